@@ -1,0 +1,13 @@
+#pragma once
+// The application object: no error thrown by an event handler may reach the
+// event loop; it is shown through the message routine instead.
+
+#include <QApplication>
+
+class ArvexApplication : public QApplication
+{
+    Q_OBJECT
+public:
+    ArvexApplication(int &argc, char **argv);
+    bool notify(QObject *receiver, QEvent *event) override;
+};

@@ -1,0 +1,52 @@
+#include "MessageBoxHost.h"
+
+#include <QApplication>
+#include <QMessageBox>
+#include <QPointer>
+#include <QPushButton>
+
+static QMessageBox::StandardButton standardButton(int answer)
+{
+    switch (answer) {
+    case MessageStyle::Ok: return QMessageBox::Ok;
+    case MessageStyle::Cancel: return QMessageBox::Cancel;
+    case MessageStyle::Abort: return QMessageBox::Abort;
+    case MessageStyle::Retry: return QMessageBox::Retry;
+    case MessageStyle::Ignore: return QMessageBox::Ignore;
+    case MessageStyle::Yes: return QMessageBox::Yes;
+    case MessageStyle::No: return QMessageBox::No;
+    default: return QMessageBox::NoButton;
+    }
+}
+
+static QMessageBox::Icon boxIcon(int icon)
+{
+    switch (icon) {
+    case MessageStyle::Critical: return QMessageBox::Critical;
+    case MessageStyle::Question: return QMessageBox::Question;
+    case MessageStyle::Exclamation: return QMessageBox::Warning;
+    case MessageStyle::Information: return QMessageBox::Information;
+    default: return QMessageBox::NoIcon;
+    }
+}
+
+int MessageBoxHost::ShowMessage(const QString &text, int style, const QString &caption)
+{
+    const MessageStyle s = MessageStyle::FromStyle(style);
+    QWidget *owner = m_owner ? m_owner : QApplication::activeWindow();
+    QMessageBox box(owner);
+    box.setIcon(boxIcon(s.icon));
+    box.setText(text);
+    box.setWindowTitle(caption.isNull() ? QStringLiteral("Error") : caption);
+    const QList<int> answers = s.Answers();
+    for (int a : answers)
+        box.addButton(standardButton(a));
+    box.setDefaultButton(standardButton(s.DefaultAnswer()));
+    box.setEscapeButton(box.button(standardButton(s.EscapeAnswer())));
+    box.exec();
+    QAbstractButton *clicked = box.clickedButton();
+    for (int a : answers)
+        if (clicked && clicked == box.button(standardButton(a)))
+            return a;
+    return s.EscapeAnswer();
+}

@@ -1,0 +1,39 @@
+#pragma once
+// A small text log: one line per entry, the file opened and closed for each.
+
+#include <QString>
+#include <QtGlobal>
+
+class Log
+{
+public:
+    enum OptionBits : qint32 { DateTimeBit = 1, SeverityBit = 2 };
+
+    void Output(const QString &text, qint16 severity);
+
+    QString File() const { return m_file; }
+    void SetFile(const QString &path);   // also switches the log on
+    bool Active() const { return m_active; }
+    void SetActive(bool active) { m_active = active; }
+    qint32 Options() const { return m_options; }
+    void SetOptions(qint32 options) { m_options = options; }
+    qint16 SeverityLevel() const { return m_severityLevel; }
+    void SetSeverityLevel(qint16 level) { m_severityLevel = level; }
+
+    // Deletes the file, if there is one.
+    void Reset();
+
+    // The line Output would write for the text, without the line end.
+    QString FormatLine(const QString &text, qint16 severity) const;
+
+private:
+    QString m_file;
+    bool m_active = false;
+    qint32 m_options = 3;
+    qint16 m_severityLevel = 0;
+};
+
+namespace Global {
+// The program's diagnostic log, created at start-up.
+Log &AppLog();
+}

@@ -1,0 +1,36 @@
+#pragma once
+// A message host for tests: records every message and answers from a queue
+// (the default button when the queue is empty). Installed for the whole run
+// by ARVEX_TEST_MAIN.
+
+#include "MessageHost.h"
+
+#include <QList>
+#include <QString>
+
+struct RecordedMessage
+{
+    QString text;
+    int style = 0;
+    QString caption;
+    bool captionIsNull = false;
+};
+
+class ScriptedMessages : public MessageHost
+{
+public:
+    int ShowMessage(const QString &text, int style, const QString &caption) override;
+
+    void Answer(int code) { m_answers.append(code); }
+    void Clear() { m_messages.clear(); m_answers.clear(); }
+    const QList<RecordedMessage> &Messages() const { return m_messages; }
+    int Count() const { return int(m_messages.size()); }
+    RecordedMessage Last() const { return m_messages.isEmpty() ? RecordedMessage() : m_messages.last(); }
+
+    // The host installed by the test entry point.
+    static ScriptedMessages &Instance();
+
+private:
+    QList<RecordedMessage> m_messages;
+    QList<int> m_answers;
+};

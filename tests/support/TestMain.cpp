@@ -1,0 +1,30 @@
+#include "TestMain.h"
+
+#include <QDir>
+
+namespace TestMain {
+
+static QString g_root;
+
+void PrepareEnvironment(const QString &root)
+{
+    g_root = root;
+    const auto make = [&](const char *var, const QString &sub) {
+        const QString path = root + QLatin1Char('/') + sub;
+        QDir().mkpath(path);
+        qputenv(var, path.toLocal8Bit());
+    };
+    make("ARVEXQX_HOME", QStringLiteral("program"));
+    make("HOME", QStringLiteral("home"));
+    make("XDG_DATA_HOME", QStringLiteral("home/.local/share"));
+    make("XDG_CONFIG_HOME", QStringLiteral("home/.config"));
+    make("XDG_CACHE_HOME", QStringLiteral("home/.cache"));
+    make("XDG_RUNTIME_DIR", QStringLiteral("runtime"));
+    QFile::setPermissions(root + QStringLiteral("/runtime"), QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
+    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
+        qputenv("QT_QPA_PLATFORM", "offscreen");
+}
+
+QString SandboxRoot() { return g_root; }
+
+} // namespace TestMain

@@ -1,0 +1,31 @@
+#pragma once
+// Entry point for every test: the program folder, home and XDG folders are
+// fresh temporary folders, the platform is headless and messages are scripted.
+
+#include "ScriptedMessages.h"
+#include "Global.h"
+
+#include <QApplication>
+#include <QTemporaryDir>
+#include <QtTest>
+
+namespace TestMain {
+// Points ARVEXQX_HOME, HOME and the XDG folders into `root`.
+void PrepareEnvironment(const QString &root);
+// The sandbox root of this test run.
+QString SandboxRoot();
+}
+
+#define ARVEX_TEST_MAIN(TestObject)                                        \
+    int main(int argc, char *argv[])                                       \
+    {                                                                      \
+        QTemporaryDir sandbox;                                             \
+        TestMain::PrepareEnvironment(sandbox.path());                      \
+        QApplication app(argc, argv);                                      \
+        Global::SetMessageHost(&ScriptedMessages::Instance());             \
+        TestObject tc;                                                     \
+        QTEST_SET_MAIN_SOURCE_PATH                                         \
+        const int rc = QTest::qExec(&tc, argc, argv);                      \
+        Global::SetMessageHost(nullptr);                                   \
+        return rc;                                                         \
+    }
