@@ -1,0 +1,382 @@
+// Invariants of the factory database "QXPIDpre.fil" that the build makes from
+// data/QXPIDpre.tsv: every window, rule and tool relies on these rows.
+
+#include "TestMain.h"
+
+#include <QSet>
+#include <QSqlDatabase>
+#include <QSqlError>
+#include <QSqlQuery>
+#include <QSqlRecord>
+#include <QVector>
+
+namespace {
+
+constexpr int Count = 547;
+constexpr int LastParam = Count - 1;
+
+constexpr qint64 ReadOnly = 8, StopOnly = 16, Destination = 1024, Unsigned = 2048, Source = 4096;
+// Bits with a meaning: decimals, read-only, stop-only, unit code, pointers, unsigned.
+constexpr qint64 KnownBits = 0x3 | ReadOnly | StopOnly | (31 << 5) | Destination | Unsigned | Source;
+
+struct Row
+{
+    qint64 min = 0, max = 0, attributes = 0, preset = 0, value = 0;
+    QString name, block;
+    int Unit() const { return int((attributes >> 5) & 31); }
+    int Decimals() const { return int(attributes & 3); }
+    bool Is(qint64 bit) const { return (attributes & bit) != 0; }
+};
+
+QList<int> DestinationPointers()
+{
+    QList<int> list{19, 20, 21, 22, 23, 39, 40, 41, 42, 67, 68, 83};
+    for (int p = 140; p <= 178; p += 2)
+        list << p;
+    return list;
+}
+
+QList<int> SourcePointers()
+{
+    QList<int> list{90, 91, 101, 102, 113, 114, 127, 128, 129, 130, 131, 133, 134, 135, 136, 137};
+    for (int p = 139; p <= 177; p += 2)
+        list << p;
+    return list;
+}
+
+// Entries of each enumeration's option list (the vocabulary table).
+int EnumerationEntries(int unit)
+{
+    switch (unit) {
+    case 2: case 3: case 4: case 14: case 15: case 17: case 19: case 27: return 2;
+    case 10: case 18: case 26: return 3;
+    case 20: return 4;
+    case 9: case 16: return 5;
+    case 13: return 7;
+    case 21: return 8;
+    case 12: return 23;
+    case 8: return 33; // model names
+    default: return 0; // numbers and pointers
+    }
+}
+
+QSet<QString> AllowedBlocks()
+{
+    QSet<QString> blocks{"Accel/Decel 1", "Accel/Decel 2", "AC-Diameter Calc", "AC-Roll Speed Calc",
+                         "AC-Tension Calc", "AC-CTCW", "Analog Output 1", "Analog Output 2", "Auxillary",
+                         "Brake Letoff", "Communications", "Freq/Digital Output 1", "Freq/Digital Output 2",
+                         "Frequency Input 1", "Frequency Input 2", "Internal Links", "LED-Fault", "LED-Run",
+                         "Length Calculator", "PID1", "PID2", "Reference Select 1", "Reference Select 2",
+                         "Relay Output 1", "Relay Output 2", "Sum 1", "Sum 2", "Turret Logic",
+                         // parameters of no block window
+                         "System", "Processing Order", "Reserved"};
+    for (int n = 1; n <= 4; ++n)
+        blocks << QStringLiteral("Analog Input %1").arg(n) << QStringLiteral("Logic Gate %1").arg(n)
+               << QStringLiteral("Logic Switch %1").arg(n) << QStringLiteral("Threshold %1").arg(n)
+               << QStringLiteral("Timer %1").arg(n);
+    for (int n = 1; n <= 5; ++n)
+        blocks << QStringLiteral("Digital Input %1").arg(n);
+    return blocks;
+}
+
+} // namespace
+
+class TestFactoryTable : public QObject
+{
+    Q_OBJECT
+
+    QVector<Row> rows;
+    const QString connection = QStringLiteral("factory-table-test");
+
+    QSqlDatabase Db() const { return QSqlDatabase::database(connection); }
+    const Row &At(int n) const { return rows.at(n); }
+    QByteArray Where(int n) const
+    {
+        return QStringLiteral("parameter %1 (%2)").arg(n).arg(rows.value(n).name).toUtf8();
+    }
+
+private slots:
+    void initTestCase()
+    {
+        const QString file = qEnvironmentVariable("ARVEXQX_BIN_DIR") + QStringLiteral("/QXPIDpre.fil");
+        QVERIFY2(QFile::exists(file), qPrintable(file + QStringLiteral(" was not built")));
+        QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), connection);
+        db.setDatabaseName(file);
+        db.setConnectOptions(QStringLiteral("QSQLITE_OPEN_READONLY"));
+        QVERIFY2(db.open(), qPrintable(db.lastError().text()));
+
+        QSqlQuery q(db);
+        QVERIFY2(q.exec(QStringLiteral("SELECT Min, Max, Attributes, Preset, Value, Name, Block "
+                                       "FROM Settings ORDER BY rowid")),
+                 qPrintable(q.lastError().text()));
+        while (q.next())
+            rows.append(Row{q.value(0).toLongLong(), q.value(1).toLongLong(), q.value(2).toLongLong(),
+                            q.value(3).toLongLong(), q.value(4).toLongLong(), q.value(5).toString(),
+                            q.value(6).toString()});
+    }
+
+    void cleanupTestCase()
+    {
+        QSqlDatabase::database(connection).close();
+        QSqlDatabase::removeDatabase(connection);
+    }
+
+    void settingsTableShape()
+    {
+        const QSqlRecord fields = Db().record(QStringLiteral("Settings"));
+        const QStringList expected{"Min", "Max", "Attributes", "Preset", "Value", "Name", "Block"};
+        for (const QString &f : expected)
+            QVERIFY2(fields.indexOf(f) >= 0, qPrintable(f));
+        QCOMPARE(rows.size(), Count);
+        // The count the program reads is record 15's value.
+        QCOMPARE(At(15).value, qint64(Count));
+    }
+
+    void ioListingIsEmptyWithItsFieldsInOrder()
+    {
+        const QSqlRecord fields = Db().record(QStringLiteral("IOListing"));
+        QCOMPARE(fields.count(), 3);
+        QCOMPARE(fields.fieldName(0), QStringLiteral("IONumber"));
+        QCOMPARE(fields.fieldName(1), QStringLiteral("InputOutput"));
+        QCOMPARE(fields.fieldName(2), QStringLiteral("Assignment"));
+        QSqlQuery q(Db());
+        QVERIFY(q.exec(QStringLiteral("SELECT COUNT(*) FROM IOListing")) && q.next());
+        QCOMPARE(q.value(0).toInt(), 0);
+    }
+
+    // Rules that hold for every row.
+    void everyRowIsConsistent()
+    {
+        const QSet<QString> blocks = AllowedBlocks();
+        for (int n = 0; n < rows.size(); ++n) {
+            const Row &r = At(n);
+            QVERIFY2(r.value == r.preset, Where(n));
+            QVERIFY2(r.min <= r.value && r.value <= r.max, Where(n));
+            QVERIFY2((r.attributes & ~KnownBits) == 0, Where(n));
+            QVERIFY2(r.Unit() <= 27, Where(n));
+            // Every limit fits the one 16-bit register the controller holds.
+            if (r.Is(Unsigned))
+                QVERIFY2(r.min >= 0 && r.max <= 65535, Where(n));
+            else
+                QVERIFY2(r.min >= -32768 && r.max <= 32767, Where(n));
+            QVERIFY2(!r.name.trimmed().isEmpty() && r.name.size() <= 50, Where(n));
+            QVERIFY2(blocks.contains(r.block), Where(n) + " block " + r.block.toUtf8());
+            if (r.name == QLatin1String("Reserved"))
+                QVERIFY2(r.Is(ReadOnly), Where(n));
+        }
+    }
+
+    void namesAreUnique()
+    {
+        QSet<QString> seen;
+        for (int n = 0; n < rows.size(); ++n) {
+            if (At(n).name == QLatin1String("Reserved"))
+                continue;
+            QVERIFY2(!seen.contains(At(n).name), Where(n));
+            seen.insert(At(n).name);
+        }
+    }
+
+    void pointers_data()
+    {
+        QTest::addColumn<int>("param");
+        QTest::addColumn<qint64>("bit");
+        for (int p : DestinationPointers())
+            QTest::addRow("destination %d", p) << p << Destination;
+        for (int p : SourcePointers())
+            QTest::addRow("source %d", p) << p << Source;
+    }
+    void pointers()
+    {
+        QFETCH(int, param);
+        QFETCH(qint64, bit);
+        const Row &r = At(param);
+        QCOMPARE(r.attributes & (Destination | Source), bit);
+        QCOMPARE(r.Unit(), 0); // the parameter picker
+        QCOMPARE(r.Decimals(), 0);
+        QVERIFY(!r.Is(ReadOnly));
+        QCOMPARE(r.min, qint64(0));
+        QCOMPARE(r.max, qint64(LastParam));
+        QCOMPARE(r.value, qint64(0)); // unlinked
+    }
+
+    // The parameter picker (unit code 0) belongs to pointers alone.
+    void onlyPointersPickParameters()
+    {
+        QSet<int> pointers;
+        for (int p : DestinationPointers() + SourcePointers())
+            pointers.insert(p);
+        for (int n = 0; n < rows.size(); ++n) {
+            QCOMPARE(At(n).Is(Destination | Source), pointers.contains(n));
+            QCOMPARE(At(n).Unit() == 0, pointers.contains(n));
+        }
+    }
+
+    void fixedParameters_data()
+    {
+        QTest::addColumn<int>("param");
+        QTest::addColumn<int>("unit");
+        QTest::addColumn<qint64>("min");
+        QTest::addColumn<qint64>("max");
+        QTest::addColumn<bool>("readOnly");
+        QTest::addColumn<qint64>("value");
+        QTest::newRow("trash") << 0 << 5 << qint64(-32768) << qint64(32767) << false << qint64(0);
+        QTest::newRow("address test") << 1 << 5 << qint64(0) << qint64(65535) << true << qint64(0x5555);
+        QTest::newRow("model") << 3 << 8 << qint64(0) << qint64(32) << true << qint64(2);
+        QTest::newRow("command entry") << 9 << 5 << qint64(0) << qint64(65535) << false << qint64(0);
+        QTest::newRow("count") << 15 << 5 << qint64(1) << qint64(32767) << true << qint64(Count);
+        QTest::newRow("run mode") << 132 << 2 << qint64(0) << qint64(1) << true << qint64(0);
+        QTest::newRow("port c baud") << 186 << 9 << qint64(0) << qint64(4) << false << qint64(4);
+        QTest::newRow("addressing mode") << 189 << 5 << qint64(0) << qint64(1) << false << qint64(0);
+        QTest::newRow("network address") << 458 << 5 << qint64(1) << qint64(255) << false << qint64(1);
+        QTest::newRow("not permanent") << 491 << 2 << qint64(0) << qint64(1) << true << qint64(0);
+        for (int g = 378; g <= 381; ++g)
+            QTest::addRow("gate function %d", g) << g << 12 << qint64(0) << qint64(22) << false << qint64(0);
+        QTest::newRow("freq in 1 mode") << 81 << 15 << qint64(0) << qint64(1) << false << qint64(0);
+        QTest::newRow("freq in 2 mode") << 489 << 15 << qint64(0) << qint64(1) << false << qint64(0);
+        QTest::newRow("f/d out 1 mode") << 111 << 3 << qint64(0) << qint64(1) << false << qint64(0);
+        QTest::newRow("diameter select") << 192 << 16 << qint64(0) << qint64(4) << false << qint64(0);
+        QTest::newRow("max diameter") << 194 << 11 << qint64(1) << qint64(32767) << false << qint64(4800);
+    }
+    void fixedParameters()
+    {
+        QFETCH(int, param);
+        QFETCH(int, unit);
+        QFETCH(qint64, min);
+        QFETCH(qint64, max);
+        QFETCH(bool, readOnly);
+        QFETCH(qint64, value);
+        const Row &r = At(param);
+        QCOMPARE(r.Unit(), unit);
+        QCOMPARE(r.min, min);
+        QCOMPARE(r.max, max);
+        QCOMPARE(r.Is(ReadOnly), readOnly);
+        QCOMPARE(r.value, value);
+    }
+
+    // An enumeration never offers a value outside its option list.
+    void enumerationsStayInsideTheirTables()
+    {
+        for (int n = 0; n < rows.size(); ++n) {
+            const Row &r = At(n);
+            const int entries = EnumerationEntries(r.Unit());
+            if (entries == 0)
+                continue;
+            QVERIFY2(r.Decimals() == 0, Where(n));
+            QVERIFY2(r.min >= 0 && r.max < entries, Where(n));
+        }
+    }
+
+    // A 32-bit value is a low word (unsigned) and the high word after it.
+    void twoRegisterValues_data()
+    {
+        QTest::addColumn<int>("low");
+        QTest::addColumn<int>("unit");
+        QTest::newRow("freq in 2 count") << 84 << 5;
+        QTest::newRow("max length") << 345 << 11; // the two-word editor lays out inches only
+        QTest::newRow("length") << 349 << 11;
+    }
+    void twoRegisterValues()
+    {
+        QFETCH(int, low);
+        QFETCH(int, unit);
+        QVERIFY(At(low).Is(Unsigned));
+        QCOMPARE(At(low).min, qint64(0));
+        QCOMPARE(At(low).max, qint64(65535));
+        QCOMPARE(At(low).Unit(), unit);
+        QVERIFY(!At(low + 1).Is(Unsigned));
+        QCOMPARE(At(low + 1).Is(ReadOnly), At(low).Is(ReadOnly));
+    }
+
+    void processingOrderHoldsEachBlockOnce()
+    {
+        QSet<qint64> codes;
+        for (int n = 394; n <= 439; ++n) {
+            const Row &r = At(n);
+            QCOMPARE(r.Unit(), 5);
+            QCOMPARE(r.min, qint64(0));
+            QCOMPARE(r.max, qint64(46));
+            QVERIFY2(!r.Is(ReadOnly), Where(n));
+            QVERIFY2(r.block == QLatin1String("Processing Order"), Where(n));
+            if (r.value != 0) {
+                QVERIFY2(!codes.contains(r.value), Where(n));
+                codes.insert(r.value);
+            }
+        }
+        QCOMPARE(codes.size(), 46); // the factory order runs every block
+    }
+
+    // The calibration windows reset an input whose 0% is not below its 100%.
+    void calibrationPointsAreOrdered_data()
+    {
+        QTest::addColumn<int>("zero");
+        QTest::addColumn<int>("full");
+        for (int n = 1; n <= 4; ++n)
+            QTest::addRow("analog %d", n) << 42 + n << 46 + n;
+        for (int m = 1; m <= 2; ++m)
+            QTest::addRow("frequency %d", m) << 68 + m << 70 + m;
+    }
+    void calibrationPointsAreOrdered()
+    {
+        QFETCH(int, zero);
+        QFETCH(int, full);
+        QVERIFY(At(zero).preset < At(full).preset);
+        QCOMPARE(At(zero).attributes, At(full).attributes);
+    }
+
+    void blockOfParameter_data()
+    {
+        QTest::addColumn<int>("param");
+        QTest::addColumn<QString>("block");
+        QTest::newRow("digital input 5 status") << 38 << "Digital Input 5";
+        QTest::newRow("analog output mode") << 100 << "Analog Output 1";
+        QTest::newRow("f/d 1 bias") << 126 << "Freq/Digital Output 1";
+        QTest::newRow("run led status") << 132 << "LED-Run";
+        QTest::newRow("link 20 source") << 177 << "Internal Links";
+        QTest::newRow("aux 7") << 185 << "Auxillary";
+        QTest::newRow("line speed") << 190 << "AC-Roll Speed Calc";
+        QTest::newRow("diameter") << 202 << "AC-Diameter Calc";
+        QTest::newRow("tension demand") << 206 << "AC-Tension Calc";
+        QTest::newRow("ramp 2 status") << 264 << "Accel/Decel 2";
+        QTest::newRow("timer 4 status") << 344 << "Timer 4";
+        QTest::newRow("pid 2 integral mode") << 546 << "PID2";
+        QTest::newRow("zero speed threshold") << 530 << "AC-Diameter Calc";
+        QTest::newRow("dia torque trim") << 536 << "AC-CTCW";
+        QTest::newRow("brake mode") << 535 << "Brake Letoff";
+        QTest::newRow("roll 2 run") << 466 << "Turret Logic";
+        QTest::newRow("port a baud") << 460 << "Communications";
+    }
+    void blockOfParameter()
+    {
+        QFETCH(int, param);
+        QFETCH(QString, block);
+        QCOMPARE(At(param).block, block);
+    }
+
+    // Values the builder, the assistants and the checkout store through the
+    // parameter set's limit check must be accepted.
+    void valuesTheProgramWrites_data()
+    {
+        QTest::addColumn<int>("param");
+        QTest::addColumn<qint64>("value");
+        const QList<QPair<int, qint64>> writes{
+            {352, 1}, {359, 500}, {192, 1}, {192, 4}, {111, 0}, {112, 0}, {179, 14},
+            {179, 0x4000}, {179, 10000}, {180, 10000}, {181, 5000}, {365, 1000}, {357, 1},
+            {470, 0}, {482, 0}, {483, 1000}, {88, 0}, {271, 0}, {274, 2}, {273, 10000},
+            {378, 6}, {379, 19}, {536, 6173}, {536, 10000}, {103, 20000}, {104, 6667}, {125, 20000},
+            {55, 11000}, {75, 11000}, {51, 10000}, {56, 0}, {73, 10000}, {76, 0}, {81, 1}, {489, 1},
+            {24, 1}, {29, 0}, {27, 1}, {89, 512}, {47, 4092}, {71, 6366}, {63, 4092}, {79, 4000},
+            {34, 1}, {9, 101}, {9, 105}};
+        for (const auto &w : writes)
+            QTest::addRow("P%d := %lld", w.first, w.second) << w.first << w.second;
+    }
+    void valuesTheProgramWrites()
+    {
+        QFETCH(int, param);
+        QFETCH(qint64, value);
+        QVERIFY(At(param).min <= value && value <= At(param).max);
+    }
+};
+
+ARVEX_TEST_MAIN(TestFactoryTable)
+#include "tst_FactoryTable.moc"
