@@ -22,7 +22,7 @@ qint16 PostIncrement(qint16 &x)
     return old;
 }
 
-bool DeleteAllRecords(QSqlDatabase &db, const QString &table)
+bool DeleteAllRecords(const QSqlDatabase &db, const QString &table)
 {
     static const QRegularExpression plainName(QStringLiteral("^[A-Za-z_][A-Za-z0-9_]*$"));
     if (!plainName.match(table).hasMatch())

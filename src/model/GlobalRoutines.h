@@ -17,6 +17,6 @@ qint16 PostIncrement(qint16 &x);
 // Deletes every record of a table of the open database. The table name must
 // be one of the program's own (a plain name of letters, digits and "_");
 // anything else is refused. False on any database error, without a message.
-bool DeleteAllRecords(QSqlDatabase &db, const QString &table);
+bool DeleteAllRecords(const QSqlDatabase &db, const QString &table);
 
 } // namespace Global

@@ -105,6 +105,9 @@ private slots:
         QTest::newRow("empty") << "" << false;
         QTest::newRow("letters") << "abc" << false;
         QTest::newRow("comma decimal") << "4,5" << false;
+        QTest::newRow("too large to read") << "1e400" << false;
+        QTest::newRow("hex too large") << "&H1FFFFFFFF" << false;
+        QTest::newRow("hex inside") << "&H10" << true;
     }
     void validateRange()
     {

@@ -6,10 +6,11 @@
 namespace MDIFormFunctions {
 
 namespace {
+// Never freed: windows destroyed during program exit may still leave it.
 QList<QWidget *> &forms()
 {
-    static QList<QWidget *> list;
-    return list;
+    static auto *list = new QList<QWidget *>;
+    return *list;
 }
 } // namespace
 

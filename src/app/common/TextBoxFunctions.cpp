@@ -1,4 +1,5 @@
 #include "TextBoxFunctions.h"
+#include "AppError.h"
 #include "Global.h"
 #include "Vb.h"
 
@@ -16,9 +17,13 @@ bool ValidateRange(QLineEdit *box, const QString &name, qint32 minimum, qint32 m
 {
     const QString text = box ? box->text() : QString();
     if (Vb::IsNumeric(text)) {
-        const double value = Vb::CDbl(text);
-        if (value >= minimum && value <= maximum)
-            return true;
+        try {
+            const double value = Vb::CDbl(text);
+            if (value >= minimum && value <= maximum)
+                return true;
+        } catch (const AppError &) {
+            // A number too large to read is out of range as well.
+        }
     }
     Global::ShowMessage(QStringLiteral("Please enter a numeric value between\r\n%1 and %2 for %3.")
                             .arg(minimum)
