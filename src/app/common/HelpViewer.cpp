@@ -1,0 +1,45 @@
+#include "HelpViewer.h"
+#include "Global.h"
+
+#include <QTextBrowser>
+#include <QUrl>
+#include <QVBoxLayout>
+#include <QWidget>
+
+HelpViewer::~HelpViewer()
+{
+    CloseAll();
+}
+
+void HelpViewer::ShowPage(QObject *, const QString &filePath)
+{
+    if (!m_window) {
+        // Not parented to the caller: the help outlives the window that asked
+        // for it, and it never keeps the program running on its own.
+        auto *window = new QWidget(nullptr, Qt::Window);
+        window->setAttribute(Qt::WA_DeleteOnClose);
+        window->setAttribute(Qt::WA_QuitOnClose, false);
+        window->setWindowTitle(Global::ProgramTitle() + QStringLiteral(" Help"));
+        auto *layout = new QVBoxLayout(window);
+        layout->setContentsMargins(0, 0, 0, 0);
+        auto *browser = new QTextBrowser(window);
+        layout->addWidget(browser);
+        window->resize(640, 480);
+        m_window = window;
+        m_browser = browser;
+    }
+    m_browser->setSource(QUrl::fromLocalFile(filePath));
+    m_window->show();
+    m_window->raise();
+    m_window->activateWindow();
+}
+
+QWidget *HelpViewer::Window() const { return m_window.data(); }
+
+QTextBrowser *HelpViewer::Browser() const { return m_browser.data(); }
+
+void HelpViewer::CloseAll()
+{
+    if (m_window)
+        delete m_window.data();
+}

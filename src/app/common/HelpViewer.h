@@ -1,0 +1,27 @@
+#pragma once
+// The in-program help viewer: one small top-level window with a text browser
+// that shows the help pages. Opening a topic again shows it in the same window.
+
+#include "HelpViewerHost.h"
+
+#include <QPointer>
+
+class QTextBrowser;
+class QWidget;
+
+class HelpViewer : public HelpViewerHost
+{
+public:
+    ~HelpViewer() override;
+
+    void ShowPage(QObject *owner, const QString &filePath) override;
+    void CloseAll() override;
+
+    // The help window while it is open, else nullptr.
+    QWidget *Window() const;
+    QTextBrowser *Browser() const;
+
+private:
+    QPointer<QWidget> m_window;
+    QPointer<QTextBrowser> m_browser;
+};

@@ -1,0 +1,134 @@
+#include "GlobalForms.h"
+#include "MDIFormFunctions.h"
+#include "TestMain.h"
+#include "TextBoxFunctions.h"
+
+#include <QDialog>
+#include <QLineEdit>
+#include <QWidget>
+#include <memory>
+
+class TestForms : public QObject
+{
+    Q_OBJECT
+    std::unique_ptr<QWidget> mainWindow;
+
+    static std::unique_ptr<QWidget> form(const QString &caption)
+    {
+        auto w = std::make_unique<QWidget>();
+        w->setWindowTitle(caption);
+        MDIFormFunctions::RegisterForm(w.get());
+        return w;
+    }
+
+private slots:
+    void initTestCase()
+    {
+        mainWindow = form(QStringLiteral("ArvexQX Link"));
+        QCOMPARE(MDIFormFunctions::FormAt(0), mainWindow.get());
+    }
+    void cleanupTestCase() { mainWindow.reset(); }
+
+    void findByCaption()
+    {
+        auto a1 = form(QStringLiteral("Analog Output 1"));
+        auto other = form(QStringLiteral("Network"));
+        auto a1again = form(QStringLiteral("Analog Output 1"));
+        QCOMPARE(MDIFormFunctions::FormCount(), 4);
+        // The later-loaded of two windows with the same caption.
+        QCOMPARE(MDIFormFunctions::FindFormByCaption(QStringLiteral("Analog Output 1")), 3);
+        QCOMPARE(MDIFormFunctions::FormAt(3), a1again.get());
+        QCOMPARE(MDIFormFunctions::FindFormByCaption(QStringLiteral("Network")), 2);
+        // Exact comparison only; the main window is never examined.
+        QCOMPARE(MDIFormFunctions::FindFormByCaption(QStringLiteral("network")), 0);
+        QCOMPARE(MDIFormFunctions::FindFormByCaption(QStringLiteral("Analog Output")), 0);
+        QCOMPARE(MDIFormFunctions::FindFormByCaption(QStringLiteral("ArvexQX Link")), 0);
+
+        // A closed (destroyed) window leaves the list; the others move up.
+        a1again.reset();
+        QCOMPARE(MDIFormFunctions::FormCount(), 3);
+        QCOMPARE(MDIFormFunctions::FindFormByCaption(QStringLiteral("Analog Output 1")), 1);
+        MDIFormFunctions::RegisterForm(a1.get()); // listed once only
+        QCOMPARE(MDIFormFunctions::FormCount(), 3);
+        QCOMPARE(MDIFormFunctions::FormAt(7), nullptr);
+    }
+
+    void noOtherFormActive()
+    {
+        mainWindow->show();
+        QVERIFY(Global::NoOtherFormActive(mainWindow.get()));
+
+        auto second = form(QStringLiteral("Network"));
+        QVERIFY(Global::NoOtherFormActive(mainWindow.get())); // loaded but hidden
+        second->show();
+        QVERIFY(!Global::NoOtherFormActive(mainWindow.get()));
+        QVERIFY(!Global::NoOtherFormActive(second.get())); // the main window counts too
+        second->setEnabled(false);
+        QVERIFY(Global::NoOtherFormActive(mainWindow.get()));
+        second->setEnabled(true);
+
+        // A modal window blocks the others as if they were disabled.
+        auto modal = std::make_unique<QDialog>();
+        MDIFormFunctions::RegisterForm(modal.get());
+        modal->setWindowModality(Qt::ApplicationModal);
+        modal->show();
+        QVERIFY(Global::NoOtherFormActive(modal.get()));
+        QVERIFY(!Global::NoOtherFormActive(mainWindow.get()));
+        modal.reset();
+        QVERIFY(!Global::NoOtherFormActive(mainWindow.get()));
+        mainWindow->hide();
+    }
+
+    void selectAllText()
+    {
+        QLineEdit box(QStringLiteral("12.5"));
+        box.setSelection(1, 1);
+        TextBoxFunctions::SelectAllText(&box);
+        QCOMPARE(box.selectionStart(), 0);
+        QCOMPARE(box.selectedText(), QStringLiteral("12.5"));
+        QLineEdit empty;
+        TextBoxFunctions::SelectAllText(&empty);
+        QVERIFY(!empty.hasSelectedText());
+    }
+
+    void validateRange_data()
+    {
+        QTest::addColumn<QString>("text");
+        QTest::addColumn<bool>("ok");
+        QTest::newRow("minimum") << "3" << true;
+        QTest::newRow("maximum") << "50" << true;
+        QTest::newRow("inside, decimals") << "49.5" << true;
+        QTest::newRow("blanks around") << " 10 " << true;
+        QTest::newRow("below") << "2" << false;
+        QTest::newRow("above") << "51" << false;
+        QTest::newRow("just above") << "50.01" << false;
+        QTest::newRow("empty") << "" << false;
+        QTest::newRow("letters") << "abc" << false;
+        QTest::newRow("comma decimal") << "4,5" << false;
+        QTest::newRow("too large to read") << "1e400" << false;
+        QTest::newRow("hex too large") << "&H1FFFFFFFF" << false;
+        QTest::newRow("hex inside") << "&H10" << true;
+    }
+    void validateRange()
+    {
+        QFETCH(QString, text);
+        QFETCH(bool, ok);
+        auto &fake = ScriptedMessages::Instance();
+        fake.Clear();
+        QLineEdit box(text);
+        QCOMPARE(TextBoxFunctions::ValidateRange(&box, QStringLiteral("Retry Level"), 3, 50), ok);
+        QCOMPARE(box.text(), text);
+        if (ok) {
+            QCOMPARE(fake.Count(), 0);
+        } else {
+            QCOMPARE(fake.Count(), 1);
+            QCOMPARE(fake.Last().text,
+                     QStringLiteral("Please enter a numeric value between\r\n3 and 50 for Retry Level."));
+            QCOMPARE(fake.Last().style, 48);
+            QCOMPARE(fake.Last().caption, QStringLiteral("ArvexQX Link"));
+        }
+    }
+};
+
+ARVEX_TEST_MAIN(TestForms)
+#include "tst_Forms.moc"
