@@ -277,6 +277,12 @@ void ClassQXPID::SetParamUpdate(int index, qint32 value)
 
 // ---------------------------------------------------------------- rules
 
+// Runs the rule of parameter n after its value changed from `previous` (0 when
+// the whole set is being rebuilt). Every value change of the user, of the
+// controller and of the set's initialisation comes through here. So far it
+// keeps the link sources of the destination pointers and asks for a new
+// address test; the limits and attributes that pointers, selectors, gate
+// functions and frequency modes give their dependent parameters belong here too.
 void ClassQXPID::ApplyParamDependencies(int n, qint32 previous)
 {
     if (n == ADDR_MODE_PARAM) {

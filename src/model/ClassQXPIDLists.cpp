@@ -88,12 +88,12 @@ void ClassQXPID::BuildWriteList()
             ++p;
             continue;
         }
-        // A run longer than one write request can carry goes out in pieces.
+        // A run longer than one write request can carry goes out in several requests.
         while (length > 0) {
-            const int piece = qMin(length, MaxRegistersPerWrite);
-            m_writeList.append({qint16(p), qint16(piece)});
-            p += piece;
-            length -= piece;
+            const int share = qMin(length, MaxRegistersPerWrite);
+            m_writeList.append({qint16(p), qint16(share)});
+            p += share;
+            length -= share;
         }
     }
     m_writeList.append({qint16(127), qint16(5)});

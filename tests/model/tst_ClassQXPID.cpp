@@ -68,7 +68,7 @@ private slots:
 
     void factoryFailures_data()
     {
-        QTest::addColumn<int>("rows");           // records in "Settings"; -1: no file at all
+        QTest::addColumn<int>("rows");           // records in "Settings"; -1: no file, -2: not a database
         QTest::addColumn<QVariant>("count");     // value of record 15
         QTest::addColumn<int>("nullMinAt");      // record whose Min is Null, -1 none
         QTest::addColumn<bool>("ioListingTable");
@@ -78,6 +78,7 @@ private slots:
         QTest::addColumn<int>("readUpTo");       // parameters read from the file
 
         QTest::newRow("no file") << -1 << QVariant(20) << -1 << true << false << "Could not find file" << false << 0;
+        QTest::newRow("not a database") << -2 << QVariant(20) << -1 << true << false << "not a database" << false << 0;
         QTest::newRow("no count record") << 10 << QVariant(10) << -1 << true << false << "No current record." << false << 0;
         QTest::newRow("count not a number") << 20 << QVariant("many") << -1 << true << false << "Type mismatch" << false << 0;
         QTest::newRow("count zero") << 20 << QVariant(0) << -1 << true << false << "Subscript out of range" << false << 0;
@@ -98,6 +99,11 @@ private slots:
         QFETCH(int, readUpTo);
 
         QFile::remove(FactoryPath());
+        if (rows == -2) {
+            QFile garbage(FactoryPath());
+            QVERIFY(garbage.open(QIODevice::WriteOnly));
+            garbage.write(QByteArray(4096, 'x'));
+        }
         if (rows >= 0) {
             QVector<FactoryRow> table = StandardRows(rows);
             for (int k = 0; k < rows; ++k)
@@ -120,7 +126,7 @@ private slots:
         QVERIFY2(ScriptedMessages::Instance().Messages().first().text.contains(message),
                  qPrintable(ScriptedMessages::Instance().Messages().first().text));
         QCOMPARE(ScriptedMessages::Instance().Messages().first().style, 0);
-        if (rows < 0)
+        if (rows == -1)
             QVERIFY(!QFile::exists(FactoryPath())); // not made by opening it
         if (rows >= 0 && ioListingTable)
             QCOMPARE(IOListingRows() == 0, ioListingEmptied);
