@@ -1,0 +1,445 @@
+#include "ClassQXPID.h"
+#include "AppError.h"
+#include "ClassArvexQXDevices.h"
+#include "GlobalFactoryDatabase.h"
+#include "Global.h"
+#include "ParameterSetHost.h"
+#include "Vb.h"
+
+#include <QFileInfo>
+#include <QSqlDatabase>
+#include <QSqlError>
+#include <QSqlQuery>
+#include <QVariant>
+
+namespace {
+
+QString UniqueConnectionName()
+{
+    static int counter = 0;
+    return QStringLiteral("ClassQXPID-factory-%1").arg(++counter);
+}
+
+// A database field as the controller's numbers are read: Null and text that
+// is not a number are errors, as they would be for any other caller.
+double FieldNumber(const QVariant &v)
+{
+    if (v.isNull())
+        throw AppError::InvalidUseOfNull();
+    if (v.typeId() == QMetaType::QString || v.typeId() == QMetaType::QByteArray)
+        return Vb::CDbl(v.toString());
+    bool ok = false;
+    const double d = v.toDouble(&ok);
+    if (!ok)
+        throw AppError::TypeMismatch();
+    return d;
+}
+
+QString FieldText(const QVariant &v) { return v.isNull() ? QString() : v.toString(); }
+
+struct FactoryRecord
+{
+    QVariant min, max, attributes, preset, value, name, block;
+};
+
+// Opens one SQLite connection under a name of its own and removes it again
+// when it goes out of scope (after every query on it is gone).
+class ScopedConnection
+{
+public:
+    ScopedConnection(const QString &path, bool readOnly) : m_name(UniqueConnectionName())
+    {
+        QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), m_name);
+        db.setDatabaseName(path);
+        if (readOnly)
+            db.setConnectOptions(QStringLiteral("QSQLITE_OPEN_READONLY"));
+    }
+    ~ScopedConnection()
+    {
+        {
+            QSqlDatabase db = QSqlDatabase::database(m_name, false);
+            db.close();
+        }
+        QSqlDatabase::removeDatabase(m_name);
+    }
+    QSqlDatabase Database() const { return QSqlDatabase::database(m_name, false); }
+
+private:
+    QString m_name;
+};
+
+bool OpenExisting(const QString &path, QSqlDatabase &db, QString &error)
+{
+    // SQLite would create a missing file; a missing factory database is an error.
+    if (!QFileInfo(path).isFile()) {
+        error = QStringLiteral("Could not find file '%1'.").arg(path);
+        return false;
+    }
+    if (!db.open()) {
+        error = db.lastError().text();
+        return false;
+    }
+    return true;
+}
+
+} // namespace
+
+ClassQXPID::ClassQXPID(QObject *parent) : QObject(parent)
+{
+    LoadFactoryTables();
+    InitializeParamFromFactory();
+    m_name = QStringLiteral("ArvexQXPID");
+    m_enabled = true;
+    m_deviceType = QStringLiteral("ArvexQXPID");
+    SetParamCountHardware(m_paramCountSoftware);
+    m_fileName = QStringLiteral("Unnamed");
+    SetSoftwareModifiedFlag(false);
+    m_testAddressMode = false;
+    m_paramCountMode = false;
+
+    m_EmulateQXTimer.setInterval(100);
+    connect(&m_EmulateQXTimer, &QTimer::timeout, this, &ClassQXPID::m_EmulateQXTimer_Timer);
+    m_EmulateQXTimer.start();
+}
+
+// Releasing a set asks nothing: the collection asks the save question before
+// it lets a modified set go.
+ClassQXPID::~ClassQXPID() = default;
+
+void ClassQXPID::m_EmulateQXTimer_Timer()
+{
+}
+
+// ---------------------------------------------------------------- factory
+
+void ClassQXPID::LoadFactoryTables()
+{
+    const auto report = [](const QString &description) { Global::ShowMessage(description, 0, QString()); };
+
+    // "Settings": record k describes parameter k; record 15's Value is the count.
+    QList<FactoryRecord> records;
+    {
+        ScopedConnection connection(Global::FactoryDatabasePath(false), true);
+        QSqlDatabase db = connection.Database();
+        QString error;
+        if (!OpenExisting(db.databaseName(), db, error)) {
+            report(error);
+            return;
+        }
+        QSqlQuery q(db);
+        q.setForwardOnly(true);
+        if (!q.exec(QStringLiteral("SELECT Min, Max, Attributes, Preset, Value, Name, Block "
+                                   "FROM Settings ORDER BY rowid"))) {
+            report(q.lastError().text());
+            return;
+        }
+        while (q.next())
+            records.append({q.value(0), q.value(1), q.value(2), q.value(3), q.value(4), q.value(5), q.value(6)});
+    }
+
+    if (records.size() <= PARAM_COUNT_PARAM) {
+        report(QStringLiteral("No current record."));
+        return;
+    }
+    qint16 count = 0;
+    try {
+        count = Vb::CInt(FieldNumber(records[PARAM_COUNT_PARAM].value));
+        if (count <= 0)
+            throw AppError::SubscriptOutOfRange();
+    } catch (const AppError &e) {
+        report(e.Description());
+        return;
+    }
+
+    m_paramCountSoftware = count;
+    m_factoryMin.fill(0, count);
+    m_factoryMax.fill(0, count);
+    m_factoryAttributes.fill(0, count);
+    m_factoryPreset.fill(0, count);
+    m_factoryValue.fill(0, count);
+    m_factoryWriteFlag.fill(0, count);
+    m_factoryName.fill(QString(), count);
+    m_factoryBlock.fill(QString(), count);
+
+    for (int k = 0; k < count; ++k) {
+        if (k >= records.size()) {
+            report(QStringLiteral("No current record."));
+            return;
+        }
+        const FactoryRecord &r = records[k];
+        try {
+            m_factoryMin[k] = Vb::CLng(FieldNumber(r.min));
+            m_factoryMax[k] = Vb::CLng(FieldNumber(r.max));
+            m_factoryAttributes[k] = Vb::CLng(FieldNumber(r.attributes));
+            m_factoryPreset[k] = Vb::CLng(FieldNumber(r.preset));
+            m_factoryValue[k] = Vb::CLng(FieldNumber(r.value));
+        } catch (const AppError &e) {
+            report(e.Description());
+            return;
+        }
+        m_factoryName[k] = FieldText(r.name);
+        m_factoryBlock[k] = FieldText(r.block);
+    }
+
+    // Every new set starts a new I/O listing.
+    ScopedConnection connection(Global::FactoryDatabasePath(true), false);
+    QSqlDatabase db = connection.Database();
+    QString error;
+    if (!OpenExisting(db.databaseName(), db, error)) {
+        report(error);
+        return;
+    }
+    QSqlQuery q(db);
+    if (!q.exec(QStringLiteral("DELETE FROM IOListing")))
+        report(q.lastError().text());
+}
+
+void ClassQXPID::InitializeParamFromFactory()
+{
+    if (m_factoryMin.isEmpty())
+        throw AppError::SubscriptOutOfRange(ErrorSource());
+    m_paramMin = m_factoryMin;
+    m_paramMax = m_factoryMax;
+    m_paramAttributes = m_factoryAttributes;
+    m_paramPreset = m_factoryPreset;
+    m_paramValue = m_factoryValue;
+    m_paramName = m_factoryName;
+    m_paramWriteFlag = m_factoryWriteFlag;
+    m_paramBlock = m_factoryBlock;
+    m_paramSource.fill(0, m_factoryMin.size());
+
+    for (int n = 0; n < m_paramValue.size(); ++n)
+        ApplyParamDependencies(n, 0);
+
+    for (QString &s : m_ctcwCalData)
+        s.clear();
+    for (QString &s : m_brakeCalData)
+        s.clear();
+    for (QString &s : m_turretCalData)
+        s.clear();
+}
+
+void ClassQXPID::RestoreFactory(int tag)
+{
+    CheckIndex(tag);
+    m_paramMin[tag] = m_factoryMin[tag];
+    m_paramMax[tag] = m_factoryMax[tag];
+    m_paramAttributes[tag] = m_factoryAttributes[tag];
+}
+
+// ---------------------------------------------------------------- values
+
+void ClassQXPID::StoreParamValue(int n, qint32 v)
+{
+    m_paramValue[n] = n == 0 ? 0 : v;
+}
+
+void ClassQXPID::ClampParamValue(int n)
+{
+    if (m_paramValue[n] < m_paramMin[n])
+        StoreParamValue(n, m_paramMin[n]);
+    else if (m_paramValue[n] > m_paramMax[n])
+        StoreParamValue(n, m_paramMax[n]);
+}
+
+void ClassQXPID::SetParamValue(int index, qint32 value)
+{
+    CheckIndex(index);
+    if (value < m_paramMin[index] || value > m_paramMax[index]) {
+        Global::ShowMessage(QStringLiteral("Invalid property value Parameter: %1").arg(index), 0, QString());
+        return;
+    }
+    const qint32 previous = m_paramValue[index];
+    StoreParamValue(index, value);
+    if (Global::ParameterHost().IsPortOpen()) {
+        m_paramWriteFlag[index] = WriteFlagPending;
+        m_writeFlag = true;
+    } else {
+        m_paramWriteFlag[index] = WriteFlagNone;
+    }
+    ApplyParamDependencies(index, previous);
+    // The fixed parameters and the addressing mode are the controller's, not the user's file.
+    if (index > 18 && index != ADDR_MODE_PARAM)
+        SetSoftwareModifiedFlag(true);
+}
+
+void ClassQXPID::SetParamUpdate(int index, qint32 value)
+{
+    CheckIndex(index);
+    if (m_paramWriteFlag[index] != WriteFlagNone)
+        return;
+    if (m_paramValue[index] == value)
+        return;
+    const qint32 previous = m_paramValue[index];
+    StoreParamValue(index, value);
+    ApplyParamDependencies(index, previous);
+}
+
+// ---------------------------------------------------------------- rules
+
+// Runs the rule of parameter n after its value changed from `previous` (0 when
+// the whole set is being rebuilt). Every value change of the user, of the
+// controller and of the set's initialisation comes through here. So far it
+// keeps the link sources of the destination pointers and asks for a new
+// address test; the limits and attributes that pointers, selectors, gate
+// functions and frequency modes give their dependent parameters belong here too.
+void ClassQXPID::ApplyParamDependencies(int n, qint32 previous)
+{
+    if (n == ADDR_MODE_PARAM) {
+        m_testAddressMode = true;
+        return;
+    }
+    const bool destinationPointer = (n >= 19 && n <= 23) || (n >= 39 && n <= 42) || n == 67 || n == 68
+                                    || n == 83 || (n >= 140 && n <= 178 && n % 2 == 0);
+    if (destinationPointer)
+        ApplyPointerBookkeeping(n, previous);
+}
+
+void ClassQXPID::ApplyPointerBookkeeping(int n, qint32 previous)
+{
+    // A value that names no parameter of the set points nowhere.
+    if (NamesParameter(previous))
+        m_paramSource[previous] = 0;
+    const qint32 v = m_paramValue[n];
+    if (NamesParameter(v))
+        m_paramSource[v] = n;
+}
+
+// ---------------------------------------------------------------- properties
+
+void ClassQXPID::CheckIndex(int index) const
+{
+    if (index < 0 || index >= m_paramValue.size())
+        throw AppError::SubscriptOutOfRange(ErrorSource());
+}
+
+QString ClassQXPID::ErrorSource() const
+{
+    return Global::ProgramTitle() + QLatin1Char('.') + m_name;
+}
+
+template <typename Array>
+static auto &CalEntry(Array &a, int index)
+{
+    if (index < 0 || size_t(index) >= a.size())
+        throw AppError::SubscriptOutOfRange();
+    return a[size_t(index)];
+}
+
+QString ClassQXPID::CTCWCalData(int index) const { return CalEntry(m_ctcwCalData, index); }
+void ClassQXPID::SetCTCWCalData(int index, const QString &text) { CalEntry(m_ctcwCalData, index) = text; }
+QString ClassQXPID::BrakeCalData(int index) const { return CalEntry(m_brakeCalData, index); }
+void ClassQXPID::SetBrakeCalData(int index, const QString &text) { CalEntry(m_brakeCalData, index) = text; }
+QString ClassQXPID::TurretCalData(int index) const { return CalEntry(m_turretCalData, index); }
+void ClassQXPID::SetTurretCalData(int index, const QString &text) { CalEntry(m_turretCalData, index) = text; }
+
+void ClassQXPID::SetNotes(const QString &notes)
+{
+    m_notes = notes;
+    SetSoftwareModifiedFlag(true);
+}
+
+void ClassQXPID::SetName(const QString &name)
+{
+    m_name = name;
+    SetSoftwareModifiedFlag(true);
+}
+
+void ClassQXPID::SetEnabled(bool on)
+{
+    m_enabled = on;
+    SetSoftwareModifiedFlag(true);
+}
+
+void ClassQXPID::SetSoftwareModifiedFlag(bool on)
+{
+    m_softwareModified = on;
+    Global::ParameterHost().UpdateCaption();
+}
+
+void ClassQXPID::SetNetworkAddress(quint8 address)
+{
+    if (address == 0)
+        throw AppError::InvalidPropertyValue(ErrorSource());
+    m_networkAddress = address;
+    SetSoftwareModifiedFlag(true);
+}
+
+qint32 ClassQXPID::ParamMin(int index) const
+{
+    CheckIndex(index);
+    return m_paramMin[index];
+}
+
+qint32 ClassQXPID::ParamMax(int index) const
+{
+    CheckIndex(index);
+    return m_paramMax[index];
+}
+
+qint32 ClassQXPID::ParamAttributes(int index) const
+{
+    CheckIndex(index);
+    return m_paramAttributes[index];
+}
+
+qint32 ClassQXPID::ParamPreset(int index) const
+{
+    CheckIndex(index);
+    return m_paramPreset[index];
+}
+
+QString ClassQXPID::ParamBlock(int index) const
+{
+    CheckIndex(index);
+    return m_paramBlock[index];
+}
+
+qint32 ClassQXPID::ParamSource(int index) const
+{
+    CheckIndex(index);
+    return m_paramSource[index];
+}
+
+QString ClassQXPID::ParamName(int index) const
+{
+    CheckIndex(index);
+    return m_paramName[index];
+}
+
+qint32 ClassQXPID::ParamWriteFlag(int index) const
+{
+    CheckIndex(index);
+    return m_paramWriteFlag[index];
+}
+
+void ClassQXPID::SetParamWriteFlag(int index, qint32 value)
+{
+    if (value < WriteFlagNone || value > WriteFlagPending)
+        throw AppError::InvalidPropertyValue(ErrorSource());
+    CheckIndex(index);
+    m_paramWriteFlag[index] = value;
+}
+
+void ClassQXPID::SetKey(const QString &strNew)
+{
+    if (m_keySet)
+        throw AppError::SetOnce(ErrorSource());
+    m_key = strNew;
+    m_keySet = true;
+}
+
+bool ClassQXPID::IsType(qint32 typeMask, int tag) const
+{
+    return (typeMask & ParamAttributes(tag)) != 0;
+}
+
+bool ClassQXPID::IsUnits(int u, int t) const
+{
+    return u == UnitCodeOf(ParamAttributes(t));
+}
+
+bool ClassQXPID::IsValidModel() const
+{
+    return ClassArvexQXDevices::ModelText(ParamValue(MODEL_PARAM)) != ClassArvexQXDevices::ModelText(0);
+}
