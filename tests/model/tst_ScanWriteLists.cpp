@@ -97,10 +97,12 @@ private slots:
 
     void writeListAllReadOnly()
     {
-        InstallBuiltFactory(); // every parameter of the provisional table is read-only
-        ClassQXPID set;
-        QCOMPARE(Rows(set, true), QStringLiteral("127+5"));
-        QCOMPARE(int(set.WriteListCount()), 0);
+        QList<int> all;
+        for (int k = 0; k < 547; ++k)
+            all << k;
+        auto set = SetWithReadOnly(all);
+        QCOMPARE(Rows(*set, true), QStringLiteral("127+5"));
+        QCOMPARE(int(set->WriteListCount()), 0);
     }
 
     void writableRunLength_data()
