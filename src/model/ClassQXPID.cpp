@@ -1,4 +1,5 @@
 #include "ClassQXPID.h"
+#include "GlobalRoutines.h"
 #include "AppError.h"
 #include "ClassArvexQXDevices.h"
 #include "GlobalFactoryDatabase.h"
@@ -189,9 +190,8 @@ void ClassQXPID::LoadFactoryTables()
         report(error);
         return;
     }
-    QSqlQuery q(db);
-    if (!q.exec(QStringLiteral("DELETE FROM IOListing")))
-        report(q.lastError().text());
+    // Emptying the listing is best effort, as the builder refills it anyway.
+    Global::DeleteAllRecords(db, QStringLiteral("IOListing"));
 }
 
 void ClassQXPID::InitializeParamFromFactory()
