@@ -190,7 +190,10 @@ void ClassQXPID::LoadFactoryTables()
         report(error);
         return;
     }
-    // Emptying the listing is best effort, as the builder refills it anyway.
+    if (!db.tables().contains(QStringLiteral("IOListing"))) {
+        report(QStringLiteral("The table \"IOListing\" is missing from ") + db.databaseName());
+        return;
+    }
     Global::DeleteAllRecords(db, QStringLiteral("IOListing"));
 }
 
