@@ -191,7 +191,7 @@ void ClassQXPID::LoadFactoryTables()
         return;
     }
     if (!db.tables().contains(QStringLiteral("IOListing"))) {
-        report(QStringLiteral("The table \"IOListing\" is missing from ") + db.databaseName());
+        report(QStringLiteral("no such table: IOListing"));
         return;
     }
     Global::DeleteAllRecords(db, QStringLiteral("IOListing"));
