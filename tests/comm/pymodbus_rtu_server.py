@@ -48,13 +48,15 @@ def watch_stdin():
     os._exit(0)
 
 
-async def serve(path, unit):
+async def serve(path, client_path, unit):
     block = ModbusSequentialDataBlock(0, [100 + i for i in range(100)])
     slave = ModbusSlaveContext(hr=block, zero_mode=True)
     context = ModbusServerContext(slaves={unit: slave}, single=False)
     server = ModbusSerialServer(context, framer=ModbusRtuFramer, port=path, baudrate=38400, bytesize=8,
                                 parity="N", stopbits=2, ignore_missing_slaves=True)
     await server.start()
+    # Only now is the server listening on its end.
+    print(client_path, flush=True)
     await server.serve_forever()
 
 
@@ -70,8 +72,7 @@ def main():
     threading.Thread(target=watch_stdin, daemon=True).start()
     # Both slave ends stay open here, so neither master sees a hang-up while
     # a port is closed and opened again.
-    print(client_path, flush=True)
-    asyncio.run(serve(server_path, args.unit))
+    asyncio.run(serve(server_path, client_path, args.unit))
 
 
 if __name__ == "__main__":

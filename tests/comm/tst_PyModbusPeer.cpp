@@ -66,6 +66,9 @@ private slots:
         const QString path = QString::fromLocal8Bit(server.readLine()).trimmed();
         QVERIFY2(path.startsWith(QLatin1String("/dev/")), qPrintable(path));
         rig = new CommRig;
+        // This checks what is said, not how fast: an interpreter on a busy
+        // machine may take longer than a controller to answer.
+        rig->master.SetmbTimeoutDuration(1000);
         rig->Open(path);
     }
     void cleanupTestCase()
