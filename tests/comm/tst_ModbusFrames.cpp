@@ -101,6 +101,10 @@ private slots:
                                        << Hex("01 43 01 01 23 45 80 FB F5");
         QTest::newRow("extended read, only 24 bits") << int(ExtendedRead) << QList<qint64>{2, 2, 0x7F000080, 16, 0}
                                                      << QByteArray() << withCrc(Hex("02 43 02 00 00 80 10"));
+        QTest::newRow("extended read, mode 1 one higher") << int(ExtendedRead) << QList<qint64>{1, 1, 0x10, 4, 1}
+                                                          << QByteArray() << withCrc(Hex("01 43 01 00 00 11 04"));
+        QTest::newRow("extended write, mode 1 one lower") << int(ExtendedWrite) << QList<qint64>{1, 1, 0x10, 0, 1, 1}
+                                                          << Hex("5A") << withCrc(Hex("01 50 01 00 00 0F 01 5A"));
         QTest::newRow("extended write from index") << int(ExtendedWrite) << QList<qint64>{1, 2, 0x000100, 1, 3, 0}
                                                    << Hex("AA BB CC DD") << withCrc(Hex("01 50 02 00 01 00 03 BB CC DD"));
 
