@@ -83,8 +83,8 @@ int main(int argc, char *argv[])
     QStringList shown;
     for (quint8 a : std::as_const(addresses))
         shown << QString::number(a);
-    std::fprintf(stderr, "ArvexQXSim: answering on %s at address %s, addressing mode %d, %d parameters from %s\n",
-                 qPrintable(sim.SlavePath()), qPrintable(shown.join(QStringLiteral(", "))), mode,
+    std::fprintf(stderr, "ArvexQXSim: answering on %s at %s %s, addressing mode %d, %d parameters from %s\n",
+                 qPrintable(sim.SlavePath()), shown.size() == 1 ? "address" : "addresses", qPrintable(shown.join(QStringLiteral(", "))), mode,
                  int(sim.FactoryImage().size()), qPrintable(source));
     return app.exec();
 }
