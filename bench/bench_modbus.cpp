@@ -1,0 +1,121 @@
+// Requests per second and the program's own CPU time per request: the Modbus
+// master against the simulated controller (a separate process) over a
+// pseudo-terminal, for reads of 1 and 125 registers and a write of 123.
+//
+//   build/bench/ArvexQXBenchModbus [requests per case]
+
+#include "ModbusMaster.h"
+#include "SerialPortObject.h"
+
+#include <QCoreApplication>
+#include <QElapsedTimer>
+#include <QEventLoop>
+#include <QProcess>
+#include <QTimer>
+
+#include <cstdio>
+#include <ctime>
+#include <functional>
+
+namespace {
+
+double cpuSeconds()
+{
+    timespec ts{};
+    clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &ts);
+    return double(ts.tv_sec) + double(ts.tv_nsec) / 1e9;
+}
+
+struct Result
+{
+    int good = 0;
+    int other = 0;
+    double wallSeconds = 0;
+    double cpuSeconds = 0;
+};
+
+Result run(ModbusMaster &master, int requests, const std::function<bool()> &send)
+{
+    Result r;
+    QEventLoop loop;
+    int done = 0;
+    const auto conn = QObject::connect(&master, &ModbusMaster::mbEvent, &loop, [&](qint32 state) {
+        (state == ModbusMaster::MB_FRAME_RECEIVED ? r.good : r.other)++;
+        if (++done < requests) {
+            if (!send())
+                loop.exit(1);
+        } else {
+            loop.quit();
+        }
+    });
+    QElapsedTimer wall;
+    const double cpu0 = cpuSeconds();
+    wall.start();
+    if (send())
+        loop.exec();
+    r.wallSeconds = double(wall.nsecsElapsed()) / 1e9;
+    r.cpuSeconds = cpuSeconds() - cpu0;
+    QObject::disconnect(conn);
+    return r;
+}
+
+} // namespace
+
+int main(int argc, char *argv[])
+{
+    QCoreApplication app(argc, argv);
+    const int requests = argc > 1 ? qMax(1, atoi(argv[1])) : 100;
+
+    QProcess sim;
+    sim.setProcessChannelMode(QProcess::ForwardedErrorChannel);
+    sim.start(QStringLiteral(ARVEX_SIM_PATH), {QStringLiteral("--address"), QStringLiteral("1")});
+    if (!sim.waitForStarted(10000) || !sim.waitForReadyRead(10000)) {
+        std::fprintf(stderr, "cannot start the simulator %s\n", ARVEX_SIM_PATH);
+        return 1;
+    }
+    const QString path = QString::fromLocal8Bit(sim.readLine()).trimmed();
+
+    SerialPortObject port;
+    ModbusMaster master;
+    master.SetmbCommControl(&port);
+    QObject::connect(&port, &SerialPortObject::OnComm, &master, [&] {
+        if (port.CommEvent() == SerialPortObject::comEvReceive)
+            master.mmReceiveEvent();
+    });
+    port.SetCommPort(path);
+    port.SetSettings(QStringLiteral("38400,N,8,2"));
+    port.SetPortOpen(true);
+
+    QByteArray data;
+    for (int i = 0; i < 246; ++i)
+        data.append(char(i % 2 ? i : 0));
+
+    struct Case
+    {
+        const char *name;
+        std::function<bool()> send;
+    };
+    const Case cases[] = {
+        {"read 1 register", [&] { return master.mmRead(1, 20, 1, 0); }},
+        {"read 125 registers", [&] { return master.mmRead(1, 0, 125, 0); }},
+        {"write 123 registers", [&] { return master.mmWrite(1, 200, data, 123, 0); }},
+    };
+
+    std::printf("Modbus master against ArvexQXSim on %s, %d requests per case\n", qPrintable(path), requests);
+    for (const int silence : {60, 5}) {
+        master.SetmbGotFrameDuration(qint16(silence));
+        std::printf("\nend-of-frame silence %d ms, no-response time %d ms\n", silence, int(master.mbTimeoutDuration()));
+        std::printf("  %-22s %12s %14s %14s %8s\n", "request", "requests/s", "ms/request", "CPU us/request", "failed");
+        for (const Case &c : cases) {
+            const Result r = run(master, requests, c.send);
+            const int n = r.good + r.other;
+            std::printf("  %-22s %12.1f %14.2f %14.1f %8d\n", c.name, n / r.wallSeconds, 1000.0 * r.wallSeconds / n,
+                        1e6 * r.cpuSeconds / n, r.other);
+        }
+    }
+
+    port.SetPortOpen(false);
+    sim.kill();
+    sim.waitForFinished(5000);
+    return 0;
+}

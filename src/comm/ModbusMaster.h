@@ -1,0 +1,112 @@
+#pragma once
+// Modbus RTU master on one serial-port object: frames one request at a time
+// (functions 3, 8, 16 and the extended 67 and 80), ends a reply after a set
+// silence, checks it and reports the outcome once through mbEvent.
+
+#include "ClassCrc.h"
+
+#include <QByteArray>
+#include <QObject>
+#include <QPointer>
+#include <QString>
+#include <QTimer>
+
+class SerialPortObject;
+
+class ModbusMaster : public QObject
+{
+    Q_OBJECT
+public:
+    enum ModbusMasterState : qint32 {
+        MB_WAITING = 0,
+        MB_RECEIVING = 1,
+        MB_NO_RESPONSE = 2,
+        MB_FRAME_RECEIVED = 3,
+        MB_CRC_ERROR = 4,
+        MB_EXCEPTION = 5,
+    };
+    enum ModbusExceptionCode : qint32 {
+        MB_EX_NONE = 0,
+        MB_EX_ILLEGAL_FUNCTION = 1,
+        MB_EX_ILLEGAL_DATA_ADDRESS = 2,
+        MB_EX_ILLEGAL_DATA_VALUE = 3,
+        MB_EX_SLAVE_DEVICE_FAILURE = 4,
+        MB_EX_ACKNOWLEDGE = 5,
+        MB_EX_SLAVE_DEVICE_BUSY = 6,
+        MB_EX_NEGATIVE_ACKNOWLEDGE = 7,
+        MB_EX_MEMORY_PARITY_ERROR = 8,
+    };
+    enum ModbusFunctionCode : quint8 {
+        FC_READ_HOLDING_REGISTERS = 3,
+        FC_DIAGNOSTICS = 8,
+        FC_WRITE_MULTIPLE_REGISTERS = 16,
+        FC_EXTENDED_READ = 67,
+        FC_EXTENDED_WRITE = 80,
+    };
+
+    explicit ModbusMaster(QObject *parent = nullptr);
+
+    qint32 mbState() const { return m_state; }
+    QString mbStateDesc() const { return StateText(m_state); }
+    qint32 mbExceptionCode() const { return m_exceptionCode; }
+    QString mbExceptionDesc() const { return ExceptionText(m_exceptionCode); }
+    // Every byte of the last reply as read: address, function, data, CRC low, CRC high.
+    QByteArray mbRxFrame() const { return m_rxFrame; }
+
+    qint16 mbTimeoutDuration() const { return m_timeoutDuration; }
+    void SetmbTimeoutDuration(qint16 ms);
+    qint16 mbGotFrameDuration() const { return m_gotFrameDuration; }
+    void SetmbGotFrameDuration(qint16 ms);
+
+    // The port the master talks through; the owner opens and closes it and
+    // forwards its receive notifications to mmReceiveEvent.
+    SerialPortObject *mbCommControl() const { return m_port; }
+    void SetmbCommControl(SerialPortObject *port);
+
+    // The requests. True: the whole frame went to the port, the outcome follows
+    // as mbEvent. False: the failure has been shown and nothing was sent.
+    bool mmDiagnostic(quint8 SlaveAddress, qint32 SubFunction, qint16 Data);
+    bool mmRead(quint8 SlaveAddress, qint16 RegisterAddress, qint16 NumOfRegisters, quint8 AddrMode);
+    bool mmWrite(quint8 SlaveAddress, qint16 RegisterAddress, const QByteArray &SourceArray,
+                 qint16 NumOfRegisters, quint8 AddrMode);
+    bool mmExtendedRead(quint8 SlaveAddress, quint8 ExtensionCode, qint32 StartAddress, quint8 NumOfBytes,
+                        quint8 AddrMode);
+    bool mmExtendedWrite(quint8 SlaveAddress, quint8 ExtensionCode, qint32 StartAddress,
+                         const QByteArray &SourceArray, qint32 SourceIndex, quint8 NumOfBytes, quint8 AddrMode);
+
+    // Called by the owner on every receive notification of its port.
+    void mmReceiveEvent();
+    // Shows the state and exception texts in a message.
+    void mmDisplayError();
+
+    // The request last framed, CRC included.
+    QByteArray TxFrame() const { return m_txFrame; }
+
+    static QString StateText(qint32 state);
+    // The standard name, or "12 (Ch)" for a code without one.
+    static QString ExceptionText(qint32 code);
+    // True when the reply answers the request: same slave, same function (or
+    // its exception form) and the lengths and echoes that function promises.
+    static bool ReplyMatchesRequest(const QByteArray &request, const QByteArray &reply);
+
+signals:
+    // Once per outcome: 2 no response, 3 frame, 4 CRC error, 5 exception.
+    void mbEvent(qint32 m_mbState);
+
+private:
+    bool transmit(const QByteArray &body);
+    void onTimeout();
+    void onGotFrame();
+    void raiseEvent(qint32 state);
+
+    ClassCrc m_crc;
+    QPointer<SerialPortObject> m_port;
+    QTimer m_timeoutTimer;
+    QTimer m_gotFrameTimer;
+    QByteArray m_txFrame;
+    QByteArray m_rxFrame;
+    qint32 m_state = MB_WAITING;
+    qint32 m_exceptionCode = MB_EX_NONE;
+    qint16 m_timeoutDuration = 220;
+    qint16 m_gotFrameDuration = 60;
+};

@@ -1,0 +1,136 @@
+#pragma once
+// A simulated Arvex QX controller: a Modbus RTU slave on a pseudo-terminal,
+// answering functions 3, 8, 16, 67 and 80 from a parameter image at one or
+// more network addresses, in addressing mode 0 or 1, with the command
+// handshake of parameters 9 and 10 and injectable line faults.
+
+#include <QByteArray>
+#include <QDeadlineTimer>
+#include <QList>
+#include <QMap>
+#include <QObject>
+#include <QString>
+#include <QTimer>
+#include <QVector>
+
+#include "ClassCrc.h"
+
+class PtyEndpoint;
+
+// One fault, applied to the next request a device would answer.
+struct SimFault
+{
+    enum Kind {
+        NoAnswer,    // the request is lost
+        CrcError,    // the reply goes out with a broken CRC
+        Exception,   // an exception reply with `value` as its code
+        LateReply,   // the reply goes out `value` ms late
+        SplitReply,  // `splitAt` bytes, a pause of `value` ms, the rest
+        StrayBytes,  // `bytes` go out instead of the reply
+    };
+    Kind kind = NoAnswer;
+    int value = 0;
+    int splitAt = 0;
+    QByteArray bytes;
+
+    static SimFault Make(Kind kind, int value = 0) { SimFault f; f.kind = kind; f.value = value; return f; }
+    static SimFault Split(int splitAt, int pauseMs)
+    {
+        SimFault f = Make(SplitReply, pauseMs);
+        f.splitAt = splitAt;
+        return f;
+    }
+    static SimFault Stray(const QByteArray &bytes) { SimFault f = Make(StrayBytes); f.bytes = bytes; return f; }
+};
+
+class SimulatedController : public QObject
+{
+    Q_OBJECT
+public:
+    // Fixed registers and patterns of the controller.
+    static constexpr int ADDR_TEST_PARAM = 1;
+    static constexpr int ADDR_SHIFT_PARAM = 2;
+    static constexpr int PARAM_COUNT_PARAM = 15;
+    static constexpr int ADDR_MODE_PARAM = 189;
+    static constexpr quint16 AddrModeTestPattern = 0x5555;
+    static constexpr quint16 AddrModeShiftPattern = 0xAAAA;
+    static constexpr int DefaultParamCount = 547;
+    static constexpr int MemoryAreaBytes = 131072;
+
+    explicit SimulatedController(QObject *parent = nullptr);
+    ~SimulatedController() override;
+
+    // Creates the pseudo-terminal; false with the reason in *error.
+    bool Start(QString *error = nullptr);
+    QString SlavePath() const;
+
+    // The image every device starts from: the factory table when loaded,
+    // else a plain image (547 parameters, all 0 but the fixed ones).
+    bool LoadFactoryTable(const QString &path, QString *error = nullptr);
+    const QVector<quint16> &FactoryImage() const { return m_factory; }
+    static QVector<quint16> PlainImage(int count = DefaultParamCount);
+    static bool ReadFactoryTable(const QString &path, QVector<quint16> *image, QString *error);
+
+    // A device at the address, starting from the factory image.
+    void AddDevice(quint8 address, int addressMode);
+    QList<quint8> Addresses() const { return m_devices.keys(); }
+    bool HasDevice(quint8 address) const { return m_devices.contains(address); }
+    int ParamCount(quint8 address) const;
+    quint16 Param(quint8 address, int number) const;
+    void SetParam(quint8 address, int number, quint16 value);
+    int AddressMode(quint8 address) const;
+    // True while the device restarts after a reset and answers nothing.
+    bool Restarting(quint8 address) const;
+    QByteArray Memory(quint8 address, int area) const;
+
+    // How long a device stays silent after a reset or re-initialise.
+    void SetRestartSilence(int ms) { m_restartMs = ms; }
+    int RestartSilence() const { return m_restartMs; }
+
+    void QueueFault(const SimFault &fault) { m_faults.append(fault); }
+    int PendingFaults() const { return int(m_faults.size()); }
+    // Bytes put on the line at once, outside any request.
+    void SendRaw(const QByteArray &bytes);
+    // Every frame taken as a request, in order of arrival.
+    const QList<QByteArray> &Requests() const { return m_requests; }
+    int RepliesSent() const { return m_replies; }
+
+signals:
+    void RequestTaken(const QByteArray &frame);
+
+private:
+    struct Device
+    {
+        QVector<quint16> image;
+        QVector<quint16> permanent;
+        int mode = 0;
+        bool armed = false;
+        QDeadlineTimer silentUntil;
+        QByteArray memory[2];
+    };
+
+    void onBytes(const QByteArray &bytes);
+    void onSilence();
+    void parse();
+    void handleFrame(const QByteArray &frame);
+    // *restart gets the command (104, 105) that restarts the device, else stays 0.
+    QByteArray process(Device &dev, const QByteArray &frame, int *restart);
+    QByteArray exceptionReply(quint8 address, quint8 function, quint8 code);
+    void writeParam(Device &dev, int number, quint16 value, int *restart);
+    void restartDevice(Device &dev, bool reinitialise);
+    QByteArray framed(QByteArray body);
+    bool crcChecks(const QByteArray &frame);
+    void deliver(const QByteArray &reply, const SimFault *fault);
+    static void fixParams(QVector<quint16> &image);
+
+    PtyEndpoint *m_line;
+    ClassCrc m_crc;
+    QVector<quint16> m_factory;
+    QMap<quint8, Device> m_devices;
+    QByteArray m_rx;
+    QTimer m_silence;
+    QList<SimFault> m_faults;
+    QList<QByteArray> m_requests;
+    int m_restartMs = 500;
+    int m_replies = 0;
+};

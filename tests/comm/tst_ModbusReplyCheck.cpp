@@ -1,0 +1,163 @@
+// A reply counts only when it answers the request last sent; a send starts
+// the judging of the line afresh.
+
+#include "ClassCrc.h"
+#include "CommRig.h"
+#include "PtyEndpoint.h"
+#include "ScriptedMessages.h"
+#include "TestMain.h"
+
+namespace {
+
+QByteArray withCrc(const QByteArray &body)
+{
+    ClassCrc c;
+    c.MakeRevCRCTable(0xA001);
+    c.CrcRevReset();
+    for (char b : body)
+        c.CrcRevUpdate(qint16(quint8(b)));
+    const quint16 crc = quint16(c.CRC());
+    return body + QByteArray(1, char(crc & 0xFF)) + QByteArray(1, char(crc >> 8));
+}
+
+} // namespace
+
+class TestModbusReplyCheck : public QObject
+{
+    Q_OBJECT
+
+    PtyEndpoint *line = nullptr;
+    CommRig *rig = nullptr;
+    QByteArray received;
+
+    bool waitEvents(int n) { return QTest::qWaitFor([&] { return rig->events.size() >= n; }, 5000); }
+    bool waitRequest(int bytes) { return QTest::qWaitFor([&] { return received.size() >= bytes; }, 5000); }
+
+private slots:
+    void init()
+    {
+        ScriptedMessages::Instance().Clear();
+        received.clear();
+        line = new PtyEndpoint;
+        QString error;
+        QVERIFY2(line->Open(&error), qPrintable(error));
+        connect(line, &PtyEndpoint::BytesReceived, this, [this](const QByteArray &b) { received += b; });
+        rig = new CommRig;
+        rig->Open(line->SlavePath());
+    }
+    void cleanup()
+    {
+        delete rig;
+        delete line;
+    }
+
+    void matches_data()
+    {
+        QTest::addColumn<QByteArray>("request");
+        QTest::addColumn<QByteArray>("reply");
+        QTest::addColumn<bool>("match");
+        const QByteArray read = withCrc(Hex("01 03 00 14 00 02"));
+        QTest::newRow("read: answer") << read << withCrc(Hex("01 03 04 00 01 00 02")) << true;
+        QTest::newRow("read: exception") << read << withCrc(Hex("01 83 02")) << true;
+        QTest::newRow("read: other slave") << read << withCrc(Hex("02 03 04 00 01 00 02")) << false;
+        QTest::newRow("read: other function") << read << withCrc(Hex("01 04 04 00 01 00 02")) << false;
+        QTest::newRow("read: exception of another function") << read << withCrc(Hex("01 90 02")) << false;
+        QTest::newRow("read: byte count of another read") << read << withCrc(Hex("01 03 02 00 01")) << false;
+        QTest::newRow("read: count and length disagree") << read << withCrc(Hex("01 03 04 00 01 00")) << false;
+        QTest::newRow("read: exception too long") << read << withCrc(Hex("01 83 02 00")) << false;
+        QTest::newRow("too short") << read << Hex("01 03 00 00") << false;
+
+        const QByteArray write = withCrc(Hex("01 10 00 BD 00 02 04 12 34 56 78"));
+        QTest::newRow("write: echo") << write << withCrc(Hex("01 10 00 BD 00 02")) << true;
+        QTest::newRow("write: other register") << write << withCrc(Hex("01 10 00 BC 00 02")) << false;
+        QTest::newRow("write: other count") << write << withCrc(Hex("01 10 00 BD 00 01")) << false;
+        QTest::newRow("write: a read answer") << write << withCrc(Hex("01 03 04 00 01 00 02")) << false;
+
+        const QByteArray diag = withCrc(Hex("05 08 00 00 AA 55"));
+        QTest::newRow("diagnostic: echo") << diag << withCrc(Hex("05 08 00 00 AA 55")) << true;
+        QTest::newRow("diagnostic: other sub-function") << diag << withCrc(Hex("05 08 00 01 AA 55")) << false;
+        QTest::newRow("diagnostic: short") << diag << withCrc(Hex("05 08 00 00")) << false;
+
+        const QByteArray extRead = withCrc(Hex("01 43 01 00 01 00 04"));
+        QTest::newRow("extended read: full page") << extRead << withCrc(Hex("01 43 04 AA BB CC DD")) << true;
+        QTest::newRow("extended read: short page") << extRead << withCrc(Hex("01 43 02 AA BB")) << true;
+        QTest::newRow("extended read: more than asked") << extRead << withCrc(Hex("01 43 05 AA BB CC DD EE")) << false;
+        QTest::newRow("extended read: count and length disagree") << extRead << withCrc(Hex("01 43 04 AA BB")) << false;
+
+        const QByteArray extWrite = withCrc(Hex("01 50 01 00 01 00 02 AA BB"));
+        QTest::newRow("extended write: acknowledged") << extWrite << withCrc(Hex("01 50 01 00 01 00 02")) << true;
+        QTest::newRow("extended write: other slave") << extWrite << withCrc(Hex("03 50 01 00 01 00 02")) << false;
+        QTest::newRow("nothing asked") << QByteArray() << withCrc(Hex("01 03 02 00 01")) << false;
+    }
+    void matches()
+    {
+        QFETCH(QByteArray, request);
+        QFETCH(QByteArray, reply);
+        QFETCH(bool, match);
+        QCOMPARE(ModbusMaster::ReplyMatchesRequest(request, reply), match);
+    }
+
+    void theExamplesOfTheLine_data()
+    {
+        QTest::addColumn<QByteArray>("reply");
+        QTest::addColumn<int>("event");
+        QTest::addColumn<int>("exception");
+        QTest::newRow("register value") << Hex("01 03 02 12 34 B5 33") << int(ModbusMaster::MB_FRAME_RECEIVED) << 0;
+        QTest::newRow("exception") << Hex("01 83 02 C0 F1") << int(ModbusMaster::MB_EXCEPTION) << 2;
+        QTest::newRow("foreign slave, good CRC") << withCrc(Hex("02 03 02 12 34")) << int(ModbusMaster::MB_CRC_ERROR) << 0;
+        QTest::newRow("two registers for one") << withCrc(Hex("01 03 04 12 34 56 78")) << int(ModbusMaster::MB_CRC_ERROR) << 0;
+    }
+    void theExamplesOfTheLine()
+    {
+        QFETCH(QByteArray, reply);
+        QFETCH(int, event);
+        QFETCH(int, exception);
+        QVERIFY(rig->master.mmRead(1, 0, 1, 0));
+        QVERIFY(waitRequest(8));
+        line->Write(reply);
+        QVERIFY(waitEvents(1));
+        rig->Settle();
+        QCOMPARE(rig->events, QList<int>{event});
+        QCOMPARE(rig->master.mbExceptionCode(), exception);
+        QCOMPARE(rig->master.mbRxFrame(), reply);
+        if (event == ModbusMaster::MB_FRAME_RECEIVED)
+            QCOMPARE(rig->master.mbRxFrame().mid(3, 2), Hex("12 34"));
+    }
+
+    void aSendForgetsTheTailOfAnOldFrame()
+    {
+        // Two bytes of some old answer start the end-of-frame timer; the new
+        // request must be judged on its own reply alone, however late that is
+        // within the no-response time.
+        QVERIFY(rig->master.mmRead(1, 0, 1, 0));
+        QVERIFY(waitRequest(8));
+        received.clear();
+        line->Write(Hex("01 03"));
+        QVERIFY(QTest::qWaitFor([&] { return rig->master.mbState() == ModbusMaster::MB_RECEIVING; }, 5000));
+        QVERIFY(rig->master.mmRead(1, 0, 1, 0));
+        QVERIFY(waitRequest(8));
+        QTest::qWait(rig->master.mbGotFrameDuration() + 60);
+        line->Write(Hex("01 03 02 12 34 B5 33"));
+        QVERIFY(waitEvents(1));
+        rig->Settle();
+        QCOMPARE(rig->events, QList<int>{ModbusMaster::MB_FRAME_RECEIVED});
+        QCOMPARE(rig->master.mbRxFrame(), Hex("01 03 02 12 34 B5 33"));
+    }
+
+    void bytesBetweenRequestsAreReported()
+    {
+        QVERIFY(rig->master.mmWrite(1, 189, Hex("00 01"), 1, 0));
+        QVERIFY(waitRequest(11));
+        line->Write(withCrc(Hex("01 10 00 BD 00 01")));
+        QVERIFY(waitEvents(1));
+        // A shorter frame after a long one is still noticed.
+        line->Write(Hex("FF"));
+        QVERIFY(waitEvents(2));
+        rig->Settle();
+        QCOMPARE(rig->events, (QList<int>{ModbusMaster::MB_FRAME_RECEIVED, ModbusMaster::MB_CRC_ERROR}));
+        QCOMPARE(rig->master.mbRxFrame(), Hex("FF"));
+    }
+};
+
+ARVEX_TEST_MAIN(TestModbusReplyCheck)
+#include "tst_ModbusReplyCheck.moc"
