@@ -13,6 +13,7 @@
 #include <QVector>
 #include <array>
 
+// Limits and attribute word a dependency rule gives a parameter.
 struct ParamShape;
 
 class ClassQXPID : public QObject
