@@ -2,6 +2,7 @@
 #include "AppError.h"
 #include "ClassMyHtmlHelp.h"
 #include "Global.h"
+#include "GlobalHelp.h"
 #include "MDIFormFunctions.h"
 #include "NetworkDeviceSearch.h"
 #include "NetworkWindows.h"
@@ -240,7 +241,7 @@ void FormFindNetworkDevices::CommandClose_Click() { reject(); }
 
 void FormFindNetworkDevices::CommandHelp_Click()
 {
-    NetworkWindows::Help().HHDisplayTopicURL(this, QStringLiteral("html\\Find Network Devices.htm"));
+    Global::Help().HHDisplayTopicURL(this, QStringLiteral("html\\Find Network Devices.htm"));
 }
 
 void FormFindNetworkDevices::onSearchStarted()

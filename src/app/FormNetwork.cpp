@@ -5,6 +5,7 @@
 #include "Devices.h"
 #include "FormFindNetworkDevices.h"
 #include "Global.h"
+#include "GlobalHelp.h"
 #include "GlobalDevices.h"
 #include "MDIFormFunctions.h"
 #include "NetworkAutoConfig.h"
@@ -527,7 +528,7 @@ void FormNetwork::CommandFindDevices_Click()
 
 void FormNetwork::CommandHelp_Click()
 {
-    NetworkWindows::Help().HHDisplayTopicURL(this, QStringLiteral("html\\Network.htm"));
+    Global::Help().HHDisplayTopicURL(this, QStringLiteral("html\\Network.htm"));
 }
 
 void FormNetwork::CommandClose_Click()

@@ -5,6 +5,7 @@
 #include "CommStateMachine.h"
 #include "CommStateMachineHost.h"
 #include "Devices.h"
+#include "FormNetwork.h"
 #include "Global.h"
 #include "GlobalDevices.h"
 #include "GlobalHelp.h"
@@ -14,6 +15,7 @@
 #include "MessageBoxHost.h"
 #include "MessageHost.h"
 #include "ModbusMaster.h"
+#include "NetworkWindows.h"
 #include "SerialPortObject.h"
 #include "StartupPrompts.h"
 #include "Vb.h"
@@ -377,6 +379,7 @@ void MDIFormMain::ConnectHandlers()
         ToggleComStatus();
     });
     on("mnuClearFirmware", [this](int) { mnuClearFirmware_Click(); });
+    on("mnuNetwork", [](int) { NetworkWindows::ShowNetworkWindow(); });
 
     on("mnuWindowCascade", [this](int) { Arrange(0); });
     on("mnuWindowTileHorizontal", [this](int) { Arrange(1); });
@@ -568,6 +571,7 @@ void MDIFormMain::ShowComStatus(int online)
     SetItemEnabled(QStringLiteral("mnuToolsLoadDrive"), on);
     SetItemChecked(QStringLiteral("mnuToolsOnline"), on);
     SetItemEnabled(QStringLiteral("mnuToolsIOSimulator"), !on);
+    NetworkWindows::SetOfflineCommandsEnabled(!on);
     if (on)
         m_TimerEmulateQX.stop();
     else
@@ -622,7 +626,9 @@ void MDIFormMain::EmulateDevices()
 
 void MDIFormMain::ShowNetworkSelection()
 {
-    // The network window shows the loaded device here; the caption is renewed either way.
+    // The network window shows the loaded device; the caption is renewed either way.
+    if (FormNetwork *network = NetworkWindows::LoadedNetworkWindow())
+        network->TreeViewNetwork_Click();
     UpdateCaption();
 }
 

@@ -1,12 +1,14 @@
 #include "NetworkWindows.h"
 #include "ClassArvexQXDevices.h"
-#include "ClassMyHtmlHelp.h"
 #include "ClassQXPID.h"
+#include "CommStateMachine.h"
 #include "Devices.h"
 #include "FormNetwork.h"
 #include "Global.h"
 #include "GlobalDevices.h"
 #include "GlobalSettings.h"
+#include "MDIFormMain.h"
+#include "SerialPortObject.h"
 
 #include <QApplication>
 #include <QMdiArea>
@@ -26,6 +28,21 @@ QString option(const QString &key, const QString &defaultValue)
     return Global::GetSettingDefault(Global::ProgramTitle(), QStringLiteral("Options"), key, defaultValue);
 }
 
+// The main port while the main window has one.
+SerialPortObject *mainPort()
+{
+    MDIFormMain *main = MDIFormMain::Instance();
+    return main ? main->MSComm1() : nullptr;
+}
+
+QMdiArea *mdiArea()
+{
+    if (g_links.MdiArea)
+        return g_links.MdiArea;
+    MDIFormMain *main = MDIFormMain::Instance();
+    return main ? main->MdiArea() : nullptr;
+}
+
 } // namespace
 
 void SetMainWindowLinks(const MainWindowLinks &links) { g_links = links; }
@@ -34,6 +51,8 @@ QString MainPortCommPort()
 {
     if (g_links.CommPort)
         return g_links.CommPort();
+    if (SerialPortObject *port = mainPort())
+        return port->CommPort();
     return option(QStringLiteral("CommPort"), QStringLiteral("1"));
 }
 
@@ -41,6 +60,8 @@ QString MainPortSettings()
 {
     if (g_links.Settings)
         return g_links.Settings();
+    if (SerialPortObject *port = mainPort())
+        return port->Settings();
     return QStringLiteral("%1,%2,8,%3")
         .arg(option(QStringLiteral("BaudRate"), QStringLiteral("38400")),
              option(QStringLiteral("Parity"), QStringLiteral("N")),
@@ -51,6 +72,11 @@ void DisplayCommError(const QVariant &index, const QString &stateDesc, const QSt
 {
     if (g_links.DisplayCommError) {
         g_links.DisplayCommError(index, stateDesc, exceptionDesc);
+        return;
+    }
+    MDIFormMain *main = MDIFormMain::Instance();
+    if (main && main->CommMachine()) {
+        main->CommMachine()->DisplayCommError(index, stateDesc, exceptionDesc);
         return;
     }
     const ClassQXPID *device = Global::MainDevices().AvxQx().Item(index);
@@ -64,24 +90,14 @@ void DisplayCommError(const QVariant &index, const QString &stateDesc, const QSt
                         48, Global::ProgramTitle());
 }
 
-ClassMyHtmlHelp &Help()
-{
-    if (g_links.Help)
-        return *g_links.Help;
-    static ClassMyHtmlHelp own;
-    if (own.CHMFile().isEmpty())
-        own.SetCHMFile(QStringLiteral("qx link.chm"));
-    return own;
-}
-
 FormNetwork *LoadedNetworkWindow() { return g_network.data(); }
 
 FormNetwork &NetworkWindow()
 {
     if (!g_network) {
         g_network = new FormNetwork;
-        if (g_links.MdiArea) {
-            QMdiSubWindow *frame = g_links.MdiArea->addSubWindow(g_network.data());
+        if (QMdiArea *area = mdiArea()) {
+            QMdiSubWindow *frame = area->addSubWindow(g_network.data());
             frame->setAttribute(Qt::WA_DeleteOnClose);
             frame->hide();
         }

@@ -2,15 +2,14 @@
 // The network window and the device search as the main window reaches them,
 // and what those two windows take from the main window: its serial port's
 // number and settings, the communication-error report, the help object and
-// the MDI area. The main window hands these over with SetMainWindowLinks;
-// until it does, the stored serial settings, a plain message and a help
-// object of this module stand in.
+// the MDI area. They come from the main window while it exists; links set
+// here take their place (tests), and without either the stored serial
+// settings and a plain message stand in.
 
 #include <QString>
 #include <QVariant>
 #include <functional>
 
-class ClassMyHtmlHelp;
 class FormNetwork;
 class QMdiArea;
 
@@ -23,7 +22,6 @@ struct MainWindowLinks
     std::function<QString()> Settings;
     // The main window's communication-error report for a device (key or position).
     std::function<void(const QVariant &, const QString &, const QString &)> DisplayCommError;
-    ClassMyHtmlHelp *Help = nullptr;
     QMdiArea *MdiArea = nullptr;
 };
 
@@ -32,7 +30,6 @@ void SetMainWindowLinks(const MainWindowLinks &links);
 QString MainPortCommPort();
 QString MainPortSettings();
 void DisplayCommError(const QVariant &index, const QString &stateDesc, const QString &exceptionDesc);
-ClassMyHtmlHelp &Help();
 
 // The network window when loaded, else nullptr.
 FormNetwork *LoadedNetworkWindow();

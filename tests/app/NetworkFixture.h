@@ -11,6 +11,7 @@
 #include "Global.h"
 #include "GlobalDevices.h"
 #include "GlobalFactoryDatabase.h"
+#include "GlobalHelp.h"
 #include "HelpViewerHost.h"
 #include "NetworkWindows.h"
 
@@ -40,6 +41,8 @@ inline void InstallProgramFiles()
         QDir().mkpath(QFileInfo(to).path());
         QFile::copy(from, to);
     }
+    // As the start-up sets it.
+    Global::Help().SetCHMFile(Global::ProgramFile(QStringLiteral("qx link.chm")));
 }
 
 inline void EmptyDevices()

@@ -3,16 +3,20 @@
 // simulated controller, and the two commands offered offline only.
 
 #include "FormNetwork.h"
+#include "MDIFormMain.h"
 #include "NetworkAutoConfig.h"
 #include "NetworkFixture.h"
 #include "ParameterSetHost.h"
 #include "SimulatedController.h"
 #include "TestMain.h"
+#include "Vb.h"
 
 #include <QApplication>
 #include <QCheckBox>
 #include <QLabel>
 #include <QLineEdit>
+#include <QMdiArea>
+#include <QMdiSubWindow>
 #include <QPushButton>
 #include <QTreeWidget>
 #include <memory>
@@ -458,6 +462,41 @@ private slots:
         NetworkWindows::NetworkWindow();
         QVERIFY(NetworkWindows::LoadedNetworkWindow() != nullptr);
         delete NetworkWindows::LoadedNetworkWindow();
+    }
+
+    void fromTheMainWindow()
+    {
+        ClassQXPID *device = AddDevice(1);
+        {
+            MDIFormMain main;
+            main.show();
+            // The offline display at start-up loads the window, hidden, in the MDI area.
+            main.ShowComStatus(Vb::False);
+            FormNetwork *network = NetworkWindows::LoadedNetworkWindow();
+            QVERIFY(network);
+            form.reset();
+            const auto *frame = qobject_cast<QMdiSubWindow *>(network->parentWidget());
+            QVERIFY(frame);
+            QCOMPARE(main.MdiArea()->subWindowList(), QList<QMdiSubWindow *>{const_cast<QMdiSubWindow *>(frame)});
+            QVERIFY(!frame->isVisible());
+            QCOMPARE(Global::CurrentDeviceKey().toString(), device->Key());
+            const auto find = network->findChild<QPushButton *>(QStringLiteral("CommandFindDevices"));
+            const auto autoConfig = network->findChild<QPushButton *>(QStringLiteral("CommandAutoConfig"));
+            QVERIFY(find->isEnabled() && autoConfig->isEnabled());
+            main.ShowComStatus(Vb::True);
+            QVERIFY(!find->isEnabled() && !autoConfig->isEnabled());
+            main.ShowComStatus(Vb::False);
+            QVERIFY(find->isEnabled() && autoConfig->isEnabled());
+
+            main.TriggerItem(QStringLiteral("mnuNetwork"));
+            QVERIFY(frame->isVisible() && network->isVisible());
+            network->findChild<QPushButton *>(QStringLiteral("CommandClose"))->click();
+            QVERIFY(!frame->isVisible());
+            main.StatusBarMain_PanelDblClick(QStringLiteral("Network"));
+            QVERIFY(frame->isVisible());
+            QCOMPARE(NetworkWindows::LoadedNetworkWindow(), network);
+        }
+        QVERIFY(NetworkWindows::LoadedNetworkWindow() == nullptr);
     }
 };
 
