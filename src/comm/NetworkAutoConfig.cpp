@@ -13,6 +13,14 @@ namespace {
 constexpr qint16 FirstRegister = 1;  // the address-test register
 constexpr qint16 RegisterCount = 16; // up to and past the parameter count
 
+// Set while the user is shown something.
+struct Reporting
+{
+    explicit Reporting(bool &flag) : m_flag(flag) { m_flag = true; }
+    ~Reporting() { m_flag = false; }
+    bool &m_flag;
+};
+
 ClassQXPID *currentDevice() { return Global::MainDevices().AvxQx().Item(Global::CurrentDeviceKey()); }
 
 } // namespace
@@ -106,6 +114,7 @@ bool NetworkAutoConfig::SendConfigRead()
         return false;
     const ClassQXPID *device = currentDevice();
     if (!device || !m_master->mmRead(device->NetworkAddress(), FirstRegister, RegisterCount, 0)) {
+        const Reporting reporting(m_reporting);
         Global::ShowMessage(QStringLiteral("Test Communications Transmit Error"), 48, Global::ProgramTitle());
         endRun();
         return false;
@@ -121,7 +130,9 @@ void NetworkAutoConfig::onPortEvent()
 
 void NetworkAutoConfig::onMasterEvent(qint32 state)
 {
-    if (!m_running || sender() != m_master.data())
+    // An answer arriving while a report waits for the user belongs to a
+    // request already given up; the run goes on when the report returns.
+    if (!m_running || m_reporting || sender() != m_master.data())
         return;
     try {
         switch (state) {
@@ -136,8 +147,9 @@ void NetworkAutoConfig::onMasterEvent(qint32 state)
             break;
         case ModbusMaster::MB_EXCEPTION:
             m_crcErrorCount = 0;
-            emit CommError(Global::CurrentDeviceKey(), m_master->mbStateDesc(), m_master->mbExceptionDesc());
-            nextDevice();
+            reportCommError();
+            if (m_running)
+                nextDevice();
             break;
         default:
             break;
@@ -160,6 +172,7 @@ void NetworkAutoConfig::takeReply()
             if (count < 1 || count > device->ParamCountSoftware()) {
                 // A newer controller, or a reply that makes no sense: the set
                 // keeps the count it can serve.
+                const Reporting reporting(m_reporting);
                 Global::ShowMessage(QStringLiteral("%1 at address %2 reports a parameter count of %3, outside 1 to %4 "
                                                    "that this program knows. Its parameter count stays %5.")
                                         .arg(device->Name())
@@ -186,9 +199,15 @@ void NetworkAutoConfig::failure(qint16 &count)
         return;
     }
     count = 0;
-    emit CommError(Global::CurrentDeviceKey(), m_master->mbStateDesc(), m_master->mbExceptionDesc());
+    reportCommError();
     if (m_running)
         nextDevice();
+}
+
+void NetworkAutoConfig::reportCommError()
+{
+    const Reporting reporting(m_reporting);
+    emit CommError(Global::CurrentDeviceKey(), m_master->mbStateDesc(), m_master->mbExceptionDesc());
 }
 
 bool NetworkAutoConfig::selectDevice(int position)

@@ -68,6 +68,7 @@ private:
     void onPortEvent();
     void takeReply();
     void failure(qint16 &count);
+    void reportCommError();
     void nextDevice();
     bool selectDevice(int position);
     void endRun();
@@ -77,6 +78,7 @@ private:
     QStringList m_keys;
     int m_position = -1;
     bool m_running = false;
+    bool m_reporting = false;
     qint16 m_crcErrorCount = 0;
     qint16 m_noResponseCount = 0;
     qint16 m_timeoutMs = -1;

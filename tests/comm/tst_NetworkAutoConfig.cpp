@@ -256,6 +256,28 @@ private slots:
         QCOMPARE(chain->CrcErrorCount(), qint16(0));
     }
 
+    void lateAnswerWhileTheReportIsShown()
+    {
+        // The report waits for the user; the silent device's answer comes
+        // meanwhile and must not move the run on a second time.
+        sim->AddDevice(1, 0);
+        sim->AddDevice(2, 0);
+        sim->SetParam(1, PARAM_COUNT_PARAM, 100);
+        sim->SetParam(2, PARAM_COUNT_PARAM, 200);
+        ClassQXPID *slow = addDevice(1);
+        ClassQXPID *next = addDevice(2);
+        for (int i = 0; i < 3; ++i)
+            sim->QueueFault(SimFault::Make(SimFault::NoAnswer));
+        sim->QueueFault(SimFault::Make(SimFault::LateReply, 250));
+        connect(chain.get(), &NetworkAutoConfig::CommError, this, [] { QTest::qWait(500); });
+        run();
+        QCOMPARE(addressesAsked(*sim), (QList<int>{1, 1, 1, 1, 2}));
+        QCOMPARE(errors.size(), 1);
+        QVERIFY(slow->ParamCountHardware() != 100);
+        QCOMPARE(int(next->ParamCountHardware()), 200);
+        QCOMPARE(selected, (QStringList{slow->Key(), next->Key()}));
+    }
+
     void countTheProgramCannotTake_data()
     {
         QTest::addColumn<int>("count");
