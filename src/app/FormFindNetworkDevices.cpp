@@ -24,8 +24,6 @@
 
 namespace {
 
-int px(int twips) { return twips / 15; }
-
 // The address a range box stands for: its number rounded half to even, when
 // that lies in 1 to 255.
 bool rangeValue(const QLineEdit *box, quint8 *out)
@@ -96,6 +94,8 @@ FormFindNetworkDevices::~FormFindNetworkDevices()
     if (m_search->Searching())
         NetworkWindows::SetBusyPointer(false);
 }
+
+int FormFindNetworkDevices::px(int twips) const { return NetworkWindows::Twips(this, twips); }
 
 void FormFindNetworkDevices::buildControls()
 {

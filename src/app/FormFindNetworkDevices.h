@@ -36,6 +36,8 @@ protected:
     void reject() override;
 
 private:
+    // Twips to pixels of this window.
+    int px(int twips) const;
     void buildControls();
     void onSearchStarted();
     void onSearchEnded();

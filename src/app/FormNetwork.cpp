@@ -30,9 +30,6 @@
 
 namespace {
 
-// Window geometry is given in twips; 15 twips make a pixel on a 96 dpi screen.
-int px(int twips) { return twips / 15; }
-
 constexpr int KeyRole = Qt::UserRole;
 const QString RootKey = QStringLiteral("Root");
 
@@ -102,6 +99,8 @@ FormNetwork::~FormNetwork()
     m_autoConfig->Stop();
 }
 
+int FormNetwork::px(int twips) const { return NetworkWindows::Twips(this, twips); }
+
 void FormNetwork::buildControls()
 {
     TreeViewNetwork = new QTreeWidget(this);
@@ -109,6 +108,9 @@ void FormNetwork::buildControls()
     TreeViewNetwork->setHeaderHidden(true);
     TreeViewNetwork->setColumnCount(1);
     TreeViewNetwork->setRootIsDecorated(true);
+    // A long name scrolls rather than being cut short.
+    TreeViewNetwork->header()->setSectionResizeMode(QHeaderView::ResizeToContents);
+    TreeViewNetwork->header()->setStretchLastSection(false);
     TreeViewNetwork->setEditTriggers(QAbstractItemView::SelectedClicked | QAbstractItemView::EditKeyPressed);
     TreeViewNetwork->setItemDelegate(new LabelDelegate(this, TreeViewNetwork));
     TreeViewNetwork->installEventFilter(this);

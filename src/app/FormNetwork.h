@@ -55,6 +55,8 @@ protected:
     void resizeEvent(QResizeEvent *event) override;
 
 private:
+    // Twips to pixels of this window.
+    int px(int twips) const;
     void buildControls();
     void loadTree();
     QTreeWidgetItem *root() const;

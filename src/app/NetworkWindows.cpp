@@ -11,6 +11,7 @@
 #include "SerialPortObject.h"
 
 #include <QApplication>
+#include <QFontMetricsF>
 #include <QMdiArea>
 #include <QMdiSubWindow>
 #include <QPointer>
@@ -112,6 +113,13 @@ void ShowNetworkWindow()
 }
 
 void SetOfflineCommandsEnabled(bool offline) { NetworkWindow().SetOfflineCommandsEnabled(offline); }
+
+int Twips(const QWidget *window, int twips)
+{
+    // The layouts were made for a font whose average character is 5 pixels wide.
+    const double scale = qMax(1.0, QFontMetricsF(window->font()).averageCharWidth() / 5.0);
+    return qRound(twips / 15.0 * scale);
+}
 
 void SetBusyPointer(bool busy, bool arrowWithHourglass)
 {

@@ -12,6 +12,7 @@
 
 class FormNetwork;
 class QMdiArea;
+class QWidget;
 
 namespace NetworkWindows {
 
@@ -39,6 +40,11 @@ FormNetwork &NetworkWindow();
 void ShowNetworkWindow();
 // Find Devices and Auto Configure are offered only while offline; loads the window.
 void SetOfflineCommandsEnabled(bool offline);
+
+// A length given in twips, in pixels of this window: 15 twips to the pixel,
+// widened as far as the window's font is wider than the one the layout was
+// made for.
+int Twips(const QWidget *window, int twips);
 
 // The program-wide mouse pointer while a long operation runs: a busy shape,
 // or back to normal. Setting it again replaces the shape.

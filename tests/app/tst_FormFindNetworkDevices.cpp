@@ -83,7 +83,8 @@ private slots:
         // The window's own port takes the main port's number and settings.
         QCOMPARE(form->Search().Port().CommPort(), sim->SlavePath());
         QCOMPARE(form->Search().Port().Settings(), QStringLiteral("38400,N,8,2"));
-        QCOMPARE(form->size(), QSize(308, 329));
+        QCOMPARE(form->size(), QSize(NetworkWindows::Twips(form.get(), 4620), NetworkWindows::Twips(form.get(), 4935)));
+        QVERIFY(form->width() >= 308);
     }
 
     void rangeBoxes_data()
