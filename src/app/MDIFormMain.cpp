@@ -445,7 +445,11 @@ void MDIFormMain::ShowWindowList()
         old->deleteLater();
     }
     m_windowListActions.clear();
-    const QList<QMdiSubWindow *> windows = m_mdiArea->subWindowList(QMdiArea::CreationOrder);
+    QList<QMdiSubWindow *> windows;
+    // A loaded window kept hidden (the network window) is not listed.
+    for (QMdiSubWindow *sub : m_mdiArea->subWindowList(QMdiArea::CreationOrder))
+        if (!sub->isHidden())
+            windows.append(sub);
     if (windows.isEmpty())
         return;
     m_windowListActions.append(menu->addSeparator());
