@@ -6,6 +6,7 @@
 #include "CommStateMachineUi.h"
 #include "FormProgressBar.h"
 #include "Devices.h"
+#include "FormNetwork.h"
 #include "Global.h"
 #include "GlobalDevices.h"
 #include "GlobalHelp.h"
@@ -16,6 +17,7 @@
 #include "MessageBoxHost.h"
 #include "MessageHost.h"
 #include "ModbusMaster.h"
+#include "NetworkWindows.h"
 #include "SerialPortObject.h"
 #include "StartupPrompts.h"
 #include "Vb.h"
@@ -398,6 +400,7 @@ void MDIFormMain::ConnectHandlers()
         ToggleComStatus();
     });
     on("mnuClearFirmware", [this](int) { mnuClearFirmware_Click(); });
+    on("mnuNetwork", [](int) { NetworkWindows::ShowNetworkWindow(); });
 
     on("mnuWindowCascade", [this](int) { Arrange(0); });
     on("mnuWindowTileHorizontal", [this](int) { Arrange(1); });
@@ -463,7 +466,11 @@ void MDIFormMain::ShowWindowList()
         old->deleteLater();
     }
     m_windowListActions.clear();
-    const QList<QMdiSubWindow *> windows = m_mdiArea->subWindowList(QMdiArea::CreationOrder);
+    QList<QMdiSubWindow *> windows;
+    // A loaded window kept hidden (the network window) is not listed.
+    for (QMdiSubWindow *sub : m_mdiArea->subWindowList(QMdiArea::CreationOrder))
+        if (!sub->isHidden())
+            windows.append(sub);
     if (windows.isEmpty())
         return;
     m_windowListActions.append(menu->addSeparator());
@@ -599,6 +606,7 @@ void MDIFormMain::ShowComStatusItems(bool on)
     SetItemEnabled(QStringLiteral("mnuToolsLoadDrive"), on);
     SetItemChecked(QStringLiteral("mnuToolsOnline"), on);
     SetItemEnabled(QStringLiteral("mnuToolsIOSimulator"), !on);
+    NetworkWindows::SetOfflineCommandsEnabled(!on);
 }
 
 void MDIFormMain::UpdateStatusBar()
@@ -648,7 +656,9 @@ void MDIFormMain::EmulateDevices()
 
 void MDIFormMain::ShowNetworkSelection()
 {
-    // The network window shows the loaded device here; the caption is renewed either way.
+    // The network window shows the loaded device; the caption is renewed either way.
+    if (FormNetwork *network = NetworkWindows::LoadedNetworkWindow())
+        network->TreeViewNetwork_Click();
     UpdateCaption();
 }
 

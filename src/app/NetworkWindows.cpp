@@ -1,0 +1,138 @@
+#include "NetworkWindows.h"
+#include "ClassArvexQXDevices.h"
+#include "ClassQXPID.h"
+#include "CommStateMachine.h"
+#include "Devices.h"
+#include "FormNetwork.h"
+#include "Global.h"
+#include "GlobalDevices.h"
+#include "GlobalSettings.h"
+#include "MDIFormMain.h"
+#include "SerialPortObject.h"
+
+#include <QApplication>
+#include <QFontMetricsF>
+#include <QMdiArea>
+#include <QMdiSubWindow>
+#include <QPointer>
+
+namespace NetworkWindows {
+
+namespace {
+
+MainWindowLinks g_links;
+QPointer<FormNetwork> g_network;
+bool g_busy = false;
+
+QString option(const QString &key, const QString &defaultValue)
+{
+    return Global::GetSettingDefault(Global::ProgramTitle(), QStringLiteral("Options"), key, defaultValue);
+}
+
+// The main port while the main window has one.
+SerialPortObject *mainPort()
+{
+    MDIFormMain *main = MDIFormMain::Instance();
+    return main ? main->MSComm1() : nullptr;
+}
+
+QMdiArea *mdiArea()
+{
+    if (g_links.MdiArea)
+        return g_links.MdiArea;
+    MDIFormMain *main = MDIFormMain::Instance();
+    return main ? main->MdiArea() : nullptr;
+}
+
+} // namespace
+
+void SetMainWindowLinks(const MainWindowLinks &links) { g_links = links; }
+
+QString MainPortCommPort()
+{
+    if (g_links.CommPort)
+        return g_links.CommPort();
+    if (SerialPortObject *port = mainPort())
+        return port->CommPort();
+    return option(QStringLiteral("CommPort"), QStringLiteral("1"));
+}
+
+QString MainPortSettings()
+{
+    if (g_links.Settings)
+        return g_links.Settings();
+    if (SerialPortObject *port = mainPort())
+        return port->Settings();
+    return QStringLiteral("%1,%2,8,%3")
+        .arg(option(QStringLiteral("BaudRate"), QStringLiteral("38400")),
+             option(QStringLiteral("Parity"), QStringLiteral("N")),
+             option(QStringLiteral("StopBits"), QStringLiteral("2")));
+}
+
+void DisplayCommError(const QVariant &index, const QString &stateDesc, const QString &exceptionDesc)
+{
+    if (g_links.DisplayCommError) {
+        g_links.DisplayCommError(index, stateDesc, exceptionDesc);
+        return;
+    }
+    MDIFormMain *main = MDIFormMain::Instance();
+    if (main && main->CommMachine()) {
+        main->CommMachine()->DisplayCommError(index, stateDesc, exceptionDesc);
+        return;
+    }
+    const ClassQXPID *device = Global::MainDevices().AvxQx().Item(index);
+    const QString name = device ? device->Name() : QString();
+    const int address = device ? device->NetworkAddress() : 0;
+    Global::ShowMessage(QStringLiteral("Communication error with device %1 at address %2.\r\n\r\n"
+                                       "Communication Error: %3\r\nException Code: %4")
+                            .arg(name)
+                            .arg(address)
+                            .arg(stateDesc, exceptionDesc),
+                        48, Global::ProgramTitle());
+}
+
+FormNetwork *LoadedNetworkWindow() { return g_network.data(); }
+
+FormNetwork &NetworkWindow()
+{
+    if (!g_network) {
+        g_network = new FormNetwork;
+        if (QMdiArea *area = mdiArea()) {
+            QMdiSubWindow *frame = area->addSubWindow(g_network.data());
+            frame->setAttribute(Qt::WA_DeleteOnClose);
+            frame->hide();
+        }
+    }
+    return *g_network;
+}
+
+void ShowNetworkWindow()
+{
+    FormNetwork &form = NetworkWindow();
+    form.ShowWindow();
+}
+
+void SetOfflineCommandsEnabled(bool offline) { NetworkWindow().SetOfflineCommandsEnabled(offline); }
+
+int Twips(const QWidget *window, int twips)
+{
+    // The layouts were made for a font whose average character is 5 pixels wide.
+    const double scale = qMax(1.0, QFontMetricsF(window->font()).averageCharWidth() / 5.0);
+    return qRound(twips / 15.0 * scale);
+}
+
+void SetBusyPointer(bool busy, bool arrowWithHourglass)
+{
+    const QCursor shape(arrowWithHourglass ? Qt::BusyCursor : Qt::WaitCursor);
+    if (busy && g_busy) {
+        QApplication::changeOverrideCursor(shape);
+    } else if (busy) {
+        QApplication::setOverrideCursor(shape);
+        g_busy = true;
+    } else if (g_busy) {
+        QApplication::restoreOverrideCursor();
+        g_busy = false;
+    }
+}
+
+} // namespace NetworkWindows
