@@ -116,6 +116,8 @@ MDIFormMain::MDIFormMain(QWidget *parent) : QMainWindow(parent)
 
     m_mdiArea = new QMdiArea(this);
     m_mdiArea->setObjectName(QStringLiteral("MdiArea"));
+    // The stored placement decides the window size; a child window never forces it larger.
+    m_mdiArea->setMinimumSize(1, 1);
     setCentralWidget(m_mdiArea);
 
     BuildMenus();
