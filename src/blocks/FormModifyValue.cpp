@@ -3,7 +3,6 @@
 #include "BlockWindow.h"
 #include "ClassArvexQXDevices.h"
 #include "ClassQXPID.h"
-#include "EditorLinks.h"
 #include "Global.h"
 #include "GlobalValueText.h"
 #include "ModifyValueRules.h"
@@ -206,7 +205,16 @@ void FormModifyValue::LayOutPicker()
     m_combo->setGeometry(Twips::Px(QRect(240, 120, 4095, 315)));
     m_combo->show();
     PlaceButtons(QPoint(DesignOK.x(), 600), QPoint(DesignCancel.x(), 600));
-    EditorLinks::AddValidSourceDestinationParameters(Set(), m_paramTag, *m_combo);
+    const ClassQXPID::ParameterChoices choices = Set().AddValidSourceDestinationParameters(m_paramTag);
+    {
+        // Only the selection speaks: filling raises no choice.
+        const QSignalBlocker quiet(m_combo);
+        m_combo->clear();
+        m_combo->addItems(choices.items);
+        m_combo->setCurrentIndex(-1);
+    }
+    if (choices.selectedIndex >= 0)
+        m_combo->setCurrentIndex(choices.selectedIndex); // its Click takes the number
 }
 
 void FormModifyValue::LayOutNumeric()
@@ -402,7 +410,7 @@ void FormModifyValue::CommandOK_Click()
         m_newParamValue = check.value;
         // The parameter this pointer already drives asks no question.
         if (device.ParamSource(check.value) == m_paramTag
-            || EditorLinks::OverWriteConflicts(device, qint16(check.value))) {
+            || device.OverWriteConflicts(check.value)) {
             Accept(check.value, 0);
         } else {
             FocusEntry();
