@@ -5,12 +5,8 @@ namespace Global {
 
 ClassMyHtmlHelp &Help()
 {
-    static ClassMyHtmlHelp *help = [] {
-        auto *h = new ClassMyHtmlHelp;
-        h->SetCHMFile(QStringLiteral("qx link.chm"));
-        return h;
-    }();
-    return *help;
+    static ClassMyHtmlHelp help;
+    return help;
 }
 
 } // namespace Global

@@ -1,11 +1,11 @@
 #pragma once
-// The program's one help object, on the help file of the program folder.
+// The program's one help object. The main window sets its help file at
+// start-up; every Help button and F1 key opens its topic through it.
 
 class ClassMyHtmlHelp;
 
 namespace Global {
 
-// Created on first use on "qx link.chm"; lives for the whole run.
 ClassMyHtmlHelp &Help();
 
 } // namespace Global
