@@ -6,7 +6,9 @@
 #include "FormQXPIDLoop.h"
 #include "FormSystem.h"
 #include "Global.h"
+#include "ClassMyHtmlHelp.h"
 #include "GlobalBlockFrame.h"
+#include "GlobalHelp.h"
 #include "HelpViewerHost.h"
 #include "MDIFormFunctions.h"
 #include "TestMain.h"
@@ -259,6 +261,7 @@ private slots:
         QFile f(file);
         QVERIFY(f.open(QIODevice::WriteOnly));
         f.close();
+        Global::Help().SetCHMFile(Global::ProgramFile(QStringLiteral("qx link.chm")));
         RecordingHelp help;
         HelpViewerHost *old = Global::SetHelpViewerHost(&help);
 
