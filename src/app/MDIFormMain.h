@@ -55,6 +55,8 @@ public:
     bool CtrlKey();
     // Who answers the start-up's own questions; nullptr for the real ones.
     void SetPrompts(StartupPrompts *prompts);
+    // True when the stored tips option asks for the tips at start-up.
+    bool TipsAtStartup();
     // True once this run has read the stored settings (only then are they written back).
     bool SettingsRead() const { return m_settingsRead; }
 
@@ -206,7 +208,6 @@ private:
     void ApplyLimits();
     void SetupComms();
     void StartOnlineOrOffline();
-    bool TipsAtStartup();
     QString Setting(const QString &section, const QString &key, const QString &defaultValue) const;
 
     // Shut-down.
