@@ -24,6 +24,21 @@ QRect Px(const QRect &t) { return QRect(Px(t.left()), Px(t.top()), Px(t.width())
 QSize Px(const QSize &t) { return QSize(Px(t.width()), Px(t.height())); }
 } // namespace Twips
 
+namespace {
+// A label too short for its text grows away from the box it names: leftwards
+// when it stands right-aligned to the left of the box, else rightwards.
+QRect FittedLabel(QRect place, int needed, Qt::Alignment align)
+{
+    if (needed <= place.width())
+        return place;
+    if (align & Qt::AlignRight)
+        place.setLeft(qMax(0, place.right() + 1 - needed));
+    else
+        place.setWidth(needed);
+    return place;
+}
+} // namespace
+
 BlockRow BlockRow::Left(const QString &caption, int left, int top, int width, int height, int labelWidth)
 {
     return {caption, QRect(left, top, width, height), QRect(left - 60 - labelWidth, top, labelWidth, height),
@@ -70,10 +85,11 @@ BlockWindow::BlockWindow(const BlockDesign &design, const QVector<int> &paramete
         label->setText(prefix + row.caption);
         const bool named = device && param >= 0 && param < device->ParamCountSoftware();
         label->setToolTip(prefix + (named ? device->ParamName(param) : QString()));
-        label->setGeometry(Twips::Px(row.label));
         label->setAlignment(row.labelAlign);
+        label->setGeometry(FittedLabel(Twips::Px(row.label.translated(design.origin)), label->sizeHint().width(),
+                                       row.labelAlign));
         auto *box = new ParamTextBox(this);
-        box->setGeometry(Twips::Px(row.box));
+        box->setGeometry(Twips::Px(row.box.translated(design.origin)));
         m_labels.append(label);
         m_boxes.append(box);
 
@@ -91,15 +107,15 @@ BlockWindow::BlockWindow(const BlockDesign &design, const QVector<int> &paramete
     }
     for (const BlockText &t : design.texts) {
         auto *text = new QLabel(t.text, this);
-        text->setGeometry(Twips::Px(t.place));
+        text->setGeometry(Twips::Px(t.place.translated(design.origin)));
         text->setAlignment(t.align);
     }
 
     m_commandClose = new QPushButton(QStringLiteral("Close"), this);
-    m_commandClose->setGeometry(Twips::Px(QRect(design.closeAt, design.buttonSize)));
+    m_commandClose->setGeometry(Twips::Px(QRect(design.closeAt + design.origin, design.buttonSize)));
     connect(m_commandClose, &QPushButton::clicked, this, [this] { CommandClose_Click(); });
     m_commandHelp = new QPushButton(QStringLiteral("Help"), this);
-    m_commandHelp->setGeometry(Twips::Px(QRect(design.helpAt, design.buttonSize)));
+    m_commandHelp->setGeometry(Twips::Px(QRect(design.helpAt + design.origin, design.buttonSize)));
     connect(m_commandHelp, &QPushButton::clicked, this, [this] { CommandHelp_Click(); });
 
     // F1 works wherever the focus is in the window.
@@ -170,6 +186,7 @@ void BlockWindow::paintEvent(QPaintEvent *event)
     QPainter painter(this);
     painter.setRenderHint(QPainter::Antialiasing);
     painter.scale(1 / 15.0, 1 / 15.0);
+    painter.translate(m_design.origin);
     QPen pen(palette().color(QPalette::WindowText));
     pen.setWidthF(15);
     painter.setPen(pen);

@@ -61,6 +61,9 @@ struct BlockDesign
     bool instances = false;
     QString helpTopic;
     QSize client;             // twips
+    // Where the design's top left corner stands in the window, so that long
+    // labels at the design's left edge keep their text.
+    QPoint origin;
     QVector<BlockRow> rows;
     QPoint closeAt, helpAt;
     QSize buttonSize = QSize(1335, 375);

@@ -48,7 +48,7 @@ BlockDesign FormPIDQXSetpointSum::Design()
     d.caption = QStringLiteral("Setpoint Sum ");
     d.instances = true;
     d.helpTopic = QStringLiteral("html\\Sum Blocks.htm");
-    d.client = QSize(6240, 4440);
+    d.client = QSize(6840, 4440);
     const char *channels = "ABCD";
     for (int c = 0; c < 4; ++c) {
         const QString ch = QString(QLatin1Char(channels[c]));
@@ -57,7 +57,7 @@ BlockDesign FormPIDQXSetpointSum::Design()
         d.rows.append(BlockRow::Left(QStringLiteral("Input ") + ch, 1260, top + 300, 975, 285, 1140));
         d.rows.append(BlockRow::Left(QStringLiteral("Invert ") + ch, 1260, top + 600, 975, 285, 1140));
     }
-    d.rows.append(BlockRow::Above(QStringLiteral("Sum Output"), 5040, 2100, 975, 285, 1200));
+    d.rows.append(BlockRow::Above(QStringLiteral("Sum Output"), 5040, 2100, 975, 285, 1740));
     d.closeAt = QPoint(4680, 240);
     d.helpAt = QPoint(4680, 720);
     d.texts = {

@@ -55,21 +55,22 @@ BlockDesign FormQXAccelDecel::Design()
     d.caption = QStringLiteral("Accel/Decel ");
     d.instances = true;
     d.helpTopic = QStringLiteral("html\\AccelDecel.htm");
-    d.client = QSize(6900, 4080);
+    d.client = QSize(8040, 4080);
+    d.origin = QPoint(300, 0);
     const int w = 855, h = 285;
     const auto left = [&](const char *caption, int top) {
         return BlockRow::Left(QString::fromLatin1(caption), 1860, top, w, h, 1740);
     };
     d.rows = {
         left("Ramp Input", 1845),
-        BlockRow::Above(QStringLiteral("Ramp Output"), 5820, 1845, w, h, 1200),
+        BlockRow::Above(QStringLiteral("Ramp Output"), 5820, 1845, w, h, 1860),
         left("Ramp Reset", 120),
         left("Ramp Hold", 420),
         left("Ramp Bypass", 720),
         left("Accel Time", 1020),
         left("Decel Time", 1320),
         left("Ramp Threshold", 3540),
-        BlockRow::Above(QStringLiteral("Ramping Status"), 5820, 3345, w, h, 1200),
+        BlockRow::Above(QStringLiteral("Ramping Status"), 5820, 3345, w, h, 1860),
     };
     d.closeAt = QPoint(5100, 240);
     d.helpAt = QPoint(5100, 720);

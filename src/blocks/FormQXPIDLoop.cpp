@@ -64,7 +64,8 @@ BlockDesign FormQXPIDLoop::Design()
     d.caption = QStringLiteral("PID Loop ");
     d.instances = true;
     d.helpTopic = QStringLiteral("html\\PID.htm");
-    d.client = QSize(9480, 4560);
+    d.client = QSize(9930, 4560);
+    d.origin = QPoint(450, 0);
     const int w = 975, h = 285;
     const auto setting = [&](const char *caption, int top) {
         return BlockRow::Left(QString::fromLatin1(caption), 1560, top, w, h, 1500);

@@ -14,7 +14,8 @@ BlockDesign FormSystem::Design()
     BlockDesign d;
     d.caption = QStringLiteral("System");
     d.helpTopic = QStringLiteral("System.htm");
-    d.client = QSize(4740, 2220);
+    d.client = QSize(5190, 2220);
+    d.origin = QPoint(450, 0);
     d.rows = {
         BlockRow::Left(QStringLiteral("Command Entry"), 1800, 120, 1095, 285, 1680),
         BlockRow::Left(QStringLiteral("Command Status"), 1800, 480, 1095, 285, 1680),
