@@ -265,9 +265,11 @@ private slots:
         QCOMPARE(form.EnteredText(), boxes[2]);
         QCOMPARE(form.TwoWordMode(), mode == 1);
         QCOMPARE(form.VoltsMode(), mode == 2);
-        // Shown, the value box has the focus.
+        // Shown, the value box has the focus with its text selected, so typing replaces it.
         form.show();
+        QVERIFY(QTest::qWaitForWindowActive(&form));
         QCOMPARE(form.focusWidget(), form.TextValue(2));
+        QCOMPARE(form.TextValue(2)->selectedText(), boxes[2]);
     }
 
     // OK's verdict in the three modes.
