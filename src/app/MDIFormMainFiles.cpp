@@ -41,12 +41,16 @@ QString ErrorText()
     }
 }
 
-// The path as compared: absolute, cleaned, a link followed to what it names.
+// The path as compared: absolute, with links followed to what they name
+// (for a file not yet there, its folder's).
 QString Resolved(const QString &path)
 {
     const QFileInfo info(path);
     const QString canonical = info.canonicalFilePath();
-    return canonical.isEmpty() ? info.absoluteFilePath() : canonical;
+    if (!canonical.isEmpty())
+        return canonical;
+    const QString folder = QFileInfo(info.absolutePath()).canonicalFilePath();
+    return folder.isEmpty() ? info.absoluteFilePath() : folder + QLatin1Char('/') + info.fileName();
 }
 
 } // namespace

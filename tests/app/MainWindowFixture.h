@@ -21,7 +21,9 @@
 #include "SettingsStore.h"
 #include "StartupPrompts.h"
 
+#include <QAction>
 #include <QFile>
+#include <QLabel>
 #include <QMap>
 #include <QtTest>
 #include <memory>
