@@ -1,4 +1,5 @@
 #include "MDIFormMain.h"
+#include "MDIFormMainBlocks.h"
 #include "ClassArvexQXDevices.h"
 #include "ClassMyHtmlHelp.h"
 #include "ClassQXPID.h"
@@ -418,6 +419,7 @@ void MDIFormMain::ConnectHandlers()
     // Nothing is reported when no browser opens.
     on("mnuQuorvantWeb", [](int) { QDesktopServices::openUrl(QUrl(QStringLiteral("https://www.quorvant.com/"))); });
     on("mnuLinkCancel", [](int) {});
+    ConnectBlockWindows(*this);
 
     for (QAction *action : std::as_const(m_items))
         RefreshItem(action);

@@ -1,0 +1,43 @@
+#include "MDIFormMainBlocks.h"
+#include "BlockWindows.h"
+#include "MDIFormFunctions.h"
+#include "MDIFormMain.h"
+
+namespace {
+
+// Find-or-open: the instance number is handed over only to a new window.
+void OpenInstance(MDIFormMain &main, BlockWindows::Kind kind, int n)
+{
+    if (MDIFormFunctions::FindFormByCaption(BlockWindows::Caption(kind, n)) == 0)
+        main.SetFormArgument(quint8(n));
+    BlockWindows::Open(kind, n, main.MdiArea());
+}
+
+void OpenAll(MDIFormMain &main, BlockWindows::Kind kind)
+{
+    for (int n = 1; n <= BlockWindows::InstanceCount(kind); ++n)
+        OpenInstance(main, kind, n);
+}
+
+} // namespace
+
+void ConnectBlockWindows(MDIFormMain &main)
+{
+    const struct
+    {
+        const char *items;
+        const char *both;
+        BlockWindows::Kind kind;
+    } kinds[] = {
+        {"mnuPIDLoop", "mnuPIDLoopsBoth", BlockWindows::PidLoop},
+        {"mnuPIDQXBlockSum", "mnuPIDQXBlockSumBoth", BlockWindows::SetpointSum},
+        {"mnuQXAccelDecel", "mnuPIDQXAccelDecelBoth", BlockWindows::AccelDecel},
+    };
+    MDIFormMain *m = &main;
+    for (const auto &k : kinds) {
+        const BlockWindows::Kind kind = k.kind;
+        main.SetItemHandler(QString::fromLatin1(k.items), [m, kind](int n) { OpenInstance(*m, kind, n); });
+        main.SetItemHandler(QString::fromLatin1(k.both), [m, kind](int) { OpenAll(*m, kind); });
+    }
+    main.SetItemHandler(QStringLiteral("mnuAux"), [m](int) { BlockWindows::Show(BlockWindows::Aux, m->MdiArea()); });
+}

@@ -1,0 +1,39 @@
+#pragma once
+// Opening the block windows: a block with instances gets one window per
+// instance, found by its caption; a second request brings the open window to
+// the front. The main window's Function Blocks items call these.
+
+#include <QString>
+
+class BlockWindow;
+class QMdiArea;
+class QWidget;
+
+namespace BlockWindows {
+
+enum Kind {
+    PidLoop,     // "PID Loop " n, n = 1, 2
+    SetpointSum, // "Setpoint Sum " n, n = 1, 2 (menu "Summing n")
+    AccelDecel,  // "Accel/Decel " n, n = 1, 2
+    Aux,         // "Auxillary Parameters", one window
+    System,      // "System", one window
+};
+
+// The caption of a kind's window for an instance (single windows ignore it).
+QString Caption(Kind kind, int instance = 0);
+// How many instances the kind has (1 for single windows).
+int InstanceCount(Kind kind);
+
+// Find-or-open: an open window with the instance's caption gets the focus;
+// otherwise a new window for the instance is made and shown, inside `area`
+// when one is given. Returns the window.
+BlockWindow *Open(Kind kind, int instance, QMdiArea *area);
+// Every instance in ascending order ("Both").
+void OpenAll(Kind kind, QMdiArea *area);
+// A single window: shown (made when needed) and, unless told not to, given the focus.
+BlockWindow *Show(Kind kind, QMdiArea *area, bool focus = true);
+
+// Brings a window (inside its sub-window, if any) to the front with the focus.
+void Focus(QWidget *window);
+
+} // namespace BlockWindows

@@ -1,0 +1,76 @@
+#include "FormPIDQXSetpointSum.h"
+#include "BlockDrawing.h"
+
+#include <QPainter>
+
+namespace {
+
+QVector<int> Parameters(int block)
+{
+    QVector<int> p;
+    for (int i = 0; i < FormPIDQXSetpointSum::Rows; ++i)
+        p.append(FormPIDQXSetpointSum::Parameter(block, i));
+    return p;
+}
+
+// Tops of the ratio boxes and of the multipliers, channel A to D.
+constexpr int RatioTop[4] = {240, 1260, 2280, 3300};
+constexpr int MultiplierTop[4] = {480, 1500, 2520, 3540};
+
+void Draw(QPainter &p)
+{
+    using namespace BlockDrawing;
+    for (int c = 0; c < 4; ++c) {
+        const int r = RatioTop[c], m = MultiplierTop[c];
+        Multiplier(p, QRect(2460, m, 375, 375));
+        Wire(p, {{2235, r + 442}, {2460, r + 442}});
+        Wire(p, {{2235, r + 142}, {2647, r + 142}, {2647, m}});
+        Wire(p, {{2235, r + 742}, {2647, r + 742}, {2647, m + 375}});
+    }
+    Junction(p, QRect(3900, 1980, 735, 495));
+    Wire(p, {{2835, 667}, {4267, 667}, {4267, 1980}});
+    Wire(p, {{2835, 1687}, {3600, 1687}, {3600, 2130}, {3900, 2130}});
+    Wire(p, {{2835, 2707}, {3600, 2707}, {3600, 2330}, {3900, 2330}});
+    Wire(p, {{2835, 3727}, {4267, 3727}, {4267, 2475}});
+    Wire(p, {{4635, 2227}, {5040, 2227}});
+}
+
+} // namespace
+
+int FormPIDQXSetpointSum::Parameter(int block, int row)
+{
+    return 221 + 13 * (block - 1) + row;
+}
+
+BlockDesign FormPIDQXSetpointSum::Design()
+{
+    BlockDesign d;
+    d.caption = QStringLiteral("Setpoint Sum ");
+    d.instances = true;
+    d.helpTopic = QStringLiteral("html\\Sum Blocks.htm");
+    d.client = QSize(6840, 4440);
+    const char *channels = "ABCD";
+    for (int c = 0; c < 4; ++c) {
+        const QString ch = QString(QLatin1Char(channels[c]));
+        const int top = RatioTop[c];
+        d.rows.append(BlockRow::Left(QStringLiteral("Ratio ") + ch, 1260, top, 975, 285, 1140));
+        d.rows.append(BlockRow::Left(QStringLiteral("Input ") + ch, 1260, top + 300, 975, 285, 1140));
+        d.rows.append(BlockRow::Left(QStringLiteral("Invert ") + ch, 1260, top + 600, 975, 285, 1140));
+    }
+    d.rows.append(BlockRow::Above(QStringLiteral("Sum Output"), 5040, 2100, 975, 285, 1740));
+    d.closeAt = QPoint(4680, 240);
+    d.helpAt = QPoint(4680, 720);
+    d.texts = {
+        {QStringLiteral("+"), QRect(4320, 1740, 165, 240), Qt::AlignCenter},
+        {QStringLiteral("+"), QRect(3690, 1890, 165, 240), Qt::AlignCenter},
+        {QStringLiteral("+"), QRect(3690, 2340, 165, 240), Qt::AlignCenter},
+        {QStringLiteral("+"), QRect(4320, 2490, 165, 240), Qt::AlignCenter},
+    };
+    d.drawing = Draw;
+    return d;
+}
+
+FormPIDQXSetpointSum::FormPIDQXSetpointSum(int block, QWidget *parent)
+    : BlockWindow(Design(), Parameters(block), block, parent)
+{
+}

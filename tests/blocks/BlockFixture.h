@@ -1,0 +1,88 @@
+#pragma once
+// Helpers for the block-window tests: a current device on a chosen factory
+// table, the default state colours, and a scripted stand-in for the editor's
+// modal loop.
+
+#include "../model/ModelFixture.h"
+#include "ClassArvexQXDevices.h"
+#include "Devices.h"
+#include "FormModifyValue.h"
+#include "GlobalDevices.h"
+#include "GlobalParamState.h"
+#include "ScriptedMessages.h"
+
+#include <QLineEdit>
+#include <QPushButton>
+#include <QRadioButton>
+#include <functional>
+
+namespace BlockFixture {
+
+// A fresh current device on the standard rows, edited as the test needs.
+inline ClassQXPID *CurrentDevice(const std::function<void(QVector<FactoryRow> &)> &edit = {})
+{
+    QVector<FactoryRow> rows = ModelFixture::StandardRows();
+    if (edit)
+        edit(rows);
+    ModelFixture::WriteFactory(rows);
+    ClassQXPID *device = Global::MainDevices().AvxQx().Add(QStringLiteral("Arvex QX 1"), 1);
+    Global::SetCurrentDeviceKey(device->Key());
+    return device;
+}
+
+inline void RemoveDevices()
+{
+    ClassArvexQXDevices &devices = Global::MainDevices().AvxQx();
+    while (devices.Count() > 0) {
+        devices.Item(1)->SetSoftwareModifiedFlag(false);
+        devices.Remove(1);
+    }
+    Global::SetCurrentDeviceKey(qint16(1));
+}
+
+// The colours in use are the defaults, as the settings give them.
+inline void DefaultColours()
+{
+    Global::InitStateColors();
+    for (int s = 0; s <= 6; ++s)
+        Global::SetStateColors(s, Global::DefaultStateColors(s));
+}
+
+// Stands in for the modal loop: every editor that opens is shown (not
+// modally) and handed to the script, which ends it with OK or Cancel.
+class EditorScript
+{
+public:
+    using Script = std::function<void(FormModifyValue &)>;
+
+    explicit EditorScript(Script script = {})
+        : m_script(std::move(script))
+    {
+        m_previous = FormModifyValue::SetModalRunner([this](FormModifyValue &form) {
+            ++opened;
+            captions.append(form.windowTitle());
+            form.show();
+            if (m_script)
+                m_script(form);
+        });
+    }
+    ~EditorScript() { FormModifyValue::SetModalRunner(m_previous); }
+
+    void SetScript(Script script) { m_script = std::move(script); }
+
+    int opened = 0;
+    QStringList captions;
+
+private:
+    Script m_script;
+    FormModifyValue::ModalRunner m_previous;
+};
+
+// Types an entry into the value box and presses OK.
+inline void Enter(FormModifyValue &form, const QString &text)
+{
+    form.TextValue(2)->setText(text);
+    form.CommandOK()->click();
+}
+
+} // namespace BlockFixture

@@ -1,0 +1,318 @@
+#include "BlockControls.h"
+#include "BlockFixture.h"
+#include "BlockWindow.h"
+#include "BlockWindows.h"
+#include "FormAux.h"
+#include "FormQXPIDLoop.h"
+#include "FormSystem.h"
+#include "Global.h"
+#include "ClassMyHtmlHelp.h"
+#include "GlobalBlockFrame.h"
+#include "GlobalHelp.h"
+#include "HelpViewerHost.h"
+#include "MDIFormFunctions.h"
+#include "TestMain.h"
+
+#include <QDir>
+#include <QFile>
+#include <QMdiArea>
+#include <QMdiSubWindow>
+#include <QPointer>
+#include <QTimer>
+
+using namespace BlockFixture;
+
+namespace {
+
+// The help pages asked for, by file.
+class RecordingHelp : public HelpViewerHost
+{
+public:
+    void ShowPage(QObject *, const QString &filePath) override { pages.append(filePath); }
+    void CloseAll() override {}
+    QStringList pages;
+};
+
+void FlushDeletes() { QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete); }
+
+QList<int> Range(int first, int last, int step = 1)
+{
+    QList<int> r;
+    for (int p = first; p <= last; p += step)
+        r.append(p);
+    return r;
+}
+
+} // namespace
+
+class TestBlockWindows : public QObject
+{
+    Q_OBJECT
+    std::unique_ptr<QWidget> mainWindow;
+
+private slots:
+    void initTestCase()
+    {
+        mainWindow = std::make_unique<QWidget>();
+        mainWindow->setWindowTitle(QStringLiteral("ArvexQX Link"));
+        MDIFormFunctions::RegisterForm(mainWindow.get());
+        DefaultColours();
+    }
+    void cleanupTestCase() { mainWindow.reset(); }
+    void init() { ScriptedMessages::Instance().Clear(); }
+    void cleanup()
+    {
+        for (QWidget *w : MDIFormFunctions::Forms())
+            if (w != mainWindow.get())
+                delete w;
+        RemoveDevices();
+    }
+
+    // Every row names the parameter of its block and instance; with each
+    // value set to its own number, a refresh shows that number in the row.
+    void rowsShowTheirParameters_data()
+    {
+        QTest::addColumn<int>("kind");
+        QTest::addColumn<int>("instance");
+        QTest::addColumn<QString>("caption");
+        QTest::addColumn<QList<int>>("params");
+        QTest::addColumn<QStringList>("captions");
+
+        const QStringList pid = {"Enable", "Prop Gain", "Integral Time", "Deriv Gain", "Integral Clamp", "Polarity",
+                                 "Deadband", "Setpoint", "Feedback", "Error", "Reset", "PID Scale", "PID Min Scale",
+                                 "PID Trim", "Proportional Status", "Integral Status", "Derivative Status", "Output",
+                                 "At Limit", "Integrator", "Integral Mode"};
+        QTest::newRow("PID loop 1") << int(BlockWindows::PidLoop) << 1 << "PID Loop 1"
+                                    << Range(352, 370) + QList<int>{537, 545} << pid;
+        QTest::newRow("PID loop 2") << int(BlockWindows::PidLoop) << 2 << "PID Loop 2"
+                                    << Range(470, 488) + QList<int>{538, 546} << pid;
+
+        const QStringList sum = {"Ratio A", "Input A", "Invert A", "Ratio B", "Input B", "Invert B", "Ratio C",
+                                 "Input C", "Invert C", "Ratio D", "Input D", "Invert D", "Sum Output"};
+        QTest::newRow("summing 1") << int(BlockWindows::SetpointSum) << 1 << "Setpoint Sum 1" << Range(221, 233) << sum;
+        QTest::newRow("summing 2") << int(BlockWindows::SetpointSum) << 2 << "Setpoint Sum 2" << Range(234, 246) << sum;
+
+        const QStringList ramp = {"Ramp Input", "Ramp Output", "Ramp Reset", "Ramp Hold", "Ramp Bypass",
+                                  "Accel Time", "Decel Time", "Ramp Threshold", "Ramping Status"};
+        QTest::newRow("accel/decel 1") << int(BlockWindows::AccelDecel) << 1 << "Accel/Decel 1" << Range(247, 263, 2) << ramp;
+        QTest::newRow("accel/decel 2") << int(BlockWindows::AccelDecel) << 2 << "Accel/Decel 2" << Range(248, 264, 2) << ramp;
+
+        QTest::newRow("auxiliary") << int(BlockWindows::Aux) << 0 << "Auxillary Parameters" << Range(179, 185)
+                                   << QStringList{"Aux 1", "Aux 2", "Aux 3", "Aux 4", "Aux 5", "Aux 6", "Aux 7"};
+        QTest::newRow("system") << int(BlockWindows::System) << 0 << "System" << QList<int>{9, 10, 6, 7, 8, 3}
+                                << QStringList{"Command Entry", "Command Status", "", "", "", "Model Number"};
+    }
+    void rowsShowTheirParameters()
+    {
+        QFETCH(int, kind);
+        QFETCH(int, instance);
+        QFETCH(QString, caption);
+        QFETCH(QList<int>, params);
+        QFETCH(QStringList, captions);
+
+        ClassQXPID *device = CurrentDevice();
+        for (int p : params)
+            device->SetParamUpdate(p, p);
+
+        BlockWindow *window = BlockWindows::Open(BlockWindows::Kind(kind), qMax(instance, 1), nullptr);
+        QVERIFY(window);
+        QCOMPARE(window->windowTitle(), caption);
+        QCOMPARE(window->Tag(), instance ? QString::number(instance) : QString());
+        QCOMPARE(window->RowCount(), params.size());
+        QVERIFY(window->TimerUpdateScreen()->isActive());
+        QCOMPARE(window->TimerUpdateScreen()->interval(), 500);
+
+        window->TimerUpdateScreen_Timer();
+        for (int i = 0; i < params.size(); ++i) {
+            const int p = params[i];
+            const QString prefix = QStringLiteral("(%1) ").arg(p);
+            QCOMPARE(window->Label1(i)->Tag(), p);
+            QCOMPARE(window->Label1(i)->text(), prefix + captions[i]);
+            QCOMPARE(window->Label1(i)->toolTip(), prefix + QStringLiteral("P%1").arg(p));
+            QCOMPARE(window->Text1(i)->text(), QString::number(p));
+            QCOMPARE(window->Text1(i)->Tag(), qint32(ParamStateReadWrite));
+        }
+
+        // A change in the set shows at the next tick; nothing is kept between ticks.
+        device->SetParamUpdate(params[0], 4321);
+        QCOMPARE(window->Text1(0)->text(), QString::number(params[0]));
+        window->TimerUpdateScreen_Timer();
+        QCOMPARE(window->Text1(0)->text(), QStringLiteral("4321"));
+    }
+
+    // State, tool tip, colour, Tab stop and label colour of a row, by state.
+    void stateOfRows_data()
+    {
+        QTest::addColumn<int>("row");
+        QTest::addColumn<int>("runStatus");
+        QTest::addColumn<int>("state");
+        QTest::addColumn<QString>("tip");
+        QTest::addColumn<bool>("tabStop");
+
+        // Rows of PID loop 1 and the parameters: 0 P352 plain, 1 P353 read-only,
+        // 2 P354 read-only and stop-only, 3 P355 stop-only, 4 P356 stop-only and
+        // linked, 5 P357 linked through P40, 6 P358 linked through internal link 6
+        // from P63, 18 P370 at the device's parameter count.
+        QTest::newRow("read/write") << 0 << 0 << 0 << "Read/Write" << true;
+        QTest::newRow("read-only") << 1 << 0 << 3 << "Read Only" << false;
+        QTest::newRow("read-only and stop-only") << 2 << 0 << 3 << "Read Only" << false;
+        QTest::newRow("stop-only, stopped") << 3 << 0 << 1 << "ICR-Read/Write" << true;
+        QTest::newRow("stop-only, running") << 3 << 1 << 2 << "ICR-Read Only" << true;
+        QTest::newRow("stop-only and linked") << 4 << 0 << 1 << "ICR-Read/Write" << true;
+        QTest::newRow("linked by a pointer") << 5 << 0 << 4 << "Destination-Read Only from (40) P40" << true;
+        QTest::newRow("linked by internal link 6")
+            << 6 << 0 << 4 << "Destination-Read Only via Internal Link 6 from (63) P63" << true;
+        QTest::newRow("at the parameter count") << 18 << 0 << 5 << "Not Defined" << true;
+    }
+    void stateOfRows()
+    {
+        QFETCH(int, row);
+        QFETCH(int, runStatus);
+        QFETCH(int, state);
+        QFETCH(QString, tip);
+        QFETCH(bool, tabStop);
+
+        ClassQXPID *device = CurrentDevice([](QVector<FactoryRow> &rows) {
+            rows[353].attributes = 8;
+            rows[354].attributes = 24;
+            rows[355].attributes = 16;
+            rows[356].attributes = 16;
+        });
+        device->SetParamCountHardware(370);
+        device->SetParamUpdate(RUN_MODE_PARAM, runStatus);
+        device->SetParamValue(39, 356);
+        device->SetParamValue(40, 357);
+        device->SetParamValue(149, 63);
+        device->SetParamValue(150, 358);
+
+        FormQXPIDLoop window(1);
+        window.TimerUpdateScreen_Timer();
+        ParamTextBox *box = window.Text1(row);
+        QCOMPARE(box->Tag(), state);
+        QCOMPARE(box->toolTip(), tip);
+        QCOMPARE(box->palette().color(QPalette::Text), Global::ColourOf(Global::DefaultStateColors(state)));
+        QCOMPARE(box->focusPolicy() == Qt::StrongFocus, tabStop);
+        // The label takes the link colour in state 4, else the colour of state 0.
+        const QColor label = Global::ColourOf(Global::DefaultStateColors(state == 4 ? 4 : 0));
+        QCOMPARE(window.Label1(row)->palette().color(QPalette::WindowText), label);
+    }
+
+    // The colours in use, not the defaults, colour the rows.
+    void coloursFollowTheSettings()
+    {
+        CurrentDevice();
+        Global::SetStateColors(0, 0x123456);
+        FormQXPIDLoop window(1);
+        window.TimerUpdateScreen_Timer();
+        QCOMPARE(window.Text1(0)->palette().color(QPalette::Text), QColor(0x56, 0x34, 0x12));
+        QCOMPARE(window.Label1(0)->palette().color(QPalette::WindowText), QColor(0x56, 0x34, 0x12));
+        DefaultColours();
+    }
+
+    // The system window refreshes value, state, tip and colour only: its Tab
+    // stops and label colours stay as designed.
+    void systemRefreshesValuesOnly()
+    {
+        ClassQXPID *device = CurrentDevice([](QVector<FactoryRow> &rows) { rows[10].attributes = 8; });
+        device->SetParamValue(39, 9);
+        FormSystem window;
+        const QColor labelBefore = window.Label1(0)->palette().color(QPalette::WindowText);
+        window.TimerUpdateScreen_Timer();
+        QCOMPARE(window.Text1(0)->Tag(), 4);
+        QCOMPARE(window.Text1(0)->toolTip(), QStringLiteral("Destination-Read Only from (39) P39"));
+        QCOMPARE(window.Text1(0)->palette().color(QPalette::Text), Global::ColourOf(0xFF0000));
+        QCOMPARE(window.Label1(0)->palette().color(QPalette::WindowText), labelBefore);
+        QCOMPARE(window.Text1(1)->Tag(), 3);
+        QCOMPARE(window.Text1(1)->focusPolicy(), Qt::StrongFocus);
+        QCOMPARE(window.Label1(2)->text(), QStringLiteral("(6) "));
+    }
+
+    // With no current device the rows show nothing, as undefined, and the
+    // refresh goes on.
+    void noDeviceShowsUndefined()
+    {
+        CurrentDevice();
+        FormAux window;
+        Global::SetCurrentDeviceKey(QStringLiteral("no such key"));
+        window.TimerUpdateScreen_Timer();
+        QCOMPARE(window.Text1(0)->text(), QString());
+        QCOMPARE(window.Text1(0)->Tag(), 5);
+        QVERIFY(window.TimerUpdateScreen()->isActive());
+        QCOMPARE(ScriptedMessages::Instance().Count(), 0);
+    }
+
+    // Help and F1 anywhere in the window show the window's topic.
+    void helpTopics_data()
+    {
+        QTest::addColumn<int>("kind");
+        QTest::addColumn<QString>("page");
+        QTest::newRow("PID") << int(BlockWindows::PidLoop) << "html/PID.htm";
+        QTest::newRow("summing") << int(BlockWindows::SetpointSum) << "html/Sum Blocks.htm";
+        QTest::newRow("accel/decel") << int(BlockWindows::AccelDecel) << "html/AccelDecel.htm";
+        QTest::newRow("auxiliary") << int(BlockWindows::Aux) << "html/Auxiliary.htm";
+        QTest::newRow("system") << int(BlockWindows::System) << "System.htm";
+    }
+    void helpTopics()
+    {
+        QFETCH(int, kind);
+        QFETCH(QString, page);
+        const QString file = Global::ProgramFile(QStringLiteral("help/") + page);
+        QDir().mkpath(QFileInfo(file).path());
+        QFile f(file);
+        QVERIFY(f.open(QIODevice::WriteOnly));
+        f.close();
+        Global::Help().SetCHMFile(Global::ProgramFile(QStringLiteral("qx link.chm")));
+        RecordingHelp help;
+        HelpViewerHost *old = Global::SetHelpViewerHost(&help);
+
+        CurrentDevice();
+        BlockWindow *window = BlockWindows::Open(BlockWindows::Kind(kind), 1, nullptr);
+        window->CommandHelp()->click();
+        QTest::keyClick(window->Text1(0), Qt::Key_F1);
+        QTest::keyClick(window->CommandClose(), Qt::Key_F1);
+        Global::SetHelpViewerHost(old);
+        QCOMPARE(help.pages, QStringList(3, file));
+        QCOMPARE(ScriptedMessages::Instance().Count(), 0);
+    }
+
+    // A second request brings the open window forward; "Both" opens 1, then 2.
+    void findOrOpen()
+    {
+        CurrentDevice();
+        QMdiArea area;
+        area.show();
+        BlockWindow *two = BlockWindows::Open(BlockWindows::PidLoop, 2, &area);
+        QCOMPARE(BlockWindows::Open(BlockWindows::PidLoop, 2, &area), two);
+        QCOMPARE(area.subWindowList().size(), 1);
+
+        BlockWindows::OpenAll(BlockWindows::PidLoop, &area);
+        QCOMPARE(area.subWindowList().size(), 2);
+        QCOMPARE(area.subWindowList().at(1)->widget()->windowTitle(), QStringLiteral("PID Loop 1"));
+        QCOMPARE(area.currentSubWindow()->widget(), two);
+
+        // Summing windows are found by their own caption, not the menu's word.
+        BlockWindow *sum = BlockWindows::Open(BlockWindows::SetpointSum, 1, &area);
+        QCOMPARE(sum->windowTitle(), QStringLiteral("Setpoint Sum 1"));
+        QCOMPARE(BlockWindows::Open(BlockWindows::SetpointSum, 1, &area), sum);
+        QCOMPARE(area.currentSubWindow()->widget(), sum);
+
+        // Close leaves nothing behind; the next request makes a new window.
+        QPointer<BlockWindow> closed = two;
+        two->CommandClose()->click();
+        FlushDeletes();
+        QVERIFY(closed.isNull());
+        QCOMPARE(area.subWindowList().size(), 2);
+        QVERIFY(BlockWindows::Open(BlockWindows::PidLoop, 2, &area));
+        QCOMPARE(area.subWindowList().size(), 3);
+
+        // Single windows exist once.
+        BlockWindow *aux = BlockWindows::Show(BlockWindows::Aux, &area);
+        QCOMPARE(BlockWindows::Show(BlockWindows::Aux, &area), aux);
+        QCOMPARE(BlockWindows::Open(BlockWindows::Aux, 1, &area), aux);
+        QCOMPARE(area.subWindowList().size(), 4);
+        QCOMPARE(aux->windowTitle(), QStringLiteral("Auxillary Parameters"));
+    }
+};
+
+ARVEX_TEST_MAIN(TestBlockWindows)
+#include "tst_BlockWindows.moc"

@@ -1,0 +1,71 @@
+#include "../comm/OnlineRig.h"
+#include "BlockControls.h"
+#include "BlockFixture.h"
+#include "FormQXPIDLoop.h"
+#include "MDIFormFunctions.h"
+#include "TestMain.h"
+
+using namespace BlockFixture;
+
+// The road of one edit, online against the simulated controller: a click on a
+// PID value, the editor, the store, the write, and the scan that brings the
+// controller's value back into the window.
+class TestOnlineEdit : public QObject
+{
+    Q_OBJECT
+    OnlineRig rig;
+    std::unique_ptr<QWidget> mainWindow;
+
+private slots:
+    void initTestCase()
+    {
+        mainWindow = std::make_unique<QWidget>();
+        MDIFormFunctions::RegisterForm(mainWindow.get());
+        OnlineRig::InstallFactory();
+        DefaultColours();
+    }
+    void cleanupTestCase() { mainWindow.reset(); }
+    void init() { rig.Start(); }
+    void cleanup() { rig.Stop(); }
+
+    void editReachesTheControllerAndComesBack()
+    {
+        ClassQXPID *set = rig.AddDevice(1);
+        Global::SetCurrentDeviceKey(set->Key());
+        rig.GoOnline(0);
+        QTRY_VERIFY(rig.machine->CommState() >= CommStateMachine::ONLINE_IDLE);
+        QVERIFY(Global::ParameterHost().IsPortOpen());
+
+        FormQXPIDLoop window(1);
+        QCOMPARE(window.Label1(7)->text(), QStringLiteral("(359) Setpoint"));
+        EditorScript editor([](FormModifyValue &form) {
+            Enter(form, QStringLiteral("250")); // above the limit of 200.00 %
+            Enter(form, QStringLiteral("12.5"));
+        });
+        QTest::mouseClick(window.Text1(7), Qt::LeftButton);
+        QCOMPARE(editor.captions, QStringList{QStringLiteral("Enter New Value (359)")});
+        QCOMPARE(OnlineRig::MessageTexts(),
+                 QStringList{QStringLiteral("Please enter a value between -200.00 % and 200.00 %")});
+        QCOMPARE(set->ParamValue(359), 1250);
+
+        // Written with function 16, the mark cleared by the reply.
+        QTRY_COMPARE(rig.sim->Param(1, 359), quint16(1250));
+        QTRY_COMPARE(set->ParamWriteFlag(359), 0);
+        bool written = false;
+        for (const Online::Request &r : rig.RequestsTo(1, 16))
+            written = written || (r.reg <= 359 && 359 < r.reg + r.count);
+        QVERIFY(written);
+        window.TimerUpdateScreen_Timer();
+        QCOMPARE(window.Text1(7)->text(), QStringLiteral("12.50 %"));
+        QCOMPARE(window.Text1(7)->Tag(), 0);
+
+        // What the controller holds comes back with the scan.
+        rig.sim->SetParam(1, 359, 1300);
+        QTRY_COMPARE(set->ParamValue(359), 1300);
+        window.TimerUpdateScreen_Timer();
+        QCOMPARE(window.Text1(7)->text(), QStringLiteral("13.00 %"));
+    }
+};
+
+ARVEX_TEST_MAIN(TestOnlineEdit)
+#include "tst_OnlineEdit.moc"
