@@ -349,7 +349,8 @@ bool FormCommunications::eventFilter(QObject *watched, QEvent *event)
         TextBoxFunctions::SelectAllText(box);
     }
     m_validating = false;
-    return QDialog::eventFilter(watched, event);
+    // A refused box never lost the focus, so it keeps its selection.
+    return ok ? QDialog::eventFilter(watched, event) : true;
 }
 
 bool FormCommunications::LeaveFocusedBox()
