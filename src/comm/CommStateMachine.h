@@ -1,0 +1,216 @@
+#pragma once
+// The online state machine: all traffic of the main serial port. It connects
+// to the controllers (address-mode test, address-mode write, parameter-count
+// read, the read-or-write question, the run-mode test before a write), then
+// polls the enabled devices' scan lists block by block and writes what the
+// program has changed: single parameters, or a whole set in groups.
+//
+// It runs in turns on the user-interface thread. A turn is started by the
+// request to go online or by the master's mbEvent, and steps from state to
+// state until it has sent one request or the connection is over. An event
+// that arrives while a turn is still running (inside a modal prompt or a
+// wait) is handled once that turn has ended, never inside it.
+//
+// The machine owns the main serial port object and its Modbus master; the
+// main window configures the port through MSComm1() before going online and
+// takes "the port is open" to mean online. Everything the machine needs of
+// the user interface goes through a CommStateMachineHost.
+//
+// The device being served is tracked by its key, so that devices added to or
+// removed from the collection while online never receive another device's
+// values; DeviceIndex follows that device's position.
+
+#include "ModbusMaster.h"
+#include "SerialPortObject.h"
+
+#include <QObject>
+#include <QPointer>
+#include <QSet>
+#include <QString>
+#include <QVariant>
+
+class ClassArvexQXDevices;
+class ClassQXPID;
+class CommStateMachineHost;
+
+class CommStateMachine : public QObject
+{
+    Q_OBJECT
+public:
+    enum CommStateCode : qint32 {
+        OFFLINE = 0,
+        ONLINE_INIT = 1,
+        SEND_ADDR_TEST = 2,
+        WAITING_FOR_ADDR_TEST_RESPONSE = 3,
+        SEND_CHANGE_ADDR_MODE = 4,
+        WAITING_FOR_CHANGE_ADDR_MODE_RESPONSE = 5,
+        SEND_PARAM_COUNT = 6,
+        WAITING_FOR_PARAM_COUNT_RESPONSE = 7,
+        SEND_RUN_MODE_TEST = 8,
+        WAITING_FOR_RUN_MODE_RESPONSE = 9,
+        READ_WRITE_PROMPT = 10,
+        ONLINE_IDLE = 11,
+        SEND_SCAN_READ = 12,
+        WAITING_FOR_SCAN_RESPONSE = 13,
+        SEND_SINGLE_WRITE = 14,
+        WAITING_FOR_SINGLE_WRITE_RESPONSE = 15,
+        WAITING_FOR_RESET = 16,
+        SEND_GROUP_WRITE = 17,
+        WAITING_FOR_GROUP_WRITE_RESPONSE = 18,
+    };
+
+    // Registers the machine reads and writes besides the lists.
+    static constexpr qint16 ADDR_TEST_PARAM = 1;
+    // How long the machine waits for a controller to restart after a reset
+    // or re-initialise command.
+    static constexpr float ResetWaitSeconds = 3.0f;
+
+    explicit CommStateMachine(QObject *parent = nullptr);
+    ~CommStateMachine() override;
+
+    // nullptr installs the default host (nothing shown, read/write answered Cancel).
+    void SetHost(CommStateMachineHost *host);
+    CommStateMachineHost &Host() const { return *m_host; }
+
+    SerialPortObject &MSComm1() { return m_port; }
+    ModbusMaster &mbMaster() { return m_master; }
+    // Online means the main port is open.
+    bool PortOpen() const { return m_port.PortOpen(); }
+
+    // One turn. Start true begins a connection (callers do so only while the
+    // port is closed); false continues it (the master's event).
+    void RunCommStateMachine(bool Start);
+
+    // Reports that the communication with a device (key or 1-based position)
+    // failed: the processing order is told, and the error window opens unless
+    // a modal window is up or the error window is already shown.
+    void DisplayCommError(const QVariant &Index, const QString &StateDesc, const QString &ExceptionDesc);
+    // The error window's text for a device.
+    static QString CommErrorText(const QString &name, int networkAddress, const QString &stateDesc,
+                                 const QString &exceptionDesc);
+
+    // True when some device of the collection is enabled.
+    bool AnyDeviceEnabled() const;
+    // The next poll block: the next row of the device's scan list, past its
+    // last row the first row of the next enabled device (or of the same one
+    // when no other is enabled).
+    void AdvanceScanIndex(qint16 &ScanIndex, qint16 &DeviceIndex) const;
+
+    qint32 CommState() const { return m_commState; }
+    static QString CommStateName(qint32 state);
+    qint16 CrcErrors() const { return m_crcErrors; }
+    qint16 TimeoutErrors() const { return m_timeoutErrors; }
+    qint16 DeviceIndex() const { return m_deviceIndex; }
+    qint16 ScanIndex() const { return m_scanIndex; }
+    qint16 WriteParamIndex() const { return m_writeParamIndex; }
+    qint16 GroupIndex() const { return m_groupIndex; }
+    // The key of the device being served.
+    QString DeviceKey() const { return m_deviceKey; }
+
+    // The main window's flags of the online mode.
+    bool OfflineRequested() const { return m_offlineRequested; }
+    void SetOfflineRequested(bool on) { m_offlineRequested = on; }
+    bool AutoReadOnConnect() const { return m_autoReadOnConnect; }
+    void SetAutoReadOnConnect(bool on) { m_autoReadOnConnect = on; }
+    bool KeepFileName() const { return m_keepFileName; }
+    void SetKeepFileName(bool on) { m_keepFileName = on; }
+    bool WritesPending() const { return m_writesPending; }
+    void SetWritesPending(bool on) { m_writesPending = on; }
+
+    // True while a turn runs.
+    bool InTurn() const { return m_inTurn; }
+
+signals:
+    // After every turn, including the turns of events that waited for it.
+    void TurnEnded();
+
+private:
+    enum class Reply { Wait, Retry, GiveUp, Exception, Frame };
+
+    void runTurn(bool start);
+    // One state's step; true continues the turn, false ends it.
+    bool step();
+
+    bool stateOffline();
+    bool stateOnlineInit();
+    bool stateSendAddrTest();
+    bool stateAddrTestResponse();
+    bool stateSendChangeAddrMode();
+    bool stateChangeAddrModeResponse();
+    bool stateSendParamCount();
+    bool stateParamCountResponse();
+    bool stateSendRunModeTest();
+    bool stateRunModeResponse();
+    bool stateReadWritePrompt();
+    bool stateOnlineIdle();
+    bool stateSendScanRead();
+    bool stateScanResponse();
+    bool stateSendSingleWrite();
+    bool stateSingleWriteResponse();
+    bool stateWaitingForReset();
+    bool stateSendGroupWrite();
+    bool stateGroupWriteResponse();
+
+    // The offline request and the enabled devices, as the sending states
+    // of the connect sequence test them; true when the machine goes offline.
+    bool connectStopped();
+    // Classifies the master's outcome and counts the errors.
+    Reply classify(bool diagnostics, bool goingBackLine);
+    // Reports the served device and clears both counters.
+    void giveUp(ClassQXPID &device, const QString &exceptionDesc);
+    // The device being served, found by key (DeviceIndex follows it); nullptr
+    // when it has left the collection.
+    ClassQXPID *served();
+    // The served device has gone: its reply is dropped and the rotation goes
+    // on with the enabled device now at or after its position.
+    bool deviceLost();
+    void repositionAfterLoss();
+    // A reply of the current request is still to come.
+    bool masterBusy() const;
+    qint16 replyRegister(int i) const;
+    void closeProgress();
+    // Single writes still queued after the write chain stopped are served
+    // on a later visit.
+    void keepQueuedWrites(ClassQXPID &device);
+    // The outcome of a reset the reconnect has just settled.
+    void finishReset(bool completed);
+
+    static ClassArvexQXDevices &devices();
+    static quint8 addrModeOf(const ClassQXPID &device);
+    static void warn(const QString &text);
+    void log(const QString &text);
+
+    SerialPortObject m_port;
+    ModbusMaster m_master;
+    CommStateMachineHost *m_host;
+
+    qint32 m_commState = OFFLINE;
+    qint16 m_crcErrors = 0;
+    qint16 m_timeoutErrors = 0;
+    qint16 m_deviceIndex = 0;
+    qint16 m_scanIndex = 0;
+    qint16 m_writeParamIndex = 0;
+    qint16 m_groupIndex = 0;
+
+    bool m_offlineRequested = false;
+    bool m_autoReadOnConnect = false;
+    bool m_keepFileName = false;
+    bool m_writesPending = false;
+
+    QString m_deviceKey;
+    // Devices that went through the connect sequence in this connection.
+    QSet<QString> m_connected;
+    // The device whose reset or re-initialise waits for its reconnect.
+    QString m_resetKey;
+    bool m_start = false;
+    bool m_connectionStarting = false;
+
+    bool m_progressOpen = false;
+    bool m_groupCancelled = false;
+    qint16 m_skippedRows = 0;
+    qint32 m_skippedParams = 0;
+
+    bool m_inTurn = false;
+    bool m_eventQueued = false;
+    bool m_startQueued = false;
+};
