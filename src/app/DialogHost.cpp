@@ -1,17 +1,10 @@
 #include "DialogHost.h"
 #include "ClassMyHtmlHelp.h"
 #include "Global.h"
+#include "GlobalHelp.h"
 #include "SerialPortObject.h"
 
-ClassMyHtmlHelp &DialogHost::Help()
-{
-    static ClassMyHtmlHelp help = [] {
-        ClassMyHtmlHelp h;
-        h.SetCHMFile(Global::ProgramFile(QStringLiteral("qx link.chm")));
-        return h;
-    }();
-    return help;
-}
+ClassMyHtmlHelp &DialogHost::Help() { return Global::Help(); }
 
 bool DialogHost::Online() const
 {

@@ -24,7 +24,7 @@ public:
     virtual void SetShowTipsOnStartup(bool checked) { m_showTips = checked; }
     // Makes the hidden Checkout menu visible.
     virtual void ShowCheckoutMenu() {}
-    // The program's help object.
+    // The program's help object (Global::Help unless replaced).
     virtual ClassMyHtmlHelp &Help();
 
     // True while the main serial port is open: the program is online.

@@ -1,5 +1,6 @@
 #include "ShellSettings.h"
 #include "AppError.h"
+#include "GlobalOnline.h"
 
 namespace ShellSettings {
 
@@ -9,8 +10,6 @@ QString g_commPort = QStringLiteral("1");
 QString g_baudRate = QStringLiteral("38400");
 QString g_parity = QStringLiteral("N");
 QString g_stopBits = QStringLiteral("2");
-quint8 g_crcErrorLevel = 15;
-quint8 g_timeoutErrorLevel = 15;
 qint16 g_commTimings[2] = {220, 60};
 qint16 g_tipNumber = 1;
 
@@ -30,10 +29,10 @@ QString Parity() { return g_parity; }
 void SetParity(const QString &parity) { g_parity = parity; }
 QString StopBits() { return g_stopBits; }
 void SetStopBits(const QString &stopBits) { g_stopBits = stopBits; }
-quint8 CrcErrorLevel() { return g_crcErrorLevel; }
-void SetCrcErrorLevel(quint8 level) { g_crcErrorLevel = level; }
-quint8 TimeoutErrorLevel() { return g_timeoutErrorLevel; }
-void SetTimeoutErrorLevel(quint8 level) { g_timeoutErrorLevel = level; }
+quint8 CrcErrorLevel() { return Global::CrcErrorLevel(); }
+void SetCrcErrorLevel(quint8 level) { Global::SetCrcErrorLevel(level); }
+quint8 TimeoutErrorLevel() { return Global::TimeoutErrorLevel(); }
+void SetTimeoutErrorLevel(quint8 level) { Global::SetTimeoutErrorLevel(level); }
 qint16 CommTimings(int index) { return timing(index); }
 void SetCommTimings(int index, qint16 ms) { timing(index) = ms; }
 qint16 TipNumber() { return g_tipNumber; }
