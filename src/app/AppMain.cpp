@@ -1,15 +1,11 @@
 #include "AppMain.h"
-#include "AppError.h"
 #include "ArvexApplication.h"
-#include "FileAssociation.h"
 #include "Global.h"
 #include "HelpViewer.h"
+#include "HelpViewerHost.h"
 #include "Log.h"
-#include "MDIFormFunctions.h"
+#include "MDIFormMain.h"
 #include "MessageBoxHost.h"
-#include "ParameterDefines.h"
-
-#include <QMainWindow>
 
 namespace AppMain {
 
@@ -22,36 +18,42 @@ void StartLog()
     log.SetActive(true);
 }
 
+QString ArgumentText(const QStringList &arguments)
+{
+    QStringList pieces;
+    for (const QString &arg : arguments) {
+        const bool quote = arg.contains(QLatin1Char(' ')) && !arg.startsWith(QLatin1Char('"'));
+        pieces.append(quote ? QLatin1Char('"') + arg + QLatin1Char('"') : arg);
+    }
+    return pieces.join(QLatin1Char(' '));
+}
+
 int Run(int argc, char **argv)
 {
     ArvexApplication app(argc, argv);
+    // The program ends when the main window's shut-down has run, whatever else is open.
+    app.setQuitOnLastWindowClosed(false);
     MessageBoxHost messages;
     Global::SetMessageHost(&messages);
     HelpViewer help;
     Global::SetHelpViewerHost(&help);
 
-    if (!Global::RunGuarded([] {
-            StartLog();
-            Global::AppLog().Output(QStringLiteral("Program started"), 9);
-        }))
-        return 1;
+    // What the toolkit left of the arguments, after the program name.
+    QStringList arguments;
+    for (int i = 1; i < argc; ++i)
+        arguments.append(QString::fromLocal8Bit(argv[i]));
 
-    QMainWindow window;
-    MDIFormFunctions::RegisterForm(&window);
-    window.setWindowTitle(Global::ProgramTitle());
-    window.resize(800, 600);
-    messages.SetOwner(&window);
-    window.show();
-
-    Global::RunGuarded([] {
-        FileAssociation::RegisterFileType(QStringLiteral("AQX"), Global::ProgramTitle(),
-                                          QStringLiteral("Arvex QX Parameter Files"),
-                                          QCoreApplication::applicationFilePath());
-        ParameterDefines::InitBlockNames();
-    });
-
-    const int code = app.exec();
-    Global::RunGuarded([] { Global::AppLog().Output(QStringLiteral("Program ended"), 9); });
+    int code = 0;
+    {
+        MDIFormMain window;
+        QObject::connect(&window, &MDIFormMain::Unloaded, &app, &QCoreApplication::quit, Qt::QueuedConnection);
+        bool running = false;
+        Global::RunGuarded([&] { running = window.Startup(ArgumentText(arguments)); });
+        if (running)
+            code = app.exec();
+        if (!window.IsUnloaded())
+            window.close();
+    }
     help.CloseAll();
     Global::SetHelpViewerHost(nullptr);
     Global::SetMessageHost(nullptr);

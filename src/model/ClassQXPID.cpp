@@ -2,9 +2,11 @@
 #include "GlobalRoutines.h"
 #include "AppError.h"
 #include "ClassArvexQXDevices.h"
+#include "DatabaseFields.h"
 #include "GlobalFactoryDatabase.h"
 #include "Global.h"
 #include "ParameterSetHost.h"
+#include "ScopedConnection.h"
 #include "Vb.h"
 
 #include <QFileInfo>
@@ -15,58 +17,12 @@
 
 namespace {
 
-QString UniqueConnectionName()
-{
-    static int counter = 0;
-    return QStringLiteral("ClassQXPID-factory-%1").arg(++counter);
-}
-
-// A database field as the controller's numbers are read: Null and text that
-// is not a number are errors, as they would be for any other caller.
-double FieldNumber(const QVariant &v)
-{
-    if (v.isNull())
-        throw AppError::InvalidUseOfNull();
-    if (v.typeId() == QMetaType::QString || v.typeId() == QMetaType::QByteArray)
-        return Vb::CDbl(v.toString());
-    bool ok = false;
-    const double d = v.toDouble(&ok);
-    if (!ok)
-        throw AppError::TypeMismatch();
-    return d;
-}
-
-QString FieldText(const QVariant &v) { return v.isNull() ? QString() : v.toString(); }
+using DatabaseFields::Number;
+using DatabaseFields::Text;
 
 struct FactoryRecord
 {
     QVariant min, max, attributes, preset, value, name, block;
-};
-
-// Opens one SQLite connection under a name of its own and removes it again
-// when it goes out of scope (after every query on it is gone).
-class ScopedConnection
-{
-public:
-    ScopedConnection(const QString &path, bool readOnly) : m_name(UniqueConnectionName())
-    {
-        QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), m_name);
-        db.setDatabaseName(path);
-        if (readOnly)
-            db.setConnectOptions(QStringLiteral("QSQLITE_OPEN_READONLY"));
-    }
-    ~ScopedConnection()
-    {
-        {
-            QSqlDatabase db = QSqlDatabase::database(m_name, false);
-            db.close();
-        }
-        QSqlDatabase::removeDatabase(m_name);
-    }
-    QSqlDatabase Database() const { return QSqlDatabase::database(m_name, false); }
-
-private:
-    QString m_name;
 };
 
 bool OpenExisting(const QString &path, QSqlDatabase &db, QString &error)
@@ -144,7 +100,7 @@ void ClassQXPID::LoadFactoryTables()
     }
     qint16 count = 0;
     try {
-        count = Vb::CInt(FieldNumber(records[PARAM_COUNT_PARAM].value));
+        count = Vb::CInt(Number(records[PARAM_COUNT_PARAM].value));
         if (count <= 0)
             throw AppError::SubscriptOutOfRange();
     } catch (const AppError &e) {
@@ -169,17 +125,17 @@ void ClassQXPID::LoadFactoryTables()
         }
         const FactoryRecord &r = records[k];
         try {
-            m_factoryMin[k] = Vb::CLng(FieldNumber(r.min));
-            m_factoryMax[k] = Vb::CLng(FieldNumber(r.max));
-            m_factoryAttributes[k] = Vb::CLng(FieldNumber(r.attributes));
-            m_factoryPreset[k] = Vb::CLng(FieldNumber(r.preset));
-            m_factoryValue[k] = Vb::CLng(FieldNumber(r.value));
+            m_factoryMin[k] = Vb::CLng(Number(r.min));
+            m_factoryMax[k] = Vb::CLng(Number(r.max));
+            m_factoryAttributes[k] = Vb::CLng(Number(r.attributes));
+            m_factoryPreset[k] = Vb::CLng(Number(r.preset));
+            m_factoryValue[k] = Vb::CLng(Number(r.value));
         } catch (const AppError &e) {
             report(e.Description());
             return;
         }
-        m_factoryName[k] = FieldText(r.name);
-        m_factoryBlock[k] = FieldText(r.block);
+        m_factoryName[k] = Text(r.name);
+        m_factoryBlock[k] = Text(r.block);
     }
 
     // Every new set starts a new I/O listing.
@@ -237,14 +193,6 @@ void ClassQXPID::StoreParamValue(int n, qint32 v)
     m_paramValue[n] = n == 0 ? 0 : v;
 }
 
-void ClassQXPID::ClampParamValue(int n)
-{
-    if (m_paramValue[n] < m_paramMin[n])
-        StoreParamValue(n, m_paramMin[n]);
-    else if (m_paramValue[n] > m_paramMax[n])
-        StoreParamValue(n, m_paramMax[n]);
-}
-
 void ClassQXPID::SetParamValue(int index, qint32 value)
 {
     CheckIndex(index);
@@ -276,36 +224,6 @@ void ClassQXPID::SetParamUpdate(int index, qint32 value)
     const qint32 previous = m_paramValue[index];
     StoreParamValue(index, value);
     ApplyParamDependencies(index, previous);
-}
-
-// ---------------------------------------------------------------- rules
-
-// Runs the rule of parameter n after its value changed from `previous` (0 when
-// the whole set is being rebuilt). Every value change of the user, of the
-// controller and of the set's initialisation comes through here. So far it
-// keeps the link sources of the destination pointers and asks for a new
-// address test; the limits and attributes that pointers, selectors, gate
-// functions and frequency modes give their dependent parameters belong here too.
-void ClassQXPID::ApplyParamDependencies(int n, qint32 previous)
-{
-    if (n == ADDR_MODE_PARAM) {
-        m_testAddressMode = true;
-        return;
-    }
-    const bool destinationPointer = (n >= 19 && n <= 23) || (n >= 39 && n <= 42) || n == 67 || n == 68
-                                    || n == 83 || (n >= 140 && n <= 178 && n % 2 == 0);
-    if (destinationPointer)
-        ApplyPointerBookkeeping(n, previous);
-}
-
-void ClassQXPID::ApplyPointerBookkeeping(int n, qint32 previous)
-{
-    // A value that names no parameter of the set points nowhere.
-    if (NamesParameter(previous))
-        m_paramSource[previous] = 0;
-    const qint32 v = m_paramValue[n];
-    if (NamesParameter(v))
-        m_paramSource[v] = n;
 }
 
 // ---------------------------------------------------------------- properties

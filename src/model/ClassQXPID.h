@@ -13,10 +13,20 @@
 #include <QVector>
 #include <array>
 
+struct ParamShape;
+
 class ClassQXPID : public QObject
 {
     Q_OBJECT
 public:
+    // The parameters a pointer may name, as "n name" items, and the item of
+    // the pointer's current value (-1 when none is).
+    struct ParameterChoices
+    {
+        QStringList items;
+        int selectedIndex = -1;
+    };
+
     // Loads the factory tables and starts from the factory values. Raises the
     // error of the first step that fails (the factory database's own problems
     // are shown as messages on the way).
@@ -94,7 +104,9 @@ public:
     QString Key() const { return m_key; }
     void SetKey(const QString &strNew);
 
-    // Working arrays back to the factory copy, link rules rerun for every parameter.
+    // Working arrays back to the factory copy, link rules rerun for every
+    // parameter. Before opening a parameter file use LoadSettingsFromFile with
+    // fromFactory instead: it keeps the controller's own values while online.
     void InitializeParamFromFactory();
     // Limits and attribute word of one parameter back to the factory's.
     void RestoreFactory(int tag);
@@ -104,6 +116,20 @@ public:
     void SetParamCount(qint16 n);
     // Write flag of every writable parameter (not 186, 187).
     void SetAllWriteFlags(qint32 v);
+
+    // True when nothing drives `checkTag`, or when the user agreed to unlink the
+    // pointer that does (that pointer is then set to 0).
+    bool OverWriteConflicts(int checkTag);
+    ParameterChoices AddValidSourceDestinationParameters(int tag) const;
+
+    // Reads a parameter file into the set; a failure is shown as a message and
+    // leaves the set as it was. With fromFactory the set starts from the factory
+    // values first, except that while online parameters 3 and 189 and the
+    // read-only parameters keep the controller's values. True when loaded.
+    bool LoadSettingsFromFile(const QString &dbFileName, bool fromFactory = false);
+    // Writes the set to a parameter file, replacing it only once the new file
+    // is complete. Failures are raised; the old file then stays as it was.
+    bool SaveSettingsToFile(const QString &dbFileName);
 
     bool IsType(qint32 typeMask, int tag) const;
     bool IsUnits(int u, int t) const;
@@ -128,8 +154,19 @@ private:
     // The one place where a value change reaches the dependency and link rules.
     void ApplyParamDependencies(int n, qint32 previous);
     void ApplyPointerBookkeeping(int n, qint32 previous);
+    void ApplyCopyRule(int n, qint32 previous, int dependent1, int dependent2);
+    void ApplySelectorRanges(int p);
+    void ApplyGateFunction(int gate);
+    void ApplyFrequencyMode(int n, int calibration0, int calibration1, int status);
+    void ShapeParameter(int d, const ParamShape &shape);
     // True when the value names a parameter of this set (0 names none).
     bool NamesParameter(qint32 value) const { return value > 0 && value < m_paramValue.size(); }
+    bool InSet(int n) const { return n >= 0 && n < m_paramValue.size(); }
+
+    struct FileContents;
+    void ReadParameterFile(const QString &path, FileContents &contents) const;
+    void TakeFileContents(const FileContents &contents, bool fromFactory);
+    void WriteParameterFile(const QString &path) const;
     void BuildScanList();
     void BuildWriteList();
     bool IsWriteExcluded(int n) const;

@@ -28,6 +28,10 @@ std::unique_ptr<ClassQXPID> SetWithReadOnly(const QList<int> &readOnly)
     QVector<FactoryRow> rows = StandardRows();
     for (int k : readOnly)
         rows[k].attributes = rows[k].attributes.toInt() | 8;
+    // Gates doing arithmetic leave their operands and outputs as the factory
+    // has them (a logic gate's output would be read-only).
+    for (int f = 378; f <= 381; ++f)
+        rows[f].value = 16;
     WriteFactory(rows);
     return std::make_unique<ClassQXPID>();
 }

@@ -1,0 +1,706 @@
+#include "MDIFormMain.h"
+#include "ClassArvexQXDevices.h"
+#include "ClassMyHtmlHelp.h"
+#include "ClassQXPID.h"
+#include "CommStateMachine.h"
+#include "CommStateMachineHost.h"
+#include "Devices.h"
+#include "Global.h"
+#include "GlobalDevices.h"
+#include "GlobalHelp.h"
+#include "GlobalOnline.h"
+#include "GlobalOptions.h"
+#include "MDIFormFunctions.h"
+#include "MessageBoxHost.h"
+#include "MessageHost.h"
+#include "ModbusMaster.h"
+#include "SerialPortObject.h"
+#include "StartupPrompts.h"
+#include "Vb.h"
+
+#include <QAction>
+#include <QApplication>
+#include <QCloseEvent>
+#include <QDate>
+#include <QDesktopServices>
+#include <QLabel>
+#include <QLocale>
+#include <QMdiArea>
+#include <QMdiSubWindow>
+#include <QMenu>
+#include <QMenuBar>
+#include <QRegularExpression>
+#include <QStatusBar>
+#include <QStyle>
+#include <QTime>
+#include <QToolBar>
+#include <QUrl>
+
+namespace {
+
+MDIFormMain *g_instance = nullptr;
+
+struct ToolbarButtonDef
+{
+    const char *key;
+    const char *toolTip;
+    QStyle::StandardPixmap icon;
+    // The menu item whose command the button runs: the button is usable when it is.
+    const char *command;
+};
+
+const ToolbarButtonDef kToolbar[] = {
+    {"Online", "Work with an QX", QStyle::SP_MediaPlay, "mnuToolsOnline"},
+    {"Offline", "Work without an QX", QStyle::SP_MediaStop, "mnuToolsOnline"},
+    {"File Open", "Open a file", QStyle::SP_DialogOpenButton, "mnuFileOpen"},
+    {"File Save", "Save file", QStyle::SP_DialogSaveButton, "mnuFileSave"},
+    {"QX Save", "Make parameters permanent in QX", QStyle::SP_DriveHDIcon, "mnuToolsSaveDrive"},
+    {"Help", "Display Help", QStyle::SP_DialogHelpButton, "mnuHelpContents"},
+    {"Exit", "Close Program", QStyle::SP_DialogCloseButton, "mnuFileExit"},
+};
+
+struct PanelDef
+{
+    const char *key;
+    const char *toolTip;
+    int stretch;
+};
+
+const PanelDef kPanels[] = {
+    {"ComStatus", "Current status of communication port", 0},
+    {"DeviceStatus", "Arvex QX Status", 1},
+    {"Network", "Selected Arvex QX on network", 1},
+    {"Time", "Time", 0},
+};
+
+// "mnuFileSave(1)" -> ("mnuFileSave", 1); a plain name gives index 0.
+QString BaseName(const QString &name, int *index = nullptr)
+{
+    static const QRegularExpression re(QStringLiteral("^(\\w+)\\((\\d+)\\)$"));
+    const QRegularExpressionMatch m = re.match(name);
+    if (index)
+        *index = m.hasMatch() ? m.captured(2).toInt() : 0;
+    return m.hasMatch() ? m.captured(1) : name;
+}
+
+// The child window a loaded form lives in, or the form itself.
+QWidget *FrameOf(QWidget *form)
+{
+    for (QWidget *w = form; w; w = w->parentWidget())
+        if (auto *sub = qobject_cast<QMdiSubWindow *>(w))
+            return sub;
+    return form;
+}
+
+} // namespace
+
+MDIFormMain::MDIFormMain(QWidget *parent) : QMainWindow(parent)
+{
+    setObjectName(QStringLiteral("MDIFormMain"));
+    setWindowTitle(Global::ProgramTitle());
+    g_instance = this;
+    MDIFormFunctions::RegisterForm(this);
+    if (auto *boxes = dynamic_cast<MessageBoxHost *>(Global::CurrentMessageHost()))
+        boxes->SetOwner(this);
+    m_previousHost = Global::SetParameterSetHost(this);
+
+    m_mdiArea = new QMdiArea(this);
+    m_mdiArea->setObjectName(QStringLiteral("MdiArea"));
+    setCentralWidget(m_mdiArea);
+
+    BuildMenus();
+    BuildToolbar();
+    BuildStatusBar();
+    ConnectHandlers();
+
+    m_TimerEmulateQX.setInterval(500);
+    connect(&m_TimerEmulateQX, &QTimer::timeout, this, [this] { TimerEmulateQX_Timer(); });
+    m_clock.setInterval(1000);
+    connect(&m_clock, &QTimer::timeout, this, [this] { UpdateClock(); });
+    UpdateClock();
+    m_clock.start();
+}
+
+MDIFormMain::~MDIFormMain()
+{
+    m_TimerEmulateQX.stop();
+    // The machine goes first: it may still talk to its host while closing.
+    delete m_machine;
+    m_machine = nullptr;
+    Global::SetParameterSetHost(m_previousHost);
+    if (auto *boxes = dynamic_cast<MessageBoxHost *>(Global::CurrentMessageHost()))
+        boxes->SetOwner(nullptr);
+    if (g_instance == this)
+        g_instance = nullptr;
+}
+
+MDIFormMain *MDIFormMain::Instance() { return g_instance; }
+
+ClassMyHtmlHelp &MDIFormMain::hHelp() { return Global::Help(); }
+
+SerialPortObject *MDIFormMain::MSComm1() const { return m_machine ? &m_machine->MSComm1() : nullptr; }
+ModbusMaster *MDIFormMain::mbMaster() const { return m_machine ? &m_machine->mbMaster() : nullptr; }
+
+bool MDIFormMain::AutoReadOnConnect() const { return m_machine && m_machine->AutoReadOnConnect(); }
+void MDIFormMain::SetAutoReadOnConnect(bool on)
+{
+    if (m_machine)
+        m_machine->SetAutoReadOnConnect(on);
+}
+bool MDIFormMain::OfflineRequested() const { return m_machine && m_machine->OfflineRequested(); }
+void MDIFormMain::SetOfflineRequested(bool on)
+{
+    if (m_machine)
+        m_machine->SetOfflineRequested(on);
+}
+
+ClassQXPID *MDIFormMain::CurrentDevice()
+{
+    try {
+        return Global::MainDevices().AvxQx().Item(Global::CurrentDeviceKey());
+    } catch (...) {
+        return nullptr;
+    }
+}
+
+// ---------------------------------------------------------------- toolbar, status bar
+
+void MDIFormMain::BuildToolbar()
+{
+    m_toolbar = addToolBar(QStringLiteral("MDIToolbar"));
+    m_toolbar->setObjectName(QStringLiteral("MDIToolbar"));
+    m_toolbar->setMovable(false);
+    int position = 0;
+    for (const ToolbarButtonDef &def : kToolbar) {
+        ++position;
+        const QString key = QString::fromLatin1(def.key);
+        const QString name = QStringLiteral("MDIToolbar(%1)").arg(position);
+        QAction *button = m_toolbar->addAction(style()->standardIcon(def.icon), key);
+        button->setObjectName(name);
+        button->setData(key);
+        button->setToolTip(QString::fromLatin1(def.toolTip));
+        button->setProperty("ruleEnabled", true);
+        button->setProperty("command", QString::fromLatin1(def.command));
+        connect(button, &QAction::triggered, this, [this, key] {
+            Global::RunGuarded([&] { MDIToolbar_ButtonClick(key); });
+        });
+        m_toolbarButtons.append(button);
+        m_items.insert(name, button);
+    }
+    m_toolbar->setToolButtonStyle(Qt::ToolButtonTextUnderIcon);
+}
+
+void MDIFormMain::BuildStatusBar()
+{
+    QStatusBar *bar = statusBar();
+    bar->setObjectName(QStringLiteral("StatusBarMain"));
+    bar->setSizeGripEnabled(true);
+    for (const PanelDef &def : kPanels) {
+        auto *panel = new QLabel(bar);
+        const QString key = QString::fromLatin1(def.key);
+        panel->setObjectName(key);
+        panel->setToolTip(QString::fromLatin1(def.toolTip));
+        panel->setFrameShape(QFrame::Panel);
+        panel->setFrameShadow(QFrame::Sunken);
+        panel->setMinimumWidth(90);
+        panel->installEventFilter(this);
+        bar->addPermanentWidget(panel, def.stretch);
+        m_panels.insert(key, panel);
+    }
+}
+
+QLabel *MDIFormMain::StatusPanel(const QString &key) const { return m_panels.value(key); }
+
+QAction *MDIFormMain::ToolbarButton(int position) const
+{
+    return position >= 1 && position <= m_toolbarButtons.size() ? m_toolbarButtons.at(position - 1) : nullptr;
+}
+
+QAction *MDIFormMain::ToolbarButton(const QString &key) const
+{
+    for (QAction *button : m_toolbarButtons)
+        if (button->data().toString() == key)
+            return button;
+    return nullptr;
+}
+
+bool MDIFormMain::eventFilter(QObject *watched, QEvent *event)
+{
+    if (event->type() == QEvent::MouseButtonDblClick) {
+        for (auto it = m_panels.cbegin(); it != m_panels.cend(); ++it)
+            if (it.value() == watched) {
+                const QString key = it.key();
+                Global::RunGuarded([&] { StatusBarMain_PanelDblClick(key); });
+                return true;
+            }
+    }
+    return QMainWindow::eventFilter(watched, event);
+}
+
+void MDIFormMain::UpdateClock()
+{
+    if (QLabel *time = StatusPanel(QStringLiteral("Time")))
+        time->setText(QLocale::system().toString(QTime::currentTime(), QLocale::ShortFormat));
+}
+
+void MDIFormMain::ApplyToolbarVisible()
+{
+    const bool shown = ItemChecked(QStringLiteral("mnuOptionsShowToolbar"));
+    m_toolbar->setVisible(shown);
+    SetItemEnabled(QStringLiteral("mnuOptionsShowText"), shown);
+}
+
+void MDIFormMain::ApplyToolbarText()
+{
+    const bool text = ItemChecked(QStringLiteral("mnuOptionsShowText"));
+    for (QAction *button : m_toolbarButtons)
+        button->setText(text ? button->data().toString() : QString());
+    m_toolbar->setToolButtonStyle(text ? Qt::ToolButtonTextUnderIcon : Qt::ToolButtonIconOnly);
+}
+
+void MDIFormMain::MDIToolbar_ButtonClick(const QString &key)
+{
+    if (key == QLatin1String("Online") || key == QLatin1String("Offline"))
+        ToggleComStatus();
+    else if (key == QLatin1String("File Open"))
+        mnuFileOpen_Click();
+    else if (key == QLatin1String("File Save"))
+        mnuFileSave_Click(0);
+    else if (key == QLatin1String("QX Save"))
+        TriggerItem(QStringLiteral("mnuToolsSaveDrive"));
+    else if (key == QLatin1String("Help"))
+        TriggerItem(QStringLiteral("mnuHelpContents"));
+    else if (key == QLatin1String("Exit"))
+        close();
+}
+
+void MDIFormMain::StatusBarMain_PanelDblClick(const QString &key)
+{
+    if (key == QLatin1String("ComStatus"))
+        ToggleComStatus();
+    else if (key == QLatin1String("Network"))
+        TriggerItem(QStringLiteral("mnuNetwork"));
+}
+
+// ---------------------------------------------------------------- menu items
+
+QAction *MDIFormMain::MenuItem(const QString &name) const { return m_items.value(name); }
+QMenu *MDIFormMain::Menu(const QString &name) const { return m_menus.value(name); }
+
+void MDIFormMain::RefreshItem(QAction *action)
+{
+    bool available = action->property("submenu").toBool();
+    const QString command = action->property("command").toString();
+    if (!available)
+        available = HasItemHandler(command.isEmpty() ? action->objectName() : command);
+    action->setEnabled(action->property("ruleEnabled").toBool() && available);
+}
+
+void MDIFormMain::SetItemHandler(const QString &name, const std::function<void(int)> &handler)
+{
+    m_handlers.insert(name, handler);
+    for (QAction *action : std::as_const(m_items))
+        RefreshItem(action);
+}
+
+bool MDIFormMain::HasItemHandler(const QString &name) const
+{
+    return m_handlers.contains(name) || m_handlers.contains(BaseName(name));
+}
+
+void MDIFormMain::SetItemEnabled(const QString &name, bool enabled)
+{
+    if (QAction *action = MenuItem(name)) {
+        action->setProperty("ruleEnabled", enabled);
+        RefreshItem(action);
+    }
+}
+
+bool MDIFormMain::ItemRuleEnabled(const QString &name) const
+{
+    const QAction *action = MenuItem(name);
+    return action && action->property("ruleEnabled").toBool();
+}
+
+void MDIFormMain::SetItemVisible(const QString &name, bool visible)
+{
+    if (QAction *action = MenuItem(name))
+        action->setVisible(visible);
+}
+
+void MDIFormMain::SetItemChecked(const QString &name, bool checked)
+{
+    if (QAction *action = MenuItem(name))
+        action->setChecked(checked);
+}
+
+bool MDIFormMain::ItemChecked(const QString &name) const
+{
+    const QAction *action = MenuItem(name);
+    return action && action->isChecked();
+}
+
+void MDIFormMain::TriggerItem(const QString &name)
+{
+    int index = 0;
+    const QString base = BaseName(name, &index);
+    const auto handler = m_handlers.contains(name) ? m_handlers.value(name) : m_handlers.value(base);
+    if (handler)
+        handler(index);
+}
+
+void MDIFormMain::Dispatch(QAction *action)
+{
+    const QString name = action->objectName();
+    Global::RunGuarded([&] { TriggerItem(name); });
+}
+
+void MDIFormMain::ConnectHandlers()
+{
+    const auto on = [this](const char *name, const std::function<void(int)> &handler) {
+        m_handlers.insert(QString::fromLatin1(name), handler);
+    };
+    on("mnuFileNew", [this](int) { mnuFileNew_Click(); });
+    on("mnuFileOpen", [this](int) { mnuFileOpen_Click(); });
+    on("mnuFileSave", [this](int i) { mnuFileSave_Click(i); });
+    on("mnuFileMRUItem", [this](int i) { mnuFileMRUItem_Click(i); });
+    on("mnuFileExit", [this](int) { close(); });
+
+    on("mnuOptionsShowToolbar", [this](int) { ApplyToolbarVisible(); });
+    on("mnuOptionsShowText", [this](int) { ApplyToolbarText(); });
+    // The check mark alone is the setting.
+    on("mnuOptionsShowTipsonStartup", [](int) {});
+
+    on("mnuToolsOnline", [this](int) {
+        // The check mark shows the mode, not the click.
+        SetItemChecked(QStringLiteral("mnuToolsOnline"), m_displayOnline);
+        ToggleComStatus();
+    });
+    on("mnuClearFirmware", [this](int) { mnuClearFirmware_Click(); });
+
+    on("mnuWindowCascade", [this](int) { Arrange(0); });
+    on("mnuWindowTileHorizontal", [this](int) { Arrange(1); });
+    on("mnuWindowTileVertical", [this](int) { Arrange(2); });
+    on("mnuWindowArrangeIcons", [this](int) { Arrange(3); });
+    on("mnuWindowMinimizeAll", [this](int) { mnuWindowMinimizeAll_Click(); });
+    on("mnuWindowRestoreAll", [this](int) { mnuWindowRestoreAll_Click(); });
+    on("mnuWindowCloseAll", [this](int) { mnuWindowCloseAll_Click(); });
+
+    on("mnuHelpContents", [this](int) { hHelp().HHDisplayContents(this); });
+    on("mnuHelpArvexQXManual",
+       [this](int) { hHelp().HHDisplayTopicURL(this, QStringLiteral("html\\Arvex QX Manual.htm")); });
+    // Nothing is reported when no browser opens.
+    on("mnuQuorvantWeb", [](int) { QDesktopServices::openUrl(QUrl(QStringLiteral("https://www.quorvant.com/"))); });
+    on("mnuLinkCancel", [](int) {});
+
+    for (QAction *action : std::as_const(m_items))
+        RefreshItem(action);
+
+    connect(Menu(QStringLiteral("mnuTools")), &QMenu::aboutToShow, this, [this] {
+        Global::RunGuarded([&] { mnuTools_Click(); });
+    });
+    connect(Menu(QStringLiteral("mnuWindow")), &QMenu::aboutToShow, this, [this] { ShowWindowList(); });
+}
+
+void MDIFormMain::mnuTools_Click()
+{
+    QMdiSubWindow *active = m_mdiArea->activeSubWindow();
+    const bool watch = active && active->widget() && active->widget()->inherits("FormWatch");
+    SetItemEnabled(QStringLiteral("mnuToolsWatchSave(0)"), watch);
+    SetItemEnabled(QStringLiteral("mnuToolsWatchSave(1)"), watch);
+}
+
+void MDIFormMain::mnuClearFirmware_Click()
+{
+    try {
+        if (IsPortOpen()) {
+            // Going on whatever the make-permanent question answered.
+            ToggleComStatus();
+            QCoreApplication::processEvents();
+        }
+        const int answer = Global::ShowMessage(
+            QStringLiteral("This menu selection will clear the Arvex QX of all programming and settings.\r\n"
+                           "Be VERY sure you want to do this. This command cannot be undone!\r\n\r\n"
+                           "ARE YOU SURE?"),
+            MessageStyle::YesNo + MessageStyle::Question, QStringLiteral("Clearing Arvex QX Firmware"));
+        if (answer == MessageStyle::Yes)
+            Global::ShowMessage(QStringLiteral("Clearing Arvex QX Firmware"), MessageStyle::OkOnly, QString());
+        else
+            Global::ShowMessage(QStringLiteral("Aborted"), MessageStyle::OkOnly, QString());
+    } catch (...) {
+        Global::ShowMessage(QStringLiteral("Command did not complete successfully."), MessageStyle::OkOnly, QString());
+    }
+}
+
+// ---------------------------------------------------------------- Window menu
+
+void MDIFormMain::ShowWindowList()
+{
+    QMenu *menu = Menu(QStringLiteral("mnuWindow"));
+    for (QAction *old : std::as_const(m_windowListActions)) {
+        menu->removeAction(old);
+        old->deleteLater();
+    }
+    m_windowListActions.clear();
+    const QList<QMdiSubWindow *> windows = m_mdiArea->subWindowList(QMdiArea::CreationOrder);
+    if (windows.isEmpty())
+        return;
+    m_windowListActions.append(menu->addSeparator());
+    int n = 0;
+    for (QMdiSubWindow *sub : windows) {
+        ++n;
+        QAction *entry = menu->addAction(QStringLiteral("&%1 %2").arg(n).arg(sub->windowTitle()));
+        entry->setObjectName(QStringLiteral("mnuWindowList(%1)").arg(n));
+        entry->setCheckable(true);
+        entry->setChecked(sub == m_mdiArea->activeSubWindow());
+        QPointer<QMdiSubWindow> target(sub);
+        connect(entry, &QAction::triggered, this, [this, target] {
+            if (target)
+                m_mdiArea->setActiveSubWindow(target);
+        });
+        m_windowListActions.append(entry);
+    }
+}
+
+void MDIFormMain::Arrange(int code)
+{
+    if (code == 0) {
+        m_mdiArea->cascadeSubWindows();
+        return;
+    }
+    const QRect area = m_mdiArea->viewport()->rect();
+    QList<QMdiSubWindow *> normal;
+    QList<QMdiSubWindow *> icons;
+    for (QMdiSubWindow *sub : m_mdiArea->subWindowList(QMdiArea::CreationOrder)) {
+        if (!sub->isVisible())
+            continue;
+        (sub->isMinimized() ? icons : normal).append(sub);
+    }
+    if (code == 3) {
+        // Icons line up along the bottom edge, from the left, row above row.
+        int x = 0;
+        int y = area.bottom();
+        for (QMdiSubWindow *sub : icons) {
+            const QSize size = sub->size();
+            if (x > 0 && x + size.width() > area.width()) {
+                x = 0;
+                y -= size.height();
+            }
+            sub->move(x, y - size.height() + 1);
+            x += size.width();
+        }
+        return;
+    }
+    if (normal.isEmpty())
+        return;
+    const int n = int(normal.size());
+    for (int i = 0; i < n; ++i) {
+        QMdiSubWindow *sub = normal[i];
+        if (sub->isMaximized())
+            sub->showNormal();
+        QRect r;
+        if (code == 1) { // horizontally: one above the other, full width
+            const int h = area.height() / n;
+            r = QRect(0, i * h, area.width(), i == n - 1 ? area.height() - i * h : h);
+        } else { // vertically: side by side, full height
+            const int w = area.width() / n;
+            r = QRect(i * w, 0, i == n - 1 ? area.width() - i * w : w, area.height());
+        }
+        sub->setGeometry(r);
+    }
+}
+
+void MDIFormMain::mnuWindowMinimizeAll_Click()
+{
+    const QList<QWidget *> forms = MDIFormFunctions::Forms();
+    for (int i = int(forms.size()) - 1; i >= 1; --i)
+        FrameOf(forms[i])->showMinimized();
+}
+
+void MDIFormMain::mnuWindowRestoreAll_Click()
+{
+    const QList<QWidget *> forms = MDIFormFunctions::Forms();
+    for (int i = int(forms.size()) - 1; i >= 1; --i)
+        FrameOf(forms[i])->showNormal();
+}
+
+void MDIFormMain::mnuWindowCloseAll_Click()
+{
+    QList<QPointer<QWidget>> forms;
+    for (QWidget *form : MDIFormFunctions::Forms())
+        forms.append(form);
+    // A window that refuses to close stays; the others still close.
+    for (int i = int(forms.size()) - 1; i >= 1; --i)
+        if (forms[i])
+            FrameOf(forms[i])->close();
+}
+
+// ---------------------------------------------------------------- online and offline
+
+int MDIFormMain::ToggleComStatus()
+{
+    if (!m_machine)
+        return 0;
+    if (!IsPortOpen()) {
+        // The connection begins in this call.
+        m_machine->RunCommStateMachine(true);
+        return 0;
+    }
+    // The make-permanent question for devices with changes not yet made
+    // permanent comes with the device commands; until then going offline asks nothing.
+    m_machine->SetOfflineRequested(true);
+    return 0;
+}
+
+void MDIFormMain::ShowComStatus(int online)
+{
+    const bool on = online == Vb::True;
+    m_displayOnline = on;
+    if (QLabel *panel = StatusPanel(QStringLiteral("ComStatus")))
+        panel->setText(on ? QStringLiteral("OnLine") : QStringLiteral("OffLine"));
+    SetItemEnabled(QStringLiteral("MDIToolbar(1)"), !on);
+    SetItemEnabled(QStringLiteral("MDIToolbar(2)"), on);
+    SetItemEnabled(QStringLiteral("MDIToolbar(5)"), on);
+    SetItemEnabled(QStringLiteral("mnuFileNew"), !on);
+    SetItemEnabled(QStringLiteral("mnuToolsReInitDrive"), on);
+    SetItemEnabled(QStringLiteral("mnuToolsResetDrive"), on);
+    SetItemEnabled(QStringLiteral("mnuToolsSaveDrive"), on);
+    SetItemEnabled(QStringLiteral("mnuToolsLoadDrive"), on);
+    SetItemChecked(QStringLiteral("mnuToolsOnline"), on);
+    SetItemEnabled(QStringLiteral("mnuToolsIOSimulator"), !on);
+    if (on)
+        m_TimerEmulateQX.stop();
+    else
+        m_TimerEmulateQX.start();
+    SetItemEnabled(QStringLiteral("mnuClearFirmware"), on);
+}
+
+void MDIFormMain::UpdateStatusBar()
+{
+    try {
+        ClassQXPID *device = CurrentDevice();
+        if (!device)
+            return;
+        QString mode;
+        if (IsPortOpen())
+            mode = Global::MainDevices().AvxQx().QXModes(Vb::CInt(double(device->ParamValue(RUN_MODE_PARAM))));
+        StatusPanel(QStringLiteral("DeviceStatus"))->setText(mode);
+        StatusPanel(QStringLiteral("Network"))->setText(device->Name());
+        StatusPanel(QStringLiteral("Time"))
+            ->setToolTip(QLocale(QLocale::English, QLocale::UnitedStates)
+                             .toString(QDate::currentDate(), QStringLiteral("dddd, MMMM d, yyyy")));
+    } catch (...) {
+        // The panels keep what they showed.
+    }
+}
+
+void MDIFormMain::TimerEmulateQX_Timer()
+{
+    UpdateStatusBar();
+    if (!isMinimized())
+        EmulateDevices();
+}
+
+bool MDIFormMain::IsPortOpen() const { return m_machine && m_machine->PortOpen(); }
+
+// ---------------------------------------------------------------- later windows
+
+void MDIFormMain::ShowGettingStartedTips()
+{
+    // The getting-started tips window opens here, not modal.
+}
+
+void MDIFormMain::ShowCheckoutWindow()
+{
+    // The factory checkout window opens here, not modal.
+}
+
+void MDIFormMain::EmulateDevices()
+{
+    // One emulation step of every device, in order of position, goes here.
+}
+
+void MDIFormMain::ShowNetworkSelection()
+{
+    // The network window shows the loaded device here; the caption is renewed either way.
+    UpdateCaption();
+}
+
+int MDIFormMain::ShowReadWritePrompt()
+{
+    // The read-or-write prompt is shown here; without it the connection is cancelled.
+    return 2;
+}
+
+void MDIFormMain::ShowVersionConflict()
+{
+    // The version notice is shown here.
+}
+
+void MDIFormMain::ShowProgress(const QString &caption, int maximum)
+{
+    // The progress window of a whole-set write opens here; opening it clears the Cancel request.
+    (void)caption;
+    (void)maximum;
+    Global::SetProgressCancelRequested(Vb::False);
+}
+
+void MDIFormMain::SetProgressValue(int value) { (void)value; }
+
+void MDIFormMain::CloseProgress() {}
+
+void MDIFormMain::ShowCommError(const QString &text)
+{
+    // Until the communication-error window exists the report is a message.
+    m_DisplayingCommError = true;
+    Global::ShowMessage(text, MessageStyle::OkOnly + MessageStyle::Exclamation, Global::ProgramTitle());
+    m_DisplayingCommError = false;
+}
+
+// What the online state machine asks of the main window.
+class MainCommHost : public CommStateMachineHost
+{
+public:
+    explicit MainCommHost(MDIFormMain *window) : m_window(window) {}
+    void ShowComStatus(bool online) override { m_window->ShowComStatus(online ? Vb::True : Vb::False); }
+    void UpdateStatusBar() override { m_window->UpdateStatusBar(); }
+    int ReadWritePrompt() override { return m_window->ShowReadWritePrompt(); }
+    bool InhibitDisplayOfVersionConflicts() const override { return m_window->InhibitDisplayOfVersionConflicts(); }
+    void ShowVersionConflict() override { m_window->ShowVersionConflict(); }
+    void ShowProgress(const QString &caption, int maximum) override { m_window->ShowProgress(caption, maximum); }
+    void SetProgressValue(int value) override { m_window->SetProgressValue(value); }
+    void CloseProgress() override { m_window->CloseProgress(); }
+    bool ModalWindowActive() const override { return QApplication::activeModalWidget() != nullptr; }
+    bool DisplayingCommError() const override { return m_window->DisplayingCommError(); }
+    void ShowCommError(const QString &text) override { m_window->ShowCommError(text); }
+    void RestoreMousePointer() override
+    {
+        while (QApplication::overrideCursor())
+            QApplication::restoreOverrideCursor();
+    }
+
+private:
+    MDIFormMain *m_window;
+};
+
+void MDIFormMain::CreateCommMachine()
+{
+    if (m_machine)
+        return;
+    m_commHost = std::make_unique<MainCommHost>(this);
+    m_machine = new CommStateMachine(this);
+    m_machine->setObjectName(QStringLiteral("CommStateMachine"));
+    m_machine->SetHost(m_commHost.get());
+}
+
+// ---------------------------------------------------------------- close
+
+void MDIFormMain::closeEvent(QCloseEvent *event)
+{
+    bool done = false;
+    Global::RunGuarded([&] { done = Unload(); });
+    if (done)
+        event->accept();
+    else
+        event->ignore();
+}

@@ -1,0 +1,290 @@
+#pragma once
+// The main window: the program's start-up and shut-down, its command line
+// and settings, the parameter-file commands with the recent files, and the
+// menus, toolbar and status bar every other window is reached from. Child
+// windows live in its multiple-document area.
+
+#include "ParameterSetHost.h"
+#include "SingleInstance.h"
+
+#include <QHash>
+#include <QList>
+#include <QMainWindow>
+#include <QPointer>
+#include <QStringList>
+#include <QTimer>
+#include <functional>
+#include <memory>
+
+class ClassMyHtmlHelp;
+class ClassQXPID;
+class CommStateMachine;
+class CommStateMachineHost;
+class ModbusMaster;
+class QAction;
+class QLabel;
+class QMdiArea;
+class QMdiSubWindow;
+class QMenu;
+class QToolBar;
+class SerialPortObject;
+class StartupPrompts;
+
+class MDIFormMain : public QMainWindow, public ParameterSetHost
+{
+    Q_OBJECT
+public:
+    explicit MDIFormMain(QWidget *parent = nullptr);
+    ~MDIFormMain() override;
+
+    // The one main window while it exists, else nullptr.
+    static MDIFormMain *Instance();
+
+    // ---- start-up and shut-down
+
+    // Builds the running system in its fixed order. False when the program is
+    // to end; the caller then closes the window, which runs the shut-down.
+    bool Startup(const QString &argumentText);
+    // The shut-down, run by the close event. False when it was cancelled and
+    // the program keeps running.
+    bool Unload();
+    bool IsUnloaded() const { return m_unloaded; }
+    // Sets the option flags from the argument text and loads a named file.
+    void ProcessCommandLine(const QString &argumentText);
+    // True while Ctrl is held down.
+    bool CtrlKey();
+    // Who answers the start-up's own questions; nullptr for the real ones.
+    void SetPrompts(StartupPrompts *prompts);
+    // True when the stored tips option asks for the tips at start-up.
+    bool TipsAtStartup();
+    // True once this run has read the stored settings (only then are they written back).
+    bool SettingsRead() const { return m_settingsRead; }
+
+    // ---- public variables other windows read and write
+
+    quint8 FormArgument() const { return m_FormArgument; }
+    void SetFormArgument(quint8 value) { m_FormArgument = value; }
+    // The program's one help object.
+    ClassMyHtmlHelp &hHelp();
+    quint8 wizWriteParams() const { return m_wizWriteParams; }
+    void SetwizWriteParams(quint8 value) { m_wizWriteParams = value; }
+    quint8 wizStartCTCWConfig() const { return m_wizStartCTCWConfig; }
+    void SetwizStartCTCWConfig(quint8 value) { m_wizStartCTCWConfig = value; }
+    quint8 wizStartBLOConfig() const { return m_wizStartBLOConfig; }
+    void SetwizStartBLOConfig(quint8 value) { m_wizStartBLOConfig = value; }
+    quint8 wizStartTWConfig() const { return m_wizStartTWConfig; }
+    void SetwizStartTWConfig(quint8 value) { m_wizStartTWConfig = value; }
+    bool DisplayingCommError() const { return m_DisplayingCommError; }
+    void SetDisplayingCommError(bool on) { m_DisplayingCommError = on; }
+    bool InhibitDisplayOfVersionConflicts() const { return m_InhibitDisplayOfVersionConflicts; }
+    void SetInhibitDisplayOfVersionConflicts(bool on) { m_InhibitDisplayOfVersionConflicts = on; }
+    // The online mode's flags (kept by the online state machine; false before it exists).
+    bool AutoReadOnConnect() const;
+    void SetAutoReadOnConnect(bool on);
+    bool OfflineRequested() const;
+    void SetOfflineRequested(bool on);
+
+    // ---- what the window owns
+
+    // The online state machine with the main serial port (open means online)
+    // and its Modbus master; nullptr until the start-up has made them.
+    CommStateMachine *CommMachine() const { return m_machine; }
+    SerialPortObject *MSComm1() const;
+    ModbusMaster *mbMaster() const;
+    QMdiArea *MdiArea() const { return m_mdiArea; }
+    // 500 ms while offline: status bar refresh and the emulation step.
+    QTimer *TimerEmulateQX() { return &m_TimerEmulateQX; }
+
+    // ---- menus, toolbar and status bar
+
+    // A menu item by its name ("mnuFileOpen", "mnuFileSave(1)"); a submenu's
+    // item has the submenu's name. nullptr when there is none.
+    QAction *MenuItem(const QString &name) const;
+    QMenu *Menu(const QString &name) const;
+    // Toolbar button by 1-based position or by key.
+    QAction *ToolbarButton(int position) const;
+    QAction *ToolbarButton(const QString &key) const;
+    QToolBar *MDIToolbar() const { return m_toolbar; }
+    // A status-bar panel by key ("ComStatus", "DeviceStatus", "Network", "Time").
+    QLabel *StatusPanel(const QString &key) const;
+    // Gives a menu item (or a whole control array by its base name,
+    // "mnuBlockAnalogInput") the handler it runs. An item without a handler
+    // stays disabled whatever its state rule says; the handler receives the
+    // element number (0 for items that are not in an array).
+    void SetItemHandler(const QString &name, const std::function<void(int)> &handler);
+    bool HasItemHandler(const QString &name) const;
+    // The enabled state an item's rule gives it (see SetItemHandler).
+    void SetItemEnabled(const QString &name, bool enabled);
+    bool ItemRuleEnabled(const QString &name) const;
+    void SetItemVisible(const QString &name, bool visible);
+    void SetItemChecked(const QString &name, bool checked);
+    bool ItemChecked(const QString &name) const;
+    // Runs an item as a click would (nothing for an item without a handler).
+    void TriggerItem(const QString &name);
+
+    // The toolbar follows the check marks of Show Toolbar and Show Text.
+    void ApplyToolbarVisible();
+    void ApplyToolbarText();
+    // The master takes the limited time-outs.
+    void UpdateModbusMasterTimings();
+
+    void MDIToolbar_ButtonClick(const QString &key);
+    void StatusBarMain_PanelDblClick(const QString &key);
+    // The Tools menu opens: the watch-file save items follow the active child window.
+    void mnuTools_Click();
+    // Cascade 0, tile horizontally 1, tile vertically 2, arrange icons 3.
+    void Arrange(int code);
+    void mnuWindowMinimizeAll_Click();
+    void mnuWindowRestoreAll_Click();
+    void mnuWindowCloseAll_Click();
+    void mnuClearFirmware_Click();
+
+    // ---- online and offline
+
+    // The one switch between online and offline. 0 when the switch is under
+    // way; -1 (true) when the connection stays online.
+    int ToggleComStatus();
+    // The online (-1) or offline (anything else) display of menus, toolbar and status bar.
+    void ShowComStatus(int online);
+    void UpdateStatusBar();
+
+    // ---- parameter files
+
+    // The save question for the current device: 0 go on, -1 stop.
+    int PromptToSaveChanges(bool showCancel);
+    bool IsPortOpen() const override;
+    void UpdateCaption() override;
+    int PromptToSaveChanges(ClassQXPID &set, bool showCancel) override;
+    // Loads a file into the current device; online the whole set is then written.
+    void LoadAndAssignSettingsFromFile(const QString &fileName);
+    void mnuFileNew_Click();
+    void mnuFileOpen_Click();
+    // 0 Save, 1 Save As.
+    void mnuFileSave_Click(int index);
+    // 1 .. 5.
+    void mnuFileMRUItem_Click(int index);
+    QStringList MRUFiles() const { return m_MRUFiles; }
+    QStringList MRUTitles() const { return m_MRUTitles; }
+
+    // The device every window shows (nullptr when there is none).
+    static ClassQXPID *CurrentDevice();
+    // The file-dialog filter of parameter files.
+    static QString ParameterFileFilter();
+
+signals:
+    // The shut-down has run to its end; the program may end.
+    void Unloaded();
+
+protected:
+    void closeEvent(QCloseEvent *event) override;
+    bool eventFilter(QObject *watched, QEvent *event) override;
+
+private:
+    struct StartupEnd
+    {
+        bool restart = false;
+    };
+    struct Placement
+    {
+        float top = 100, left = 150, height = 7000, width = 11000;
+        qint16 state = 0;
+        QRect applied;
+    };
+
+    void BuildMenus();
+    void BuildToolbar();
+    void BuildStatusBar();
+    void ConnectHandlers();
+    void Dispatch(QAction *action);
+    void RefreshItem(QAction *action);
+    void ShowWindowList();
+
+    // Start-up.
+    bool RunStartup(const QString &argumentText);
+    void Step(const std::function<void()> &body);
+    void LogStep(const QString &text);
+    void ReadSettings();
+    void ApplyPlacement();
+    void ApplyLimits();
+    void SetupComms();
+    void StartOnlineOrOffline();
+    QString Setting(const QString &section, const QString &key, const QString &defaultValue) const;
+
+    // Shut-down.
+    bool AskSaveQuestionsBeforeExit(QList<ClassQXPID *> &discarded);
+    void SaveSettings();
+    void SaveSetting(const QString &section, const QString &key, const QString &value);
+    void WaitForPortClosed();
+    void RemoveDevices();
+
+    // Files.
+    void SaveDevice(ClassQXPID &set, int index);
+    // True when the file was read into the set.
+    bool LoadParameterFile(ClassQXPID &set, const QString &fileName, bool fromFactory);
+    bool SaveParameterFile(ClassQXPID &set, const QString &fileName);
+    static bool IsFactoryDatabase(const QString &path);
+    bool AskOpenWhileOnline();
+    void LoadMRUList();
+    void ShowMRUList();
+    void AddToMRUList(const QString &fileName, const QString &title);
+
+    // Pieces whose windows come later: each is the one place they are called.
+    void CreateCommMachine();
+    // Interim user interface of the online mode, until its windows exist.
+    friend class MainCommHost;
+    int ShowReadWritePrompt();
+    void ShowVersionConflict();
+    void ShowProgress(const QString &caption, int maximum);
+    void SetProgressValue(int value);
+    void CloseProgress();
+    void ShowCommError(const QString &text);
+    void ShowGettingStartedTips();
+    void ShowCheckoutWindow();
+    void EmulateDevices();
+    void ShowNetworkSelection();
+
+    void TimerEmulateQX_Timer();
+    void UpdateClock();
+
+    // Variables other windows use.
+    quint8 m_FormArgument = 0;
+    quint8 m_wizWriteParams = 0;
+    quint8 m_wizStartCTCWConfig = 0;
+    quint8 m_wizStartBLOConfig = 0;
+    quint8 m_wizStartTWConfig = 0;
+    bool m_DisplayingCommError = false;
+    bool m_InhibitDisplayOfVersionConflicts = false;
+    // What the display shows: online or offline.
+    bool m_displayOnline = false;
+
+    CommStateMachine *m_machine = nullptr;
+    std::unique_ptr<CommStateMachineHost> m_commHost;
+    QMdiArea *m_mdiArea = nullptr;
+    QTimer m_TimerEmulateQX;
+    QTimer m_clock;
+
+    QHash<QString, QAction *> m_items;
+    QHash<QString, QMenu *> m_menus;
+    QHash<QString, std::function<void(int)>> m_handlers;
+    QList<QAction *> m_windowListActions;
+    QToolBar *m_toolbar = nullptr;
+    QList<QAction *> m_toolbarButtons;
+    QHash<QString, QLabel *> m_panels;
+
+    StartupPrompts *m_prompts = nullptr;
+    SingleInstance m_instance;
+    ParameterSetHost *m_previousHost = nullptr;
+    bool m_restartFlag = false;
+    bool m_inStartup = false;
+    // The last answer to the save question.
+    int m_lastSaveAnswer = 0;
+    bool m_settingsRead = false;
+    bool m_unloading = false;
+    bool m_unloaded = false;
+    Placement m_placement;
+
+    QStringList m_MRUFiles;
+    QStringList m_MRUTitles;
+    // What the shared file dialog last held.
+    QString m_lastDialogFile;
+};

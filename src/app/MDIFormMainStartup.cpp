@@ -1,0 +1,655 @@
+// Start-up and shut-down of the main window, the command line and the stored settings.
+
+#include "AppMain.h"
+#include "AppError.h"
+#include "ClassArvexQXDevices.h"
+#include "ClassMyHtmlHelp.h"
+#include "ClassQXPID.h"
+#include "CommStateMachine.h"
+#include "CommandLine.h"
+#include "Delay.h"
+#include "Devices.h"
+#include "FileAssociation.h"
+#include "Global.h"
+#include "GlobalDevices.h"
+#include "GlobalOnline.h"
+#include "GlobalOptions.h"
+#include "GlobalParamState.h"
+#include "GlobalSettings.h"
+#include "Log.h"
+#include "MDIFormMain.h"
+#include "MessageHost.h"
+#include "ModbusMaster.h"
+#include "ParameterDefines.h"
+#include "SerialPortObject.h"
+#include "SettingText.h"
+#include "SettingsStore.h"
+#include "StartupPrompts.h"
+#include "Vb.h"
+
+#include <QAction>
+#include <QApplication>
+#include <QGuiApplication>
+#include <exception>
+
+namespace {
+
+// Keys of the six state colours, in the order of the states.
+const char *const kColorKeys[] = {"ReadWrite", "ICR-RW", "ICR-RO", "ReadOnly", "LinkedDestination", "NotDefined"};
+
+// Twips per pixel at the usual 96 pixels to the inch.
+constexpr double TwipsPerPixel = 15.0;
+
+const QString kStartup = QStringLiteral("Startup");
+const QString kColors = QStringLiteral("Colors");
+const QString kOptions = QStringLiteral("Options");
+
+QString CurrentErrorText()
+{
+    try {
+        throw;
+    } catch (const AppError &e) {
+        return e.Description();
+    } catch (const std::exception &e) {
+        return QString::fromLocal8Bit(e.what());
+    } catch (...) {
+        return QStringLiteral("Unexpected error");
+    }
+}
+
+int PixelsOf(float twips)
+{
+    const double pixels = double(twips) / TwipsPerPixel;
+    // A placement far outside any screen is a bad setting, not a window.
+    if (pixels < -100000.0 || pixels > 100000.0)
+        throw AppError::InvalidPropertyValue();
+    return int(Vb::RoundHalfEven(pixels));
+}
+
+StartupPrompts &RealPrompts()
+{
+    static StartupPrompts prompts;
+    return prompts;
+}
+
+} // namespace
+
+// ---------------------------------------------------------------- prompts
+
+bool StartupPrompts::CtrlKey() { return QGuiApplication::queryKeyboardModifiers() & Qt::ControlModifier; }
+
+bool StartupPrompts::SelectCommModeOnline(QWidget *owner)
+{
+    // The start-up mode dialog is shown here; without it the program starts offline.
+    (void)owner;
+    return false;
+}
+
+void MDIFormMain::SetPrompts(StartupPrompts *prompts) { m_prompts = prompts; }
+
+bool MDIFormMain::CtrlKey() { return (m_prompts ? *m_prompts : RealPrompts()).CtrlKey(); }
+
+// ---------------------------------------------------------------- the ladder
+
+bool MDIFormMain::Startup(const QString &argumentText)
+{
+    m_restartFlag = false;
+    for (;;) {
+        try {
+            m_inStartup = true;
+            const bool running = RunStartup(argumentText);
+            m_inStartup = false;
+            return running;
+        } catch (const StartupEnd &end) {
+            m_inStartup = false;
+            if (end.restart && !m_restartFlag) {
+                m_restartFlag = true;
+                continue;
+            }
+            return false;
+        }
+    }
+}
+
+void MDIFormMain::Step(const std::function<void()> &body)
+{
+    if (!m_inStartup) {
+        body();
+        return;
+    }
+    for (;;) {
+        QString description;
+        try {
+            body();
+            return;
+        } catch (const StartupEnd &) {
+            throw;
+        } catch (...) {
+            description = CurrentErrorText();
+        }
+        if (m_restartFlag) {
+            // The restarted run is not offered a second chance.
+            Global::ShowMessage(description, MessageStyle::OkOnly + MessageStyle::Critical, Global::ProgramTitle());
+            throw StartupEnd{false};
+        }
+        const QString text = QStringLiteral("Error.  ") + description;
+        try {
+            Global::AppLog().Output(text, 9);
+        } catch (...) {
+            // The question below still comes.
+        }
+        if (Global::ShowMessage(text + QStringLiteral("\r\n\r\nContinue?"),
+                                MessageStyle::YesNo + MessageStyle::Exclamation, Global::ProgramTitle())
+            == MessageStyle::Yes)
+            continue;
+        const bool reset =
+            Global::ShowMessage(QStringLiteral("Would you like to reset all Arvex QX registry settings and retry?"),
+                                MessageStyle::YesNo + MessageStyle::Exclamation, Global::ProgramTitle())
+            == MessageStyle::Yes;
+        throw StartupEnd{reset};
+    }
+}
+
+void MDIFormMain::LogStep(const QString &text)
+{
+    Step([&] { Global::AppLog().Output(text, 9); });
+}
+
+QString MDIFormMain::Setting(const QString &section, const QString &key, const QString &defaultValue) const
+{
+    return Global::GetSettingDefault(Global::ProgramTitle(), section, key, defaultValue);
+}
+
+// ---------------------------------------------------------------- start-up
+
+bool MDIFormMain::RunStartup(const QString &argumentText)
+{
+    // 1. One program per user.
+    bool alone = true;
+    Step([&] { alone = m_instance.Acquire(); });
+    if (!alone) {
+        Global::ShowMessage(QStringLiteral("QX Link is already running!"),
+                            MessageStyle::OkOnly + MessageStyle::Exclamation, Global::ProgramTitle());
+        return false;
+    }
+
+    // 2. A new diagnostic log.
+    Step([] { AppMain::StartLog(); });
+
+    // 3. Help.
+    Step([&] { hHelp().SetCHMFile(Global::ProgramFile(QStringLiteral("qx link.chm"))); });
+    LogStep(QStringLiteral("HTML Help File Setup Complete"));
+
+    // 4. State colours.
+    Step([] { Global::InitStateColors(); });
+
+    // 5. The first device; a restarted run keeps the one it has.
+    Step([] { Global::SetCurrentDeviceKey(QVariant(qint16(1))); });
+    Step([] {
+        // Every window works on the current device: without one the program cannot go on.
+        if (Global::MainDevices().AvxQx().Count() == 0 && !Global::AddNewDevice())
+            throw AppError(AppError::InvalidCallNumber, QStringLiteral("Device not added"));
+    });
+    LogStep(QStringLiteral("QX Device Setup Complete"));
+
+    // 6. The Modbus master on the main serial port.
+    Step([&] { CreateCommMachine(); });
+    LogStep(QStringLiteral("Modbus Master Setup Complete"));
+
+    // 7. Items that start disabled or hidden.
+    Step([&] {
+        SetItemEnabled(QStringLiteral("mnuToolsWatchSave(0)"), false);
+        SetItemEnabled(QStringLiteral("mnuToolsWatchSave(1)"), false);
+        for (const char *name : {"mnuToolsReInitDrive", "mnuToolsResetDrive", "mnuToolsSaveDrive", "mnuToolsLoadDrive"})
+            SetItemEnabled(QString::fromLatin1(name), false);
+        for (const char *name : {"mnuDebug", "mnuCheckout", "mnuLinkPopUp"})
+            SetItemVisible(QString::fromLatin1(name), false);
+    });
+
+    // 8. The command line.
+    ProcessCommandLine(argumentText);
+    LogStep(QStringLiteral("CommandLine examined"));
+
+    // 9. Ctrl held: offer to clear the settings.
+    Step([&] {
+        if (CtrlKey()
+            && Global::ShowMessage(QStringLiteral("Clear all QX Link Registry Settings?"),
+                                   MessageStyle::YesNo + MessageStyle::Question, QStringLiteral("QX Link"))
+                   == MessageStyle::Yes)
+            Global::SetClearRegOption(true);
+    });
+
+    // 10. Clearing (the recent files stay).
+    Step([&] {
+        if (!Global::ClearRegOption() && !m_restartFlag)
+            return;
+        SettingsStore &store = Global::Settings();
+        for (const QString &section : {kStartup, kColors, kOptions})
+            if (!store.DeleteSection(Global::ProgramTitle(), section))
+                throw AppError(75, QStringLiteral("The stored settings could not be deleted."));
+        Global::AppLog().Output(QStringLiteral("QX Registry Settings Deleted"), 9);
+    });
+
+    // 11. Firmware items only with /FIRMWARE.
+    Step([&] {
+        SetItemVisible(QStringLiteral("mnuLoadNewFirmware"), Global::FirmwareOption());
+        SetItemVisible(QStringLiteral("mnuClearFirmware"), Global::FirmwareOption());
+    });
+
+    // 12. The stored settings.
+    ReadSettings();
+
+    // 13. Recent files.
+    Step([&] { LoadMRUList(); });
+
+    // 14, 15. Limits, then the master's timings.
+    Step([&] { ApplyLimits(); });
+    Step([&] { UpdateModbusMasterTimings(); });
+
+    // 16, 17. The serial port and the firmware loader's address.
+    SetupComms();
+
+    // 18. Enabled only while online.
+    Step([&] { SetItemEnabled(QStringLiteral("mnuClearFirmware"), false); });
+
+    // 19. The parameter files open with this program.
+    Step([] {
+        FileAssociation::RegisterFileType(QStringLiteral("AQX"), Global::ProgramTitle(),
+                                          QStringLiteral("Arvex QX Parameter Files"),
+                                          QCoreApplication::applicationFilePath());
+    });
+    LogStep(QStringLiteral(".AQX Association Complete"));
+
+    // The window shows with its stored placement, before anything is asked over it.
+    Step([&] { show(); });
+
+    // 20. Online or offline.
+    StartOnlineOrOffline();
+    LogStep(QStringLiteral("Online/Offline options Processed"));
+
+    // 21. Tips.
+    Step([&] {
+        if (TipsAtStartup())
+            ShowGettingStartedTips();
+    });
+    LogStep(QStringLiteral("Getting Started Tips Processed"));
+
+    // 22. Checkout.
+    Step([&] {
+        if (!Global::CheckoutOption())
+            return;
+        SetItemVisible(QStringLiteral("mnuCheckout"), true);
+        ShowCheckoutWindow();
+    });
+    LogStep(QStringLiteral("Checkout Form Option Processed"));
+
+    // 23. Block names of the processing order.
+    Step([] { ParameterDefines::InitBlockNames(); });
+    LogStep(QStringLiteral("Processing Order Declared"));
+    return true;
+}
+
+void MDIFormMain::ReadSettings()
+{
+    LogStep(QStringLiteral("Loading registry values..."));
+    Step([&] { m_placement.top = SettingText::ToSingle(Setting(kStartup, QStringLiteral("Top"), QStringLiteral("100"))); });
+    Step([&] { m_placement.left = SettingText::ToSingle(Setting(kStartup, QStringLiteral("Left"), QStringLiteral("150"))); });
+    Step([&] {
+        m_placement.height = SettingText::ToSingle(Setting(kStartup, QStringLiteral("Height"), QStringLiteral("7000")));
+    });
+    Step([&] {
+        m_placement.width = SettingText::ToSingle(Setting(kStartup, QStringLiteral("Width"), QStringLiteral("11000")));
+    });
+    Step([&] {
+        m_placement.state = SettingText::ToInteger(Setting(kStartup, QStringLiteral("WindowState"), QStringLiteral("0")));
+    });
+    Step([&] { ApplyPlacement(); });
+    LogStep(QStringLiteral("Loaded Window Settings"));
+
+    for (int i = 0; i < 6; ++i)
+        Step([&] {
+            const QString deflt = QString::number(Global::DefaultStateColors(i));
+            Global::SetStateColors(i, SettingText::ToLong(Setting(kColors, QString::fromLatin1(kColorKeys[i]), deflt)));
+        });
+    LogStep(QStringLiteral("Loaded Color Settings"));
+
+    const QString yes = SettingText::FromBoolean(true);
+    Step([&] {
+        SetItemChecked(QStringLiteral("mnuOptionsShowTipsonStartup"),
+                       SettingText::ToBoolean(Setting(kOptions, QStringLiteral("Show Tips at Startup"), yes)));
+    });
+    Step([&] {
+        SetItemChecked(QStringLiteral("mnuOptionsShowToolbar"),
+                       SettingText::ToBoolean(Setting(kOptions, QStringLiteral("ToolbarVisible"), yes)));
+    });
+    Step([&] {
+        SetItemChecked(QStringLiteral("mnuOptionsShowText"),
+                       SettingText::ToBoolean(Setting(kOptions, QStringLiteral("ToolbarShowText"), yes)));
+    });
+    Step([&] { ApplyToolbarVisible(); });
+    Step([&] { ApplyToolbarText(); });
+
+    Step([&] { Global::SetTipNumber(SettingText::ToInteger(Setting(kOptions, QStringLiteral("TipNumber"), QStringLiteral("1")))); });
+    LogStep(QStringLiteral("Loaded TipNumber"));
+
+    Step([&] {
+        QString port = Setting(kOptions, QStringLiteral("CommPort"), QStringLiteral("1"));
+        // A port is a number or a device path; anything else is replaced.
+        if (!port.trimmed().startsWith(QLatin1Char('/')) && !Vb::IsNumeric(port)) {
+            Global::ShowMessage(QStringLiteral("Error reading CommPort value from registry.  "
+                                               "CommPort has been reset to default value of 1."),
+                                MessageStyle::OkOnly + MessageStyle::Exclamation, Global::ProgramTitle());
+            port = QStringLiteral("1");
+        }
+        Global::SetCommPort(port);
+    });
+    LogStep(QStringLiteral("Loaded CommPort"));
+    Step([&] { Global::SetBaudRate(Setting(kOptions, QStringLiteral("BaudRate"), QStringLiteral("38400"))); });
+    LogStep(QStringLiteral("Loaded BaudRate"));
+    Step([&] { Global::SetParity(Setting(kOptions, QStringLiteral("Parity"), QStringLiteral("N"))); });
+    LogStep(QStringLiteral("Loaded Parity"));
+    Step([&] { Global::SetStopBits(Setting(kOptions, QStringLiteral("StopBits"), QStringLiteral("2"))); });
+    LogStep(QStringLiteral("Loaded StopBits"));
+    Step([&] { Global::SetCrcErrorLevel(SettingText::ToByte(Setting(kOptions, QStringLiteral("CrcErrorLevel"), QStringLiteral("15")))); });
+    LogStep(QStringLiteral("Loaded CRCErrorLevel"));
+    Step([&] {
+        Global::SetTimeoutErrorLevel(SettingText::ToByte(Setting(kOptions, QStringLiteral("TimeoutErrorLevel"), QStringLiteral("15"))));
+    });
+    LogStep(QStringLiteral("Loaded TimeoutErrorLevel"));
+    Step([&] { Global::SetCommTimings(1, SettingText::ToInteger(Setting(kOptions, QStringLiteral("FrameTimeout"), QStringLiteral("60")))); });
+    LogStep(QStringLiteral("Loaded FrameTimeout"));
+    Step([&] { Global::SetCommTimings(0, SettingText::ToInteger(Setting(kOptions, QStringLiteral("Timeout"), QStringLiteral("220")))); });
+    LogStep(QStringLiteral("Loaded Timeout"));
+    LogStep(QStringLiteral("Loading Registry Values Complete"));
+    m_settingsRead = true;
+}
+
+void MDIFormMain::ApplyPlacement()
+{
+    if (m_placement.state < 0 || m_placement.state > 2)
+        throw AppError::InvalidPropertyValue();
+    const QRect r(PixelsOf(m_placement.left), PixelsOf(m_placement.top), PixelsOf(m_placement.width),
+                  PixelsOf(m_placement.height));
+    setWindowState(Qt::WindowNoState);
+    move(r.topLeft());
+    resize(r.size());
+    m_placement.applied = QRect(pos(), size());
+    if (m_placement.state == 2)
+        setWindowState(Qt::WindowMaximized);
+    else if (m_placement.state == 1)
+        setWindowState(Qt::WindowMinimized);
+}
+
+void MDIFormMain::ApplyLimits()
+{
+    if (Global::CrcErrorLevel() < 3)
+        Global::SetCrcErrorLevel(50);
+    if (Global::TimeoutErrorLevel() < 3)
+        Global::SetTimeoutErrorLevel(50);
+    if (Global::CommTimings(1) < 1)
+        Global::SetCommTimings(1, 60);
+    if (Global::CommTimings(0) < 10)
+        Global::SetCommTimings(0, 220);
+}
+
+void MDIFormMain::UpdateModbusMasterTimings()
+{
+    if (ModbusMaster *master = mbMaster()) {
+        master->SetmbTimeoutDuration(Global::CommTimings(0));
+        master->SetmbGotFrameDuration(Global::CommTimings(1));
+    }
+}
+
+void MDIFormMain::SetupComms()
+{
+    LogStep(QStringLiteral("Setting up Comms..."));
+    Step([&] {
+        const QString port = Global::CommPort().trimmed();
+        if (port.startsWith(QLatin1Char('/')))
+            MSComm1()->SetCommPort(port);
+        else
+            MSComm1()->SetCommPort(int(Vb::CInt(port)));
+    });
+    LogStep(QStringLiteral("Setting CommPort"));
+    Step([&] {
+        MSComm1()->SetSettings(Global::BaudRate() + QLatin1Char(',') + Global::Parity() + QStringLiteral(",8,")
+                               + Global::StopBits());
+    });
+    LogStep(QStringLiteral("Setting Comm values"));
+    Step([&] { Global::SetSlaveAddress(SettingText::ToLong(Setting(kOptions, QStringLiteral("SlaveAddress"), QStringLiteral("1")))); });
+    LogStep(QStringLiteral("Setting SlaveAddress"));
+    LogStep(QStringLiteral("Comm Setup Complete"));
+}
+
+void MDIFormMain::StartOnlineOrOffline()
+{
+    Step([&] {
+        if (Global::StartOptions(0)) {
+            SetAutoReadOnConnect(true);
+            ToggleComStatus();
+        } else if (Global::FileOnCommandLine()) {
+            ShowComStatus(Vb::False);
+        } else if ((m_prompts ? *m_prompts : RealPrompts()).SelectCommModeOnline(this)) {
+            SetAutoReadOnConnect(true);
+            ToggleComStatus();
+        } else {
+            ShowComStatus(Vb::False);
+        }
+    });
+}
+
+bool MDIFormMain::TipsAtStartup()
+{
+    // Compared with True, the missing key reading as 1: the very first start shows no tips.
+    const QString stored = Setting(kOptions, QStringLiteral("Show Tips at Startup"), QStringLiteral("1")).trimmed();
+    if (stored.compare(QLatin1String("True"), Qt::CaseInsensitive) == 0)
+        return true;
+    if (stored.compare(QLatin1String("False"), Qt::CaseInsensitive) == 0)
+        return false;
+    return Vb::CDbl(stored) == double(Vb::True);
+}
+
+// ---------------------------------------------------------------- command line
+
+void MDIFormMain::ProcessCommandLine(const QString &argumentText)
+{
+    QStringList pieces;
+    if (CommandLine::SplitArgs(argumentText, pieces) == 0)
+        return;
+    QString echo;
+    for (const QString &piece : std::as_const(pieces)) {
+        Step([&] {
+            const QString option = piece.toUpper();
+            if (option == QLatin1String("/DEBUG")) {
+                Global::SetDebugOption(true);
+                SetItemVisible(QStringLiteral("mnuDebug"), true);
+            } else if (option == QLatin1String("/CHECKOUT")) {
+                Global::SetCheckoutOption(true);
+                SetItemVisible(QStringLiteral("mnuCheckout"), true);
+            } else if (option == QLatin1String("/ONLINE")) {
+                Global::SetStartOptions(0, true);
+            } else if (option == QLatin1String("/CMDLINE")) {
+                Global::SetStartOptions(1, true);
+            } else if (option == QLatin1String("/FIRMWARE")) {
+                Global::SetFirmwareOption(true);
+            } else if (option == QLatin1String("/CLEARREG")) {
+                Global::SetClearRegOption(true);
+            } else if (option == QLatin1String("/HELP") || option == QLatin1String("?") || option == QLatin1String("/?")) {
+                Global::ShowMessage(QStringLiteral("Usage: \r\n\r\n"
+                                                   "ArvexQXComm.exe [filename.aqx] [/options] where options are:\r\n"
+                                                   " /HELP\t  Display this help window\r\n"
+                                                   " /ONLINE\t  Bypass the startup communication mode window and go online"),
+                                    MessageStyle::OkOnly + MessageStyle::Information, Global::ProgramTitle());
+            } else {
+                QString file = piece;
+                CommandLine::StripQuotes(file);
+                // Started offline whether or not the file could be read.
+                Global::SetFileOnCommandLine(true);
+                if (ClassQXPID *device = CurrentDevice())
+                    LoadParameterFile(*device, file, false);
+            }
+        });
+        echo += piece + QStringLiteral("\r\n");
+    }
+    Step([&] {
+        if (Global::StartOptions(1))
+            Global::ShowMessage(QStringLiteral("Command Line Options Selected: \r\n\r\n") + echo,
+                                MessageStyle::OkOnly + MessageStyle::Information, Global::ProgramTitle());
+    });
+}
+
+// ---------------------------------------------------------------- shut-down
+
+bool MDIFormMain::Unload()
+{
+    if (m_unloaded)
+        return true;
+    if (m_unloading)
+        return false;
+    m_unloading = true;
+    struct Leaving
+    {
+        bool &flag;
+        ~Leaving() { flag = false; }
+    } leaving{m_unloading};
+
+    // Every save question comes first, with Cancel, while nothing is lost yet.
+    QList<ClassQXPID *> discarded;
+    if (!AskSaveQuestionsBeforeExit(discarded))
+        return false;
+
+    // 1. Offline first; the user may keep the connection.
+    if (IsPortOpen() && ToggleComStatus() != 0) {
+        for (ClassQXPID *device : Global::MainDevices().AvxQx().NewEnum())
+            if (discarded.contains(device))
+                device->SetSoftwareModifiedFlag(true);
+        return false;
+    }
+    // 2. No emulation step during the shut-down.
+    m_TimerEmulateQX.stop();
+
+    // 3. From here on a failing step is skipped. Settings this run never read are not written.
+    if (m_settingsRead) {
+        try {
+            SaveSettings();
+        } catch (...) {
+        }
+    }
+    // 4. Help windows, unless debugging.
+    if (!Global::DebugOption()) {
+        try {
+            hHelp().HHClose();
+        } catch (...) {
+        }
+    }
+    // 5. The online state machine closes the port at its next turn.
+    try {
+        WaitForPortClosed();
+    } catch (...) {
+    }
+    // 6, 7. The devices go, position 1 (the current device) first.
+    try {
+        Global::SetCurrentDeviceKey(QVariant(qint16(1)));
+    } catch (...) {
+    }
+    try {
+        RemoveDevices();
+    } catch (...) {
+    }
+    m_instance.Release();
+    m_unloaded = true;
+    emit Unloaded();
+    return true;
+}
+
+bool MDIFormMain::AskSaveQuestionsBeforeExit(QList<ClassQXPID *> &discarded)
+{
+    const QVariant current = Global::CurrentDeviceKey();
+    bool goOn = true;
+    for (ClassQXPID *device : Global::MainDevices().AvxQx().NewEnum()) {
+        if (!Global::MainDevices().AvxQx().NewEnum().contains(device) || !device->SoftwareModifiedFlag())
+            continue;
+        // The device asked about is the current one while its question is open.
+        Global::SetCurrentDeviceKey(device->Key());
+        UpdateCaption();
+        const int result = PromptToSaveChanges(*device, true);
+        if (result == -1) {
+            goOn = false;
+            break;
+        }
+        if (m_lastSaveAnswer == MessageStyle::No)
+            discarded.append(device);
+    }
+    Global::SetCurrentDeviceKey(current);
+    UpdateCaption();
+    if (!goOn) {
+        for (ClassQXPID *device : Global::MainDevices().AvxQx().NewEnum())
+            if (discarded.contains(device))
+                device->SetSoftwareModifiedFlag(true);
+    }
+    return goOn;
+}
+
+void MDIFormMain::SaveSetting(const QString &section, const QString &key, const QString &value)
+{
+    try {
+        Global::Settings().Save(Global::ProgramTitle(), section, key, value);
+    } catch (...) {
+        // A key that cannot be written is skipped.
+    }
+}
+
+void MDIFormMain::SaveSettings()
+{
+    const auto number = [](qint64 v) { return QString::number(v); };
+    SaveSetting(kOptions, QStringLiteral("CommPort"), Global::CommPort());
+    SaveSetting(kOptions, QStringLiteral("BaudRate"), Global::BaudRate());
+    SaveSetting(kOptions, QStringLiteral("Parity"), Global::Parity());
+    SaveSetting(kOptions, QStringLiteral("StopBits"), Global::StopBits());
+    SaveSetting(kOptions, QStringLiteral("CrcErrorLevel"), number(Global::CrcErrorLevel()));
+    SaveSetting(kOptions, QStringLiteral("TimeoutErrorLevel"), number(Global::TimeoutErrorLevel()));
+    SaveSetting(kOptions, QStringLiteral("Timeout"), number(Global::CommTimings(0)));
+    SaveSetting(kOptions, QStringLiteral("FrameTimeout"), number(Global::CommTimings(1)));
+    SaveSetting(kOptions, QStringLiteral("Show Tips at Startup"),
+                SettingText::FromBoolean(ItemChecked(QStringLiteral("mnuOptionsShowTipsonStartup"))));
+    SaveSetting(kOptions, QStringLiteral("TipNumber"), number(Global::TipNumber()));
+    for (int i = 0; i < 6; ++i) {
+        try {
+            SaveSetting(kColors, QString::fromLatin1(kColorKeys[i]), number(Global::StateColors(i)));
+        } catch (...) {
+        }
+    }
+    SaveSetting(kOptions, QStringLiteral("ToolbarVisible"),
+                SettingText::FromBoolean(ItemChecked(QStringLiteral("mnuOptionsShowToolbar"))));
+    SaveSetting(kOptions, QStringLiteral("ToolbarShowText"),
+                SettingText::FromBoolean(ItemChecked(QStringLiteral("mnuOptionsShowText"))));
+
+    const qint16 state = isMinimized() ? 1 : isMaximized() ? 2 : 0;
+    if (state == 0) {
+        const QRect now(pos(), size());
+        // Unmoved, the stored twips go back as they were read.
+        const bool unchanged = now == m_placement.applied;
+        const auto twips = [](int pixels) { return Vb::CStr(pixels * TwipsPerPixel); };
+        SaveSetting(kStartup, QStringLiteral("Top"), unchanged ? Vb::CStr(m_placement.top) : twips(now.top()));
+        SaveSetting(kStartup, QStringLiteral("Left"), unchanged ? Vb::CStr(m_placement.left) : twips(now.left()));
+        SaveSetting(kStartup, QStringLiteral("Height"), unchanged ? Vb::CStr(m_placement.height) : twips(now.height()));
+        SaveSetting(kStartup, QStringLiteral("Width"), unchanged ? Vb::CStr(m_placement.width) : twips(now.width()));
+    }
+    if (state != 1)
+        SaveSetting(kStartup, QStringLiteral("WindowState"), number(state));
+}
+
+void MDIFormMain::WaitForPortClosed()
+{
+    while (IsPortOpen())
+        Delay::WaitSeconds(0.05f);
+}
+
+void MDIFormMain::RemoveDevices()
+{
+    ClassArvexQXDevices &devices = Global::MainDevices().AvxQx();
+    while (devices.Count() > 0) {
+        devices.Remove(QVariant(qint16(1)));
+        QCoreApplication::processEvents();
+    }
+}

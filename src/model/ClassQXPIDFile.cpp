@@ -1,0 +1,502 @@
+// The parameter file (.AQX): an SQLite database with the tables "Settings",
+// "Properties", "CtcwData", "BrakeData" and "TurretData", every field text,
+// records read by position. Names of tables and fields are the program's own
+// constants; every value goes in as a bound value.
+
+#include "ClassQXPID.h"
+#include "AppError.h"
+#include "DatabaseFields.h"
+#include "Global.h"
+#include "ParameterSetHost.h"
+#include "ScopedConnection.h"
+#include "Vb.h"
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QSqlError>
+#include <QSqlQuery>
+#include <QSqlRecord>
+#include <QTemporaryFile>
+
+#include <cerrno>
+#include <cstdio>
+#include <cstring>
+#include <fcntl.h>
+#include <optional>
+#include <sys/stat.h>
+#include <unistd.h>
+
+// What a parameter file holds, read completely before any of it is taken.
+struct ClassQXPID::FileContents
+{
+    struct Record
+    {
+        qint32 min = 0, max = 0, attributes = 0, preset = 0, value = 0;
+        QString name;
+    };
+    QVector<Record> records;
+
+    std::optional<QString> deviceType;
+    std::optional<bool> enabled;
+    // "Notes" replaces the notes, "Notes2" to "Notes5" append to them.
+    bool notesReplaced = false;
+    QString notes;
+    std::optional<quint8> networkAddress;
+
+    // Entries 0 .. size-1 of each calibration array.
+    QStringList ctcw, brake, turret;
+};
+
+namespace {
+
+const QString SettingsTable = QStringLiteral("Settings");
+const QString PropertiesTable = QStringLiteral("Properties");
+
+struct CalibrationTable
+{
+    const char *name;
+    int fields;
+};
+constexpr CalibrationTable CtcwTable{"CtcwData", 9};
+constexpr CalibrationTable BrakeTable{"BrakeData", 8};
+constexpr CalibrationTable TurretTable{"TurretData", 11};
+
+constexpr int NotesPartLength = 255;
+
+// Failures of the file system and of the database while saving.
+constexpr long FileAccessErrorNumber = 75;
+
+// Load failures: the file is not one of ours, or its content cannot be taken.
+struct NotParameterFile
+{
+    QString detail;
+};
+struct UnreadableContent
+{
+    QString detail;
+};
+
+QString Quoted(const QString &name) { return QLatin1Char('"') + name + QLatin1Char('"'); }
+
+bool HasTable(const QStringList &tables, const QString &name)
+{
+    for (const QString &t : tables)
+        if (t.compare(name, Qt::CaseInsensitive) == 0)
+            return true;
+    return false;
+}
+
+// The first record of a one-record table, with every field.
+QSqlQuery FirstRecord(QSqlDatabase &db, const QString &table)
+{
+    QSqlQuery q(db);
+    q.setForwardOnly(true);
+    if (!q.exec(QStringLiteral("SELECT * FROM ") + Quoted(table) + QStringLiteral(" ORDER BY rowid LIMIT 1")))
+        throw NotParameterFile{q.lastError().text()};
+    if (!q.next())
+        throw UnreadableContent{QStringLiteral("The table %1 holds no record.").arg(Quoted(table))};
+    return q;
+}
+
+// "True"/"False" or a number (not 0 is true), as the file may hold either.
+bool BooleanOf(const QString &text)
+{
+    const QString t = text.trimmed();
+    if (t.compare(QLatin1String("True"), Qt::CaseInsensitive) == 0)
+        return true;
+    if (t.compare(QLatin1String("False"), Qt::CaseInsensitive) == 0)
+        return false;
+    if (!Vb::IsNumeric(t))
+        throw AppError::TypeMismatch();
+    return Vb::CDbl(t) != 0;
+}
+
+// A network address from a file: only 1..255 is an address.
+std::optional<quint8> AddressOf(const QString &text)
+{
+    if (!Vb::IsNumeric(text))
+        return std::nullopt;
+    const double rounded = Vb::RoundHalfEven(Vb::CDbl(text));
+    if (rounded < 1 || rounded > 255)
+        return std::nullopt;
+    return quint8(rounded);
+}
+
+// Notes, Notes2 .. Notes4 take up to 255 characters each, Notes5 the rest.
+// A cut never falls inside a character made of two UTF-16 units.
+QStringList SplitNotes(const QString &notes)
+{
+    QStringList parts;
+    QString rest = notes;
+    for (int i = 0; i < 4; ++i) {
+        qsizetype cut = qMin<qsizetype>(NotesPartLength, rest.size());
+        if (cut < rest.size() && cut > 0 && rest.at(cut - 1).isHighSurrogate())
+            --cut;
+        parts.append(rest.left(cut));
+        rest = rest.mid(cut);
+    }
+    parts.append(rest);
+    return parts;
+}
+
+// An empty text is stored as the empty text, never as Null.
+QVariant TextValue(const QString &s) { return s.isNull() ? QVariant(QStringLiteral("")) : QVariant(s); }
+
+[[noreturn]] void SaveFailure(const QString &path, const QString &detail)
+{
+    throw AppError(FileAccessErrorNumber,
+                   QStringLiteral("Could not save the parameter file \"%1\": %2").arg(QDir::toNativeSeparators(path), detail));
+}
+
+void CreateTable(QSqlDatabase &db, const QString &table, const QStringList &fields, const QString &path)
+{
+    QStringList columns;
+    for (const QString &f : fields)
+        columns.append(Quoted(f) + QStringLiteral(" TEXT"));
+    QSqlQuery q(db);
+    if (!q.exec(QStringLiteral("CREATE TABLE ") + Quoted(table) + QStringLiteral(" (") + columns.join(QStringLiteral(", "))
+                + QLatin1Char(')')))
+        SaveFailure(path, q.lastError().text());
+}
+
+void InsertRecord(QSqlQuery &q, const QList<QVariant> &values, const QString &path)
+{
+    for (const QVariant &v : values)
+        q.addBindValue(v);
+    if (!q.exec())
+        SaveFailure(path, q.lastError().text());
+}
+
+void PrepareInsert(QSqlQuery &q, const QString &table, qsizetype fields, const QString &path)
+{
+    QStringList marks;
+    for (qsizetype i = 0; i < fields; ++i)
+        marks.append(QStringLiteral("?"));
+    if (!q.prepare(QStringLiteral("INSERT INTO ") + Quoted(table) + QStringLiteral(" VALUES (")
+                   + marks.join(QStringLiteral(", ")) + QLatin1Char(')')))
+        SaveFailure(path, q.lastError().text());
+}
+
+QStringList CalibrationFields(const CalibrationTable &table)
+{
+    QStringList fields;
+    for (int k = 0; k < table.fields; ++k)
+        fields.append(QStringLiteral("Field%1").arg(k));
+    return fields;
+}
+
+// Permissions of a newly made file under the process's file-creation mask.
+mode_t NewFileMode()
+{
+    const mode_t mask = ::umask(0);
+    ::umask(mask);
+    return 0666 & ~mask;
+}
+
+// Makes a finished rename survive a power loss.
+void SyncFolder(const QString &folder)
+{
+    const int fd = ::open(QFile::encodeName(folder).constData(), O_RDONLY | O_DIRECTORY);
+    if (fd >= 0) {
+        ::fsync(fd);
+        ::close(fd);
+    }
+}
+
+} // namespace
+
+// ---------------------------------------------------------------- saving
+
+bool ClassQXPID::SaveSettingsToFile(const QString &dbFileName)
+{
+    QFileInfo given(dbFileName);
+    // Through a symbolic link the file it names is replaced, not the link.
+    const QString targetPath = given.isSymLink() && given.exists() ? given.canonicalFilePath() : given.absoluteFilePath();
+    const QFileInfo target(targetPath);
+    if (target.isDir())
+        SaveFailure(dbFileName, QStringLiteral("a folder of that name exists"));
+    const QString folder = target.absolutePath();
+
+    // The new file is made complete beside the old one and then put in its
+    // place in one step, so a failure at any point leaves the old file whole.
+    QTemporaryFile temp(folder + QStringLiteral("/.ArvexQX-save-XXXXXX"));
+    temp.setAutoRemove(false);
+    if (!temp.open())
+        SaveFailure(dbFileName, temp.errorString());
+    const QString tempPath = temp.fileName();
+    temp.close();
+
+    try {
+        WriteParameterFile(tempPath);
+        if (::chmod(QFile::encodeName(tempPath).constData(), NewFileMode()) != 0)
+            SaveFailure(dbFileName, QString::fromLocal8Bit(std::strerror(errno)));
+        if (std::rename(QFile::encodeName(tempPath).constData(), QFile::encodeName(targetPath).constData()) != 0)
+            SaveFailure(dbFileName, QString::fromLocal8Bit(std::strerror(errno)));
+    } catch (...) {
+        QFile::remove(tempPath);
+        QFile::remove(tempPath + QStringLiteral("-journal"));
+        throw;
+    }
+    SyncFolder(folder);
+
+    m_fileName = dbFileName;
+    SetSoftwareModifiedFlag(false);
+    return true;
+}
+
+void ClassQXPID::WriteParameterFile(const QString &path) const
+{
+    ScopedConnection connection(path, false);
+    QSqlDatabase db = connection.Database();
+    if (!db.open())
+        SaveFailure(path, db.lastError().text());
+    {
+        if (!db.transaction())
+            SaveFailure(path, db.lastError().text());
+
+        const QStringList settingsFields = {QStringLiteral("Tag"),    QStringLiteral("Min"),   QStringLiteral("Max"),
+                                            QStringLiteral("Attributes"), QStringLiteral("Preset"),
+                                            QStringLiteral("Value"),  QStringLiteral("Name")};
+        CreateTable(db, SettingsTable, settingsFields, path);
+        QSqlQuery q(db);
+        PrepareInsert(q, SettingsTable, settingsFields.size(), path);
+        for (int k = 0; k < m_paramCountSoftware; ++k)
+            InsertRecord(q,
+                         {QString::number(k), QString::number(m_paramMin[k]), QString::number(m_paramMax[k]),
+                          QString::number(m_paramAttributes[k]), QString::number(m_paramPreset[k]),
+                          QString::number(m_paramValue[k]), TextValue(m_paramName[k])},
+                         path);
+
+        const QStringList propertiesFields = {
+            QStringLiteral("Name"),   QStringLiteral("DeviceType"), QStringLiteral("Enabled"),
+            QStringLiteral("Notes"),  QStringLiteral("Notes2"),     QStringLiteral("Notes3"),
+            QStringLiteral("Notes4"), QStringLiteral("Notes5"),     QStringLiteral("ParamCountHardware"),
+            QStringLiteral("NetworkAddress")};
+        CreateTable(db, PropertiesTable, propertiesFields, path);
+        PrepareInsert(q, PropertiesTable, propertiesFields.size(), path);
+        QList<QVariant> properties = {TextValue(m_name), TextValue(m_deviceType),
+                                      QString::fromLatin1(m_enabled ? "True" : "False")};
+        for (const QString &part : SplitNotes(m_notes))
+            properties.append(TextValue(part));
+        properties.append(QString::number(m_paramCountHardware));
+        properties.append(QString::number(m_networkAddress));
+        InsertRecord(q, properties, path);
+
+        const auto writeCalibration = [&](const CalibrationTable &table, const auto &texts) {
+            const QString name = QString::fromLatin1(table.name);
+            CreateTable(db, name, CalibrationFields(table), path);
+            PrepareInsert(q, name, table.fields, path);
+            QList<QVariant> values;
+            for (const QString &t : texts)
+                values.append(TextValue(t));
+            InsertRecord(q, values, path);
+        };
+        writeCalibration(CtcwTable, m_ctcwCalData);
+        writeCalibration(BrakeTable, m_brakeCalData);
+        writeCalibration(TurretTable, m_turretCalData);
+    }
+    if (!db.commit())
+        SaveFailure(path, db.lastError().text());
+}
+
+// ---------------------------------------------------------------- loading
+
+bool ClassQXPID::LoadSettingsFromFile(const QString &dbFileName, bool fromFactory)
+{
+    const QFileInfo info(dbFileName);
+    const QString shown = QDir::toNativeSeparators(dbFileName);
+    // Opening must never create the file.
+    if (!info.isFile()) {
+        Global::ShowMessage(QStringLiteral("Could not find file '%1'.").arg(shown), 0, QString());
+        return false;
+    }
+    // Judged by the permission bits, not by whether this user could write it.
+    constexpr QFileDevice::Permissions anyWrite = QFileDevice::WriteOwner | QFileDevice::WriteGroup
+                                                  | QFileDevice::WriteOther;
+    if (!(info.permissions() & anyWrite)) {
+        Global::ShowMessage(QStringLiteral("Cannot open file because the Read Only attribute is set."), 48,
+                            Global::ProgramTitle());
+        return false;
+    }
+
+    FileContents contents;
+    try {
+        ReadParameterFile(dbFileName, contents);
+    } catch (const NotParameterFile &e) {
+        Global::ShowMessage(QStringLiteral("\"%1\" is not a parameter file.\n%2").arg(shown, e.detail), 0, QString());
+        return false;
+    } catch (const UnreadableContent &e) {
+        Global::ShowMessage(QStringLiteral("Could not read the parameter file \"%1\".\n%2").arg(shown, e.detail), 0,
+                            QString());
+        return false;
+    }
+    TakeFileContents(contents, fromFactory);
+    m_fileName = dbFileName;
+    SetSoftwareModifiedFlag(false);
+    return true;
+}
+
+void ClassQXPID::ReadParameterFile(const QString &path, FileContents &contents) const
+{
+    ScopedConnection connection(path, true);
+    QSqlDatabase db = connection.Database();
+    if (!db.open())
+        throw NotParameterFile{db.lastError().text()};
+
+    {
+        // Garbage, another program's file and a cut-off database fail here.
+        QSqlQuery check(db);
+        if (!check.exec(QStringLiteral("PRAGMA quick_check")))
+            throw NotParameterFile{check.lastError().text()};
+        if (!check.next() || check.value(0).toString() != QLatin1String("ok"))
+            throw NotParameterFile{QStringLiteral("The database is damaged.")};
+    }
+    const QStringList tables = db.tables(QSql::Tables);
+    if (!HasTable(tables, SettingsTable))
+        throw NotParameterFile{QStringLiteral("It has no table \"Settings\".")};
+
+    {
+        QSqlQuery q(db);
+        q.setForwardOnly(true);
+        q.prepare(QStringLiteral("SELECT * FROM ") + Quoted(SettingsTable) + QStringLiteral(" ORDER BY rowid LIMIT ?"));
+        // Records beyond the set's own parameters are not read.
+        q.addBindValue(int(m_paramCountSoftware));
+        if (!q.exec())
+            throw NotParameterFile{q.lastError().text()};
+        const QSqlRecord layout = q.record();
+        const QStringList numberFields = {QStringLiteral("Min"), QStringLiteral("Max"), QStringLiteral("Attributes"),
+                                          QStringLiteral("Preset"), QStringLiteral("Value")};
+        QList<int> columns;
+        for (const QString &f : numberFields + QStringList{QStringLiteral("Name")}) {
+            const int c = layout.indexOf(f);
+            if (c < 0)
+                throw NotParameterFile{QStringLiteral("Its table \"Settings\" has no field \"%1\".").arg(f)};
+            columns.append(c);
+        }
+        while (q.next()) {
+            const int k = int(contents.records.size());
+            FileContents::Record r;
+            qint32 *numbers[] = {&r.min, &r.max, &r.attributes, &r.preset, &r.value};
+            for (int f = 0; f < 5; ++f) {
+                try {
+                    *numbers[f] = Vb::CLng(DatabaseFields::Number(q.value(columns[f])));
+                } catch (const AppError &e) {
+                    throw UnreadableContent{
+                        QStringLiteral("Parameter %1, field \"%2\": %3").arg(k).arg(numberFields[f], e.Description())};
+                }
+            }
+            r.name = DatabaseFields::Text(q.value(columns[5]));
+            contents.records.append(r);
+        }
+        if (q.lastError().isValid())
+            throw UnreadableContent{q.lastError().text()};
+        if (contents.records.isEmpty())
+            throw UnreadableContent{QStringLiteral("The table \"Settings\" holds no record.")};
+    }
+
+    if (HasTable(tables, PropertiesTable)) {
+        QSqlQuery q = FirstRecord(db, PropertiesTable);
+        const QSqlRecord record = q.record();
+        // By name, in the table's own field order; other fields are passed over.
+        for (int i = 0; i < record.count(); ++i) {
+            const QString field = record.fieldName(i);
+            const QString text = DatabaseFields::Text(q.value(i));
+            const auto is = [&](const char *name) { return field.compare(QLatin1String(name), Qt::CaseInsensitive) == 0; };
+            if (is("DeviceType")) {
+                contents.deviceType = text;
+            } else if (is("Enabled")) {
+                try {
+                    contents.enabled = BooleanOf(text);
+                } catch (const AppError &e) {
+                    throw UnreadableContent{QStringLiteral("Field \"Enabled\": %1").arg(e.Description())};
+                }
+            } else if (is("Notes")) {
+                contents.notesReplaced = true;
+                contents.notes = text;
+            } else if (is("Notes2") || is("Notes3") || is("Notes4") || is("Notes5")) {
+                contents.notes += text;
+            } else if (is("NetworkAddress")) {
+                // 0 or a value beyond 255 is no address: the set keeps its own.
+                if (const auto address = AddressOf(text))
+                    contents.networkAddress = address;
+            }
+        }
+    }
+
+    const auto readCalibration = [&](const CalibrationTable &table, QStringList &texts) {
+        const QString name = QString::fromLatin1(table.name);
+        if (!HasTable(tables, name))
+            return;
+        QSqlQuery q = FirstRecord(db, name);
+        const QSqlRecord record = q.record();
+        if (record.count() > table.fields)
+            throw UnreadableContent{QStringLiteral("%1: the table %2 has %3 fields, the program keeps %4.")
+                                        .arg(AppError::SubscriptOutOfRange().Description(), Quoted(name))
+                                        .arg(record.count())
+                                        .arg(table.fields)};
+        for (int k = 0; k < record.count(); ++k) {
+            const int c = record.indexOf(QStringLiteral("Field%1").arg(k));
+            if (c < 0)
+                throw UnreadableContent{QStringLiteral("The table %1 has no field \"Field%2\".").arg(Quoted(name)).arg(k)};
+            texts.append(DatabaseFields::Text(q.value(c)));
+        }
+    };
+    readCalibration(CtcwTable, contents.ctcw);
+    readCalibration(BrakeTable, contents.brake);
+    readCalibration(TurretTable, contents.turret);
+}
+
+void ClassQXPID::TakeFileContents(const FileContents &contents, bool fromFactory)
+{
+    const bool online = Global::ParameterHost().IsPortOpen();
+    // While online, the model, the addressing mode and the read-only
+    // parameters are the controller's own and stay as it reported them.
+    const auto controllersOwn = [&](int i) {
+        return online && (i == MODEL_PARAM || i == ADDR_MODE_PARAM || (m_paramAttributes[i] & AttrReadOnly));
+    };
+
+    if (fromFactory) {
+        const QVector<qint32> reported = m_paramValue;
+        InitializeParamFromFactory();
+        for (int i = 0; i < m_paramValue.size() && i < reported.size(); ++i)
+            if (controllersOwn(i))
+                m_paramValue[i] = reported[i];
+    }
+
+    for (int i = 0; i < contents.records.size() && i < m_paramValue.size(); ++i) {
+        if (controllersOwn(i))
+            continue;
+        const FileContents::Record &r = contents.records[i];
+        m_paramMin[i] = r.min;
+        m_paramMax[i] = r.max;
+        m_paramAttributes[i] = r.attributes;
+        m_paramPreset[i] = r.preset;
+        m_paramValue[i] = r.value;
+        m_paramName[i] = r.name;
+    }
+
+    // A pointer may always reach every parameter the factory lets it reach.
+    for (int i = 0; i < m_paramValue.size(); ++i)
+        if ((m_paramAttributes[i] & (AttrDestinationPointer | AttrSourcePointer)) && m_paramMax[i] < m_factoryMax[i])
+            m_paramMax[i] = m_factoryMax[i];
+    // The link book is rebuilt from the loaded pointers alone.
+    m_paramSource.fill(0);
+    for (int i = 0; i < m_paramValue.size(); ++i)
+        ApplyParamDependencies(i, 0);
+
+    if (contents.deviceType)
+        m_deviceType = *contents.deviceType;
+    if (contents.enabled)
+        m_enabled = *contents.enabled;
+    m_notes = contents.notesReplaced ? contents.notes : m_notes + contents.notes;
+    if (contents.networkAddress)
+        m_networkAddress = *contents.networkAddress;
+
+    for (int k = 0; k < contents.ctcw.size(); ++k)
+        m_ctcwCalData[size_t(k)] = contents.ctcw[k];
+    for (int k = 0; k < contents.brake.size(); ++k)
+        m_brakeCalData[size_t(k)] = contents.brake[k];
+    for (int k = 0; k < contents.turret.size(); ++k)
+        m_turretCalData[size_t(k)] = contents.turret[k];
+}

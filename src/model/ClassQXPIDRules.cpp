@@ -1,0 +1,241 @@
+// The dependency and link rules: what a pointer, a selector, a gate function,
+// a frequency-input mode and the addressing mode do to other parameters.
+
+#include "ClassQXPID.h"
+#include "Global.h"
+#include "MessageHost.h"
+
+// Limits and attribute word a rule gives a dependent parameter.
+struct ParamShape
+{
+    bool factory;       // limits and attribute word back to the factory's
+    qint32 min, max;
+    qint32 attributes;
+    bool clamp;         // the value is pulled into the new limits
+};
+
+namespace {
+
+// A parameter that takes another's attribute word loses the bits that only
+// make sense on the original: read-only, stop-only and destination pointer.
+constexpr qint32 DerivedAttributeMask = ~(AttrReadOnly | AttrStopOnly | AttrDestinationPointer);
+
+constexpr ParamShape Factory{true, 0, 0, 0, false};
+constexpr ParamShape FactoryClamped{true, 0, 0, 0, true};
+constexpr ParamShape BooleanOperand{false, 0, 1, 64, true};
+constexpr ParamShape BooleanOutput{false, 0, 1, 72, false};
+constexpr ParamShape FilterCount{false, 0, 15, 160, true};
+// 6.00 to 360.00 inches, unsigned; the status is read-only.
+constexpr ParamShape InchesCalibration{false, 600, 36000, 2402, true};
+constexpr ParamShape InchesStatus{false, 600, 36000, 2410, false};
+
+enum class RuleKind { AddressTest, Copy, Bookkeeping, Selector, GateFunction, FrequencyMode };
+
+struct Rule
+{
+    int first, last, step;
+    RuleKind kind;
+    // Copy: offsets of the two dependents. Selector: offset to the selector.
+    // FrequencyMode: the two calibration points and the status.
+    int a = 0, b = 0, c = 0;
+};
+
+constexpr Rule Rules[] = {
+    {ADDR_MODE_PARAM, ADDR_MODE_PARAM, 1, RuleKind::AddressTest},
+    // Destination pointers whose scaling follows the parameter they name.
+    {19, 23, 1, RuleKind::Copy, 5, 10},  // digital inputs: open and closed values
+    {39, 42, 1, RuleKind::Copy, 12, 16}, // analog inputs: bias and gain
+    {67, 68, 1, RuleKind::Copy, 6, 8},   // frequency inputs: bias and gain
+    // Destination pointers that only keep the link book.
+    {83, 83, 1, RuleKind::Bookkeeping},
+    {140, 178, 2, RuleKind::Bookkeeping}, // internal links' destination halves
+    // Output selectors and their absolute-value flags.
+    {90, 91, 1, RuleKind::Selector, 0},
+    {92, 93, 1, RuleKind::Selector, -2},
+    {113, 114, 1, RuleKind::Selector, 0},
+    {115, 116, 1, RuleKind::Selector, -2},
+    {378, 381, 1, RuleKind::GateFunction},
+    {81, 81, 1, RuleKind::FrequencyMode, 69, 71, 79},
+    {489, 489, 1, RuleKind::FrequencyMode, 70, 72, 80},
+};
+
+const Rule *RuleOf(int n)
+{
+    for (const Rule &r : Rules)
+        if (n >= r.first && n <= r.last && (n - r.first) % r.step == 0)
+            return &r;
+    return nullptr;
+}
+
+struct GateShapes
+{
+    ParamShape a, b, output;
+};
+
+GateShapes GateShapesOf(qint32 function)
+{
+    if (function >= 7 && function <= 12) // comparisons
+        return {FactoryClamped, FactoryClamped, BooleanOutput};
+    if (function >= 13 && function <= 18) // arithmetic
+        return {FactoryClamped, FactoryClamped, Factory};
+    if (function == 19) // filter: B is the filter count
+        return {FactoryClamped, FilterCount, Factory};
+    if (function == 21 || function == 22) // edge latches: B is the clock
+        return {FactoryClamped, BooleanOperand, Factory};
+    // Logic functions, Set/Reset and anything unknown.
+    return {BooleanOperand, BooleanOperand, BooleanOutput};
+}
+
+} // namespace
+
+void ClassQXPID::ClampParamValue(int n)
+{
+    if (m_paramValue[n] < m_paramMin[n])
+        StoreParamValue(n, m_paramMin[n]);
+    else if (m_paramValue[n] > m_paramMax[n])
+        StoreParamValue(n, m_paramMax[n]);
+}
+
+// Runs the rule of parameter n after its value changed from `previous` (0 when
+// the whole set is being rebuilt). Every value change of the user, of the
+// controller, of the set's initialisation and of a file load comes through here.
+void ClassQXPID::ApplyParamDependencies(int n, qint32 previous)
+{
+    const Rule *rule = RuleOf(n);
+    if (!rule)
+        return;
+    switch (rule->kind) {
+    case RuleKind::AddressTest:
+        m_testAddressMode = true;
+        break;
+    case RuleKind::Copy:
+        ApplyCopyRule(n, previous, n + rule->a, n + rule->b);
+        break;
+    case RuleKind::Bookkeeping:
+        ApplyPointerBookkeeping(n, previous);
+        break;
+    case RuleKind::Selector:
+        ApplySelectorRanges(n + rule->a);
+        break;
+    case RuleKind::GateFunction:
+        ApplyGateFunction(n - 377);
+        break;
+    case RuleKind::FrequencyMode:
+        ApplyFrequencyMode(n, rule->a, rule->b, rule->c);
+        break;
+    }
+}
+
+void ClassQXPID::ApplyPointerBookkeeping(int n, qint32 previous)
+{
+    // Another pointer may have taken the old parameter over since; its entry stays.
+    if (NamesParameter(previous) && m_paramSource[previous] == n)
+        m_paramSource[previous] = 0;
+    const qint32 v = m_paramValue[n];
+    if (NamesParameter(v))
+        m_paramSource[v] = n;
+}
+
+void ClassQXPID::ApplyCopyRule(int n, qint32 previous, int dependent1, int dependent2)
+{
+    ApplyPointerBookkeeping(n, previous);
+    const qint32 v = m_paramValue[n];
+    // A pointer that names no parameter of the set points nowhere, like 0.
+    if (!NamesParameter(v)) {
+        ShapeParameter(dependent1, Factory);
+        ShapeParameter(dependent2, Factory);
+        return;
+    }
+    const ParamShape named{false, m_paramMin[v], m_paramMax[v], m_paramAttributes[v] & DerivedAttributeMask, true};
+    ShapeParameter(dependent1, named);
+    ShapeParameter(dependent2, named);
+}
+
+// The thresholds of an output follow the range of the parameter its selector
+// names; with the absolute-value flag set they start at 0. Their values are
+// left alone until the user changes them.
+void ClassQXPID::ApplySelectorRanges(int p)
+{
+    const int on = p + 4;
+    const int off = p + 6;
+    const qint32 s = ParamValue(p);
+    if (!NamesParameter(s)) {
+        ShapeParameter(on, Factory);
+        ShapeParameter(off, Factory);
+        return;
+    }
+    const qint32 min = ParamValue(p + 2) != 0 ? 0 : m_paramMin[s];
+    const ParamShape range{false, min, m_paramMax[s], m_paramAttributes[s] & DerivedAttributeMask, false};
+    ShapeParameter(on, range);
+    ShapeParameter(off, range);
+}
+
+void ClassQXPID::ApplyGateFunction(int gate)
+{
+    const int function = 377 + gate;
+    const GateShapes shapes = GateShapesOf(ParamValue(function));
+    ShapeParameter(function + 4, shapes.a);
+    ShapeParameter(function + 8, shapes.b);
+    ShapeParameter(function + 12, shapes.output);
+}
+
+// Mode 1 measures in inches: the calibration points and the status take the
+// inch range.
+void ClassQXPID::ApplyFrequencyMode(int n, int calibration0, int calibration1, int status)
+{
+    const bool inches = ParamValue(n) == 1;
+    ShapeParameter(calibration0, inches ? InchesCalibration : Factory);
+    ShapeParameter(calibration1, inches ? InchesCalibration : Factory);
+    ShapeParameter(status, inches ? InchesStatus : Factory);
+}
+
+void ClassQXPID::ShapeParameter(int d, const ParamShape &shape)
+{
+    // A set with fewer parameters has no such dependent.
+    if (!InSet(d))
+        return;
+    if (shape.factory) {
+        RestoreFactory(d);
+    } else {
+        m_paramMin[d] = shape.min;
+        m_paramMax[d] = shape.max;
+        m_paramAttributes[d] = shape.attributes;
+    }
+    if (shape.clamp)
+        ClampParamValue(d);
+}
+
+// ---------------------------------------------------------------- links
+
+bool ClassQXPID::OverWriteConflicts(int checkTag)
+{
+    const qint32 q = ParamSource(checkTag);
+    if (q == 0)
+        return true;
+    const QString text = ParamName(q) + QStringLiteral(" is already set to (") + QString::number(checkTag)
+                         + QStringLiteral(") ") + ParamName(checkTag) + QStringLiteral(".\n")
+                         + QStringLiteral("Overwrite this input?");
+    if (Global::ShowMessage(text, 4, QStringLiteral("Overwrite destination conflict?"))
+        != MessageStyle::Yes)
+        return false;
+    SetParamValue(q, 0);
+    // When 0 is outside the pointer's limits it was refused (with its message):
+    // the pointer still drives the parameter, so there is no agreement to report.
+    return ParamValue(q) == 0;
+}
+
+ClassQXPID::ParameterChoices ClassQXPID::AddValidSourceDestinationParameters(int tag) const
+{
+    // A destination pointer may not write into a read-only parameter; a source may read anything.
+    const bool destination = IsType(AttrDestinationPointer, tag);
+    const qint32 current = ParamValue(tag);
+    ParameterChoices choices;
+    for (int t = 0; t < m_paramCountSoftware; ++t) {
+        if (t == tag || (destination && (m_paramAttributes[t] & AttrReadOnly)))
+            continue;
+        choices.items.append(QString::number(t) + QLatin1Char(' ') + m_paramName[t]);
+        if (t == current)
+            choices.selectedIndex = int(choices.items.size()) - 1;
+    }
+    return choices;
+}

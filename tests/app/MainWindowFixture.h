@@ -1,0 +1,251 @@
+#pragma once
+// The main window under test: settings in memory, scripted file dialogs and
+// start-up prompts, a recording help viewer, the factory database in the
+// program folder and the diagnostic log read back as bare lines.
+
+#include "ClassArvexQXDevices.h"
+#include "ClassQXPID.h"
+#include "Devices.h"
+#include "FileDialogHost.h"
+#include "Global.h"
+#include "GlobalDevices.h"
+#include "GlobalFactoryDatabase.h"
+#include "GlobalOnline.h"
+#include "GlobalOptions.h"
+#include "GlobalParamState.h"
+#include "GlobalSettings.h"
+#include "HelpViewerHost.h"
+#include "Log.h"
+#include "MDIFormMain.h"
+#include "ScriptedMessages.h"
+#include "SettingsStore.h"
+#include "StartupPrompts.h"
+
+#include <QAction>
+#include <QFile>
+#include <QLabel>
+#include <QMap>
+#include <QtTest>
+#include <memory>
+
+// The settings store in memory; every write and deletion is recorded in order.
+class MemorySettings : public SettingsStore
+{
+public:
+    QString Read(const QString &, const QString &section, const QString &key, const QString &defaultValue) override
+    {
+        reads.append(section + QLatin1Char('/') + key);
+        const QString k = section + QLatin1Char('/') + key;
+        if (sticky.contains(k))
+            return sticky.value(k);
+        return values.contains(k) ? values.value(k) : defaultValue;
+    }
+    bool Save(const QString &, const QString &section, const QString &key, const QString &value) override
+    {
+        writes.append(section + QLatin1Char('/') + key + QLatin1Char('=') + value);
+        if (failWrites)
+            return false;
+        values.insert(section + QLatin1Char('/') + key, value);
+        return true;
+    }
+    bool DeleteSection(const QString &, const QString &section) override
+    {
+        deleted.append(section);
+        for (auto it = values.begin(); it != values.end();)
+            it = it.key().startsWith(section + QLatin1Char('/')) ? values.erase(it) : std::next(it);
+        return true;
+    }
+
+    void Set(const QString &sectionKey, const QString &value) { values.insert(sectionKey, value); }
+    QString Get(const QString &sectionKey) const { return values.value(sectionKey); }
+    // The keys written to one section, in order.
+    QStringList WritesTo(const QString &section) const
+    {
+        QStringList out;
+        for (const QString &w : writes)
+            if (w.startsWith(section + QLatin1Char('/')))
+                out.append(w.mid(section.size() + 1));
+        return out;
+    }
+    void Clear()
+    {
+        values.clear();
+        sticky.clear();
+        writes.clear();
+        deleted.clear();
+        reads.clear();
+        failWrites = false;
+    }
+
+    QMap<QString, QString> values;
+    // Values that survive deletion (a store that cannot be cleared).
+    QMap<QString, QString> sticky;
+    QStringList writes;
+    QStringList deleted;
+    QStringList reads;
+    bool failWrites = false;
+};
+
+// File dialogs answered from queues; a null answer is Cancel.
+class ScriptedFileDialogs : public FileDialogHost
+{
+public:
+    QString GetOpenFileName(QWidget *, const FileDialogOptions &options) override
+    {
+        opened.append(options);
+        return openAnswers.isEmpty() ? QString() : openAnswers.takeFirst();
+    }
+    QString GetSaveFileName(QWidget *, const FileDialogOptions &options) override
+    {
+        saved.append(options);
+        return saveAnswers.isEmpty() ? QString() : saveAnswers.takeFirst();
+    }
+    void Clear()
+    {
+        openAnswers.clear();
+        saveAnswers.clear();
+        opened.clear();
+        saved.clear();
+    }
+    QStringList openAnswers;
+    QStringList saveAnswers;
+    QList<FileDialogOptions> opened;
+    QList<FileDialogOptions> saved;
+};
+
+class ScriptedPrompts : public StartupPrompts
+{
+public:
+    bool CtrlKey() override
+    {
+        ++ctrlQueries;
+        return ctrl;
+    }
+    bool SelectCommModeOnline(QWidget *) override
+    {
+        ++modeDialogs;
+        return online;
+    }
+    bool ctrl = false;
+    bool online = false;
+    int ctrlQueries = 0;
+    int modeDialogs = 0;
+};
+
+class RecordingHelp : public HelpViewerHost
+{
+public:
+    void ShowPage(QObject *, const QString &filePath) override { pages.append(filePath); }
+    void CloseAll() override { ++closes; }
+    QStringList pages;
+    int closes = 0;
+};
+
+namespace MainFixture {
+
+inline MemorySettings &Settings()
+{
+    static MemorySettings store;
+    return store;
+}
+
+inline ScriptedFileDialogs &Dialogs()
+{
+    static ScriptedFileDialogs dialogs;
+    return dialogs;
+}
+
+inline RecordingHelp &Help()
+{
+    static RecordingHelp help;
+    return help;
+}
+
+inline ScriptedMessages &Messages() { return ScriptedMessages::Instance(); }
+
+inline ClassArvexQXDevices &Collection() { return Global::MainDevices().AvxQx(); }
+
+// Once per test program: the hosts and the factory database.
+inline void InstallOnce()
+{
+    Global::SetSettingsStore(&Settings());
+    Global::SetFileDialogHost(&Dialogs());
+    Global::SetHelpViewerHost(&Help());
+    const QString built = qEnvironmentVariable("ARVEXQX_BIN_DIR") + QStringLiteral("/QXPIDpre.fil");
+    const QString target = Global::FactoryDatabasePath(false);
+    QFile::remove(target);
+    QVERIFY2(QFile::copy(built, target), qPrintable(built));
+    QFile::setPermissions(target, QFileDevice::ReadOwner | QFileDevice::WriteOwner);
+}
+
+inline void ClearDevices()
+{
+    while (Collection().Count() > 0) {
+        Collection().Item(QVariant(qint32(1)))->SetSoftwareModifiedFlag(false);
+        Collection().Remove(QVariant(qint32(1)));
+    }
+    Global::SetCurrentDeviceKey(QVariant(qint16(1)));
+}
+
+// Everything a start-up reads or sets back to a first run's state.
+inline void Reset()
+{
+    Settings().Clear();
+    Dialogs().Clear();
+    Messages().Clear();
+    Help() = RecordingHelp();
+    Global::ClearOptionFlags();
+    Global::ResetCommSettings();
+    Global::SetCrcErrorLevel(15);
+    Global::SetTimeoutErrorLevel(15);
+    Global::SetCheckoutActive(Vb::False);
+    ClearDevices();
+}
+
+// The text of every log line, without severity and time.
+inline QStringList LogLines()
+{
+    QFile f(Global::AppLog().File());
+    if (!f.open(QIODevice::ReadOnly))
+        return {};
+    QStringList out;
+    for (const QString &line : QString::fromLocal8Bit(f.readAll()).split(QStringLiteral("\r\n"), Qt::SkipEmptyParts))
+        out.append(line.section(QLatin1Char('\t'), -1));
+    return out;
+}
+
+inline QStringList MessageTexts()
+{
+    QStringList texts;
+    for (const RecordedMessage &m : Messages().Messages())
+        texts.append(m.text);
+    return texts;
+}
+
+// A main window with scripted prompts; Start runs the start-up.
+struct Window
+{
+    ScriptedPrompts prompts;
+    std::unique_ptr<MDIFormMain> w;
+
+    Window()
+    {
+        w = std::make_unique<MDIFormMain>();
+        w->SetPrompts(&prompts);
+    }
+    ~Window() { Close(); }
+
+    bool Start(const QString &args = QString()) { return w->Startup(args); }
+    // Closes the window (the shut-down runs); true when it closed.
+    bool Close()
+    {
+        if (!w || w->IsUnloaded())
+            return true;
+        w->close();
+        return w->IsUnloaded();
+    }
+    MDIFormMain *operator->() const { return w.get(); }
+    ClassQXPID *Device() const { return MDIFormMain::CurrentDevice(); }
+};
+
+} // namespace MainFixture

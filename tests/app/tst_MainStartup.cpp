@@ -1,0 +1,520 @@
+// The main window's start-up in its order, the ladder that guards it, the
+// settings it reads and the shut-down that writes them back.
+
+#include "AppMain.h"
+#include "MainWindowFixture.h"
+#include "ModbusMaster.h"
+#include "SerialPortObject.h"
+#include "SingleInstance.h"
+#include "TestMain.h"
+
+#include <QAction>
+#include <QLabel>
+#include <QLockFile>
+#include <QSysInfo>
+#include <QToolBar>
+
+using namespace MainFixture;
+
+namespace {
+
+const QStringList kStartupLog = {
+    "HTML Help File Setup Complete",
+    "QX Device Setup Complete",
+    "Modbus Master Setup Complete",
+    "CommandLine examined",
+    "Loading registry values...",
+    "Loaded Window Settings",
+    "Loaded Color Settings",
+    "Loaded TipNumber",
+    "Loaded CommPort",
+    "Loaded BaudRate",
+    "Loaded Parity",
+    "Loaded StopBits",
+    "Loaded CRCErrorLevel",
+    "Loaded TimeoutErrorLevel",
+    "Loaded FrameTimeout",
+    "Loaded Timeout",
+    "Loading Registry Values Complete",
+    "Setting up Comms...",
+    "Setting CommPort",
+    "Setting Comm values",
+    "Setting SlaveAddress",
+    "Comm Setup Complete",
+    ".AQX Association Complete",
+    "Online/Offline options Processed",
+    "Getting Started Tips Processed",
+    "Checkout Form Option Processed",
+    "Processing Order Declared",
+};
+
+const QString kContinue = QStringLiteral("\r\n\r\nContinue?");
+const QString kResetQuestion = QStringLiteral("Would you like to reset all Arvex QX registry settings and retry?");
+
+} // namespace
+
+class TestMainStartup : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void initTestCase() { InstallOnce(); }
+    void init() { Reset(); }
+
+    void firstStartUsesTheDefaults()
+    {
+        Window win;
+        QVERIFY(win.Start());
+        QCOMPARE(LogLines(), kStartupLog);
+        QCOMPARE(Messages().Count(), 0);
+        QCOMPARE(win.prompts.modeDialogs, 1);
+        QCOMPARE(win.prompts.ctrlQueries, 1);
+
+        // 150/100 twips from the left/top, 11000 by 7000, normal.
+        QCOMPARE(win->pos(), QPoint(10, 7));
+        QCOMPARE(win->size(), QSize(733, 467));
+        QVERIFY(!win->isMaximized());
+        const QList<qint32> colours = {0, 65280, 255, 8355711, 16711680, 16776960};
+        for (int i = 0; i < 6; ++i)
+            QCOMPARE(Global::StateColors(i), colours[i]);
+        QVERIFY(win->ItemChecked("mnuOptionsShowToolbar"));
+        QVERIFY(win->ItemChecked("mnuOptionsShowText"));
+        QVERIFY(win->ItemChecked("mnuOptionsShowTipsonStartup"));
+        QVERIFY(win->MDIToolbar()->isVisible());
+        QCOMPARE(win->ToolbarButton(3)->text(), QStringLiteral("File Open"));
+        // Checked, yet the very first start shows no tips.
+        QVERIFY(!win->TipsAtStartup());
+
+        QCOMPARE(win->MSComm1()->CommPort(), QStringLiteral("1"));
+        QCOMPARE(win->MSComm1()->Settings(), QStringLiteral("38400,N,8,2"));
+        QCOMPARE(int(Global::CrcErrorLevel()), 15);
+        QCOMPARE(int(Global::TimeoutErrorLevel()), 15);
+        QCOMPARE(int(win->mbMaster()->mbTimeoutDuration()), 220);
+        QCOMPARE(int(win->mbMaster()->mbGotFrameDuration()), 60);
+        QCOMPARE(Global::SlaveAddress(), 1);
+        QCOMPARE(Global::TipNumber(), qint16(1));
+        QVERIFY(win->MRUFiles().isEmpty());
+        QVERIFY(!win->MenuItem("mnuFileMRUSeparator")->isVisible());
+
+        QCOMPARE(Collection().Count(), 1);
+        QCOMPARE(win.Device()->Name(), QStringLiteral("Arvex QX 1"));
+        QCOMPARE(win->windowTitle(), QStringLiteral("ArvexQX Link - [Unnamed]"));
+        QCOMPARE(win->StatusPanel("ComStatus")->text(), QStringLiteral("OffLine"));
+        QVERIFY(win->TimerEmulateQX()->isActive());
+
+        QVERIFY(win.Close());
+        QCOMPARE(Help().closes, 1);
+        QCOMPARE(Collection().Count(), 0);
+        QCOMPARE(Settings().WritesTo("Options"),
+                 QStringList({"CommPort=1", "BaudRate=38400", "Parity=N", "StopBits=2", "CrcErrorLevel=15",
+                              "TimeoutErrorLevel=15", "Timeout=220", "FrameTimeout=60", "Show Tips at Startup=True",
+                              "TipNumber=1", "ToolbarVisible=True", "ToolbarShowText=True"}));
+        QCOMPARE(Settings().WritesTo("Colors"),
+                 QStringList({"ReadWrite=0", "ICR-RW=65280", "ICR-RO=255", "ReadOnly=8355711",
+                              "LinkedDestination=16711680", "NotDefined=16776960"}));
+        QCOMPARE(Settings().WritesTo("Startup"),
+                 QStringList({"Top=100", "Left=150", "Height=7000", "Width=11000", "WindowState=0"}));
+        // Options, then colours, then the toolbar's options, then the placement.
+        QVERIFY(Settings().writes.indexOf("Colors/ReadWrite=0") > Settings().writes.indexOf("Options/TipNumber=1"));
+        QVERIFY(Settings().writes.indexOf("Options/ToolbarVisible=True") > Settings().writes.indexOf("Colors/NotDefined=16776960"));
+        QVERIFY(Settings().writes.indexOf("Startup/Top=100") > Settings().writes.indexOf("Options/ToolbarShowText=True"));
+
+        // After a normal exit the tips come.
+        Window next;
+        QVERIFY(next.Start());
+        QVERIFY(next->TipsAtStartup());
+    }
+
+    void storedSettingsAreApplied()
+    {
+        MemorySettings &s = Settings();
+        s.Set("Startup/Top", "1500");
+        s.Set("Startup/Left", "3000");
+        s.Set("Startup/Width", "9000");
+        s.Set("Startup/Height", "6000");
+        s.Set("Startup/WindowState", "2");
+        s.Set("Colors/ReadOnly", "123");
+        s.Set("Options/ToolbarVisible", "False");
+        s.Set("Options/ToolbarShowText", "True");
+        s.Set("Options/Show Tips at Startup", "false");
+        s.Set("Options/TipNumber", "7");
+        s.Set("Options/CommPort", "3");
+        s.Set("Options/BaudRate", "19200");
+        s.Set("Options/Parity", "E");
+        s.Set("Options/StopBits", "1");
+        s.Set("Options/CrcErrorLevel", "20");
+        s.Set("Options/TimeoutErrorLevel", "30");
+        s.Set("Options/SlaveAddress", "12");
+        s.Set("Options/BaudRate", "19200");
+        Window win;
+        QVERIFY(win.Start());
+        QVERIFY(win->isMaximized());
+        QCOMPARE(Global::StateColors(3), 123);
+        QCOMPARE(Global::StateColors(0), 0);
+        // The toolbar is hidden; Show Text is greyed and keeps its mark.
+        QVERIFY(!win->MDIToolbar()->isVisible());
+        QVERIFY(win->ItemChecked("mnuOptionsShowText"));
+        QVERIFY(!win->MenuItem("mnuOptionsShowText")->isEnabled());
+        QVERIFY(!win->ItemChecked("mnuOptionsShowTipsonStartup"));
+        QCOMPARE(Global::TipNumber(), qint16(7));
+        QCOMPARE(win->MSComm1()->DeviceName(), QStringLiteral("/dev/ttyS2"));
+        QCOMPARE(win->MSComm1()->Settings(), QStringLiteral("19200,E,8,1"));
+        QCOMPARE(int(Global::CrcErrorLevel()), 20);
+        QCOMPARE(int(Global::TimeoutErrorLevel()), 30);
+        QCOMPARE(Global::SlaveAddress(), 12);
+
+        // Maximised: only the window state goes to "Startup"; the address is never written.
+        QVERIFY(win.Close());
+        QCOMPARE(Settings().WritesTo("Startup"), QStringList({"WindowState=2"}));
+        QCOMPARE(s.Get("Startup/Top"), QStringLiteral("1500"));
+        QVERIFY(!Settings().writes.join('|').contains("SlaveAddress"));
+        QVERIFY(Settings().writes.contains("Options/ToolbarVisible=False"));
+        QVERIFY(Settings().writes.contains("Options/Show Tips at Startup=False"));
+    }
+
+    void limits_data()
+    {
+        QTest::addColumn<QString>("key");
+        QTest::addColumn<QString>("stored");
+        QTest::addColumn<int>("crc");
+        QTest::addColumn<int>("timeoutLevel");
+        QTest::addColumn<int>("timeout");
+        QTest::addColumn<int>("frame");
+        QTest::newRow("crc 2 becomes 50, not 15") << "CrcErrorLevel" << "2" << 50 << 15 << 220 << 60;
+        QTest::newRow("crc 0") << "CrcErrorLevel" << "0" << 50 << 15 << 220 << 60;
+        QTest::newRow("crc 3 kept") << "CrcErrorLevel" << "3" << 3 << 15 << 220 << 60;
+        QTest::newRow("timeout level 1") << "TimeoutErrorLevel" << "1" << 15 << 50 << 220 << 60;
+        QTest::newRow("timeout 9") << "Timeout" << "9" << 15 << 15 << 220 << 60;
+        QTest::newRow("timeout 10 kept") << "Timeout" << "10" << 15 << 15 << 10 << 60;
+        QTest::newRow("timeout 5") << "Timeout" << "5" << 15 << 15 << 220 << 60;
+        QTest::newRow("frame 0") << "FrameTimeout" << "0" << 15 << 15 << 220 << 60;
+        QTest::newRow("frame 1 kept") << "FrameTimeout" << "1" << 15 << 15 << 220 << 1;
+        QTest::newRow("empty text is the default") << "Timeout" << "" << 15 << 15 << 220 << 60;
+    }
+    void limits()
+    {
+        QFETCH(QString, key);
+        QFETCH(QString, stored);
+        Settings().Set("Options/" + key, stored);
+        Window win;
+        QVERIFY(win.Start());
+        QCOMPARE(Messages().Count(), 0);
+        QTEST(int(Global::CrcErrorLevel()), "crc");
+        QTEST(int(Global::TimeoutErrorLevel()), "timeoutLevel");
+        QTEST(int(win->mbMaster()->mbTimeoutDuration()), "timeout");
+        QTEST(int(win->mbMaster()->mbGotFrameDuration()), "frame");
+        QTEST(int(Global::CommTimings(0)), "timeout");
+    }
+
+    // A stored text that does not convert reaches the ladder.
+    void conversionErrors_data()
+    {
+        QTest::addColumn<QString>("key");
+        QTest::addColumn<QString>("stored");
+        QTest::addColumn<QString>("description");
+        QTest::newRow("top not a number") << "Startup/Top" << "abc" << "Type mismatch";
+        QTest::newRow("window state 5") << "Startup/WindowState" << "5" << "Invalid property value";
+        QTest::newRow("colour too large") << "Colors/ICR-RW" << "99999999999" << "Overflow";
+        QTest::newRow("level 256") << "Options/CrcErrorLevel" << "256" << "Overflow";
+        QTest::newRow("timeout beyond 16 bits") << "Options/Timeout" << "40000" << "Overflow";
+        QTest::newRow("toolbar not a Boolean") << "Options/ToolbarVisible" << "maybe" << "Type mismatch";
+        QTest::newRow("port 17") << "Options/CommPort" << "17" << "Invalid port number";
+        QTest::newRow("parity X") << "Options/Parity" << "X" << "Invalid property value";
+    }
+    void conversionErrors()
+    {
+        QFETCH(QString, key);
+        QFETCH(QString, stored);
+        QFETCH(QString, description);
+        Settings().Set(key, stored);
+        Messages().Answer(MessageStyle::No);
+        Messages().Answer(MessageStyle::No);
+        Window win;
+        QVERIFY(!win.Start());
+        QCOMPARE(MessageTexts(), QStringList({"Error.  " + description + kContinue, kResetQuestion}));
+        QCOMPARE(Messages().Messages().at(0).style, 52);
+        QCOMPARE(Messages().Messages().at(0).caption, QStringLiteral("ArvexQX Link"));
+        QCOMPARE(LogLines().last(), "Error.  " + description);
+    }
+
+    // Yes retries the step (failing again); No and No end the program, and a
+    // start-up that never read the settings writes none of them back.
+    void ladderRetryThenQuit()
+    {
+        Settings().Set("Startup/Top", "abc");
+        for (int answer : {MessageStyle::Yes, MessageStyle::No, MessageStyle::No})
+            Messages().Answer(answer);
+        Window win;
+        QVERIFY(!win.Start());
+        const QString error = QStringLiteral("Error.  Type mismatch");
+        QCOMPARE(MessageTexts(), QStringList({error + kContinue, error + kContinue, kResetQuestion}));
+        QCOMPARE(LogLines().count(error), 2);
+        QVERIFY(!win->SettingsRead());
+        QVERIFY(win.Close());
+        QVERIFY(Settings().writes.isEmpty());
+        QCOMPARE(Settings().Get("Startup/Top"), QStringLiteral("abc"));
+        QCOMPARE(Collection().Count(), 0);
+    }
+
+    // A retry that succeeds goes on from the failed step.
+    void ladderRetrySucceeds()
+    {
+        // Messages that put the setting right before answering Yes.
+        struct Mending : MessageHost
+        {
+            QStringList texts;
+            int ShowMessage(const QString &text, int, const QString &) override
+            {
+                texts.append(text);
+                Settings().Set("Startup/Top", "1500");
+                return MessageStyle::Yes;
+            }
+        } mending;
+        Settings().Set("Startup/Top", "abc");
+        MessageHost *previous = Global::SetMessageHost(&mending);
+        Window win;
+        const bool started = win.Start();
+        Global::SetMessageHost(previous);
+        QVERIFY(started);
+        QCOMPARE(mending.texts, QStringList({"Error.  Type mismatch" + kContinue}));
+        QCOMPARE(win->pos().y(), 100);
+        QStringList expected = kStartupLog;
+        expected.insert(expected.indexOf("Loaded Window Settings"), "Error.  Type mismatch");
+        QCOMPARE(LogLines(), expected);
+    }
+
+    // No, then Yes: the three sections are cleared and the start-up runs
+    // again with every default; the recent files stay.
+    void ladderResetStartsAgain()
+    {
+        Settings().Set("Startup/Top", "abc");
+        Settings().Set("Options/Timeout", "500");
+        Settings().Set("MRUList/Name1", "/data/a.aqx");
+        Settings().Set("MRUList/Title1", "a.aqx");
+        Messages().Answer(MessageStyle::No);
+        Messages().Answer(MessageStyle::Yes);
+        Window win;
+        QVERIFY(win.Start());
+        QCOMPARE(MessageTexts(), QStringList({"Error.  Type mismatch" + kContinue, kResetQuestion}));
+        QCOMPARE(Settings().deleted, QStringList({"Startup", "Colors", "Options"}));
+        QCOMPARE(win->pos(), QPoint(10, 7));
+        QCOMPARE(int(win->mbMaster()->mbTimeoutDuration()), 220);
+        QCOMPARE(win->MRUFiles(), QStringList({"/data/a.aqx"}));
+        // The restarted run keeps the device it had.
+        QCOMPARE(Collection().Count(), 1);
+        QCOMPARE(LogLines().count("QX Registry Settings Deleted"), 1);
+        QCOMPARE(LogLines().last(), QStringLiteral("Processing Order Declared"));
+    }
+
+    // The restarted run is not guarded: its first error ends the program.
+    void restartedRunEndsOnError()
+    {
+        Settings().sticky.insert("Options/TipNumber", "x");
+        Messages().Answer(MessageStyle::No);
+        Messages().Answer(MessageStyle::Yes);
+        Window win;
+        QVERIFY(!win.Start());
+        QCOMPARE(MessageTexts(), QStringList({"Error.  Type mismatch" + kContinue, kResetQuestion, "Type mismatch"}));
+        QCOMPARE(Messages().Last().style, 16);
+        QVERIFY(win.Close());
+    }
+
+    void commPortSetting_data()
+    {
+        QTest::addColumn<QString>("stored");
+        QTest::addColumn<QString>("device");
+        QTest::addColumn<bool>("replaced");
+        QTest::newRow("number") << "4" << "/dev/ttyS3" << false;
+        QTest::newRow("device path") << "/dev/ttyUSB7" << "/dev/ttyUSB7" << false;
+        QTest::newRow("not a number") << "COM3" << "/dev/ttyS0" << true;
+        QTest::newRow("number rounded half to even") << "2.5" << "/dev/ttyS1" << false;
+    }
+    void commPortSetting()
+    {
+        QFETCH(QString, stored);
+        QFETCH(QString, device);
+        QFETCH(bool, replaced);
+        Settings().Set("Options/CommPort", stored);
+        Window win;
+        QVERIFY(win.Start());
+        QCOMPARE(win->MSComm1()->DeviceName(), device);
+        if (replaced) {
+            QCOMPARE(MessageTexts(), QStringList({"Error reading CommPort value from registry.  "
+                                                  "CommPort has been reset to default value of 1."}));
+            QCOMPARE(Messages().Last().style, 48);
+            QCOMPARE(Global::CommPort(), QStringLiteral("1"));
+        } else {
+            QCOMPARE(Messages().Count(), 0);
+            QCOMPARE(Global::CommPort(), stored);
+        }
+        QVERIFY(win.Close());
+        QCOMPARE(Settings().Get("Options/CommPort"), replaced ? QStringLiteral("1") : stored);
+    }
+
+    void ctrlQuestion_data()
+    {
+        QTest::addColumn<QString>("args");
+        QTest::addColumn<int>("answer");
+        QTest::addColumn<bool>("cleared");
+        QTest::newRow("No keeps the settings") << "" << int(MessageStyle::No) << false;
+        QTest::newRow("Yes clears them") << "" << int(MessageStyle::Yes) << true;
+        QTest::newRow("/CLEARREG and Yes clear once") << "/clearreg" << int(MessageStyle::Yes) << true;
+    }
+    void ctrlQuestion()
+    {
+        QFETCH(QString, args);
+        QFETCH(int, answer);
+        QFETCH(bool, cleared);
+        Settings().Set("Startup/Left", "1500");
+        Settings().Set("MRUList/Name1", "/data/a.aqx");
+        Settings().Set("MRUList/Title1", "a.aqx");
+        Messages().Answer(answer);
+        Window win;
+        win.prompts.ctrl = true;
+        QVERIFY(win.Start(args));
+        QCOMPARE(MessageTexts(), QStringList({"Clear all QX Link Registry Settings?"}));
+        QCOMPARE(Messages().Last().style, 36);
+        QCOMPARE(Messages().Last().caption, QStringLiteral("QX Link"));
+        QCOMPARE(win->pos().x(), cleared ? 10 : 100);
+        QCOMPARE(Settings().deleted, cleared ? QStringList({"Startup", "Colors", "Options"}) : QStringList());
+        QCOMPARE(LogLines().count("QX Registry Settings Deleted"), cleared ? 1 : 0);
+        QCOMPARE(win->MRUFiles().size(), 1);
+    }
+
+    void clearRegWithoutCtrl()
+    {
+        Settings().Set("Options/Timeout", "500");
+        Window win;
+        QVERIFY(win.Start("/CLEARREG"));
+        QCOMPARE(Messages().Count(), 0);
+        QCOMPARE(int(win->mbMaster()->mbTimeoutDuration()), 220);
+    }
+
+    // A second program only says so and ends; it neither starts a new log
+    // nor writes the settings.
+    void secondInstance()
+    {
+        QLockFile other(SingleInstance::LockPath());
+        QVERIFY(other.tryLock(0));
+        QFile log(Global::AppLog().File());
+        QVERIFY(log.open(QIODevice::WriteOnly));
+        log.write("first program's line\r\n");
+        log.close();
+        Window win;
+        QVERIFY(!win.Start());
+        QCOMPARE(MessageTexts(), QStringList({"QX Link is already running!"}));
+        QCOMPARE(Messages().Last().style, 48);
+        QCOMPARE(Messages().Last().caption, QStringLiteral("ArvexQX Link"));
+        QCOMPARE(LogLines(), QStringList({"first program's line"}));
+        QCOMPARE(win.prompts.modeDialogs, 0);
+        QVERIFY(win.Close());
+        QVERIFY(Settings().writes.isEmpty());
+        other.unlock();
+    }
+
+    // A lock left by a program that has ended is taken over.
+    void staleLockIsTakenOver()
+    {
+        QFile lock(SingleInstance::LockPath());
+        QVERIFY(lock.open(QIODevice::WriteOnly));
+        lock.write("999999\nArvexQXComm\n" + QSysInfo::machineHostName().toUtf8() + "\n");
+        lock.close();
+        Window win;
+        QVERIFY(win.Start());
+        QCOMPARE(Messages().Count(), 0);
+        // While it runs, another start is refused.
+        Window second;
+        QVERIFY(!second.Start());
+        QCOMPARE(MessageTexts(), QStringList({"QX Link is already running!"}));
+        QVERIFY(second.Close());
+        QVERIFY(win.Close());
+        // Once it has ended, a new start goes ahead.
+        Window third;
+        QVERIFY(third.Start());
+    }
+
+    void placementWrittenAtExit_data()
+    {
+        QTest::addColumn<int>("state");
+        QTest::addColumn<QStringList>("written");
+        QTest::newRow("normal, unmoved") << 0 << QStringList({"Top=1505", "Left=150", "Height=7000", "Width=11000", "WindowState=0"});
+        QTest::newRow("moved") << 3 << QStringList({"Top=300", "Left=600", "Height=7500", "Width=9000", "WindowState=0"});
+        QTest::newRow("maximised") << 2 << QStringList({"WindowState=2"});
+        QTest::newRow("minimised") << 1 << QStringList();
+    }
+    void placementWrittenAtExit()
+    {
+        QFETCH(int, state);
+        QFETCH(QStringList, written);
+        Settings().Set("Startup/Top", "1505");
+        Window win;
+        QVERIFY(win.Start());
+        if (state == 1) {
+            win->showMinimized();
+        } else if (state == 2) {
+            win->showMaximized();
+        } else if (state == 3) {
+            win->move(40, 20);
+            win->resize(600, 500);
+        }
+        QVERIFY(win.Close());
+        QCOMPARE(Settings().WritesTo("Startup"), written);
+    }
+
+    void settingsThatCannotBeWrittenAreSkipped()
+    {
+        Window win;
+        QVERIFY(win.Start());
+        Settings().failWrites = true;
+        QVERIFY(win.Close());
+        QCOMPARE(Messages().Count(), 0);
+        QVERIFY(Settings().writes.size() >= 23);
+        QCOMPARE(Collection().Count(), 0);
+    }
+
+    void debugKeepsTheHelpOpen()
+    {
+        Window win;
+        QVERIFY(win.Start("/debug"));
+        QVERIFY(Global::DebugOption());
+        QVERIFY(win->MenuItem("mnuDebug")->isVisible());
+        QVERIFY(win.Close());
+        QCOMPARE(Help().closes, 0);
+    }
+
+    void startupOptions_data()
+    {
+        QTest::addColumn<QString>("args");
+        QTest::addColumn<QStringList>("visible");
+        QTest::addColumn<QStringList>("hidden");
+        QTest::newRow("none") << "" << QStringList()
+                              << QStringList({"mnuDebug", "mnuCheckout", "mnuLinkPopUp", "mnuLoadNewFirmware", "mnuClearFirmware"});
+        QTest::newRow("checkout") << "/CHECKOUT" << QStringList({"mnuCheckout"}) << QStringList({"mnuDebug"});
+        QTest::newRow("firmware") << "/Firmware" << QStringList({"mnuLoadNewFirmware", "mnuClearFirmware", "mnuFirmMacros"})
+                                  << QStringList({"mnuCheckout"});
+    }
+    void startupOptions()
+    {
+        QFETCH(QString, args);
+        QFETCH(QStringList, visible);
+        QFETCH(QStringList, hidden);
+        Window win;
+        QVERIFY(win.Start(args));
+        for (const QString &name : visible)
+            QVERIFY2(win->MenuItem(name)->isVisible(), qPrintable(name));
+        for (const QString &name : hidden)
+            QVERIFY2(!win->MenuItem(name)->isVisible(), qPrintable(name));
+        // Offline, the firmware clearing is disabled even when shown.
+        QVERIFY(!win->MenuItem("mnuClearFirmware")->isEnabled());
+    }
+
+    void argumentText()
+    {
+        QCOMPARE(AppMain::ArgumentText({}), QString());
+        QCOMPARE(AppMain::ArgumentText({"/online", "my file.aqx", "\"q d.aqx\""}),
+                 QStringLiteral("/online \"my file.aqx\" \"q d.aqx\""));
+    }
+};
+
+ARVEX_TEST_MAIN(TestMainStartup)
+#include "tst_MainStartup.moc"
