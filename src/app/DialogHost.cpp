@@ -2,7 +2,46 @@
 #include "ClassMyHtmlHelp.h"
 #include "Global.h"
 #include "GlobalHelp.h"
+#include "MDIFormMain.h"
 #include "SerialPortObject.h"
+
+namespace {
+const QString TipsItem = QStringLiteral("mnuOptionsShowTipsonStartup");
+}
+
+QWidget *DialogHost::MainWindow() const { return MDIFormMain::Instance(); }
+
+SerialPortObject *DialogHost::MainPort() const
+{
+    MDIFormMain *main = MDIFormMain::Instance();
+    return main ? main->MSComm1() : nullptr;
+}
+
+void DialogHost::UpdateModbusMasterTimings()
+{
+    if (MDIFormMain *main = MDIFormMain::Instance())
+        main->UpdateModbusMasterTimings();
+}
+
+bool DialogHost::ShowTipsOnStartup() const
+{
+    MDIFormMain *main = MDIFormMain::Instance();
+    return main ? main->ItemChecked(TipsItem) : m_showTips;
+}
+
+void DialogHost::SetShowTipsOnStartup(bool checked)
+{
+    if (MDIFormMain *main = MDIFormMain::Instance())
+        main->SetItemChecked(TipsItem, checked);
+    else
+        m_showTips = checked;
+}
+
+void DialogHost::ShowCheckoutMenu()
+{
+    if (MDIFormMain *main = MDIFormMain::Instance())
+        main->SetItemVisible(QStringLiteral("mnuCheckout"), true);
+}
 
 ClassMyHtmlHelp &DialogHost::Help() { return Global::Help(); }
 

@@ -1,8 +1,9 @@
 #pragma once
 // What the shell's small dialogs need of the main window: the window itself,
 // its serial port, the master's timings, two menu items and the help. The
-// main window installs its own; tests install a recording one. Without one
-// there is no main window, no port, and the menu states are kept here.
+// standard host serves them from the main window while it exists; tests
+// install a recording one. Without a main window there is no port and the
+// tips option is kept here.
 
 class ClassMyHtmlHelp;
 class QWidget;
@@ -14,16 +15,16 @@ public:
     virtual ~DialogHost() = default;
 
     // The main window (owner of the modal dialogs); nullptr when there is none.
-    virtual QWidget *MainWindow() const { return nullptr; }
+    virtual QWidget *MainWindow() const;
     // The main window's serial port object; nullptr when there is none.
-    virtual SerialPortObject *MainPort() const { return nullptr; }
+    virtual SerialPortObject *MainPort() const;
     // Hands Global::CommTimings to the main window's master.
-    virtual void UpdateModbusMasterTimings() {}
+    virtual void UpdateModbusMasterTimings();
     // The check mark of Options > "Show Tips at Startup".
-    virtual bool ShowTipsOnStartup() const { return m_showTips; }
-    virtual void SetShowTipsOnStartup(bool checked) { m_showTips = checked; }
+    virtual bool ShowTipsOnStartup() const;
+    virtual void SetShowTipsOnStartup(bool checked);
     // Makes the hidden Checkout menu visible.
-    virtual void ShowCheckoutMenu() {}
+    virtual void ShowCheckoutMenu();
     // The program's help object (Global::Help unless replaced).
     virtual ClassMyHtmlHelp &Help();
 

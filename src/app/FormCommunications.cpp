@@ -5,7 +5,8 @@
 #include "Global.h"
 #include "MDIFormFunctions.h"
 #include "SerialPortObject.h"
-#include "ShellSettings.h"
+#include "GlobalOnline.h"
+#include "GlobalOptions.h"
 #include "TextBoxFunctions.h"
 #include "Vb.h"
 
@@ -204,8 +205,8 @@ QStringList FormCommunications::SystemPorts()
 
 QString FormCommunications::SettingsText()
 {
-    return ShellSettings::BaudRate() + QLatin1Char(',') + ShellSettings::Parity() + QStringLiteral(",8,")
-           + ShellSettings::StopBits();
+    return Global::BaudRate() + QLatin1Char(',') + Global::Parity() + QStringLiteral(",8,")
+           + Global::StopBits();
 }
 
 QString FormCommunications::StatusText() const { return m_statusBar1->text(); }
@@ -229,7 +230,7 @@ void FormCommunications::FillLists()
 void FormCommunications::ShowCurrentValues()
 {
     // A stored value outside the lists selects the list's default entry.
-    const QString port = ShellSettings::CommPort().trimmed();
+    const QString port = Global::CommPort().trimmed();
     int portAt = portIndex(port);
     if (portAt < 0 && port.startsWith(QLatin1Char('/'))) {
         // A device path stays offered even when the device is absent now.
@@ -241,19 +242,19 @@ void FormCommunications::ShowCurrentValues()
     }
     m_comboCommPort->setCurrentIndex(portAt >= 0 ? portAt : DefaultPortIndex);
 
-    const int baudAt = m_comboBaudRate->findText(ShellSettings::BaudRate(), Qt::MatchExactly);
+    const int baudAt = m_comboBaudRate->findText(Global::BaudRate(), Qt::MatchExactly);
     SelectEntry(m_comboBaudRate, baudAt >= 0 ? baudAt : DefaultBaudIndex);
 
-    const double stop = Vb::Val(ShellSettings::StopBits());
+    const double stop = Vb::Val(Global::StopBits());
     SelectEntry(m_comboStopBits, stop == 1.0 ? 0 : stop == 2.0 ? 1 : DefaultStopIndex);
 
-    const QString parity = ShellSettings::Parity();
+    const QString parity = Global::Parity();
     SelectEntry(m_comboParity, parity == QLatin1String("N") ? 0 : parity == QLatin1String("O") ? 1 : 2);
 
-    m_textTimeoutLevel->setText(QString::number(ShellSettings::TimeoutErrorLevel()));
-    m_textCRCLevel->setText(QString::number(ShellSettings::CrcErrorLevel()));
-    m_textTimeoutTime->setText(QString::number(ShellSettings::CommTimings(0)));
-    m_textFrameTimeout->setText(QString::number(ShellSettings::CommTimings(1)));
+    m_textTimeoutLevel->setText(QString::number(Global::TimeoutErrorLevel()));
+    m_textCRCLevel->setText(QString::number(Global::CrcErrorLevel()));
+    m_textTimeoutTime->setText(QString::number(Global::CommTimings(0)));
+    m_textFrameTimeout->setText(QString::number(Global::CommTimings(1)));
 }
 
 void FormCommunications::EnableLineControls()
@@ -287,7 +288,7 @@ void FormCommunications::ComboBaudRate_Click()
 {
     if (m_comboBaudRate->currentIndex() < 0)
         return;
-    ShellSettings::SetBaudRate(m_comboBaudRate->currentText());
+    Global::SetBaudRate(m_comboBaudRate->currentText());
     ShowSettingsText();
 }
 
@@ -296,7 +297,7 @@ void FormCommunications::ComboParity_Click()
     const int at = m_comboParity->currentIndex();
     if (at < 0)
         return;
-    ShellSettings::SetParity(at == 0 ? QStringLiteral("N") : at == 1 ? QStringLiteral("O") : QStringLiteral("E"));
+    Global::SetParity(at == 0 ? QStringLiteral("N") : at == 1 ? QStringLiteral("O") : QStringLiteral("E"));
     ShowSettingsText();
 }
 
@@ -304,7 +305,7 @@ void FormCommunications::ComboStopBits_Click()
 {
     if (m_comboStopBits->currentIndex() < 0)
         return;
-    ShellSettings::SetStopBits(m_comboStopBits->currentText());
+    Global::SetStopBits(m_comboStopBits->currentText());
     ShowSettingsText();
 }
 
@@ -382,7 +383,7 @@ bool FormCommunications::Apply()
     DialogHost &host = Global::Dialogs();
     SerialPortObject *port = host.MainPort();
     if (!(port && port->PortOpen())) {
-        if (ShellSettings::StopBits() == QLatin1String("1") && ShellSettings::BaudRate() == QLatin1String("38400")) {
+        if (Global::StopBits() == QLatin1String("1") && Global::BaudRate() == QLatin1String("38400")) {
             const QString text = QStringList{QStringLiteral("It is recommended that 2 Stop Bits are used when"),
                                              QStringLiteral("a Baud Rate of 38400 is selected. Note only ArvexQX "
                                                             "Link needs to be"),
@@ -393,20 +394,20 @@ bool FormCommunications::Apply()
                                      .join(QStringLiteral("\r\n"));
             if (Global::ShowMessage(text, 4 + 48, Global::ProgramTitle()) == 6) {
                 SelectEntry(m_comboStopBits, 1);
-                ShellSettings::SetStopBits(QStringLiteral("2"));
+                Global::SetStopBits(QStringLiteral("2"));
             }
         }
         const QString chosen = m_comboCommPort->currentData().toString();
-        ShellSettings::SetCommPort(chosen.isEmpty() ? QStringLiteral("1") : chosen);
+        Global::SetCommPort(chosen.isEmpty() ? QStringLiteral("1") : chosen);
         if (port) {
-            port->SetCommPort(ShellSettings::CommPort());
+            port->SetCommPort(Global::CommPort());
             port->SetSettings(SettingsText());
         }
     }
-    ShellSettings::SetTimeoutErrorLevel(timeoutLevel);
-    ShellSettings::SetCrcErrorLevel(crcLevel);
-    ShellSettings::SetCommTimings(0, timeout);
-    ShellSettings::SetCommTimings(1, frameTimeout);
+    Global::SetTimeoutErrorLevel(timeoutLevel);
+    Global::SetCrcErrorLevel(crcLevel);
+    Global::SetCommTimings(0, timeout);
+    Global::SetCommTimings(1, frameTimeout);
     host.UpdateModbusMasterTimings();
     return true;
 }

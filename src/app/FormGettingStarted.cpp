@@ -2,7 +2,7 @@
 #include "DialogHost.h"
 #include "Global.h"
 #include "MDIFormFunctions.h"
-#include "ShellSettings.h"
+#include "GlobalOptions.h"
 
 #include <QCheckBox>
 #include <QGroupBox>
@@ -167,18 +167,18 @@ void FormGettingStarted::PlaceWindow()
 
 void FormGettingStarted::ShowTip()
 {
-    m_labelTip->setText(TipTexts().at(ShellSettings::TipNumber()));
+    m_labelTip->setText(TipTexts().at(Global::TipNumber()));
 }
 
 void FormGettingStarted::CommandNextTip_Click()
 {
-    ShellSettings::SetTipNumber(StepTip(ShellSettings::TipNumber(), 1));
+    Global::SetTipNumber(StepTip(Global::TipNumber(), 1));
     ShowTip();
 }
 
 void FormGettingStarted::CommandPreviousTip_Click()
 {
-    ShellSettings::SetTipNumber(StepTip(ShellSettings::TipNumber(), -1));
+    Global::SetTipNumber(StepTip(Global::TipNumber(), -1));
     ShowTip();
 }
 

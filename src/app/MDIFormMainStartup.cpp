@@ -10,6 +10,7 @@
 #include "Delay.h"
 #include "Devices.h"
 #include "FileAssociation.h"
+#include "FormDebug.h"
 #include "Global.h"
 #include "GlobalDevices.h"
 #include "GlobalOnline.h"
@@ -517,6 +518,9 @@ bool MDIFormMain::Unload()
     QList<ClassQXPID *> discarded;
     if (!AskSaveQuestionsBeforeExit(discarded))
         return false;
+
+    // The debug window's DTR toggling ends before the port is closed.
+    FormDebug::StopToggling();
 
     // 1. Offline first; the user may keep the connection.
     if (IsPortOpen() && ToggleComStatus() != 0) {

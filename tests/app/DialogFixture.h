@@ -8,7 +8,8 @@
 #include "Global.h"
 #include "HelpViewerHost.h"
 #include "SerialPortObject.h"
-#include "ShellSettings.h"
+#include "GlobalOnline.h"
+#include "GlobalOptions.h"
 
 #include <QDir>
 #include <QFile>
@@ -31,7 +32,7 @@ public:
     SerialPortObject *MainPort() const override { return withPort ? const_cast<SerialPortObject *>(&port) : nullptr; }
     void UpdateModbusMasterTimings() override
     {
-        timingUpdates.append({ShellSettings::CommTimings(0), ShellSettings::CommTimings(1)});
+        timingUpdates.append({Global::CommTimings(0), Global::CommTimings(1)});
     }
     void ShowCheckoutMenu() override { ++checkoutShown; }
     ClassMyHtmlHelp &Help() override { return help; }
@@ -116,15 +117,15 @@ inline bool ShowActive(QWidget *window)
 // The stored defaults of the setting variables.
 inline void ResetSettings()
 {
-    ShellSettings::SetCommPort(QStringLiteral("1"));
-    ShellSettings::SetBaudRate(QStringLiteral("38400"));
-    ShellSettings::SetParity(QStringLiteral("N"));
-    ShellSettings::SetStopBits(QStringLiteral("2"));
-    ShellSettings::SetCrcErrorLevel(15);
-    ShellSettings::SetTimeoutErrorLevel(15);
-    ShellSettings::SetCommTimings(0, 220);
-    ShellSettings::SetCommTimings(1, 60);
-    ShellSettings::SetTipNumber(1);
+    Global::SetCommPort(QStringLiteral("1"));
+    Global::SetBaudRate(QStringLiteral("38400"));
+    Global::SetParity(QStringLiteral("N"));
+    Global::SetStopBits(QStringLiteral("2"));
+    Global::SetCrcErrorLevel(15);
+    Global::SetTimeoutErrorLevel(15);
+    Global::SetCommTimings(0, 220);
+    Global::SetCommTimings(1, 60);
+    Global::SetTipNumber(1);
 }
 
 } // namespace DialogFixture

@@ -1,7 +1,7 @@
 #include "DialogFixture.h"
 #include "FormCommunications.h"
 #include "PtyEndpoint.h"
-#include "ShellSettings.h"
+#include "GlobalOptions.h"
 #include "TestMain.h"
 
 #include <QComboBox>
@@ -122,20 +122,20 @@ private slots:
         QFETCH(QString, stop);
         QFETCH(QString, portShown);
         QFETCH(QString, settings);
-        ShellSettings::SetCommPort(port);
-        ShellSettings::SetBaudRate(baud);
-        ShellSettings::SetParity(parity);
-        ShellSettings::SetStopBits(stop);
+        Global::SetCommPort(port);
+        Global::SetBaudRate(baud);
+        Global::SetParity(parity);
+        Global::SetStopBits(stop);
         auto form = open();
         QCOMPARE(form->ComboCommPort()->currentText(), portShown);
         QCOMPARE(FormCommunications::SettingsText(), settings);
         QCOMPARE(form->StatusText(), QStringLiteral("Comm Settings: ") + settings);
         // The port number reaches its variable only with Apply.
-        QCOMPARE(ShellSettings::CommPort(), port);
+        QCOMPARE(Global::CommPort(), port);
         ScriptedMessages::Instance().Answer(7); // keep 1 stop bit if asked
         form->CommandApply_Click();
         const QString expectedPort = portShown.startsWith(QLatin1Char('/')) ? portShown : portShown.mid(4);
-        QCOMPARE(ShellSettings::CommPort(), expectedPort);
+        QCOMPARE(Global::CommPort(), expectedPort);
         QCOMPARE(host->port.CommPort(), expectedPort);
         QCOMPARE(host->port.Settings(), settings);
     }
@@ -214,8 +214,8 @@ private slots:
         QVERIFY(leave(*form, form->TextFrameTimeout(), QStringLiteral("100")));
         form->CommandApply_Click();
         QCOMPARE(ScriptedMessages::Instance().Count(), 0);
-        QCOMPARE(ShellSettings::CommTimings(0), qint16(70));
-        QCOMPARE(ShellSettings::CommTimings(1), qint16(100));
+        QCOMPARE(Global::CommTimings(0), qint16(70));
+        QCOMPARE(Global::CommTimings(1), qint16(100));
     }
 
     void rounding_data()
@@ -241,10 +241,10 @@ private slots:
         form->TextTimeoutTime()->setText(timeout);
         form->TextFrameTimeout()->setText(QStringLiteral("60.5"));
         form->CommandApply_Click();
-        QCOMPARE(int(ShellSettings::CrcErrorLevel()), levelStored);
-        QCOMPARE(int(ShellSettings::TimeoutErrorLevel()), levelStored);
-        QCOMPARE(int(ShellSettings::CommTimings(0)), timeoutStored);
-        QCOMPARE(int(ShellSettings::CommTimings(1)), 60);
+        QCOMPARE(int(Global::CrcErrorLevel()), levelStored);
+        QCOMPARE(int(Global::TimeoutErrorLevel()), levelStored);
+        QCOMPARE(int(Global::CommTimings(0)), timeoutStored);
+        QCOMPARE(int(Global::CommTimings(1)), 60);
     }
 
     void applyOffline()
@@ -252,11 +252,11 @@ private slots:
         auto form = open();
         form->ComboCommPort()->setCurrentIndex(4);
         form->ComboBaudRate()->setCurrentIndex(2); // 9600: written at once
-        QCOMPARE(ShellSettings::BaudRate(), QStringLiteral("9600"));
+        QCOMPARE(Global::BaudRate(), QStringLiteral("9600"));
         form->ComboParity()->setCurrentIndex(1);
         form->ComboStopBits()->setCurrentIndex(0);
         QCOMPARE(form->StatusText(), QStringLiteral("Comm Settings: 9600,O,8,1"));
-        QCOMPARE(ShellSettings::CommPort(), QStringLiteral("1")); // only with Apply
+        QCOMPARE(Global::CommPort(), QStringLiteral("1")); // only with Apply
         QCOMPARE(host->port.Settings(), QStringLiteral("9600,E,8,1"));
         form->TextTimeoutTime()->setText(QStringLiteral("300"));
         form->TextFrameTimeout()->setText(QStringLiteral("80"));
@@ -264,12 +264,12 @@ private slots:
         form->TextTimeoutLevel()->setText(QStringLiteral("30"));
         form->CommandApply_Click();
         QCOMPARE(ScriptedMessages::Instance().Count(), 0); // 9600 asks nothing
-        QCOMPARE(ShellSettings::CommPort(), QStringLiteral("5"));
+        QCOMPARE(Global::CommPort(), QStringLiteral("5"));
         QCOMPARE(host->port.CommPort(), QStringLiteral("5"));
         QCOMPARE(host->port.DeviceName(), QStringLiteral("/dev/ttyS4"));
         QCOMPARE(host->port.Settings(), QStringLiteral("9600,O,8,1"));
-        QCOMPARE(int(ShellSettings::CrcErrorLevel()), 20);
-        QCOMPARE(int(ShellSettings::TimeoutErrorLevel()), 30);
+        QCOMPARE(int(Global::CrcErrorLevel()), 20);
+        QCOMPARE(int(Global::TimeoutErrorLevel()), 30);
         // The master is given the timings once they are in place.
         QCOMPARE(host->timingUpdates, (QList<QPair<qint16, qint16>>{{300, 80}}));
     }
@@ -306,8 +306,8 @@ private slots:
         host->port.SetCommPort(pty.SlavePath());
         host->port.SetSettings(QStringLiteral("38400,N,8,1"));
         host->port.SetPortOpen(true);
-        ShellSettings::SetStopBits(QStringLiteral("1"));
-        ShellSettings::SetCommPort(QStringLiteral("2"));
+        Global::SetStopBits(QStringLiteral("1"));
+        Global::SetCommPort(QStringLiteral("2"));
 
         auto form = open();
         for (QComboBox *c : {form->ComboCommPort(), form->ComboBaudRate(), form->ComboParity(), form->ComboStopBits()})
@@ -321,8 +321,8 @@ private slots:
         QCOMPARE(ScriptedMessages::Instance().Count(), 0); // no stop-bit question online
         QCOMPARE(host->port.CommPort(), pty.SlavePath());
         QCOMPARE(host->port.Settings(), QStringLiteral("38400,N,8,1"));
-        QCOMPARE(ShellSettings::CommPort(), QStringLiteral("2"));
-        QCOMPARE(int(ShellSettings::CrcErrorLevel()), 5);
+        QCOMPARE(Global::CommPort(), QStringLiteral("2"));
+        QCOMPARE(int(Global::CrcErrorLevel()), 5);
         QCOMPARE(host->timingUpdates, (QList<QPair<qint16, qint16>>{{500, 60}}));
         host->port.SetPortOpen(false);
     }
@@ -338,9 +338,9 @@ private slots:
         QVERIFY(!form->isVisible());
         QCOMPARE(host->port.Settings(), QStringLiteral("9600,E,8,1"));
         QCOMPARE(host->port.CommPort(), QStringLiteral("3"));
-        QCOMPARE(ShellSettings::BaudRate(), QStringLiteral("9600"));
-        QCOMPARE(ShellSettings::CommPort(), QStringLiteral("1"));
-        QCOMPARE(int(ShellSettings::CrcErrorLevel()), 15);
+        QCOMPARE(Global::BaudRate(), QStringLiteral("9600"));
+        QCOMPARE(Global::CommPort(), QStringLiteral("1"));
+        QCOMPARE(int(Global::CrcErrorLevel()), 15);
         QVERIFY(host->timingUpdates.isEmpty());
         // The next opening shows what was chosen.
         auto again = open();
@@ -349,13 +349,13 @@ private slots:
 
     void defaultsThenCancel()
     {
-        ShellSettings::SetBaudRate(QStringLiteral("9600"));
-        ShellSettings::SetParity(QStringLiteral("O"));
-        ShellSettings::SetStopBits(QStringLiteral("1"));
-        ShellSettings::SetCrcErrorLevel(40);
-        ShellSettings::SetCommTimings(0, 500);
-        ShellSettings::SetCommTimings(1, 100);
-        ShellSettings::SetCommPort(QStringLiteral("4"));
+        Global::SetBaudRate(QStringLiteral("9600"));
+        Global::SetParity(QStringLiteral("O"));
+        Global::SetStopBits(QStringLiteral("1"));
+        Global::SetCrcErrorLevel(40);
+        Global::SetCommTimings(0, 500);
+        Global::SetCommTimings(1, 100);
+        Global::SetCommPort(QStringLiteral("4"));
         auto form = open();
         form->ComboCommPort()->setCurrentIndex(5);
         form->CommandDefaults_Click();
@@ -367,10 +367,10 @@ private slots:
         QCOMPARE(form->StatusText(), QStringLiteral("Comm Settings: 38400,N,8,2"));
         form->CommandCancel_Click();
         QCOMPARE(FormCommunications::SettingsText(), QStringLiteral("38400,N,8,2"));
-        QCOMPARE(int(ShellSettings::CrcErrorLevel()), 40);
-        QCOMPARE(ShellSettings::CommTimings(0), qint16(500));
-        QCOMPARE(ShellSettings::CommTimings(1), qint16(100));
-        QCOMPARE(ShellSettings::CommPort(), QStringLiteral("4"));
+        QCOMPARE(int(Global::CrcErrorLevel()), 40);
+        QCOMPARE(Global::CommTimings(0), qint16(500));
+        QCOMPARE(Global::CommTimings(1), qint16(100));
+        QCOMPARE(Global::CommPort(), QStringLiteral("4"));
         QCOMPARE(host->port.Settings(), QStringLiteral("9600,E,8,1"));
     }
 
@@ -389,7 +389,7 @@ private slots:
         QTest::mouseClick(form->CommandOK(), Qt::LeftButton);
         QCOMPARE(ScriptedMessages::Instance().Count(), 1);
         QVERIFY(!form->isVisible());
-        QCOMPARE(ShellSettings::CommTimings(1), qint16(90));
+        QCOMPARE(Global::CommTimings(1), qint16(90));
         QCOMPARE(host->port.Settings(), QStringLiteral("38400,N,8,2"));
     }
 
@@ -402,7 +402,7 @@ private slots:
         QTest::mouseClick(form->CommandCancel(), Qt::LeftButton);
         QVERIFY(!form->isVisible());
         QCOMPARE(ScriptedMessages::Instance().Count(), 0);
-        QCOMPARE(int(ShellSettings::CrcErrorLevel()), 15);
+        QCOMPARE(int(Global::CrcErrorLevel()), 15);
     }
 
     void modelessOpensOnce()

@@ -1,6 +1,6 @@
 #include "DialogFixture.h"
 #include "FormGettingStarted.h"
-#include "ShellSettings.h"
+#include "GlobalOptions.h"
 #include "TestMain.h"
 
 #include <QCheckBox>
@@ -54,29 +54,29 @@ private slots:
     {
         QFETCH(int, stored);
         QFETCH(int, shown);
-        ShellSettings::SetTipNumber(qint16(stored));
+        Global::SetTipNumber(qint16(stored));
         FormGettingStarted form(host->MainWindow());
         QCOMPARE(form.windowTitle(), QStringLiteral("Getting Started"));
-        QCOMPARE(int(ShellSettings::TipNumber()), shown);
+        QCOMPARE(int(Global::TipNumber()), shown);
         QCOMPARE(form.LabelTip()->text(), FormGettingStarted::TipTexts().at(shown));
     }
 
     void previousAndNext()
     {
-        ShellSettings::SetTipNumber(-1);
+        Global::SetTipNumber(-1);
         FormGettingStarted form(host->MainWindow());
-        QCOMPARE(int(ShellSettings::TipNumber()), 0);
+        QCOMPARE(int(Global::TipNumber()), 0);
         QTest::mouseClick(form.CommandPreviousTip(), Qt::LeftButton);
-        QCOMPARE(int(ShellSettings::TipNumber()), 14);
+        QCOMPARE(int(Global::TipNumber()), 14);
         QCOMPARE(form.LabelTip()->text(), FormGettingStarted::TipTexts().at(14));
         QTest::mouseClick(form.CommandNextTip(), Qt::LeftButton);
         QTest::mouseClick(form.CommandNextTip(), Qt::LeftButton);
-        QCOMPARE(int(ShellSettings::TipNumber()), 1);
+        QCOMPARE(int(Global::TipNumber()), 1);
         QCOMPARE(form.LabelTip()->text(), FormGettingStarted::TipTexts().at(1));
         // The number is kept for the next opening.
         form.close();
         FormGettingStarted again(host->MainWindow());
-        QCOMPARE(int(ShellSettings::TipNumber()), 2);
+        QCOMPARE(int(Global::TipNumber()), 2);
     }
 
     void startUpOption()
@@ -110,9 +110,9 @@ private slots:
     void modelessOpensOnce()
     {
         QPointer<FormGettingStarted> form = FormGettingStarted::ShowModeless();
-        QCOMPARE(int(ShellSettings::TipNumber()), 2);
+        QCOMPARE(int(Global::TipNumber()), 2);
         QCOMPARE(FormGettingStarted::ShowModeless(), form.data());
-        QCOMPARE(int(ShellSettings::TipNumber()), 2); // shown again, not advanced
+        QCOMPARE(int(Global::TipNumber()), 2); // shown again, not advanced
         QTest::mouseClick(form->cmdClose(), Qt::LeftButton);
         QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
         QVERIFY(!form);
