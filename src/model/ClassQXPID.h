@@ -13,6 +13,7 @@
 #include <QVector>
 #include <array>
 
+// Limits and attribute word a dependency rule gives a parameter.
 struct ParamShape;
 
 class ClassQXPID : public QObject
@@ -166,7 +167,7 @@ private:
     struct FileContents;
     void ReadParameterFile(const QString &path, FileContents &contents) const;
     void TakeFileContents(const FileContents &contents, bool fromFactory);
-    void WriteParameterFile(const QString &path) const;
+    void WriteParameterFile(const QString &path, const QString &shownName) const;
     void BuildScanList();
     void BuildWriteList();
     bool IsWriteExcluded(int n) const;

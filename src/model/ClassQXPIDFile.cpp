@@ -77,6 +77,9 @@ struct UnreadableContent
     QString detail;
 };
 
+// The database's own words, without the driver's framing.
+QString ErrorText(const QSqlError &e) { return e.databaseText().isEmpty() ? e.text() : e.databaseText(); }
+
 QString Quoted(const QString &name) { return QLatin1Char('"') + name + QLatin1Char('"'); }
 
 bool HasTable(const QStringList &tables, const QString &name)
@@ -93,7 +96,7 @@ QSqlQuery FirstRecord(QSqlDatabase &db, const QString &table)
     QSqlQuery q(db);
     q.setForwardOnly(true);
     if (!q.exec(QStringLiteral("SELECT * FROM ") + Quoted(table) + QStringLiteral(" ORDER BY rowid LIMIT 1")))
-        throw NotParameterFile{q.lastError().text()};
+        throw NotParameterFile{ErrorText(q.lastError())};
     if (!q.next())
         throw UnreadableContent{QStringLiteral("The table %1 holds no record.").arg(Quoted(table))};
     return q;
@@ -157,7 +160,7 @@ void CreateTable(QSqlDatabase &db, const QString &table, const QStringList &fiel
     QSqlQuery q(db);
     if (!q.exec(QStringLiteral("CREATE TABLE ") + Quoted(table) + QStringLiteral(" (") + columns.join(QStringLiteral(", "))
                 + QLatin1Char(')')))
-        SaveFailure(path, q.lastError().text());
+        SaveFailure(path, ErrorText(q.lastError()));
 }
 
 void InsertRecord(QSqlQuery &q, const QList<QVariant> &values, const QString &path)
@@ -165,7 +168,7 @@ void InsertRecord(QSqlQuery &q, const QList<QVariant> &values, const QString &pa
     for (const QVariant &v : values)
         q.addBindValue(v);
     if (!q.exec())
-        SaveFailure(path, q.lastError().text());
+        SaveFailure(path, ErrorText(q.lastError()));
 }
 
 void PrepareInsert(QSqlQuery &q, const QString &table, qsizetype fields, const QString &path)
@@ -175,7 +178,7 @@ void PrepareInsert(QSqlQuery &q, const QString &table, qsizetype fields, const Q
         marks.append(QStringLiteral("?"));
     if (!q.prepare(QStringLiteral("INSERT INTO ") + Quoted(table) + QStringLiteral(" VALUES (")
                    + marks.join(QStringLiteral(", ")) + QLatin1Char(')')))
-        SaveFailure(path, q.lastError().text());
+        SaveFailure(path, ErrorText(q.lastError()));
 }
 
 QStringList CalibrationFields(const CalibrationTable &table)
@@ -228,7 +231,7 @@ bool ClassQXPID::SaveSettingsToFile(const QString &dbFileName)
     temp.close();
 
     try {
-        WriteParameterFile(tempPath);
+        WriteParameterFile(tempPath, dbFileName);
         if (::chmod(QFile::encodeName(tempPath).constData(), NewFileMode()) != 0)
             SaveFailure(dbFileName, QString::fromLocal8Bit(std::strerror(errno)));
         if (std::rename(QFile::encodeName(tempPath).constData(), QFile::encodeName(targetPath).constData()) != 0)
@@ -245,59 +248,60 @@ bool ClassQXPID::SaveSettingsToFile(const QString &dbFileName)
     return true;
 }
 
-void ClassQXPID::WriteParameterFile(const QString &path) const
+// Builds the database at `path`; failures name the file as the user knows it.
+void ClassQXPID::WriteParameterFile(const QString &path, const QString &shownName) const
 {
     ScopedConnection connection(path, false);
     QSqlDatabase db = connection.Database();
     if (!db.open())
-        SaveFailure(path, db.lastError().text());
+        SaveFailure(shownName, ErrorText(db.lastError()));
     {
         if (!db.transaction())
-            SaveFailure(path, db.lastError().text());
+            SaveFailure(shownName, ErrorText(db.lastError()));
 
         const QStringList settingsFields = {QStringLiteral("Tag"),    QStringLiteral("Min"),   QStringLiteral("Max"),
                                             QStringLiteral("Attributes"), QStringLiteral("Preset"),
                                             QStringLiteral("Value"),  QStringLiteral("Name")};
-        CreateTable(db, SettingsTable, settingsFields, path);
+        CreateTable(db, SettingsTable, settingsFields, shownName);
         QSqlQuery q(db);
-        PrepareInsert(q, SettingsTable, settingsFields.size(), path);
+        PrepareInsert(q, SettingsTable, settingsFields.size(), shownName);
         for (int k = 0; k < m_paramCountSoftware; ++k)
             InsertRecord(q,
                          {QString::number(k), QString::number(m_paramMin[k]), QString::number(m_paramMax[k]),
                           QString::number(m_paramAttributes[k]), QString::number(m_paramPreset[k]),
                           QString::number(m_paramValue[k]), TextValue(m_paramName[k])},
-                         path);
+                         shownName);
 
         const QStringList propertiesFields = {
             QStringLiteral("Name"),   QStringLiteral("DeviceType"), QStringLiteral("Enabled"),
             QStringLiteral("Notes"),  QStringLiteral("Notes2"),     QStringLiteral("Notes3"),
             QStringLiteral("Notes4"), QStringLiteral("Notes5"),     QStringLiteral("ParamCountHardware"),
             QStringLiteral("NetworkAddress")};
-        CreateTable(db, PropertiesTable, propertiesFields, path);
-        PrepareInsert(q, PropertiesTable, propertiesFields.size(), path);
+        CreateTable(db, PropertiesTable, propertiesFields, shownName);
+        PrepareInsert(q, PropertiesTable, propertiesFields.size(), shownName);
         QList<QVariant> properties = {TextValue(m_name), TextValue(m_deviceType),
                                       QString::fromLatin1(m_enabled ? "True" : "False")};
         for (const QString &part : SplitNotes(m_notes))
             properties.append(TextValue(part));
         properties.append(QString::number(m_paramCountHardware));
         properties.append(QString::number(m_networkAddress));
-        InsertRecord(q, properties, path);
+        InsertRecord(q, properties, shownName);
 
         const auto writeCalibration = [&](const CalibrationTable &table, const auto &texts) {
             const QString name = QString::fromLatin1(table.name);
-            CreateTable(db, name, CalibrationFields(table), path);
-            PrepareInsert(q, name, table.fields, path);
+            CreateTable(db, name, CalibrationFields(table), shownName);
+            PrepareInsert(q, name, table.fields, shownName);
             QList<QVariant> values;
             for (const QString &t : texts)
                 values.append(TextValue(t));
-            InsertRecord(q, values, path);
+            InsertRecord(q, values, shownName);
         };
         writeCalibration(CtcwTable, m_ctcwCalData);
         writeCalibration(BrakeTable, m_brakeCalData);
         writeCalibration(TurretTable, m_turretCalData);
     }
     if (!db.commit())
-        SaveFailure(path, db.lastError().text());
+        SaveFailure(shownName, ErrorText(db.lastError()));
 }
 
 // ---------------------------------------------------------------- loading
@@ -342,13 +346,13 @@ void ClassQXPID::ReadParameterFile(const QString &path, FileContents &contents) 
     ScopedConnection connection(path, true);
     QSqlDatabase db = connection.Database();
     if (!db.open())
-        throw NotParameterFile{db.lastError().text()};
+        throw NotParameterFile{ErrorText(db.lastError())};
 
     {
         // Garbage, another program's file and a cut-off database fail here.
         QSqlQuery check(db);
         if (!check.exec(QStringLiteral("PRAGMA quick_check")))
-            throw NotParameterFile{check.lastError().text()};
+            throw NotParameterFile{ErrorText(check.lastError())};
         if (!check.next() || check.value(0).toString() != QLatin1String("ok"))
             throw NotParameterFile{QStringLiteral("The database is damaged.")};
     }
@@ -363,7 +367,7 @@ void ClassQXPID::ReadParameterFile(const QString &path, FileContents &contents) 
         // Records beyond the set's own parameters are not read.
         q.addBindValue(int(m_paramCountSoftware));
         if (!q.exec())
-            throw NotParameterFile{q.lastError().text()};
+            throw NotParameterFile{ErrorText(q.lastError())};
         const QSqlRecord layout = q.record();
         const QStringList numberFields = {QStringLiteral("Min"), QStringLiteral("Max"), QStringLiteral("Attributes"),
                                           QStringLiteral("Preset"), QStringLiteral("Value")};
@@ -390,7 +394,7 @@ void ClassQXPID::ReadParameterFile(const QString &path, FileContents &contents) 
             contents.records.append(r);
         }
         if (q.lastError().isValid())
-            throw UnreadableContent{q.lastError().text()};
+            throw UnreadableContent{ErrorText(q.lastError())};
         if (contents.records.isEmpty())
             throw UnreadableContent{QStringLiteral("The table \"Settings\" holds no record.")};
     }

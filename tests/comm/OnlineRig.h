@@ -23,6 +23,7 @@
 #include <QFile>
 #include <QtTest>
 #include <functional>
+#include <memory>
 
 // What the machine asked of the user interface, with scripted answers.
 class ScriptedCommHost : public CommStateMachineHost
@@ -297,7 +298,22 @@ public:
         return QTest::qWaitFor([&] { return !machine->PortOpen(); }, 5000);
     }
 
+    // The fault goes to the next `times` requests that match.
+    void FaultOn(const std::function<bool(const QByteArray &)> &match, const SimFault &fault, int times)
+    {
+        auto left = std::make_shared<int>(times);
+        onRequest = [this, match, fault, left](const QByteArray &frame) {
+            if (*left > 0 && match(frame)) {
+                --*left;
+                sim->QueueFault(fault);
+            }
+        };
+    }
+
     QList<QByteArray> Requests() const { return sim->Requests(); }
+
+    // Position of the first request equal to the frame at or after `from`; -1 when none.
+    int IndexOf(const QByteArray &frame, int from = 0) const { return int(sim->Requests().indexOf(frame, from)); }
 
     // Requests to an address, optionally of one function only.
     QList<Online::Request> RequestsTo(quint8 address, int function = -1) const
@@ -321,6 +337,13 @@ public:
     }
 
     int CountOf(const QByteArray &frame) const { return int(sim->Requests().count(frame)); }
+    // How often the frame went out before the first `until` (all requests when there is none).
+    int CountBefore(const QByteArray &frame, const QByteArray &until) const
+    {
+        const QList<QByteArray> all = sim->Requests();
+        const qsizetype end = all.indexOf(until);
+        return int(all.mid(0, end < 0 ? all.size() : end).count(frame));
+    }
 
     // Waits until `n` more requests have been taken.
     bool WaitRequests(int n, int timeout = 5000) const

@@ -1,0 +1,388 @@
+// The running connection: polling every block of every device, single
+// writes, whole-set writes with their progress and Cancel, device resets,
+// and the error levels of the line.
+
+#include "DeviceCommandCode.h"
+#include "OnlineRig.h"
+#include "TestMain.h"
+
+using namespace Online;
+
+namespace {
+
+const QList<QPair<quint16, quint16>> Blocks{{0, 125}, {125, 125}, {250, 125}, {375, 125}, {500, 47}};
+
+bool IsPoll(const QByteArray &frame, quint8 address, quint16 reg)
+{
+    const Request r = Parse(frame);
+    return r.address == address && r.function == 3 && r.reg == reg && r.count > 1;
+}
+
+} // namespace
+
+class TestCommScanWrite : public QObject
+{
+    Q_OBJECT
+    OnlineRig rig;
+
+    // Online, reading the controller, with the first polls done.
+    ClassQXPID *online()
+    {
+        ClassQXPID *set = rig.AddDevice(1);
+        rig.GoOnline(0);
+        if (!QTest::qWaitFor([&] { return rig.Polled(1, 250, 125); }, 5000))
+            return nullptr;
+        return set;
+    }
+
+    // Waits until the block has been polled `n` more times.
+    bool morePolls(quint8 address, quint16 reg, quint16 count, int n)
+    {
+        const QByteArray frame = ReadFrame(address, reg, count);
+        const int target = rig.CountOf(frame) + n;
+        return QTest::qWaitFor([&] { return rig.CountOf(frame) >= target; }, 5000);
+    }
+
+private slots:
+    void initTestCase() { OnlineRig::InstallFactory(); }
+    void init() { rig.Start(); }
+    void cleanup() { rig.Stop(); }
+
+    void pollsEveryBlockOfTwoDevices()
+    {
+        ClassQXPID *first = rig.AddDevice(1);
+        ClassQXPID *second = rig.AddDevice(2);
+        rig.sim->SetParam(1, 309, 111);
+        rig.sim->SetParam(2, 309, 222);
+        rig.sim->SetParam(1, 520, 1111);
+        rig.sim->SetParam(2, 520, 2222);
+        // FFFFh: 65535 for an unsigned parameter, -1 for a signed one.
+        rig.sim->SetParam(1, 84, 0xFFFF);
+        rig.sim->SetParam(1, 4, 0xFFFF);
+        DataLogger::SampleBuffer &samples = DataLogger::Buffer();
+        samples.ChannelTags[0] = 309;
+        DataLogger::ClearSamples();
+        samples.LoggingEnabled = true;
+
+        rig.GoOnline(0);
+        QTRY_VERIFY_WITH_TIMEOUT(
+            [&] {
+                for (quint8 address : {1, 2})
+                    for (const auto &b : Blocks)
+                        if (!rig.Polled(address, b.first, b.second))
+                            return false;
+                return true;
+            }(),
+            10000);
+
+        // The second device is connected, without a question, after the first one's last block.
+        QCOMPARE(rig.host.prompts, 1);
+        const int lastOfFirst = rig.IndexOf(ReadFrame(1, 500, 47));
+        const int testOfSecond = rig.IndexOf(ReadFrame(2, 1, 1));
+        QVERIFY(lastOfFirst >= 0 && testOfSecond == lastOfFirst + 1);
+        QCOMPARE(rig.Requests().at(testOfSecond + 1), ReadFrame(2, 15, 1));
+        QCOMPARE(rig.Requests().at(testOfSecond + 2), ReadFrame(2, 125, 125));
+
+        QCOMPARE(first->ParamValue(309), 111);
+        QCOMPARE(second->ParamValue(309), 222);
+        QCOMPARE(first->ParamValue(520), 1111);
+        QCOMPARE(second->ParamValue(520), 2222);
+        QCOMPARE(first->ParamValue(84), 65535);
+        QCOMPARE(first->ParamValue(4), -1);
+        QVERIFY(!ProcessOrderState::ActvComErr());
+
+        // One chart sample per stored poll, always of the current device.
+        QVERIFY(DataLogger::GetSampleIndex() > 10);
+        bool sawFirst = false;
+        for (int slot = 1; slot < DataLogger::GetSampleIndex(); ++slot) {
+            QVERIFY(samples.Samples[0][size_t(slot)] != 222);
+            sawFirst = sawFirst || samples.Samples[0][size_t(slot)] == 111;
+        }
+        QVERIFY(sawFirst);
+    }
+
+    // A device with one block and no other: every poll reads that block.
+    void oneBlockReadAgainAndAgain()
+    {
+        ClassQXPID *set = rig.AddDevice(1);
+        rig.sim->SetParam(1, PARAM_COUNT_PARAM, 100);
+        rig.GoOnline(0);
+        QVERIFY(morePolls(1, 0, 100, 3));
+        QCOMPARE(set->ScanListCount(), qint16(0));
+        for (const QByteArray &f : rig.Requests().mid(2))
+            QCOMPARE(f, ReadFrame(1, 0, 100));
+    }
+
+    void singleWriteAndConfirmation()
+    {
+        ClassQXPID *set = online();
+        QVERIFY(set);
+        set->SetParamValue(309, 77);
+        QCOMPARE(set->ParamWriteFlag(309), qint32(WriteFlagPending));
+        QVERIFY(set->WriteFlag());
+        QTRY_COMPARE(set->ParamWriteFlag(309), qint32(WriteFlagNone));
+        QCOMPARE(rig.CountOf(WriteFrame(1, 309, {77})), 1);
+        QCOMPARE(rig.sim->Param(1, 309), quint16(77));
+
+        // The next polls confirm what the controller holds.
+        rig.sim->SetParam(1, 309, 78);
+        QTRY_COMPARE(set->ParamValue(309), 78);
+
+        // Queued writes go out lowest parameter first, before the next poll.
+        set->SetParamValue(313, -3);
+        set->SetParamValue(311, 1);
+        QTRY_COMPARE(set->ParamWriteFlag(313), qint32(WriteFlagNone));
+        const int low = rig.IndexOf(WriteFrame(1, 311, {1}));
+        QVERIFY(low > 0);
+        QCOMPARE(rig.Requests().at(low + 1), WriteFrame(1, 313, {0xFFFD}));
+        QCOMPARE(rig.sim->Param(1, 313), quint16(0xFFFD));
+
+        // A held parameter keeps the program's value whatever the polls read.
+        set->SetParamWriteFlag(310, WriteFlagHeld);
+        rig.sim->SetParam(1, 310, 5);
+        QVERIFY(morePolls(1, 250, 125, 2));
+        QCOMPARE(set->ParamValue(310), 10000);
+        QCOMPARE(set->ParamWriteFlag(310), qint32(WriteFlagHeld));
+    }
+
+    void wholeSetWriteCancelled()
+    {
+        ClassQXPID *set = rig.AddDevice(1);
+        rig.host.onProgressValue = [](int value) {
+            if (value == 2)
+                Global::SetProgressCancelRequested(Vb::True);
+        };
+        rig.GoOnline(1);
+        QTRY_COMPARE(rig.host.progressCloses, 1);
+        QVERIFY(!rig.host.progressOpen);
+        QVERIFY(morePolls(1, 375, 125, 1));
+
+        // The row under way when Cancel was pressed was finished; nothing after it.
+        const QList<Request> writes = rig.RequestsTo(1, 16);
+        QCOMPARE(writes.size(), 3);
+        for (int row = 0; row < 3; ++row)
+            QCOMPARE(int(writes.at(row).reg), int(set->WriteList(row, 0)));
+        QCOMPARE(rig.host.progressValues, (QList<int>{1, 2}));
+        QCOMPARE(Global::ProgressCancelRequested(), Vb::True);
+        QVERIFY(!rig.machine->WritesPending());
+        QVERIFY(ScriptedMessages::Instance().Messages().isEmpty());
+    }
+
+    void resets_data()
+    {
+        QTest::addColumn<bool>("unlocked");
+        QTest::addColumn<int>("command");
+        QTest::addColumn<QString>("message");
+        QTest::newRow("reset restarts") << true << int(CMD_RESET) << "Reset/Re-initialze completed!";
+        QTest::newRow("re-initialise restarts") << true << int(CMD_REINITIALIZE) << "Reset/Re-initialze completed!";
+        // Without the unlock the controller answers the write and stays up.
+        QTest::newRow("reset refused") << false << int(CMD_RESET) << "Reset/Re-initialze failed!";
+    }
+    void resets()
+    {
+        QFETCH(bool, unlocked);
+        QFETCH(int, command);
+        QFETCH(QString, message);
+        ClassQXPID *set = online();
+        QVERIFY(set);
+        rig.sim->SetRestartSilence(300);
+        if (unlocked) {
+            set->SetParamValue(COMMAND_ENTRY_PARAM, CMD_ENTRY_CODE);
+            QTRY_COMPARE(set->ParamWriteFlag(COMMAND_ENTRY_PARAM), qint32(WriteFlagNone));
+            QTRY_COMPARE(set->ParamValue(COMMAND_STATUS_PARAM), qint32(CMD_STATUS_READY));
+        }
+        set->SetParamValue(COMMAND_ENTRY_PARAM, command);
+        QTRY_VERIFY_WITH_TIMEOUT(!OnlineRig::MessageTexts().isEmpty(), 10000);
+
+        const RecordedMessage m = ScriptedMessages::Instance().Last();
+        QCOMPARE(m.text, message);
+        QCOMPARE(m.style, 64);
+        QCOMPARE(m.caption, Global::ProgramTitle());
+        QCOMPARE(ScriptedMessages::Instance().Count(), 1);
+        QCOMPARE(rig.host.pointerRestores, 1);
+        QCOMPARE(set->ParamWriteFlag(COMMAND_ENTRY_PARAM), qint32(WriteFlagNone));
+        // The command is sent once; the device is connected again afterwards.
+        const QByteArray commandFrame = WriteFrame(1, COMMAND_ENTRY_PARAM, {quint16(command)});
+        QCOMPARE(rig.CountOf(commandFrame), 1);
+        QTRY_VERIFY(rig.IndexOf(ReadFrame(1, 1, 1), rig.IndexOf(commandFrame)) > 0);
+        QVERIFY(rig.machine->PortOpen());
+        QVERIFY(morePolls(1, 250, 125, 1));
+        QCOMPARE(rig.host.prompts, 1);
+    }
+
+    void crcErrorsUpToTheirLevel_data()
+    {
+        QTest::addColumn<bool>("inPoll");
+        QTest::addColumn<int>("errors");
+        QTest::newRow("address test, below the level") << false << 2;
+        QTest::newRow("address test, at the level") << false << 3;
+        QTest::newRow("poll, below the level") << true << 2;
+        QTest::newRow("poll, at the level") << true << 3;
+    }
+    void crcErrorsUpToTheirLevel()
+    {
+        QFETCH(bool, inPoll);
+        QFETCH(int, errors);
+        const bool atLevel = errors >= Global::CrcErrorLevel();
+        rig.AddDevice(1);
+        const QByteArray target = inPoll ? ReadFrame(1, 250, 125) : ReadFrame(1, 1, 1);
+        rig.FaultOn([&](const QByteArray &f) { return f == target; }, SimFault::Make(SimFault::CrcError), errors);
+        rig.GoOnline(0);
+
+        if (!inPoll && atLevel) {
+            QTRY_VERIFY(!rig.machine->PortOpen());
+        } else {
+            QTRY_VERIFY(rig.Polled(1, 375, 125));
+        }
+        // Each error sends the same request again; the level gives up on it.
+        const int first = rig.IndexOf(target);
+        for (int k = 0; k < errors; ++k)
+            QCOMPARE(rig.Requests().value(first + k), target);
+        QCOMPARE(rig.CountBefore(target, ReadFrame(1, 375, 125)), atLevel ? errors : errors + 1);
+
+        const QStringList log = OnlineRig::LogLines();
+        if (!inPoll) {
+            QStringList counts;
+            for (int k = 0; k < errors; ++k)
+                counts << QStringLiteral("CrcErrors = %1").arg(k);
+            QStringList seen;
+            for (const QString &line : log)
+                if (line.startsWith(QLatin1String("CrcError")))
+                    seen << line;
+            if (atLevel)
+                counts << QStringLiteral("CrcError level = 3");
+            QCOMPARE(seen, counts);
+        } else {
+            // Polls write no diagnostic lines.
+            for (const QString &line : log)
+                QVERIFY(!line.startsWith(QLatin1String("CrcError")));
+        }
+        if (atLevel) {
+            QCOMPARE(rig.host.commErrors,
+                     QStringList{CommErrorText(QStringLiteral("Arvex QX 1"), 1, QStringLiteral("CRC Error"),
+                                               QStringLiteral("None"))});
+            QCOMPARE(rig.machine->CrcErrors(), qint16(0));
+        } else {
+            QVERIFY(rig.host.commErrors.isEmpty());
+        }
+        QCOMPARE(rig.machine->PortOpen(), inPoll || !atLevel);
+        if (inPoll && atLevel)
+            QCOMPARE(rig.Requests().value(first + errors), ReadFrame(1, 375, 125));
+    }
+
+    // A poll given up at the time-out level, and one refused by the controller:
+    // both are reported and the polling goes on with the next block.
+    void pollFailuresReported_data()
+    {
+        QTest::addColumn<int>("kind");
+        QTest::addColumn<int>("times");
+        QTest::addColumn<QString>("text");
+        QTest::newRow("no answer")
+            << int(SimFault::NoAnswer) << 3
+            << CommErrorText(QStringLiteral("Arvex QX 1"), 1, QStringLiteral("No Response Timeout"), QStringLiteral("None"));
+        QTest::newRow("exception")
+            << int(SimFault::Exception) << 1
+            << CommErrorText(QStringLiteral("Arvex QX 1"), 1, QStringLiteral("Exception Response"),
+                             QStringLiteral("Illegal Data Address ScanIndex = 2"));
+    }
+    void pollFailuresReported()
+    {
+        QFETCH(int, kind);
+        QFETCH(int, times);
+        QFETCH(QString, text);
+        rig.AddDevice(1);
+        rig.FaultOn([](const QByteArray &f) { return IsPoll(f, 1, 250); }, SimFault::Make(SimFault::Kind(kind), 2),
+                    times);
+        rig.GoOnline(0);
+        QTRY_VERIFY(rig.Polled(1, 375, 125));
+        QCOMPARE(rig.host.commErrors, QStringList{text});
+        QCOMPARE(rig.CountBefore(ReadFrame(1, 250, 125), ReadFrame(1, 375, 125)), times);
+        QVERIFY(rig.machine->PortOpen());
+        // The next good poll tells the processing order that the line is back.
+        QTRY_VERIFY(!ProcessOrderState::ActvComErr());
+        QCOMPARE(rig.machine->TimeoutErrors(), qint16(0));
+    }
+
+    // A single write given up at the level is not sent again.
+    void singleWriteGivenUp()
+    {
+        ClassQXPID *set = online();
+        QVERIFY(set);
+        rig.FaultOn([](const QByteArray &f) { return Parse(f).function == 16; }, SimFault::Make(SimFault::NoAnswer), 3);
+        set->SetParamValue(309, 55);
+        QTRY_COMPARE(rig.host.commErrors.size(), 1);
+        QCOMPARE(set->ParamWriteFlag(309), qint32(WriteFlagNone));
+        QVERIFY(morePolls(1, 250, 125, 2));
+        QCOMPARE(rig.CountOf(WriteFrame(1, 309, {55})), 3);
+        // The controller's value comes back with the polls.
+        QCOMPARE(set->ParamValue(309), 10000);
+    }
+
+    void exceptionToAWholeSetRow()
+    {
+        rig.AddDevice(1);
+        rig.FaultOn([](const QByteArray &f) { return Parse(f).function == 16; }, SimFault::Make(SimFault::Exception, 4),
+                    1);
+        rig.GoOnline(1);
+        QTRY_VERIFY(!rig.machine->PortOpen());
+        QCOMPARE(rig.RequestsTo(1, 16).size(), 1);
+        QCOMPARE(rig.host.progressCloses, 1);
+        QVERIFY(!rig.machine->WritesPending());
+        QCOMPARE(rig.host.commErrors,
+                 QStringList{CommErrorText(QStringLiteral("Arvex QX 1"), 1, QStringLiteral("Exception Response"),
+                                           QStringLiteral("Slave Device Failure"))});
+        const RecordedMessage m = ScriptedMessages::Instance().Last();
+        QCOMPARE(m.text, QStringLiteral("Modbus Exception ocurred during\r\nmulti-register write. Switching offline."));
+        QCOMPARE(m.style, 48);
+        QCOMPARE(m.caption, Global::ProgramTitle());
+    }
+
+    // The error window opens once; a modal window keeps it shut; either way
+    // the processing order hears of the failure.
+    void displayCommError_data()
+    {
+        QTest::addColumn<bool>("displaying");
+        QTest::addColumn<bool>("modal");
+        QTest::addColumn<bool>("shown");
+        QTest::newRow("free") << false << false << true;
+        QTest::newRow("window already open") << true << false << false;
+        QTest::newRow("modal window up") << false << true << false;
+    }
+    void displayCommError()
+    {
+        QFETCH(bool, displaying);
+        QFETCH(bool, modal);
+        QFETCH(bool, shown);
+        rig.AddDevice(1);
+        ClassQXPID *second = rig.AddDevice(7, 0, false);
+        second->SetName(QStringLiteral("Rewinder"));
+        rig.host.displayingCommError = displaying;
+        rig.host.modal = modal;
+        rig.machine->DisplayCommError(QVariant(second->Key()), QStringLiteral("CRC Error"), QStringLiteral("None"));
+        QVERIFY(ProcessOrderState::ActvComErr());
+        const QString text = QStringLiteral(
+            "Communication error with device Rewinder at address 7.\r\n\r\nCommunication Error: CRC Error\r\n"
+            "Exception Code: None\r\n\r\nClick the Help button for assistance.");
+        QCOMPARE(rig.host.commErrors, shown ? QStringList{text} : QStringList{});
+        // By position too.
+        rig.host.commErrors.clear();
+        rig.machine->DisplayCommError(QVariant(qint16(2)), QStringLiteral("CRC Error"), QStringLiteral("None"));
+        QCOMPARE(rig.host.commErrors, shown ? QStringList{text} : QStringList{});
+    }
+
+    void secondFailureWhileErrorWindowOpen()
+    {
+        rig.AddDevice(1);
+        rig.host.keepErrorWindowOpen = true;
+        rig.FaultOn([](const QByteArray &f) { return IsPoll(f, 1, 250) || IsPoll(f, 1, 375); },
+                    SimFault::Make(SimFault::Exception, 2), 2);
+        rig.GoOnline(0);
+        QTRY_VERIFY(rig.Polled(1, 500, 47));
+        QCOMPARE(rig.host.commErrors.size(), 1);
+        QVERIFY(rig.host.commErrors.first().endsWith(
+            QStringLiteral("Illegal Data Address ScanIndex = 2\r\n\r\nClick the Help button for assistance.")));
+    }
+};
+
+ARVEX_TEST_MAIN(TestCommScanWrite)
+#include "tst_CommScanWrite.moc"

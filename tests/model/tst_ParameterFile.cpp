@@ -1,0 +1,716 @@
+#include "AppError.h"
+#include "ClassQXPID.h"
+#include "ModelFixture.h"
+#include "TestMain.h"
+
+#include <QDir>
+#include <QProcess>
+#include <QStandardPaths>
+#include <QTemporaryDir>
+#include <csignal>
+#include <memory>
+#include <sys/resource.h>
+#include <sys/stat.h>
+
+using namespace ModelFixture;
+
+namespace {
+
+constexpr int Count = 547;
+constexpr int ReadOnlyParam = 200;
+
+// Parameters whose limits and attribute word the link rules set after a load.
+bool RuleDependent(int k)
+{
+    return (k >= 24 && k <= 33) || (k >= 51 && k <= 58) || (k >= 69 && k <= 76) || k == 79 || k == 80
+           || (k >= 94 && k <= 97) || (k >= 117 && k <= 120) || (k >= 382 && k <= 393);
+}
+
+// What a file holds of one parameter, plus its link source.
+QString ParamLine(const ClassQXPID &set, int k)
+{
+    return QStringLiteral("%1: %2..%3 attr %4 preset %5 value %6 source %7 name %8")
+        .arg(k)
+        .arg(set.ParamMin(k))
+        .arg(set.ParamMax(k))
+        .arg(set.ParamAttributes(k))
+        .arg(set.ParamPreset(k))
+        .arg(set.ParamValue(k))
+        .arg(set.ParamSource(k))
+        .arg(set.ParamName(k));
+}
+
+QStringList ParamLines(const ClassQXPID &set)
+{
+    QStringList lines;
+    for (int k = 0; k < set.ParamCountSoftware(); ++k)
+        lines << ParamLine(set, k);
+    return lines;
+}
+
+// The device properties and calibration texts a file holds.
+QStringList PropertyLines(const ClassQXPID &set)
+{
+    QStringList lines{QStringLiteral("type ") + set.DeviceType(), QStringLiteral("enabled %1").arg(set.Enabled()),
+                      QStringLiteral("notes ") + set.Notes(), QStringLiteral("address %1").arg(set.NetworkAddress())};
+    for (int k = 0; k < 9; ++k)
+        lines << QStringLiteral("ctcw %1 ").arg(k) + set.CTCWCalData(k);
+    for (int k = 0; k < 8; ++k)
+        lines << QStringLiteral("brake %1 ").arg(k) + set.BrakeCalData(k);
+    for (int k = 0; k < 11; ++k)
+        lines << QStringLiteral("turret %1 ").arg(k) + set.TurretCalData(k);
+    return lines;
+}
+
+// Everything a failed load must leave as it was.
+QStringList Snapshot(const ClassQXPID &set)
+{
+    QStringList lines = ParamLines(set) + PropertyLines(set);
+    for (int k = 0; k < set.ParamCountSoftware(); ++k)
+        lines << QStringLiteral("flag %1 %2").arg(k).arg(set.ParamWriteFlag(k));
+    lines << QStringLiteral("name ") + set.Name() << QStringLiteral("file ") + set.FileName()
+          << QStringLiteral("modified %1").arg(set.SoftwareModifiedFlag())
+          << QStringLiteral("count %1").arg(set.ParamCountHardware())
+          << QStringLiteral("test address %1").arg(set.TestAddressMode());
+    return lines;
+}
+
+// A set that differs from the factory in every property and calibration text.
+void Personalise(ClassQXPID &set)
+{
+    set.SetName(QStringLiteral("Source"));
+    set.SetNotes(QStringLiteral("Roll change at 40 m/min"));
+    set.SetEnabled(false);
+    set.SetNetworkAddress(7);
+    for (int k = 0; k < 9; ++k)
+        set.SetCTCWCalData(k, QStringLiteral("c%1").arg(k));
+    for (int k = 0; k < 8; ++k)
+        set.SetBrakeCalData(k, QStringLiteral("b%1").arg(k));
+    for (int k = 0; k < 11; ++k)
+        set.SetTurretCalData(k, QStringLiteral("t%1").arg(k));
+}
+
+void WriteBytes(const QString &path, const QByteArray &bytes)
+{
+    QFile f(path);
+    QVERIFY(f.open(QIODevice::WriteOnly | QIODevice::Truncate));
+    QCOMPARE(f.write(bytes), bytes.size());
+}
+
+QByteArray ReadBytes(const QString &path)
+{
+    QFile f(path);
+    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
+}
+
+// One field of the first record of a table of a parameter file.
+QVariant FileField(const QString &path, const QString &table, const QString &field)
+{
+    QVariant value;
+    WithDatabase(path, [&](QSqlDatabase &db) {
+        QSqlQuery q(db);
+        QVERIFY2(q.exec(QStringLiteral("SELECT \"%1\" FROM \"%2\" ORDER BY rowid LIMIT 1").arg(field, table)),
+                 qPrintable(q.lastError().text()));
+        QVERIFY(q.next());
+        value = q.value(0);
+    });
+    return value;
+}
+
+void Sql(const QString &path, const QStringList &statements)
+{
+    WithDatabase(path, [&](QSqlDatabase &db) {
+        for (const QString &s : statements)
+            Exec(db, s);
+    });
+}
+
+} // namespace
+
+class TestParameterFile : public QObject
+{
+    Q_OBJECT
+private:
+    std::unique_ptr<RecordingHost> host;
+    std::unique_ptr<QTemporaryDir> dir;
+    QString path;
+    bool factoryChanged = false;
+
+    // A set with a file of its own: every plain parameter holds 7000 + k,
+    // preset 3000 + k, limits -9000..9000 and the name "File k" in the file.
+    std::unique_ptr<ClassQXPID> SavedSet()
+    {
+        auto source = std::make_unique<ClassQXPID>();
+        Personalise(*source);
+        source->SaveSettingsToFile(path);
+        Sql(path, {QStringLiteral("UPDATE Settings SET Value = 7000 + Tag, Preset = 3000 + Tag, Min = '-9000', "
+                                  "Max = '9000', Name = 'File ' || Tag WHERE Attributes = '0'")});
+        return source;
+    }
+
+    QStringList Leftovers() const
+    {
+        return QDir(dir->path()).entryList(QDir::Files | QDir::Hidden | QDir::NoDotAndDotDot);
+    }
+
+private slots:
+    void initTestCase()
+    {
+        QVector<FactoryRow> rows = StandardRows(Count);
+        rows[ReadOnlyParam].attributes = 8;
+        WriteFactory(rows);
+    }
+
+    void init()
+    {
+        ScriptedMessages::Instance().Clear();
+        host = std::make_unique<RecordingHost>();
+        dir = std::make_unique<QTemporaryDir>();
+        path = dir->filePath(QStringLiteral("set.aqx"));
+    }
+    void cleanup()
+    {
+        host.reset();
+        dir.reset();
+        if (factoryChanged)
+            initTestCase();
+        factoryChanged = false;
+    }
+
+    // Written and read back, a set is the same in everything the file holds,
+    // even when the reading set comes from another factory table.
+    void roundTrip()
+    {
+        InstallBuiltFactory();
+        factoryChanged = true;
+        ClassQXPID source;
+        Personalise(source);
+        QString notes;
+        for (int i = 0; i < 1400; ++i)
+            notes += QChar(u'a' + i % 26);
+        notes.insert(254, QStringLiteral("\U0001F600")); // a character of two units across a cut
+        source.SetNotes(notes);
+        source.SetTurretCalData(10, QString(40, u'x')); // longer than its field was ever meant for
+        source.SetParamValue(19, 250);                    // a digital input writing into a plain parameter
+        source.SetParamValue(90, 300);                    // a relay watching another
+        source.SetParamValue(92, 1);
+        source.SetParamValue(140, 260);                   // an internal link
+        source.SetParamValue(378, 19);                    // gate 1 filters
+        source.SetParamValue(81, 1);                      // frequency input 1 in inches
+        for (int k : {200, 210, 220, 250})
+            source.SetParamValue(k, source.ParamMin(k) + 3);
+        source.SetParamCountHardware(300);
+        QVERIFY(source.SoftwareModifiedFlag());
+
+        QVERIFY(source.SaveSettingsToFile(path));
+        QCOMPARE(source.FileName(), path);
+        QVERIFY(!source.SoftwareModifiedFlag());
+
+        // Another factory table: other names, presets, and limits where no rule decides them.
+        WithDatabase(FactoryPath(), [](QSqlDatabase &db) {
+            Exec(db, QStringLiteral("UPDATE Settings SET Name = Name || ' (old)', Preset = Preset + 1"));
+            Exec(db, QStringLiteral("UPDATE Settings SET Min = Min - 1, Max = Max + 1, Value = Min - 1 "
+                                    "WHERE rowid BETWEEN 200 AND 240"));
+        });
+        ClassQXPID target;
+        target.SetName(QStringLiteral("Target"));
+        QVERIFY(target.ParamName(5) != source.ParamName(5));
+        QVERIFY(target.LoadSettingsFromFile(path));
+
+        QCOMPARE(ParamLines(target), ParamLines(source));
+        QCOMPARE(PropertyLines(target), PropertyLines(source));
+        QCOMPARE(target.Notes(), notes);
+        // Its own name and parameter count stay.
+        QCOMPARE(target.Name(), QStringLiteral("Target"));
+        QCOMPARE(int(target.ParamCountHardware()), Count);
+        QCOMPARE(target.FileName(), path);
+        QVERIFY(!target.SoftwareModifiedFlag());
+        QCOMPARE(ScriptedMessages::Instance().Count(), 0);
+        QCOMPARE(Leftovers(), QStringList{QStringLiteral("set.aqx")});
+    }
+
+    void sqliteToolShowsLayout()
+    {
+        const QString tool = QStandardPaths::findExecutable(QStringLiteral("sqlite3"));
+        if (tool.isEmpty())
+            QSKIP("sqlite3 is not installed");
+        ClassQXPID set;
+        set.SaveSettingsToFile(path);
+
+        const auto run = [&](const QString &sql) {
+            QProcess p;
+            p.start(tool, {QStringLiteral("-batch"), QStringLiteral("-readonly"), path, sql});
+            if (!p.waitForFinished(30000) || p.exitCode() != 0)
+                return QStringLiteral("failed: ") + QString::fromLocal8Bit(p.readAllStandardError());
+            return QString::fromUtf8(p.readAllStandardOutput()).trimmed().replace(QLatin1Char('\n'), QLatin1Char(' '));
+        };
+        QCOMPARE(run(QStringLiteral("SELECT name FROM sqlite_master WHERE type = 'table' ORDER BY rowid")),
+                 QStringLiteral("Settings Properties CtcwData BrakeData TurretData"));
+        const auto fields = [&](const QString &table) {
+            return run(QStringLiteral("SELECT name || ':' || type FROM pragma_table_info('%1') ORDER BY cid").arg(table));
+        };
+        QCOMPARE(fields(QStringLiteral("Settings")),
+                 QStringLiteral("Tag:TEXT Min:TEXT Max:TEXT Attributes:TEXT Preset:TEXT Value:TEXT Name:TEXT"));
+        QCOMPARE(fields(QStringLiteral("Properties")),
+                 QStringLiteral("Name:TEXT DeviceType:TEXT Enabled:TEXT Notes:TEXT Notes2:TEXT Notes3:TEXT "
+                                "Notes4:TEXT Notes5:TEXT ParamCountHardware:TEXT NetworkAddress:TEXT"));
+        QCOMPARE(fields(QStringLiteral("CtcwData")),
+                 QStringLiteral("Field0:TEXT Field1:TEXT Field2:TEXT Field3:TEXT Field4:TEXT Field5:TEXT Field6:TEXT "
+                                "Field7:TEXT Field8:TEXT"));
+        QCOMPARE(fields(QStringLiteral("BrakeData")).count(QLatin1Char(':')), 8);
+        QCOMPARE(fields(QStringLiteral("TurretData")).section(QLatin1Char(' '), -1), QStringLiteral("Field10:TEXT"));
+        QCOMPARE(run(QStringLiteral("SELECT COUNT(*), MIN(rowid), typeof(Value) FROM Settings")),
+                 QStringLiteral("547|1|text"));
+        QCOMPARE(run(QStringLiteral("SELECT Tag, Value, Name FROM Settings ORDER BY rowid LIMIT 1 OFFSET 15")),
+                 QStringLiteral("15|547|P15"));
+        QCOMPARE(run(QStringLiteral("SELECT Name, Enabled, ParamCountHardware, NetworkAddress FROM Properties")),
+                 QStringLiteral("ArvexQXPID|True|547|0"));
+    }
+
+    void notesSplit_data()
+    {
+        QTest::addColumn<int>("length");
+        QTest::addColumn<QList<int>>("parts"); // lengths of Notes .. Notes5
+        QTest::newRow("empty") << 0 << QList<int>{0, 0, 0, 0, 0};
+        QTest::newRow("255") << 255 << QList<int>{255, 0, 0, 0, 0};
+        QTest::newRow("256") << 256 << QList<int>{255, 1, 0, 0, 0};
+        QTest::newRow("600") << 600 << QList<int>{255, 255, 90, 0, 0};
+        QTest::newRow("1020") << 1020 << QList<int>{255, 255, 255, 255, 0};
+        QTest::newRow("1021") << 1021 << QList<int>{255, 255, 255, 255, 1};
+        QTest::newRow("5000") << 5000 << QList<int>{255, 255, 255, 255, 3980};
+    }
+    void notesSplit()
+    {
+        QFETCH(int, length);
+        QFETCH(QList<int>, parts);
+        ClassQXPID source;
+        QString notes;
+        for (int i = 0; i < length; ++i)
+            notes += QChar(u'A' + i % 23);
+        if (length)
+            notes[length - 1] = u'\n';
+        source.SetNotes(notes);
+        source.SaveSettingsToFile(path);
+
+        const QStringList fields{"Notes", "Notes2", "Notes3", "Notes4", "Notes5"};
+        QString joined;
+        for (int i = 0; i < 5; ++i) {
+            const QVariant v = FileField(path, QStringLiteral("Properties"), fields[i]);
+            QVERIFY2(!v.isNull(), "a missing part is the empty text, not Null");
+            QCOMPARE(int(v.toString().size()), parts[i]);
+            joined += v.toString();
+        }
+        QCOMPARE(joined, notes);
+
+        ClassQXPID target;
+        target.SetNotes(QStringLiteral("old notes"));
+        QVERIFY(target.LoadSettingsFromFile(path));
+        QCOMPARE(target.Notes(), notes);
+    }
+
+    void readOnlyFile_data()
+    {
+        QTest::addColumn<int>("permissions");
+        QTest::addColumn<bool>("refused");
+        QTest::newRow("read-only for all") << 0444 << true;
+        QTest::newRow("owner may only read") << 0400 << true;
+        QTest::newRow("owner may write") << 0644 << false;
+        QTest::newRow("group may write") << 0464 << false;
+    }
+    void readOnlyFile()
+    {
+        QFETCH(int, permissions);
+        QFETCH(bool, refused);
+        auto source = SavedSet();
+        QCOMPARE(::chmod(QFile::encodeName(path).constData(), mode_t(permissions)), 0);
+
+        ClassQXPID target;
+        const QStringList before = Snapshot(target);
+        QCOMPARE(target.LoadSettingsFromFile(path), !refused);
+        if (refused) {
+            QCOMPARE(ScriptedMessages::Instance().Count(), 1);
+            QCOMPARE(ScriptedMessages::Instance().Last().text,
+                     QStringLiteral("Cannot open file because the Read Only attribute is set."));
+            QCOMPARE(ScriptedMessages::Instance().Last().style, 48);
+            QCOMPARE(ScriptedMessages::Instance().Last().caption, QStringLiteral("ArvexQX Link"));
+            QCOMPARE(Snapshot(target), before);
+        } else {
+            QCOMPARE(ScriptedMessages::Instance().Count(), 0);
+            QCOMPARE(target.ParamValue(300), 7300);
+        }
+
+        // Saving over it replaces it with an ordinary file.
+        QVERIFY(target.SaveSettingsToFile(path));
+        QVERIFY(QFileInfo(path).permissions() & QFileDevice::WriteOwner);
+        QVERIFY(target.LoadSettingsFromFile(path));
+    }
+
+    void recordCount_data()
+    {
+        QTest::addColumn<int>("records");
+        QTest::addColumn<bool>("fromFactory");
+        QTest::newRow("10 records") << 10 << false;
+        QTest::newRow("10 records, from the factory") << 10 << true;
+        QTest::newRow("all records") << Count << false;
+        QTest::newRow("600 records") << 600 << false;
+    }
+    void recordCount()
+    {
+        QFETCH(int, records);
+        QFETCH(bool, fromFactory);
+        auto source = SavedSet();
+        if (records < Count)
+            Sql(path, {QStringLiteral("DELETE FROM Settings WHERE rowid > %1").arg(records)});
+        for (int k = Count; k < records; ++k)
+            Sql(path, {QStringLiteral("INSERT INTO Settings VALUES ('%1', '0', '1', '0', '0', 'x', 'Extra')").arg(k)});
+
+        ClassQXPID target;
+        target.SetParamValue(250, 1234);
+        QVERIFY(target.LoadSettingsFromFile(path, fromFactory));
+        QCOMPARE(ScriptedMessages::Instance().Count(), 0);
+        for (int k = 1; k < Count; ++k) {
+            if (RuleDependent(k) || k == 15 || k == ReadOnlyParam || source->ParamAttributes(k) != 0)
+                continue;
+            const bool fromFile = k < records;
+            const qint32 kept = k == 250 && !fromFactory ? 1234 : 0;
+            QCOMPARE(target.ParamValue(k), fromFile ? 7000 + k : kept);
+            QCOMPARE(target.ParamMin(k), fromFile ? -9000 : -100000);
+            QCOMPARE(target.ParamPreset(k), fromFile ? 3000 + k : 0);
+            QCOMPARE(target.ParamName(k), fromFile ? QStringLiteral("File %1").arg(k) : QStringLiteral("P%1").arg(k));
+        }
+        QCOMPARE(PropertyLines(target), PropertyLines(*source));
+    }
+
+    void calibrationTables_data()
+    {
+        QTest::addColumn<QString>("change");
+        QTest::addColumn<bool>("loads");
+        QTest::addColumn<QString>("ctcw"); // entries after the load, "|"-joined
+
+        const QString all = QStringLiteral("c0|c1|c2|c3|c4|c5|c6|c7|c8");
+        const QString kept = QStringLiteral("k0|k1|k2|k3|k4|k5|k6|k7|k8");
+        QTest::newRow("as written") << "" << true << all;
+        QTest::newRow("extra field in CtcwData") << "ALTER TABLE CtcwData ADD COLUMN Field9 TEXT" << false << kept;
+        QTest::newRow("extra field in BrakeData") << "ALTER TABLE BrakeData ADD COLUMN Field8 TEXT" << false << kept;
+        QTest::newRow("extra field in TurretData") << "ALTER TABLE TurretData ADD COLUMN Field11 TEXT" << false
+                                                   << kept;
+        QTest::newRow("other field name") << "ALTER TABLE CtcwData ADD COLUMN Remark TEXT" << false << kept;
+        QTest::newRow("no record") << "DELETE FROM BrakeData" << false << kept;
+        QTest::newRow("five fields") << "CREATE TABLE Five AS SELECT Field0, Field1, Field2, Field3, Field4 FROM "
+                                        "CtcwData; DROP TABLE CtcwData; ALTER TABLE Five RENAME TO CtcwData"
+                                     << true << "c0|c1|c2|c3|c4|k5|k6|k7|k8";
+        QTest::newRow("no CtcwData") << "DROP TABLE CtcwData" << true << kept;
+        QTest::newRow("Null entry") << "UPDATE CtcwData SET Field3 = NULL" << true << "c0|c1|c2||c4|c5|c6|c7|c8";
+    }
+    void calibrationTables()
+    {
+        QFETCH(QString, change);
+        QFETCH(bool, loads);
+        QFETCH(QString, ctcw);
+        auto source = SavedSet();
+        if (!change.isEmpty())
+            Sql(path, change.split(QStringLiteral("; ")));
+
+        ClassQXPID target;
+        for (int k = 0; k < 9; ++k)
+            target.SetCTCWCalData(k, QStringLiteral("k%1").arg(k));
+        const QStringList before = Snapshot(target);
+        QCOMPARE(target.LoadSettingsFromFile(path), loads);
+        QStringList entries;
+        for (int k = 0; k < 9; ++k)
+            entries << target.CTCWCalData(k);
+        QCOMPARE(entries.join(QLatin1Char('|')), ctcw);
+        if (loads) {
+            QCOMPARE(ScriptedMessages::Instance().Count(), 0);
+            QCOMPARE(target.ParamValue(300), 7300);
+        } else {
+            QCOMPARE(ScriptedMessages::Instance().Count(), 1);
+            QVERIFY(ScriptedMessages::Instance().Last().text.contains(path));
+            QCOMPARE(Snapshot(target), before);
+        }
+    }
+
+    // Files that are not parameter files, or whose content cannot be taken,
+    // are refused with a message naming them; the set stays as it was.
+    void refusedFiles_data()
+    {
+        QTest::addColumn<QString>("kind");
+        QTest::addColumn<QString>("message");
+        QTest::addColumn<bool>("fromFactory");
+
+        const QString notOurs = QStringLiteral("is not a parameter file");
+        const QString unreadable = QStringLiteral("Could not read the parameter file");
+        QTest::newRow("missing") << "missing" << "Could not find file" << false;
+        QTest::newRow("folder") << "folder" << "Could not find file" << false;
+        QTest::newRow("empty file") << "empty" << notOurs << false;
+        QTest::newRow("garbage") << "garbage" << notOurs << false;
+        QTest::newRow("legacy Jet file") << "jet" << notOurs << false;
+        QTest::newRow("truncated") << "truncated" << notOurs << false;
+        QTest::newRow("truncated, from the factory") << "truncated" << notOurs << true;
+        QTest::newRow("another database") << "other" << notOurs << false;
+        QTest::newRow("Settings of another kind") << "settings-fields" << notOurs << false;
+        QTest::newRow("no records") << "UPDATE:DELETE FROM Settings" << unreadable << false;
+        QTest::newRow("value not a number") << "UPDATE:UPDATE Settings SET Value = 'fast' WHERE Tag = '30'"
+                                            << unreadable << false;
+        QTest::newRow("value not a number, from the factory")
+            << "UPDATE:UPDATE Settings SET Value = 'fast' WHERE Tag = '30'" << unreadable << true;
+        QTest::newRow("Null limit") << "UPDATE:UPDATE Settings SET Min = NULL WHERE Tag = '546'" << unreadable
+                                    << false;
+        QTest::newRow("value too big") << "UPDATE:UPDATE Settings SET Max = '3000000000' WHERE Tag = '40'"
+                                       << unreadable << false;
+        QTest::newRow("Enabled not a Boolean") << "UPDATE:UPDATE Properties SET Enabled = 'maybe'" << unreadable
+                                               << false;
+        QTest::newRow("Properties empty") << "UPDATE:DELETE FROM Properties" << unreadable << false;
+    }
+    void refusedFiles()
+    {
+        QFETCH(QString, kind);
+        QFETCH(QString, message);
+        QFETCH(bool, fromFactory);
+        auto source = SavedSet();
+        if (kind == QLatin1String("missing")) {
+            QFile::remove(path);
+        } else if (kind == QLatin1String("folder")) {
+            QFile::remove(path);
+            QVERIFY(QDir().mkdir(path));
+        } else if (kind == QLatin1String("empty")) {
+            WriteBytes(path, QByteArray());
+        } else if (kind == QLatin1String("garbage")) {
+            QByteArray bytes(8192, '\0');
+            for (int i = 0; i < bytes.size(); ++i)
+                bytes[i] = char((i * 7919) % 251);
+            WriteBytes(path, bytes);
+        } else if (kind == QLatin1String("jet")) {
+            WriteBytes(path, QByteArray("\x00\x01\x00\x00Standard Jet DB\x00", 20) + QByteArray(4076, '\x5a'));
+        } else if (kind == QLatin1String("truncated")) {
+            const QByteArray whole = ReadBytes(path);
+            QVERIFY(whole.size() > 8192);
+            WriteBytes(path, whole.left(whole.size() / 2));
+        } else if (kind == QLatin1String("other")) {
+            QFile::remove(path);
+            Sql(path, {QStringLiteral("CREATE TABLE Customers (Name TEXT, City TEXT)"),
+                       QStringLiteral("INSERT INTO Customers VALUES ('Arvex', 'Leeds')")});
+        } else if (kind == QLatin1String("settings-fields")) {
+            QFile::remove(path);
+            Sql(path, {QStringLiteral("CREATE TABLE Settings (Key TEXT, Value TEXT)"),
+                       QStringLiteral("INSERT INTO Settings VALUES ('theme', 'dark')")});
+        } else {
+            Sql(path, {kind.section(QLatin1Char(':'), 1)});
+        }
+
+        ClassQXPID target;
+        target.SetParamValue(250, 1234);
+        target.SetNotes(QStringLiteral("mine"));
+        const QStringList before = Snapshot(target);
+        const int captions = host->captionUpdates;
+
+        QVERIFY(!target.LoadSettingsFromFile(path, fromFactory));
+
+        QCOMPARE(ScriptedMessages::Instance().Count(), 1);
+        const RecordedMessage shown = ScriptedMessages::Instance().Last();
+        QVERIFY2(shown.text.contains(message), qPrintable(shown.text));
+        QVERIFY2(shown.text.contains(path), qPrintable(shown.text));
+        QCOMPARE(shown.style, 0);
+        QCOMPARE(Snapshot(target), before);
+        QCOMPARE(host->captionUpdates, captions);
+        if (kind == QLatin1String("missing"))
+            QVERIFY(!QFileInfo::exists(path)); // opening never creates it
+    }
+
+    void addressAndEnabled_data()
+    {
+        QTest::addColumn<QVariant>("address");
+        QTest::addColumn<int>("expected");
+        QTest::addColumn<QVariant>("enabled");
+        QTest::addColumn<bool>("expectedEnabled");
+        QTest::newRow("12, True") << QVariant("12") << 12 << QVariant("True") << true;
+        QTest::newRow("255, False") << QVariant("255") << 255 << QVariant("False") << false;
+        QTest::newRow("1, -1") << QVariant("1") << 1 << QVariant("-1") << true;
+        QTest::newRow("7.5 rounds to 8, 0") << QVariant("7.5") << 8 << QVariant("0") << false;
+        QTest::newRow("0 is not taken") << QVariant("0") << 33 << QVariant("true") << true;
+        QTest::newRow("256 is not taken") << QVariant("256") << 33 << QVariant("1") << true;
+        QTest::newRow("-1 is not taken") << QVariant("-1") << 33 << QVariant("FALSE") << false;
+        QTest::newRow("text is not taken") << QVariant("north") << 33 << QVariant(" True ") << true;
+        QTest::newRow("Null is not taken") << QVariant() << 33 << QVariant("5") << true;
+    }
+    void addressAndEnabled()
+    {
+        QFETCH(QVariant, address);
+        QFETCH(int, expected);
+        QFETCH(QVariant, enabled);
+        QFETCH(bool, expectedEnabled);
+        auto source = SavedSet();
+        WithDatabase(path, [&](QSqlDatabase &db) {
+            QSqlQuery q(db);
+            q.prepare(QStringLiteral("UPDATE Properties SET NetworkAddress = ?, Enabled = ?"));
+            q.addBindValue(address);
+            q.addBindValue(enabled);
+            QVERIFY(q.exec());
+        });
+        ClassQXPID target;
+        target.SetNetworkAddress(33);
+        target.SetEnabled(!expectedEnabled);
+        QVERIFY(target.LoadSettingsFromFile(path));
+        QCOMPARE(int(target.NetworkAddress()), expected);
+        QCOMPARE(target.Enabled(), expectedEnabled);
+        QCOMPARE(ScriptedMessages::Instance().Count(), 0);
+    }
+
+    // Online, the model, the addressing mode and the read-only parameters
+    // keep what the controller reported, also when the load starts from the
+    // factory values.
+    void onlineLoad_data()
+    {
+        QTest::addColumn<bool>("online");
+        QTest::addColumn<bool>("fromFactory");
+        QTest::newRow("offline") << false << false;
+        QTest::newRow("offline, from the factory") << false << true;
+        QTest::newRow("online") << true << false;
+        QTest::newRow("online, from the factory") << true << true;
+    }
+    void onlineLoad()
+    {
+        QFETCH(bool, online);
+        QFETCH(bool, fromFactory);
+        auto source = SavedSet();
+        Sql(path, {QStringLiteral("UPDATE Settings SET Value = '9999', Name = 'From file' WHERE Tag IN ('15', '%1')")
+                       .arg(ReadOnlyParam)});
+
+        ClassQXPID target;
+        const QString countName = target.ParamName(15);
+        target.SetParamUpdate(MODEL_PARAM, 2);
+        target.SetParamUpdate(ADDR_MODE_PARAM, 1);
+        target.SetParamUpdate(15, 500);
+        target.SetParamUpdate(ReadOnlyParam, 4444);
+        host->online = online;
+
+        QVERIFY(target.LoadSettingsFromFile(path, fromFactory));
+        QCOMPARE(target.ParamValue(MODEL_PARAM), online ? 2 : 7003);
+        QCOMPARE(target.ParamValue(ADDR_MODE_PARAM), online ? 1 : 7189);
+        QCOMPARE(target.ParamValue(15), online ? 500 : 9999);
+        QCOMPARE(target.ParamName(15), online ? countName : QStringLiteral("From file"));
+        QCOMPARE(target.ParamValue(ReadOnlyParam), online ? 4444 : 9999);
+        QCOMPARE(target.ParamValue(301), 7301);
+        QCOMPARE(target.ParamMin(MODEL_PARAM), online ? -100000 : -9000);
+        QVERIFY(target.TestAddressMode());
+        QVERIFY(!target.SoftwareModifiedFlag());
+    }
+
+    // After a load a pointer reaches at least what the factory lets it reach,
+    // and the link book holds only what the loaded pointers name.
+    void pointersAfterLoad()
+    {
+        auto source = SavedSet();
+        Sql(path, {QStringLiteral("UPDATE Settings SET Max = '100' WHERE Tag IN ('140', '90')"),
+                   QStringLiteral("UPDATE Settings SET Max = '600' WHERE Tag = '142'"),
+                   QStringLiteral("UPDATE Settings SET Value = '301' WHERE Tag = '152'"),
+                   QStringLiteral("UPDATE Settings SET Value = '302' WHERE Tag = '19'")});
+        ClassQXPID target;
+        target.SetParamValue(150, 300);
+        target.SetParamValue(19, 303);
+        QCOMPARE(target.ParamSource(300), 150);
+
+        QVERIFY(target.LoadSettingsFromFile(path));
+        QCOMPARE(target.ParamMax(140), Count - 1);
+        QCOMPARE(target.ParamMax(90), Count - 1);
+        QCOMPARE(target.ParamMax(142), 600);
+        QCOMPARE(target.ParamSource(300), 0);
+        QCOMPARE(target.ParamSource(303), 0);
+        QCOMPARE(target.ParamSource(301), 152);
+        QCOMPARE(target.ParamSource(302), 19);
+        QCOMPARE(target.ParamMin(24), -9000); // takes the limits of what 19 names
+    }
+
+    void fromFactoryClearsWhatTheFileLacks()
+    {
+        auto source = SavedSet();
+        Sql(path, {QStringLiteral("DROP TABLE TurretData")});
+        ClassQXPID target;
+        target.SetTurretCalData(4, QStringLiteral("old"));
+        target.SetCTCWCalData(4, QStringLiteral("old"));
+        QVERIFY(target.LoadSettingsFromFile(path, true));
+        QCOMPARE(target.TurretCalData(4), QString());
+        QCOMPARE(target.CTCWCalData(4), QStringLiteral("c4"));
+    }
+
+    // A save that fails leaves the old file as it was and nothing beside it.
+    void saveFailure_data()
+    {
+        QTest::addColumn<QString>("kind");
+        QTest::newRow("file size limit reached while writing") << "limit";
+        QTest::newRow("a folder of that name") << "folder";
+        QTest::newRow("folder missing") << "no folder";
+    }
+    void saveFailure()
+    {
+        QFETCH(QString, kind);
+        auto set = SavedSet();
+        const QByteArray old = ReadBytes(path);
+        set->SetNotes(QStringLiteral("changed"));
+        QString target = path;
+        if (kind == QLatin1String("folder")) {
+            target = dir->filePath(QStringLiteral("folder.aqx"));
+            QVERIFY(QDir().mkdir(target));
+        } else if (kind == QLatin1String("no folder")) {
+            target = dir->filePath(QStringLiteral("missing/set.aqx"));
+        }
+
+        rlimit saved{};
+        getrlimit(RLIMIT_FSIZE, &saved);
+        const auto oldHandler = std::signal(SIGXFSZ, SIG_IGN);
+        if (kind == QLatin1String("limit")) {
+            rlimit small = saved;
+            small.rlim_cur = 8192;
+            QCOMPARE(setrlimit(RLIMIT_FSIZE, &small), 0);
+        }
+        long error = 0;
+        QString description;
+        try {
+            set->SaveSettingsToFile(target);
+        } catch (const AppError &e) {
+            error = e.Number();
+            description = e.Description();
+        }
+        setrlimit(RLIMIT_FSIZE, &saved);
+        std::signal(SIGXFSZ, oldHandler);
+
+        QCOMPARE(error, 75L);
+        QVERIFY2(description.contains(target), qPrintable(description));
+        QCOMPARE(ReadBytes(path), old);
+        QCOMPARE(set->FileName(), path);
+        QVERIFY(set->SoftwareModifiedFlag());
+        QCOMPARE(Leftovers(), QStringList{QStringLiteral("set.aqx")});
+
+        ClassQXPID reader;
+        QVERIFY(reader.LoadSettingsFromFile(path));
+        QCOMPARE(reader.Notes(), QStringLiteral("Roll change at 40 m/min"));
+    }
+
+    void saveReplacesTheFile()
+    {
+        ClassQXPID set;
+        WriteBytes(path, QByteArray("an older file of another kind"));
+        set.SetNotes(QStringLiteral("x"));
+        const int captions = host->captionUpdates;
+        QVERIFY(set.SaveSettingsToFile(path));
+        QCOMPARE(set.FileName(), path);
+        QVERIFY(!set.SoftwareModifiedFlag());
+        QVERIFY(host->captionUpdates > captions);
+        QCOMPARE(Leftovers(), QStringList{QStringLiteral("set.aqx")});
+        QCOMPARE(FileField(path, QStringLiteral("Properties"), QStringLiteral("Notes")).toString(),
+                 QStringLiteral("x"));
+
+        // A link is followed: the file it names gets the new content.
+        const QString link = dir->filePath(QStringLiteral("link.aqx"));
+        QVERIFY(QFile::link(path, link));
+        set.SetNotes(QStringLiteral("through the link"));
+        QVERIFY(set.SaveSettingsToFile(link));
+        QVERIFY(QFileInfo(link).isSymLink());
+        QCOMPARE(FileField(path, QStringLiteral("Properties"), QStringLiteral("Notes")).toString(),
+                 QStringLiteral("through the link"));
+        QCOMPARE(set.FileName(), link);
+    }
+};
+
+ARVEX_TEST_MAIN(TestParameterFile)
+#include "tst_ParameterFile.moc"
