@@ -8,6 +8,12 @@
 #include "FormProgressBar.h"
 #include "Devices.h"
 #include "FormNetwork.h"
+#include "FormAbout.h"
+#include "FormColorSettings.h"
+#include "FormCommunications.h"
+#include "FormDebug.h"
+#include "FormGettingStarted.h"
+#include "FormNotes.h"
 #include "Global.h"
 #include "GlobalDevices.h"
 #include "GlobalHelp.h"
@@ -413,6 +419,13 @@ void MDIFormMain::ConnectHandlers()
     on("mnuWindowRestoreAll", [this](int) { mnuWindowRestoreAll_Click(); });
     on("mnuWindowCloseAll", [this](int) { mnuWindowCloseAll_Click(); });
 
+    on("mnuFileNotes", [](int) { FormNotes::ShowModal(); });
+    on("mnuSoftware", [](int) { FormCommunications::ShowModeless(); });
+    on("mnuOptionsColorSettings", [](int) { FormColorSettings::ShowModal(); });
+    on("mnuDebugDebug", [](int) { FormDebug::ShowModeless(); });
+    on("mnuGettingStartedTips", [](int) { FormGettingStarted::ShowModeless(); });
+    on("mnuHelpAbout", [](int) { FormAbout::ShowModal(); });
+
     on("mnuHelpContents", [this](int) { hHelp().HHDisplayContents(this); });
     on("mnuHelpArvexQXManual",
        [this](int) { hHelp().HHDisplayTopicURL(this, QStringLiteral("html\\Arvex QX Manual.htm")); });
@@ -643,10 +656,7 @@ bool MDIFormMain::IsPortOpen() const { return m_machine && m_machine->PortOpen()
 
 // ---------------------------------------------------------------- later windows
 
-void MDIFormMain::ShowGettingStartedTips()
-{
-    // The getting-started tips window opens here, not modal.
-}
+void MDIFormMain::ShowGettingStartedTips() { FormGettingStarted::ShowModeless(); }
 
 void MDIFormMain::ShowCheckoutWindow()
 {

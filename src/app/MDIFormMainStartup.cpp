@@ -11,6 +11,7 @@
 #include "Devices.h"
 #include "FileAssociation.h"
 #include "FormSelectCommMode.h"
+#include "FormDebug.h"
 #include "Global.h"
 #include "GlobalDevices.h"
 #include "GlobalOnline.h"
@@ -519,6 +520,9 @@ bool MDIFormMain::Unload()
     QList<ClassQXPID *> discarded;
     if (!AskSaveQuestionsBeforeExit(discarded))
         return false;
+
+    // The debug window's DTR toggling ends before the port is closed.
+    FormDebug::StopToggling();
 
     // 1. Offline first; the user may keep the connection.
     if (IsPortOpen() && ToggleComStatus() != 0) {

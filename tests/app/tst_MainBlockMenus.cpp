@@ -16,8 +16,10 @@ namespace {
 QStringList Captions(QMdiArea *area)
 {
     QStringList out;
+    // The network window is loaded hidden at start-up; only shown windows count here.
     for (QMdiSubWindow *sub : area->subWindowList())
-        out.append(sub->widget()->windowTitle());
+        if (!sub->isHidden())
+            out.append(sub->widget()->windowTitle());
     return out;
 }
 } // namespace

@@ -126,14 +126,15 @@ private slots:
         for (const char *name : {"mnuFileNew", "mnuFileOpen", "mnuFileSave(0)", "mnuFileSave(1)", "mnuFileExit",
                                  "mnuToolsOnline", "mnuOptionsShowToolbar", "mnuOptionsShowText",
                                  "mnuOptionsShowTipsonStartup", "mnuWindowCascade", "mnuWindowCloseAll",
-                                 "mnuHelpContents", "mnuHelpArvexQXManual", "mnuNetwork"})
+                                 "mnuHelpContents", "mnuHelpArvexQXManual", "mnuNetwork", "mnuFileNotes",
+                                 "mnuSoftware", "mnuOptionsColorSettings", "mnuHelpAbout", "mnuGettingStartedTips",
+                                 "mnuDebugDebug"})
             QVERIFY2(win->MenuItem(name)->isEnabled(), name);
         // Offline rules, and items whose windows are not there.
         for (const char *name : {"mnuToolsReInitDrive", "mnuToolsResetDrive", "mnuToolsLoadDrive", "mnuToolsSaveDrive",
-                                 "mnuToolsWatchSave(0)", "mnuToolsWatchSave(1)", "mnuFileNotes", "mnuFilePrint",
-                                 "mnuSoftware", "mnuDevice", "mnuOptionsColorSettings", "mnuBlockAnalogInput(1)",
-                                 "mnuProcessOrder", "mnuGraph", "mnuFormWizard", "mnuHelpAbout",
-                                 "mnuGettingStartedTips", "mnuLoadPIDFirm"})
+                                 "mnuToolsWatchSave(0)", "mnuToolsWatchSave(1)", "mnuFilePrint",
+                                 "mnuDevice", "mnuBlockAnalogInput(1)",
+                                 "mnuProcessOrder", "mnuGraph", "mnuFormWizard", "mnuLoadPIDFirm"})
             QVERIFY2(!win->MenuItem(name)->isEnabled(), name);
         QVERIFY(!win->ItemChecked("mnuToolsOnline"));
         QVERIFY(!win->MenuItem("mnuShowIOList")->isVisible());

@@ -1,0 +1,449 @@
+#include "FormCommunications.h"
+#include "AppError.h"
+#include "DialogHost.h"
+#include "DialogSupport.h"
+#include "Global.h"
+#include "MDIFormFunctions.h"
+#include "SerialPortObject.h"
+#include "GlobalOnline.h"
+#include "GlobalOptions.h"
+#include "TextBoxFunctions.h"
+#include "Vb.h"
+
+#include <QComboBox>
+#include <QFocusEvent>
+#include <QGridLayout>
+#include <QGroupBox>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QRegularExpression>
+#include <QSerialPortInfo>
+#include <QStatusBar>
+#include <QVBoxLayout>
+
+namespace {
+
+QPointer<FormCommunications> g_current;
+
+const int PortNumbers = 16;
+const QStringList BaudRates = {QStringLiteral("2400"), QStringLiteral("4800"), QStringLiteral("9600"),
+                               QStringLiteral("19200"), QStringLiteral("38400")};
+const int DefaultBaudIndex = 4;   // "38400"
+const int DefaultStopIndex = 1;   // "2"
+const int DefaultPortIndex = 0;   // "Com 1"
+
+QPushButton *button(const QString &caption, const QString &tip, QWidget *parent)
+{
+    auto *b = new QPushButton(caption, parent);
+    b->setToolTip(tip);
+    b->setAutoDefault(false);
+    // A click leaves the focus where it is; the button itself leaves the box.
+    b->setFocusPolicy(Qt::TabFocus);
+    return b;
+}
+
+QLineEdit *textBox(const QString &tip, QWidget *parent)
+{
+    auto *box = new QLineEdit(parent);
+    box->setToolTip(tip);
+    box->setMaximumWidth(70);
+    DialogSupport::SelectAllOnFocus(box);
+    return box;
+}
+
+// The list position of a port number "1".."16"; -1 for anything else.
+int portIndex(const QString &port)
+{
+    bool ok = false;
+    const int n = port.trimmed().toInt(&ok);
+    return ok && n >= 1 && n <= PortNumbers ? n - 1 : -1;
+}
+
+} // namespace
+
+FormCommunications::FormCommunications(QWidget *parent) : QDialog(parent)
+{
+    setWindowTitle(QStringLiteral("PC Communications"));
+    MDIFormFunctions::RegisterForm(this);
+    g_current = this;
+
+    m_comboCommPort = new QComboBox(this);
+    m_comboCommPort->setToolTip(QStringLiteral("Communications port"));
+    m_comboBaudRate = new QComboBox(this);
+    m_comboBaudRate->setToolTip(QStringLiteral("Baud rate"));
+    m_comboParity = new QComboBox(this);
+    m_comboParity->setToolTip(QStringLiteral("Parity"));
+    m_comboStopBits = new QComboBox(this);
+    m_comboStopBits->setToolTip(QStringLiteral("Stop Bits"));
+
+    auto *lines = new QGridLayout;
+    const QList<QPair<QString, QComboBox *>> lists = {{QStringLiteral("Com Port:"), m_comboCommPort},
+                                                      {QStringLiteral("Baud Rate:"), m_comboBaudRate},
+                                                      {QStringLiteral("Parity:"), m_comboParity},
+                                                      {QStringLiteral("Stop Bits:"), m_comboStopBits}};
+    for (int row = 0; row < lists.size(); ++row) {
+        auto *label = new QLabel(lists[row].first, this);
+        label->setBuddy(lists[row].second);
+        lines->addWidget(label, row, 0);
+        lines->addWidget(lists[row].second, row, 1);
+    }
+
+    m_textCRCLevel = textBox(
+        QStringLiteral("Number of times Brevane will retry after a CRC error before displaying an error"), this);
+    m_textTimeoutLevel = textBox(
+        QStringLiteral("Number of times Brevane will retry after timing out before displaying an error"), this);
+    auto *frameRetryAttempts = new QGroupBox(QStringLiteral("Retry Attempts"), this);
+    frameRetryAttempts->setObjectName(QStringLiteral("FrameRetryAttempts"));
+    auto *retry = new QGridLayout(frameRetryAttempts);
+    retry->addWidget(new QLabel(QStringLiteral("CRC"), frameRetryAttempts), 0, 0);
+    retry->addWidget(m_textCRCLevel, 0, 1);
+    retry->addWidget(new QLabel(QStringLiteral("No Response"), frameRetryAttempts), 1, 0);
+    retry->addWidget(m_textTimeoutLevel, 1, 1);
+
+    m_textTimeoutTime =
+        textBox(QStringLiteral("Interval that the software waits before a timeout is asserted."), this);
+    m_textFrameTimeout =
+        textBox(QStringLiteral("Interval that the software waits before examining the incoming frame."), this);
+    auto *frameTimings = new QGroupBox(QStringLiteral("Timings"), this);
+    auto *timings = new QGridLayout(frameTimings);
+    timings->addWidget(new QLabel(QStringLiteral("Timeout (ms)"), frameTimings), 0, 0);
+    timings->addWidget(m_textTimeoutTime, 0, 1);
+    timings->addWidget(new QLabel(QStringLiteral("Frame Timeout (ms)"), frameTimings), 1, 0);
+    timings->addWidget(m_textFrameTimeout, 1, 1);
+
+    m_commandOK = button(QStringLiteral("OK"), QStringLiteral("Accept settings and close window"), this);
+    m_commandCancel = button(QStringLiteral("Cancel"), QStringLiteral("Cancel changes and close window"), this);
+    m_commandApply = button(QStringLiteral("Apply"), QStringLiteral("Apply changes"), this);
+    m_commandDefaults = button(QStringLiteral("Defaults"),
+                               QStringLiteral("Reset all communications settings back to default values."), this);
+    m_commandHelp = button(QStringLiteral("Help"), QStringLiteral("Display help"), this);
+
+    auto *statusBar = new QStatusBar(this);
+    statusBar->setSizeGripEnabled(false);
+    m_statusBar1 = new QLabel(statusBar);
+    m_statusBar1->setObjectName(QStringLiteral("StatusBar1"));
+    statusBar->addWidget(m_statusBar1, 1);
+
+    auto *right = new QVBoxLayout;
+    right->addWidget(frameRetryAttempts);
+    right->addWidget(frameTimings);
+    auto *top = new QHBoxLayout;
+    top->addLayout(lines);
+    top->addSpacing(12);
+    top->addLayout(right);
+    auto *buttons = new QHBoxLayout;
+    for (QPushButton *b : {m_commandOK, m_commandCancel, m_commandApply, m_commandDefaults, m_commandHelp})
+        buttons->addWidget(b);
+    auto *layout = new QVBoxLayout(this);
+    layout->addLayout(top);
+    layout->addLayout(buttons);
+    layout->addWidget(statusBar);
+    layout->setSizeConstraint(QLayout::SetFixedSize);
+
+    for (QLineEdit *box : {m_textCRCLevel, m_textTimeoutLevel, m_textTimeoutTime, m_textFrameTimeout})
+        box->installEventFilter(this);
+
+    connect(m_comboBaudRate, &QComboBox::currentIndexChanged, this,
+            [this] { Global::RunGuarded([this] { ComboBaudRate_Click(); }); });
+    connect(m_comboParity, &QComboBox::currentIndexChanged, this,
+            [this] { Global::RunGuarded([this] { ComboParity_Click(); }); });
+    connect(m_comboStopBits, &QComboBox::currentIndexChanged, this,
+            [this] { Global::RunGuarded([this] { ComboStopBits_Click(); }); });
+    connect(m_commandOK, &QPushButton::clicked, this, [this] { Global::RunGuarded([this] { CommandOK_Click(); }); });
+    connect(m_commandCancel, &QPushButton::clicked, this, [this] { CommandCancel_Click(); });
+    connect(m_commandApply, &QPushButton::clicked, this,
+            [this] { Global::RunGuarded([this] { CommandApply_Click(); }); });
+    connect(m_commandDefaults, &QPushButton::clicked, this,
+            [this] { Global::RunGuarded([this] { CommandDefaults_Click(); }); });
+    connect(m_commandHelp, &QPushButton::clicked, this, [this] { CommandHelp_Click(); });
+    DialogSupport::InstallHelpKey(this, [this] { CommandHelp_Click(); });
+
+    Global::RunGuarded([this] {
+        FillLists();
+        ShowCurrentValues();
+        EnableLineControls();
+    });
+}
+
+FormCommunications *FormCommunications::Current() { return g_current; }
+
+FormCommunications *FormCommunications::ShowModeless()
+{
+    if (g_current && g_current->isVisible()) {
+        g_current->raise();
+        g_current->activateWindow();
+        return g_current;
+    }
+    auto *form = new FormCommunications(Global::Dialogs().MainWindow());
+    form->setAttribute(Qt::WA_DeleteOnClose);
+    form->show();
+    return form;
+}
+
+void FormCommunications::ShowModal(QWidget *owner)
+{
+    FormCommunications form(owner ? owner : Global::Dialogs().MainWindow());
+    form.setWindowModality(Qt::ApplicationModal);
+    form.exec();
+}
+
+QStringList FormCommunications::SystemPorts()
+{
+    static const QRegularExpression numbered(QStringLiteral("^/dev/ttyS([0-9]|1[0-5])$"));
+    QStringList ports;
+    const QList<QSerialPortInfo> infos = QSerialPortInfo::availablePorts();
+    for (const QSerialPortInfo &info : infos) {
+        const QString path = info.systemLocation();
+        if (!path.isEmpty() && !numbered.match(path).hasMatch() && !ports.contains(path))
+            ports.append(path);
+    }
+    ports.sort();
+    return ports;
+}
+
+QString FormCommunications::SettingsText()
+{
+    return Global::BaudRate() + QLatin1Char(',') + Global::Parity() + QStringLiteral(",8,")
+           + Global::StopBits();
+}
+
+QString FormCommunications::StatusText() const { return m_statusBar1->text(); }
+
+void FormCommunications::FillLists()
+{
+    for (int n = 1; n <= PortNumbers; ++n)
+        m_comboCommPort->addItem(QStringLiteral("Com %1").arg(n), QString::number(n));
+    for (const QString &path : SystemPorts())
+        m_comboCommPort->addItem(path, path);
+    // Filling selects nothing yet, so no click handler may run now.
+    const QSignalBlocker b1(m_comboBaudRate), b2(m_comboParity), b3(m_comboStopBits);
+    m_comboBaudRate->addItems(BaudRates);
+    m_comboParity->addItems({QStringLiteral("None"), QStringLiteral("Odd"), QStringLiteral("Even")});
+    m_comboStopBits->addItems({QStringLiteral("1"), QStringLiteral("2")});
+    m_comboBaudRate->setCurrentIndex(-1);
+    m_comboParity->setCurrentIndex(-1);
+    m_comboStopBits->setCurrentIndex(-1);
+}
+
+void FormCommunications::ShowCurrentValues()
+{
+    // A stored value outside the lists selects the list's default entry.
+    const QString port = Global::CommPort().trimmed();
+    int portAt = portIndex(port);
+    if (portAt < 0 && port.startsWith(QLatin1Char('/'))) {
+        // A device path stays offered even when the device is absent now.
+        portAt = m_comboCommPort->findData(port);
+        if (portAt < 0) {
+            m_comboCommPort->addItem(port, port);
+            portAt = m_comboCommPort->count() - 1;
+        }
+    }
+    m_comboCommPort->setCurrentIndex(portAt >= 0 ? portAt : DefaultPortIndex);
+
+    const int baudAt = m_comboBaudRate->findText(Global::BaudRate(), Qt::MatchExactly);
+    SelectEntry(m_comboBaudRate, baudAt >= 0 ? baudAt : DefaultBaudIndex);
+
+    const double stop = Vb::Val(Global::StopBits());
+    SelectEntry(m_comboStopBits, stop == 1.0 ? 0 : stop == 2.0 ? 1 : DefaultStopIndex);
+
+    const QString parity = Global::Parity();
+    SelectEntry(m_comboParity, parity == QLatin1String("N") ? 0 : parity == QLatin1String("O") ? 1 : 2);
+
+    m_textTimeoutLevel->setText(QString::number(Global::TimeoutErrorLevel()));
+    m_textCRCLevel->setText(QString::number(Global::CrcErrorLevel()));
+    m_textTimeoutTime->setText(QString::number(Global::CommTimings(0)));
+    m_textFrameTimeout->setText(QString::number(Global::CommTimings(1)));
+}
+
+void FormCommunications::EnableLineControls()
+{
+    // Decided once: the line can only be changed while the port is closed.
+    const bool offline = !Global::Dialogs().Online();
+    for (QComboBox *combo : {m_comboCommPort, m_comboBaudRate, m_comboParity, m_comboStopBits})
+        combo->setEnabled(offline);
+}
+
+void FormCommunications::ShowSettingsText()
+{
+    m_statusBar1->setText(QStringLiteral("Comm Settings: ") + SettingsText());
+}
+
+void FormCommunications::SelectEntry(QComboBox *combo, int index)
+{
+    if (combo->currentIndex() == index) {
+        if (combo == m_comboBaudRate)
+            ComboBaudRate_Click();
+        else if (combo == m_comboParity)
+            ComboParity_Click();
+        else if (combo == m_comboStopBits)
+            ComboStopBits_Click();
+    } else {
+        combo->setCurrentIndex(index);
+    }
+}
+
+void FormCommunications::ComboBaudRate_Click()
+{
+    if (m_comboBaudRate->currentIndex() < 0)
+        return;
+    Global::SetBaudRate(m_comboBaudRate->currentText());
+    ShowSettingsText();
+}
+
+void FormCommunications::ComboParity_Click()
+{
+    const int at = m_comboParity->currentIndex();
+    if (at < 0)
+        return;
+    Global::SetParity(at == 0 ? QStringLiteral("N") : at == 1 ? QStringLiteral("O") : QStringLiteral("E"));
+    ShowSettingsText();
+}
+
+void FormCommunications::ComboStopBits_Click()
+{
+    if (m_comboStopBits->currentIndex() < 0)
+        return;
+    Global::SetStopBits(m_comboStopBits->currentText());
+    ShowSettingsText();
+}
+
+bool FormCommunications::ValidateBox(QLineEdit *box)
+{
+    if (box == m_textCRCLevel)
+        return TextBoxFunctions::ValidateRange(box, QStringLiteral("CRC Retry Attempts"), 3, 50);
+    if (box == m_textTimeoutLevel)
+        return TextBoxFunctions::ValidateRange(box, QStringLiteral("No Response Retry Attempts"), 3, 50);
+    if (box == m_textFrameTimeout)
+        return TextBoxFunctions::ValidateRange(box, QStringLiteral("Frame Timeout"), 1, 500);
+    if (box == m_textTimeoutTime) {
+        // The reply must be given longer than the silence that ends it.
+        const QString frame = m_textFrameTimeout->text();
+        double least = 10.0;
+        try {
+            least += Vb::IsNumeric(frame) ? Vb::CDbl(frame) : Vb::Val(frame);
+        } catch (const AppError &) {
+            least += Vb::Val(frame);
+        }
+        return TextBoxFunctions::ValidateRange(box, QStringLiteral("Timeout"), Vb::CLng(least), 1000);
+    }
+    return true;
+}
+
+bool FormCommunications::eventFilter(QObject *watched, QEvent *event)
+{
+    if (event->type() != QEvent::FocusOut || m_validating || !isVisible())
+        return QDialog::eventFilter(watched, event);
+    auto *box = qobject_cast<QLineEdit *>(watched);
+    const Qt::FocusReason reason = static_cast<QFocusEvent *>(event)->reason();
+    // Another window taking the focus does not leave the box.
+    if (!box || reason == Qt::ActiveWindowFocusReason || reason == Qt::PopupFocusReason
+        || reason == Qt::MenuBarFocusReason)
+        return QDialog::eventFilter(watched, event);
+    m_validating = true;
+    bool ok = true;
+    if (!Global::RunGuarded([&] { ok = ValidateBox(box); }))
+        ok = false;
+    if (!ok) {
+        box->setFocus(Qt::OtherFocusReason);
+        TextBoxFunctions::SelectAllText(box);
+    }
+    m_validating = false;
+    // A refused box never lost the focus, so it keeps its selection.
+    return ok ? QDialog::eventFilter(watched, event) : true;
+}
+
+bool FormCommunications::LeaveFocusedBox()
+{
+    auto *box = qobject_cast<QLineEdit *>(focusWidget());
+    if (!box || !box->hasFocus())
+        return true;
+    if (box != m_textCRCLevel && box != m_textTimeoutLevel && box != m_textTimeoutTime && box != m_textFrameTimeout)
+        return true;
+    m_validating = true;
+    bool ok = false;
+    Global::RunGuarded([&] { ok = ValidateBox(box); });
+    if (!ok)
+        TextBoxFunctions::SelectAllText(box);
+    m_validating = false;
+    return ok;
+}
+
+bool FormCommunications::Apply()
+{
+    if (!LeaveFocusedBox())
+        return false;
+    // Every number is read before anything changes, so a bad one changes nothing.
+    const quint8 timeoutLevel = Vb::CByte(Vb::CDbl(m_textTimeoutLevel->text()));
+    const quint8 crcLevel = Vb::CByte(Vb::CDbl(m_textCRCLevel->text()));
+    const qint16 timeout = Vb::CInt(Vb::CDbl(m_textTimeoutTime->text()));
+    const qint16 frameTimeout = Vb::CInt(Vb::CDbl(m_textFrameTimeout->text()));
+
+    DialogHost &host = Global::Dialogs();
+    SerialPortObject *port = host.MainPort();
+    if (!(port && port->PortOpen())) {
+        if (Global::StopBits() == QLatin1String("1") && Global::BaudRate() == QLatin1String("38400")) {
+            const QString text = QStringList{QStringLiteral("It is recommended that 2 Stop Bits are used when"),
+                                             QStringLiteral("a Baud Rate of 38400 is selected. Note only ArvexQX "
+                                                            "Link needs to be"),
+                                             QStringLiteral("set to 2 Stop Bits. Other devices on the network may "
+                                                            "keep their"),
+                                             QStringLiteral("settings at 1 or 2 Stop Bits."), QString(),
+                                             QStringLiteral("Change Stop Bits back to 2?")}
+                                     .join(QStringLiteral("\r\n"));
+            if (Global::ShowMessage(text, 4 + 48, Global::ProgramTitle()) == 6) {
+                SelectEntry(m_comboStopBits, 1);
+                Global::SetStopBits(QStringLiteral("2"));
+            }
+        }
+        const QString chosen = m_comboCommPort->currentData().toString();
+        Global::SetCommPort(chosen.isEmpty() ? QStringLiteral("1") : chosen);
+        if (port) {
+            port->SetCommPort(Global::CommPort());
+            port->SetSettings(SettingsText());
+        }
+    }
+    Global::SetTimeoutErrorLevel(timeoutLevel);
+    Global::SetCrcErrorLevel(crcLevel);
+    Global::SetCommTimings(0, timeout);
+    Global::SetCommTimings(1, frameTimeout);
+    host.UpdateModbusMasterTimings();
+    return true;
+}
+
+void FormCommunications::done(int result)
+{
+    // The box that loses the focus because the window goes is not being left.
+    m_validating = true;
+    QDialog::done(result);
+    m_validating = false;
+}
+
+void FormCommunications::CommandApply_Click() { Apply(); }
+
+void FormCommunications::CommandOK_Click()
+{
+    if (Apply())
+        close();
+}
+
+void FormCommunications::CommandCancel_Click() { close(); }
+
+void FormCommunications::CommandDefaults_Click()
+{
+    if (!Global::Dialogs().Online()) {
+        SelectEntry(m_comboBaudRate, DefaultBaudIndex);
+        SelectEntry(m_comboParity, 0);
+        SelectEntry(m_comboStopBits, DefaultStopIndex);
+    }
+    m_textTimeoutLevel->setText(QStringLiteral("15"));
+    m_textCRCLevel->setText(QStringLiteral("15"));
+    m_textFrameTimeout->setText(QStringLiteral("60"));
+    m_textTimeoutTime->setText(QStringLiteral("220"));
+}
+
+void FormCommunications::CommandHelp_Click()
+{
+    DialogSupport::ShowHelpTopic(this, QStringLiteral("html\\PC Communications.htm"));
+}
