@@ -5,7 +5,9 @@
 #include "CommStateMachine.h"
 #include "CommStateMachineHost.h"
 #include "Devices.h"
+#include "FormCommError.h"
 #include "Global.h"
+#include "GlobalDeviceCommands.h"
 #include "GlobalDevices.h"
 #include "GlobalHelp.h"
 #include "GlobalOnline.h"
@@ -119,10 +121,12 @@ MDIFormMain::MDIFormMain(QWidget *parent) : QMainWindow(parent)
     connect(&m_clock, &QTimer::timeout, this, [this] { UpdateClock(); });
     UpdateClock();
     m_clock.start();
+    Global::SetCommandHandshakeObserver([this](bool) { ApplyDeviceCommandLock(); });
 }
 
 MDIFormMain::~MDIFormMain()
 {
+    Global::SetCommandHandshakeObserver(nullptr);
     m_TimerEmulateQX.stop();
     // The machine goes first: it may still talk to its host while closing.
     delete m_machine;
@@ -152,6 +156,12 @@ void MDIFormMain::SetOfflineRequested(bool on)
 {
     if (m_machine)
         m_machine->SetOfflineRequested(on);
+}
+bool MDIFormMain::WritesPending() const { return m_machine && m_machine->WritesPending(); }
+void MDIFormMain::SetWritesPending(bool on)
+{
+    if (m_machine)
+        m_machine->SetWritesPending(on);
 }
 
 ClassQXPID *MDIFormMain::CurrentDevice()
@@ -392,6 +402,7 @@ void MDIFormMain::ConnectHandlers()
     // Nothing is reported when no browser opens.
     on("mnuQuorvantWeb", [](int) { QDesktopServices::openUrl(QUrl(QStringLiteral("https://www.quorvant.com/"))); });
     on("mnuLinkCancel", [](int) {});
+    ConnectOnlineHandlers();
 
     for (QAction *action : std::as_const(m_items))
         RefreshItem(action);
@@ -546,10 +557,38 @@ int MDIFormMain::ToggleComStatus()
         m_machine->RunCommStateMachine(true);
         return 0;
     }
-    // The make-permanent question for devices with changes not yet made
-    // permanent comes with the device commands; until then going offline asks nothing.
-    m_machine->SetOfflineRequested(true);
-    return 0;
+    bool notPermanent = false;
+    for (const ClassQXPID *device : Global::MainDevices().AvxQx().NewEnum())
+        if (device->ParamValue(Global::NOT_PERMANENT_PARAM) == 1) {
+            notPermanent = true;
+            break;
+        }
+    if (!notPermanent || Global::CheckoutActive() != Vb::False) {
+        m_machine->SetOfflineRequested(true);
+        return 0;
+    }
+
+    // A window closed without one of its buttons leaves no answer: it counts
+    // as Cancel, so the connection stays and nothing is lost.
+    m_Tag.clear();
+    ShowFormMakeParamsPerm();
+    const QString answer = m_Tag;
+    // The connection may have ended while the question was up.
+    if (!IsPortOpen())
+        return 0;
+    if (answer == QLatin1String("1")) {
+        m_machine->SetOfflineRequested(true);
+        return 0;
+    }
+    if (answer == QLatin1String("2")) {
+        if (MakeParamsPerm(true)) {
+            m_machine->SetOfflineRequested(true);
+            return 0;
+        }
+        return Vb::True;
+    }
+    m_machine->SetOfflineRequested(false);
+    return Vb::True;
 }
 
 void MDIFormMain::ShowComStatus(int online)
@@ -573,6 +612,7 @@ void MDIFormMain::ShowComStatus(int online)
     else
         m_TimerEmulateQX.start();
     SetItemEnabled(QStringLiteral("mnuClearFirmware"), on);
+    ApplyDeviceCommandLock();
 }
 
 void MDIFormMain::UpdateStatusBar()
@@ -649,13 +689,7 @@ void MDIFormMain::SetProgressValue(int value) { (void)value; }
 
 void MDIFormMain::CloseProgress() {}
 
-void MDIFormMain::ShowCommError(const QString &text)
-{
-    // Until the communication-error window exists the report is a message.
-    m_DisplayingCommError = true;
-    Global::ShowMessage(text, MessageStyle::OkOnly + MessageStyle::Exclamation, Global::ProgramTitle());
-    m_DisplayingCommError = false;
-}
+void MDIFormMain::ShowCommError(const QString &text) { FormCommError::ShowReport(this, text); }
 
 // What the online state machine asks of the main window.
 class MainCommHost : public CommStateMachineHost

@@ -131,7 +131,7 @@ private slots:
         // Offline rules, and items whose windows are not there.
         for (const char *name : {"mnuToolsReInitDrive", "mnuToolsResetDrive", "mnuToolsLoadDrive", "mnuToolsSaveDrive",
                                  "mnuToolsWatchSave(0)", "mnuToolsWatchSave(1)", "mnuFileNotes", "mnuFilePrint",
-                                 "mnuSoftware", "mnuDevice", "mnuOptionsColorSettings", "mnuBlockAnalogInput(1)",
+                                 "mnuSoftware", "mnuOptionsColorSettings", "mnuBlockAnalogInput(1)",
                                  "mnuProcessOrder", "mnuNetwork", "mnuGraph", "mnuFormWizard", "mnuHelpAbout",
                                  "mnuGettingStartedTips", "mnuLoadPIDFirm"})
             QVERIFY2(!win->MenuItem(name)->isEnabled(), name);
