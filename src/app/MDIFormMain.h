@@ -10,7 +10,7 @@
 #include <QHash>
 #include <QList>
 #include <QMainWindow>
-#include <QPointer>
+#include <QRect>
 #include <QStringList>
 #include <QTimer>
 #include <functional>
@@ -252,9 +252,9 @@ private:
     void ShowMRUList();
     void AddToMRUList(const QString &fileName, const QString &title);
 
-    // Pieces whose windows come later: each is the one place they are called.
+    // The online state machine, its port and master, with the main window as its host.
     void CreateCommMachine();
-    // Interim user interface of the online mode, until its windows exist.
+    // Pieces whose windows come later: each is the one place they are called.
     friend class MainCommHost;
     int ShowReadWritePrompt();
     void ShowVersionConflict();

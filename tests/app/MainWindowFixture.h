@@ -26,6 +26,7 @@
 #include <QLabel>
 #include <QMap>
 #include <QtTest>
+#include <functional>
 #include <memory>
 
 // The settings store in memory; every write and deletion is recorded in order.
@@ -139,6 +140,27 @@ public:
     void CloseAll() override { ++closes; }
     QStringList pages;
     int closes = 0;
+};
+
+// Messages answered by a rule of the test's own; installed for its lifetime.
+class AnsweringMessages : public MessageHost
+{
+public:
+    explicit AnsweringMessages(std::function<int(const QString &)> rule) : m_rule(std::move(rule))
+    {
+        m_previous = Global::SetMessageHost(this);
+    }
+    ~AnsweringMessages() override { Global::SetMessageHost(m_previous); }
+    int ShowMessage(const QString &text, int, const QString &) override
+    {
+        texts.append(text);
+        return m_rule(text);
+    }
+    QStringList texts;
+
+private:
+    std::function<int(const QString &)> m_rule;
+    MessageHost *m_previous = nullptr;
 };
 
 namespace MainFixture {

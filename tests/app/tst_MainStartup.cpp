@@ -259,23 +259,14 @@ private slots:
     // A retry that succeeds goes on from the failed step.
     void ladderRetrySucceeds()
     {
-        // Messages that put the setting right before answering Yes.
-        struct Mending : MessageHost
-        {
-            QStringList texts;
-            int ShowMessage(const QString &text, int, const QString &) override
-            {
-                texts.append(text);
-                Settings().Set("Startup/Top", "1500");
-                return MessageStyle::Yes;
-            }
-        } mending;
         Settings().Set("Startup/Top", "abc");
-        MessageHost *previous = Global::SetMessageHost(&mending);
+        // The setting is put right before the answer Yes.
+        AnsweringMessages mending([](const QString &) {
+            Settings().Set("Startup/Top", "1500");
+            return int(MessageStyle::Yes);
+        });
         Window win;
-        const bool started = win.Start();
-        Global::SetMessageHost(previous);
-        QVERIFY(started);
+        QVERIFY(win.Start());
         QCOMPARE(mending.texts, QStringList({"Error.  Type mismatch" + kContinue}));
         QCOMPARE(win->pos().y(), 100);
         QStringList expected = kStartupLog;
@@ -317,6 +308,27 @@ private slots:
         QCOMPARE(MessageTexts(), QStringList({"Error.  Type mismatch" + kContinue, kResetQuestion, "Type mismatch"}));
         QCOMPARE(Messages().Last().style, 16);
         QVERIFY(win.Close());
+    }
+
+    // Without a first device the program cannot go on: the ladder asks.
+    void noDeviceGoesToTheLadder()
+    {
+        const QString factory = Global::FactoryDatabasePath(false);
+        QVERIFY(QFile::rename(factory, factory + ".away"));
+        bool started = true;
+        QStringList texts;
+        {
+            AnsweringMessages answers([](const QString &) { return int(MessageStyle::No); });
+            Window win;
+            started = win.Start();
+            texts = answers.texts;
+            QVERIFY(win.Close());
+        }
+        QVERIFY(QFile::rename(factory + ".away", factory));
+        QVERIFY(!started);
+        QVERIFY(texts.size() >= 2);
+        QCOMPARE(texts.mid(texts.size() - 2), QStringList({"Error.  Device not added" + kContinue, kResetQuestion}));
+        QCOMPARE(Collection().Count(), 0);
     }
 
     void commPortSetting_data()

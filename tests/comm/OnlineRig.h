@@ -250,7 +250,10 @@ public:
 
     void Stop()
     {
+        // The test's own callbacks may name its locals, which are gone now.
         onRequest = nullptr;
+        host.onPrompt = nullptr;
+        host.onProgressValue = nullptr;
         if (machine && machine->PortOpen()) {
             machine->SetOfflineRequested(true);
             (void)QTest::qWaitFor([&] { return !machine->PortOpen(); }, 5000);

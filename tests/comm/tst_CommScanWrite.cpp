@@ -1,8 +1,7 @@
 // The running connection: polling every block of every device, single
-// writes, whole-set writes with their progress and Cancel, device resets,
-// and the error levels of the line.
+// writes, whole-set writes with their progress and Cancel, and the error
+// levels of the line.
 
-#include "DeviceCommandCode.h"
 #include "OnlineRig.h"
 #include "TestMain.h"
 
@@ -166,48 +165,6 @@ private slots:
         QCOMPARE(Global::ProgressCancelRequested(), Vb::True);
         QVERIFY(!rig.machine->WritesPending());
         QVERIFY(ScriptedMessages::Instance().Messages().isEmpty());
-    }
-
-    void resets_data()
-    {
-        QTest::addColumn<bool>("unlocked");
-        QTest::addColumn<int>("command");
-        QTest::addColumn<QString>("message");
-        QTest::newRow("reset restarts") << true << int(CMD_RESET) << "Reset/Re-initialze completed!";
-        QTest::newRow("re-initialise restarts") << true << int(CMD_REINITIALIZE) << "Reset/Re-initialze completed!";
-        // Without the unlock the controller answers the write and stays up.
-        QTest::newRow("reset refused") << false << int(CMD_RESET) << "Reset/Re-initialze failed!";
-    }
-    void resets()
-    {
-        QFETCH(bool, unlocked);
-        QFETCH(int, command);
-        QFETCH(QString, message);
-        ClassQXPID *set = online();
-        QVERIFY(set);
-        rig.sim->SetRestartSilence(300);
-        if (unlocked) {
-            set->SetParamValue(COMMAND_ENTRY_PARAM, CMD_ENTRY_CODE);
-            QTRY_COMPARE(set->ParamWriteFlag(COMMAND_ENTRY_PARAM), qint32(WriteFlagNone));
-            QTRY_COMPARE(set->ParamValue(COMMAND_STATUS_PARAM), qint32(CMD_STATUS_READY));
-        }
-        set->SetParamValue(COMMAND_ENTRY_PARAM, command);
-        QTRY_VERIFY_WITH_TIMEOUT(!OnlineRig::MessageTexts().isEmpty(), 10000);
-
-        const RecordedMessage m = ScriptedMessages::Instance().Last();
-        QCOMPARE(m.text, message);
-        QCOMPARE(m.style, 64);
-        QCOMPARE(m.caption, Global::ProgramTitle());
-        QCOMPARE(ScriptedMessages::Instance().Count(), 1);
-        QCOMPARE(rig.host.pointerRestores, 1);
-        QCOMPARE(set->ParamWriteFlag(COMMAND_ENTRY_PARAM), qint32(WriteFlagNone));
-        // The command is sent once; the device is connected again afterwards.
-        const QByteArray commandFrame = WriteFrame(1, COMMAND_ENTRY_PARAM, {quint16(command)});
-        QCOMPARE(rig.CountOf(commandFrame), 1);
-        QTRY_VERIFY(rig.IndexOf(ReadFrame(1, 1, 1), rig.IndexOf(commandFrame)) > 0);
-        QVERIFY(rig.machine->PortOpen());
-        QVERIFY(morePolls(1, 250, 125, 1));
-        QCOMPARE(rig.host.prompts, 1);
     }
 
     void crcErrorsUpToTheirLevel_data()

@@ -1,0 +1,126 @@
+// Resetting and re-initialising a controller through the command parameter:
+// the machine waits for the restart and counts the command as done only
+// when the controller answers the address test of the reconnect.
+
+#include "DeviceCommandCode.h"
+#include "OnlineRig.h"
+#include "TestMain.h"
+
+using namespace Online;
+
+class TestCommReset : public QObject
+{
+    Q_OBJECT
+    OnlineRig rig;
+
+    ClassQXPID *online()
+    {
+        ClassQXPID *set = rig.AddDevice(1);
+        rig.GoOnline(0);
+        if (!QTest::qWaitFor([&] { return rig.Polled(1, 250, 125); }, 5000))
+            return nullptr;
+        return set;
+    }
+
+    bool morePolls(quint8 address, quint16 reg, quint16 count, int n)
+    {
+        const QByteArray frame = ReadFrame(address, reg, count);
+        const int target = rig.CountOf(frame) + n;
+        return QTest::qWaitFor([&] { return rig.CountOf(frame) >= target; }, 5000);
+    }
+
+    void unlock(ClassQXPID *set)
+    {
+        set->SetParamValue(COMMAND_ENTRY_PARAM, CMD_ENTRY_CODE);
+        QTRY_COMPARE(set->ParamWriteFlag(COMMAND_ENTRY_PARAM), qint32(WriteFlagNone));
+        QTRY_COMPARE(set->ParamValue(COMMAND_STATUS_PARAM), qint32(CMD_STATUS_READY));
+    }
+
+private slots:
+    void initTestCase() { OnlineRig::InstallFactory(); }
+    void init() { rig.Start(); }
+    void cleanup() { rig.Stop(); }
+
+    void resets_data()
+    {
+        QTest::addColumn<bool>("unlocked");
+        QTest::addColumn<int>("command");
+        QTest::addColumn<QString>("message");
+        QTest::newRow("reset restarts") << true << int(CMD_RESET) << "Reset/Re-initialze completed!";
+        QTest::newRow("re-initialise restarts") << true << int(CMD_REINITIALIZE) << "Reset/Re-initialze completed!";
+        // Without the unlock the controller answers the write and stays up.
+        QTest::newRow("reset refused") << false << int(CMD_RESET) << "Reset/Re-initialze failed!";
+    }
+    void resets()
+    {
+        QFETCH(bool, unlocked);
+        QFETCH(int, command);
+        QFETCH(QString, message);
+        ClassQXPID *set = online();
+        QVERIFY(set);
+        rig.sim->SetRestartSilence(300);
+        if (unlocked)
+            unlock(set);
+        set->SetParamValue(COMMAND_ENTRY_PARAM, command);
+        QTRY_VERIFY_WITH_TIMEOUT(!OnlineRig::MessageTexts().isEmpty(), 10000);
+
+        const RecordedMessage m = ScriptedMessages::Instance().Last();
+        QCOMPARE(m.text, message);
+        QCOMPARE(m.style, 64);
+        QCOMPARE(m.caption, Global::ProgramTitle());
+        QCOMPARE(ScriptedMessages::Instance().Count(), 1);
+        QCOMPARE(rig.host.pointerRestores, 1);
+        QCOMPARE(set->ParamWriteFlag(COMMAND_ENTRY_PARAM), qint32(WriteFlagNone));
+        // The command is sent once; the device is connected again afterwards.
+        const QByteArray commandFrame = WriteFrame(1, COMMAND_ENTRY_PARAM, {quint16(command)});
+        QCOMPARE(rig.CountOf(commandFrame), 1);
+        QTRY_VERIFY(rig.IndexOf(ReadFrame(1, 1, 1), rig.IndexOf(commandFrame)) > 0);
+        QVERIFY(rig.machine->PortOpen());
+        QVERIFY(morePolls(1, 250, 125, 1));
+        QCOMPARE(rig.host.prompts, 1);
+    }
+
+
+    // A controller that stays silent after the command has not restarted as
+    // asked: the reconnect gives up at the time-out level and says so.
+    void silentControllerFails()
+    {
+        ClassQXPID *set = online();
+        QVERIFY(set);
+        rig.sim->SetRestartSilence(60000);
+        unlock(set);
+        set->SetParamValue(COMMAND_ENTRY_PARAM, CMD_RESET);
+        QTRY_VERIFY_WITH_TIMEOUT(!rig.machine->PortOpen(), 10000);
+
+        QCOMPARE(OnlineRig::MessageTexts(), QStringList{QStringLiteral("Reset/Re-initialze failed!")});
+        QCOMPARE(rig.host.commErrors, QStringList{CommErrorText(QStringLiteral("Arvex QX 1"), 1,
+                                                                QStringLiteral("No Response Timeout"),
+                                                                QStringLiteral("None"))});
+        QCOMPARE(rig.host.pointerRestores, 1);
+        // The reconnect's address tests went unanswered up to the level.
+        const int command = rig.IndexOf(WriteFrame(1, COMMAND_ENTRY_PARAM, {CMD_RESET}));
+        QCOMPARE(rig.Requests().mid(command + 1),
+                 (QList<QByteArray>{ReadFrame(1, 1, 1), ReadFrame(1, 1, 1), ReadFrame(1, 1, 1)}));
+        QCOMPARE(set->ParamWriteFlag(COMMAND_ENTRY_PARAM), qint32(WriteFlagNone));
+    }
+
+    // Going offline before the reconnect leaves the outcome untold but the pointer normal.
+    void offlineBeforeTheReconnect()
+    {
+        ClassQXPID *set = online();
+        QVERIFY(set);
+        rig.sim->SetRestartSilence(60000);
+        unlock(set);
+        rig.onRequest = [&](const QByteArray &frame) {
+            if (frame == WriteFrame(1, COMMAND_ENTRY_PARAM, {CMD_RESET}))
+                rig.machine->SetOfflineRequested(true);
+        };
+        set->SetParamValue(COMMAND_ENTRY_PARAM, CMD_RESET);
+        QTRY_VERIFY_WITH_TIMEOUT(!rig.machine->PortOpen(), 10000);
+        QVERIFY(OnlineRig::MessageTexts().isEmpty());
+        QCOMPARE(rig.host.pointerRestores, 1);
+    }
+};
+
+ARVEX_TEST_MAIN(TestCommReset)
+#include "tst_CommReset.moc"
