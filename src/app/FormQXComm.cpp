@@ -85,17 +85,30 @@ FormQXComm::FormQXComm(QWidget *parent) : QWidget(parent)
     m_textComARev->setObjectName(QStringLiteral("TextComARev"));
     m_textComARev->setReadOnly(true);
 
-    const auto frame = [this](const QString &title, const QList<int> &rows, QLineEdit *extra, const QString &extraLabel) {
+    auto *versionLabel = new QLabel(QStringLiteral("Firmware Version"), this);
+    // The value boxes of the three frames line up; the numbers come later, so room is made for them.
+    int labelWidth = versionLabel->sizeHint().width();
+    for (int i = 1; i <= RowCount; ++i)
+        labelWidth = qMax(labelWidth, m_labels[i]->fontMetrics().horizontalAdvance(
+                                          QStringLiteral("(000) ") + m_labels[i]->text()));
+    versionLabel->setMinimumWidth(labelWidth);
+    versionLabel->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
+    for (int i = 1; i <= RowCount; ++i) {
+        m_labels[i]->setMinimumWidth(labelWidth);
+        m_labels[i]->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
+    }
+
+    const auto frame = [this](const QString &title, const QList<int> &rows, QLabel *extraLabel, QLineEdit *extra) {
         auto *box = new QGroupBox(title, this);
         auto *grid = new QGridLayout(box);
         int r = 0;
         for (int i : rows) {
-            grid->addWidget(m_labels[i], r, 0, Qt::AlignRight);
+            grid->addWidget(m_labels[i], r, 0);
             grid->addWidget(m_boxes[i], r, 1);
             ++r;
         }
         if (extra) {
-            grid->addWidget(new QLabel(extraLabel, box), r, 0, Qt::AlignRight);
+            grid->addWidget(extraLabel, r, 0);
             grid->addWidget(extra, r, 1);
         }
         return box;
@@ -113,9 +126,9 @@ FormQXComm::FormQXComm(QWidget *parent) : QWidget(parent)
     buttons->addWidget(m_commandHelp);
     buttons->addWidget(m_commandClose);
     auto *layout = new QVBoxLayout(this);
-    layout->addWidget(frame(QStringLiteral("Arvex QX"), {1, 2}, nullptr, QString()));
-    layout->addWidget(frame(QStringLiteral("Com Port A"), {3, 4}, m_textComARev, QStringLiteral("Firmware Version")));
-    layout->addWidget(frame(QStringLiteral("Com Port C"), {5, 6, 7}, nullptr, QString()));
+    layout->addWidget(frame(QStringLiteral("Arvex QX"), {1, 2}, nullptr, nullptr));
+    layout->addWidget(frame(QStringLiteral("Com Port A"), {3, 4}, versionLabel, m_textComARev));
+    layout->addWidget(frame(QStringLiteral("Com Port C"), {5, 6, 7}, nullptr, nullptr));
     layout->addLayout(buttons);
 
     m_timer = new QTimer(this);
