@@ -3,7 +3,8 @@
 #include "ClassMyHtmlHelp.h"
 #include "ClassQXPID.h"
 #include "CommStateMachine.h"
-#include "CommStateMachineHost.h"
+#include "CommStateMachineUi.h"
+#include "FormProgressBar.h"
 #include "Devices.h"
 #include "FormCommError.h"
 #include "Global.h"
@@ -13,6 +14,7 @@
 #include "GlobalOnline.h"
 #include "GlobalOptions.h"
 #include "MDIFormFunctions.h"
+#include "MDIFormMainAnswers.h"
 #include "MessageBoxHost.h"
 #include "MessageHost.h"
 #include "ModbusMaster.h"
@@ -106,6 +108,12 @@ MDIFormMain::MDIFormMain(QWidget *parent) : QMainWindow(parent)
         boxes->SetOwner(this);
     m_previousHost = Global::SetParameterSetHost(this);
 
+    // The online mode's prompts and displays, on this window.
+    m_commUi = std::make_unique<CommStateMachineUi>(this);
+    m_commUi->OnShowComStatus = [this](bool online) { ShowComStatus(online ? Vb::True : Vb::False); };
+    m_commUi->OnUpdateStatusBar = [this] { UpdateStatusBar(); };
+    m_commUi->OnShowCommError = [this](const QString &text) { ShowCommError(text); };
+
     m_mdiArea = new QMdiArea(this);
     m_mdiArea->setObjectName(QStringLiteral("MdiArea"));
     setCentralWidget(m_mdiArea);
@@ -144,6 +152,19 @@ ClassMyHtmlHelp &MDIFormMain::hHelp() { return Global::Help(); }
 
 SerialPortObject *MDIFormMain::MSComm1() const { return m_machine ? &m_machine->MSComm1() : nullptr; }
 ModbusMaster *MDIFormMain::mbMaster() const { return m_machine ? &m_machine->mbMaster() : nullptr; }
+
+bool MDIFormMain::DisplayingCommError() const { return m_commUi->DisplayingCommError(); }
+void MDIFormMain::SetDisplayingCommError(bool on) { m_commUi->SetDisplayingCommError(on); }
+bool MDIFormMain::InhibitDisplayOfVersionConflicts() const
+{
+    return MDIFormMainAnswers::Instance().InhibitDisplayOfVersionConflicts;
+}
+void MDIFormMain::SetInhibitDisplayOfVersionConflicts(bool on)
+{
+    MDIFormMainAnswers::Instance().InhibitDisplayOfVersionConflicts = on;
+}
+QString MDIFormMain::Tag() const { return MDIFormMainAnswers::Instance().Tag; }
+void MDIFormMain::SetTag(const QString &answer) { MDIFormMainAnswers::Instance().Tag = answer; }
 
 bool MDIFormMain::AutoReadOnConnect() const { return m_machine && m_machine->AutoReadOnConnect(); }
 void MDIFormMain::SetAutoReadOnConnect(bool on)
@@ -570,9 +591,9 @@ int MDIFormMain::ToggleComStatus()
 
     // A window closed without one of its buttons leaves no answer: it counts
     // as Cancel, so the connection stays and nothing is lost.
-    m_Tag.clear();
+    SetTag(QString());
     ShowFormMakeParamsPerm();
-    const QString answer = m_Tag;
+    const QString answer = Tag();
     // The connection may have ended while the question was up.
     if (!IsPortOpen())
         return 0;
@@ -666,65 +687,15 @@ void MDIFormMain::ShowNetworkSelection()
     UpdateCaption();
 }
 
-int MDIFormMain::ShowReadWritePrompt()
-{
-    // The read-or-write prompt is shown here; without it the connection is cancelled.
-    return 2;
-}
-
-void MDIFormMain::ShowVersionConflict()
-{
-    // The version notice is shown here.
-}
-
-void MDIFormMain::ShowProgress(const QString &caption, int maximum)
-{
-    // The progress window of a whole-set write opens here; opening it clears the Cancel request.
-    (void)caption;
-    (void)maximum;
-    Global::SetProgressCancelRequested(Vb::False);
-}
-
-void MDIFormMain::SetProgressValue(int value) { (void)value; }
-
-void MDIFormMain::CloseProgress() {}
-
 void MDIFormMain::ShowCommError(const QString &text) { FormCommError::ShowReport(this, text); }
-
-// What the online state machine asks of the main window.
-class MainCommHost : public CommStateMachineHost
-{
-public:
-    explicit MainCommHost(MDIFormMain *window) : m_window(window) {}
-    void ShowComStatus(bool online) override { m_window->ShowComStatus(online ? Vb::True : Vb::False); }
-    void UpdateStatusBar() override { m_window->UpdateStatusBar(); }
-    int ReadWritePrompt() override { return m_window->ShowReadWritePrompt(); }
-    bool InhibitDisplayOfVersionConflicts() const override { return m_window->InhibitDisplayOfVersionConflicts(); }
-    void ShowVersionConflict() override { m_window->ShowVersionConflict(); }
-    void ShowProgress(const QString &caption, int maximum) override { m_window->ShowProgress(caption, maximum); }
-    void SetProgressValue(int value) override { m_window->SetProgressValue(value); }
-    void CloseProgress() override { m_window->CloseProgress(); }
-    bool ModalWindowActive() const override { return QApplication::activeModalWidget() != nullptr; }
-    bool DisplayingCommError() const override { return m_window->DisplayingCommError(); }
-    void ShowCommError(const QString &text) override { m_window->ShowCommError(text); }
-    void RestoreMousePointer() override
-    {
-        while (QApplication::overrideCursor())
-            QApplication::restoreOverrideCursor();
-    }
-
-private:
-    MDIFormMain *m_window;
-};
 
 void MDIFormMain::CreateCommMachine()
 {
     if (m_machine)
         return;
-    m_commHost = std::make_unique<MainCommHost>(this);
     m_machine = new CommStateMachine(this);
     m_machine->setObjectName(QStringLiteral("CommStateMachine"));
-    m_machine->SetHost(m_commHost.get());
+    m_machine->SetHost(m_commUi.get());
 }
 
 // ---------------------------------------------------------------- close

@@ -19,7 +19,7 @@
 class ClassMyHtmlHelp;
 class ClassQXPID;
 class CommStateMachine;
-class CommStateMachineHost;
+class CommStateMachineUi;
 class ModbusMaster;
 class QAction;
 class QLabel;
@@ -74,10 +74,12 @@ public:
     void SetwizStartBLOConfig(quint8 value) { m_wizStartBLOConfig = value; }
     quint8 wizStartTWConfig() const { return m_wizStartTWConfig; }
     void SetwizStartTWConfig(quint8 value) { m_wizStartTWConfig = value; }
-    bool DisplayingCommError() const { return m_DisplayingCommError; }
-    void SetDisplayingCommError(bool on) { m_DisplayingCommError = on; }
-    bool InhibitDisplayOfVersionConflicts() const { return m_InhibitDisplayOfVersionConflicts; }
-    void SetInhibitDisplayOfVersionConflicts(bool on) { m_InhibitDisplayOfVersionConflicts = on; }
+    // True while the communication-error window is shown.
+    bool DisplayingCommError() const;
+    void SetDisplayingCommError(bool on);
+    // Set by the version notice for the rest of the run.
+    bool InhibitDisplayOfVersionConflicts() const;
+    void SetInhibitDisplayOfVersionConflicts(bool on);
     // The online mode's flags (kept by the online state machine; false before it exists).
     bool AutoReadOnConnect() const;
     void SetAutoReadOnConnect(bool on);
@@ -86,8 +88,8 @@ public:
     bool WritesPending() const;
     void SetWritesPending(bool on);
     // The answer of the make-permanent question: "0", "1" or "2".
-    QString Tag() const { return m_Tag; }
-    void SetTag(const QString &answer) { m_Tag = answer; }
+    QString Tag() const;
+    void SetTag(const QString &answer);
 
     // ---- what the window owns
 
@@ -255,12 +257,6 @@ private:
     // The online state machine, its port and master, with the main window as its host.
     void CreateCommMachine();
     // Pieces whose windows come later: each is the one place they are called.
-    friend class MainCommHost;
-    int ShowReadWritePrompt();
-    void ShowVersionConflict();
-    void ShowProgress(const QString &caption, int maximum);
-    void SetProgressValue(int value);
-    void CloseProgress();
     void ShowCommError(const QString &text);
     void ShowGettingStartedTips();
     void ShowCheckoutWindow();
@@ -283,15 +279,12 @@ private:
     quint8 m_wizStartCTCWConfig = 0;
     quint8 m_wizStartBLOConfig = 0;
     quint8 m_wizStartTWConfig = 0;
-    bool m_DisplayingCommError = false;
-    bool m_InhibitDisplayOfVersionConflicts = false;
     // What the display shows: online or offline.
     bool m_displayOnline = false;
-    QString m_Tag;
     std::function<void()> m_makeParamsPermWindow;
 
     CommStateMachine *m_machine = nullptr;
-    std::unique_ptr<CommStateMachineHost> m_commHost;
+    std::unique_ptr<CommStateMachineUi> m_commUi;
     QMdiArea *m_mdiArea = nullptr;
     QTimer m_TimerEmulateQX;
     QTimer m_clock;

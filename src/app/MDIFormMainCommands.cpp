@@ -10,6 +10,7 @@
 #include "Delay.h"
 #include "DeviceCommandCode.h"
 #include "Devices.h"
+#include "FormMakeParamsPerm.h"
 #include "FormQXComm.h"
 #include "Global.h"
 #include "GlobalDeviceCommands.h"
@@ -76,10 +77,9 @@ void MDIFormMain::ShowFormMakeParamsPerm()
         m_makeParamsPermWindow();
         return;
     }
-    // FormMakeParamsPerm comes with the connection prompts: it is shown here,
-    // modal, and writes its answer into Tag. Until then the question is not
-    // asked and the connection goes offline as before.
-    m_Tag = QStringLiteral("1");
+    FormMakeParamsPerm form(this);
+    form.setWindowModality(Qt::ApplicationModal);
+    form.exec();
 }
 
 bool MDIFormMain::WholeSetWriteAhead() const

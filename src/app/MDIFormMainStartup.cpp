@@ -10,6 +10,7 @@
 #include "Delay.h"
 #include "Devices.h"
 #include "FileAssociation.h"
+#include "FormSelectCommMode.h"
 #include "Global.h"
 #include "GlobalDevices.h"
 #include "GlobalOnline.h"
@@ -30,6 +31,7 @@
 #include <QAction>
 #include <QApplication>
 #include <QGuiApplication>
+#include <QRadioButton>
 #include <exception>
 
 namespace {
@@ -80,9 +82,9 @@ bool StartupPrompts::CtrlKey() { return QGuiApplication::queryKeyboardModifiers(
 
 bool StartupPrompts::SelectCommModeOnline(QWidget *owner)
 {
-    // The start-up mode dialog is shown here; without it the program starts offline.
-    (void)owner;
-    return false;
+    FormSelectCommMode form(owner);
+    form.exec();
+    return form.OptionSerialCommMode(0)->isChecked();
 }
 
 void MDIFormMain::SetPrompts(StartupPrompts *prompts) { m_prompts = prompts; }

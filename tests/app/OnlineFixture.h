@@ -32,9 +32,13 @@ inline std::unique_ptr<SimulatedController> StartController()
     return sim;
 }
 
-// Starts the program online (the controller's parameters read without a question).
+// Starts the program online (the controller's parameters read without a
+// question). Going offline answers the make-permanent question with "go
+// offline" until the test says otherwise.
 inline bool StartOnline(Window &win)
 {
+    MDIFormMain *main = win.w.get();
+    main->SetMakeParamsPermWindow([main] { main->SetTag(QStringLiteral("1")); });
     if (!win.Start(QStringLiteral("/ONLINE")))
         return false;
     return QTest::qWaitFor([&] { return win->StatusPanel("ComStatus")->text() == QLatin1String("OnLine"); }, 10000) &&

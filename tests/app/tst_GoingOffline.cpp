@@ -6,7 +6,11 @@
 #include "OnlineFixture.h"
 #include "CommStateMachine.h"
 #include "GlobalDeviceCommands.h"
+#include "FormMakeParamsPerm.h"
 #include "TestMain.h"
+
+#include <QApplication>
+#include <QPushButton>
 
 #include <QElapsedTimer>
 
@@ -70,8 +74,8 @@ private slots:
     {
         Window win;
         int shown = 0;
-        win->SetMakeParamsPermWindow([&] { ++shown; });
         QVERIFY(StartOnline(win));
+        win->SetMakeParamsPermWindow([&] { ++shown; });
         QCOMPARE(win->ToggleComStatus(), 0);
         QVERIFY(win->IsPortOpen());
         QVERIFY(win->OfflineRequested());
@@ -101,12 +105,12 @@ private slots:
         QFETCH(bool, madePermanent);
         Window win;
         int shown = 0;
+        QVERIFY(StartOnline(win));
         win->SetMakeParamsPermWindow([&] {
             ++shown;
             if (answered)
                 win->SetTag(answer);
         });
-        QVERIFY(StartOnline(win));
         MarkNotPermanent(win);
         // An answer left from an earlier showing does not count.
         win->SetTag(QStringLiteral("1"));
@@ -130,15 +134,66 @@ private slots:
             QVERIFY(WaitForRequests(*sim, 3));
             QVERIFY(win->IsPortOpen());
             QCOMPARE(win->StatusPanel("ComStatus")->text(), QStringLiteral("OnLine"));
+            win->SetMakeParamsPermWindow([&] { win->SetTag(QStringLiteral("1")); });
         }
+    }
+
+    // The question's own window: its buttons answer; closing it without one
+    // (title bar or Escape) keeps the connection.
+    void questionWindow_data()
+    {
+        QTest::addColumn<QString>("action");
+        QTest::addColumn<bool>("goesOffline");
+        QTest::newRow("go offline button") << "button 1" << true;
+        QTest::newRow("cancel button") << "button 0" << false;
+        QTest::newRow("title bar") << "close" << false;
+        QTest::newRow("Escape") << "escape" << false;
+    }
+
+    void questionWindow()
+    {
+        QFETCH(QString, action);
+        QFETCH(bool, goesOffline);
+        Window win;
+        QVERIFY(StartOnline(win));
+        MarkNotPermanent(win);
+        win->SetMakeParamsPermWindow(nullptr);
+        QString caption;
+        std::function<void()> answer = [&] {
+            auto *form = qobject_cast<FormMakeParamsPerm *>(QApplication::activeModalWidget());
+            if (!form) {
+                QTimer::singleShot(20, answer);
+                return;
+            }
+            caption = form->windowTitle();
+            if (action == "button 1")
+                form->Command1(1)->click();
+            else if (action == "button 0")
+                form->Command1(0)->click();
+            else if (action == "close")
+                form->close();
+            else
+                QTest::keyClick(form, Qt::Key_Escape);
+        };
+        QTimer::singleShot(0, answer);
+        // An answer left from an earlier showing does not count.
+        win->SetTag(QStringLiteral("1"));
+        QCOMPARE(win->ToggleComStatus(), goesOffline ? 0 : int(Vb::True));
+        QCOMPARE(caption, QStringLiteral("Make Parameters Permanent?"));
+        QCOMPARE(win->OfflineRequested(), goesOffline);
+        if (goesOffline)
+            QTRY_VERIFY_WITH_TIMEOUT(!win->IsPortOpen(), 5000);
+        else
+            QVERIFY(win->IsPortOpen());
+        win->SetMakeParamsPermWindow([&] { win->SetTag(QStringLiteral("1")); });
     }
 
     // A failed make-permanent keeps the connection and tells the caller.
     void failedMakePermanentStaysOnline()
     {
         Window win;
-        win->SetMakeParamsPermWindow([&] { win->SetTag(QStringLiteral("2")); });
         QVERIFY(StartOnline(win));
+        win->SetMakeParamsPermWindow([&] { win->SetTag(QStringLiteral("2")); });
         MarkNotPermanent(win);
         sim->QueueCommandFault(SimulatedController::CommandRefused);
         QCOMPARE(win->ToggleComStatus(), int(Vb::True));
@@ -147,6 +202,7 @@ private slots:
         QVERIFY(!win->OfflineRequested());
         QVERIFY(WaitForRequests(*sim, 3));
         QVERIFY(win->IsPortOpen());
+        win->SetMakeParamsPermWindow([&] { win->SetTag(QStringLiteral("1")); });
     }
 
     // The shut-down is cancelled while the user keeps the connection, and goes
@@ -155,8 +211,8 @@ private slots:
     {
         Window win;
         QString answer = QStringLiteral("0");
-        win->SetMakeParamsPermWindow([&] { win->SetTag(answer); });
         QVERIFY(StartOnline(win));
+        win->SetMakeParamsPermWindow([&] { win->SetTag(answer); });
         MarkNotPermanent(win);
         QVERIFY(!win.Close());
         QVERIFY(win->IsPortOpen());
@@ -170,8 +226,8 @@ private slots:
     {
         Window win;
         int shown = 0;
-        win->SetMakeParamsPermWindow([&] { ++shown; });
         QVERIFY(StartOnline(win));
+        win->SetMakeParamsPermWindow([&] { ++shown; });
         MarkNotPermanent(win);
         Global::SetCheckoutActive(Vb::True);
         QCOMPARE(win->ToggleComStatus(), 0);

@@ -2,6 +2,7 @@
 // settings it reads and the shut-down that writes them back.
 
 #include "AppMain.h"
+#include "FormSelectCommMode.h"
 #include "MainWindowFixture.h"
 #include "ModbusMaster.h"
 #include "SerialPortObject.h"
@@ -11,6 +12,8 @@
 #include <QAction>
 #include <QLabel>
 #include <QLockFile>
+#include <QPushButton>
+#include <QRadioButton>
 #include <QSysInfo>
 #include <QToolBar>
 
@@ -518,6 +521,37 @@ private slots:
             QVERIFY2(!win->MenuItem(name)->isVisible(), qPrintable(name));
         // Offline, the firmware clearing is disabled even when shown.
         QVERIFY(!win->MenuItem("mnuClearFirmware")->isEnabled());
+    }
+
+    // The real start-up mode dialog: Online preselected, the choice read after OK.
+    void modeDialog_data()
+    {
+        QTest::addColumn<bool>("chooseOffline");
+        QTest::newRow("Online") << false;
+        QTest::newRow("Offline") << true;
+    }
+    void modeDialog()
+    {
+        QFETCH(bool, chooseOffline);
+        MDIFormMain owner;
+        bool preselected = false;
+        QString caption;
+        QWidget *parent = nullptr;
+        QTimer::singleShot(0, [&] {
+            auto *form = qobject_cast<FormSelectCommMode *>(QApplication::activeModalWidget());
+            QVERIFY(form);
+            preselected = form->OptionSerialCommMode(0)->isChecked();
+            caption = form->windowTitle();
+            parent = form->parentWidget();
+            if (chooseOffline)
+                form->OptionSerialCommMode(1)->click();
+            form->CommandOK()->click();
+        });
+        StartupPrompts prompts;
+        QCOMPARE(prompts.SelectCommModeOnline(&owner), !chooseOffline);
+        QVERIFY(preselected);
+        QCOMPARE(caption, QStringLiteral("Select Mode"));
+        QCOMPARE(parent, &owner);
     }
 
     void argumentText()

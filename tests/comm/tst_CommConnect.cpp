@@ -194,6 +194,21 @@ private slots:
         QCOMPARE(rig.RequestsTo(1, 16).size(), 0);
     }
 
+    // The RUN message names the device being connected, even when another
+    // device was made current during the question.
+    void runModeQuestionNamesTheConnectedDevice()
+    {
+        rig.AddDevice(1);
+        rig.AddDevice(2);
+        rig.sim->SetParam(1, RUN_MODE_PARAM, 1);
+        rig.host.onPrompt = [] { Global::SetCurrentDeviceKey(QVariant(qint16(2))); };
+        ScriptedMessages::Instance().Answer(MessageStyle::Cancel);
+        rig.GoOnline(1);
+        QTRY_VERIFY(!rig.machine->PortOpen());
+        QVERIFY(ScriptedMessages::Instance().Last().text.startsWith(
+            QStringLiteral("Cannot write parameters while the Arvex QX 1 unit")));
+    }
+
     // A controller with more parameters than the program knows.
     void versionNotice()
     {

@@ -1,0 +1,59 @@
+#pragma once
+// The online state machine's user interface built on the program's windows:
+// the read/write prompt, the version notice and the progress window of a
+// whole-set write. The main window installs it on its machine and fills in
+// what it shows itself: the online or offline display, the status bar and
+// the communication-error window.
+
+#include "CommStateMachineHost.h"
+
+#include <QPointer>
+#include <functional>
+
+struct MDIFormMainAnswers;
+class FormProgressBar;
+class QWidget;
+
+class CommStateMachineUi : public CommStateMachineHost
+{
+public:
+    explicit CommStateMachineUi(QWidget *mainWindow = nullptr);
+    CommStateMachineUi(MDIFormMainAnswers &answers, QWidget *mainWindow = nullptr);
+    ~CommStateMachineUi() override;
+
+    // The window that owns the prompts and the progress window.
+    void SetMainWindow(QWidget *mainWindow) { m_main = mainWindow; }
+
+    // Filled in by the main window.
+    std::function<void(bool)> OnShowComStatus;
+    std::function<void()> OnUpdateStatusBar;
+    // Opens the communication-error window with its text. Without it the
+    // report goes to the log only and no window counts as open.
+    std::function<void(const QString &)> OnShowCommError;
+
+    // The error window's Close clears it.
+    void SetDisplayingCommError(bool on) { m_displayingCommError = on; }
+
+    void ShowComStatus(bool online) override;
+    void UpdateStatusBar() override;
+    // A prompt closed without one of its buttons counts as Cancel.
+    int ReadWritePrompt() override;
+    bool InhibitDisplayOfVersionConflicts() const override;
+    void ShowVersionConflict() override;
+    void ShowProgress(const QString &caption, int maximum) override;
+    void SetProgressValue(int value) override;
+    void CloseProgress() override;
+    bool ModalWindowActive() const override;
+    bool DisplayingCommError() const override { return m_displayingCommError; }
+    void ShowCommError(const QString &text) override;
+    void RestoreMousePointer() override;
+
+    // The progress window while a whole-set write runs.
+    FormProgressBar *ProgressWindow() const { return m_progress; }
+
+private:
+    MDIFormMainAnswers &m_answers;
+    QWidget *m_main;
+    QPointer<FormProgressBar> m_progress;
+    bool m_displayingCommError = false;
+};

@@ -1,0 +1,7 @@
+#include "MDIFormMainAnswers.h"
+
+MDIFormMainAnswers &MDIFormMainAnswers::Instance()
+{
+    static MDIFormMainAnswers answers;
+    return answers;
+}

@@ -1,0 +1,203 @@
+// The online state machine's user interface on the real windows, alone and
+// driving the machine against the simulated controller.
+
+#include "../comm/OnlineRig.h"
+#include "CommStateMachineUi.h"
+#include "FormProgressBar.h"
+#include "FormReadWritePrompt.h"
+#include "FormVersionConflict.h"
+#include "MDIFormMainAnswers.h"
+#include "TestMain.h"
+
+#include <QAction>
+#include <QApplication>
+#include <QCheckBox>
+#include <QProgressBar>
+#include <QPushButton>
+#include <QTimer>
+#include <functional>
+
+using namespace Online;
+
+namespace {
+
+// Calls `act` with the modal dialog of type T as soon as one is up.
+template <typename T>
+class WhenModal
+{
+public:
+    explicit WhenModal(std::function<void(T *)> act) : m_act(std::move(act))
+    {
+        QObject::connect(&m_timer, &QTimer::timeout, [this] {
+            if (T *dialog = qobject_cast<T *>(QApplication::activeModalWidget())) {
+                ++count;
+                m_act(dialog);
+            }
+        });
+        m_timer.start(10);
+    }
+    int count = 0;
+
+private:
+    std::function<void(T *)> m_act;
+    QTimer m_timer;
+};
+
+} // namespace
+
+class TestCommStateMachineUi : public QObject
+{
+    Q_OBJECT
+    OnlineRig rig;
+
+private slots:
+    void initTestCase() { OnlineRig::InstallFactory(); }
+    void init() { rig.Start(); }
+    void cleanup() { rig.Stop(); }
+
+    void progressWindow()
+    {
+        CommStateMachineUi ui;
+        Global::SetProgressCancelRequested(Vb::True);
+        ui.ShowProgress(QStringLiteral("Writing Parameters to Arvex QX 1"), 12);
+        FormProgressBar *window = ui.ProgressWindow();
+        QVERIFY(window && window->isVisible());
+        QCOMPARE(window->windowTitle(), QStringLiteral("Writing Parameters to Arvex QX 1"));
+        QCOMPARE(window->ProgressBar1()->maximum(), 12);
+        QCOMPARE(Global::ProgressCancelRequested(), Vb::False);
+        ui.SetProgressValue(5);
+        QCOMPARE(window->ProgressBar1()->value(), 5);
+        window->CommandCancel()->click();
+        QCOMPARE(Global::ProgressCancelRequested(), Vb::True);
+        ui.CloseProgress();
+        QVERIFY(!ui.ProgressWindow());
+        ui.SetProgressValue(6); // nothing left to move
+    }
+
+    void readWritePrompt_data()
+    {
+        QTest::addColumn<QString>("key");
+        QTest::addColumn<int>("answer");
+        QTest::newRow("Read") << "Read" << 0;
+        QTest::newRow("Write") << "Write" << 1;
+        QTest::newRow("Cancel") << "Cancel" << 2;
+        // Closed with the window's own close: taken as Cancel.
+        QTest::newRow("closed") << "" << 2;
+    }
+    void readWritePrompt()
+    {
+        QFETCH(QString, key);
+        QFETCH(int, answer);
+        CommStateMachineUi ui;
+        WhenModal<FormReadWritePrompt> click([&](FormReadWritePrompt *prompt) {
+            if (key.isEmpty())
+                prompt->close();
+            else
+                prompt->Button(key)->trigger();
+        });
+        QCOMPARE(ui.ReadWritePrompt(), answer);
+        QCOMPARE(click.count, 1);
+        // Each question starts from a fresh window.
+        QCOMPARE(ui.ReadWritePrompt(), answer);
+        QCOMPARE(click.count, 2);
+    }
+
+    void versionNotice()
+    {
+        MDIFormMainAnswers answers;
+        CommStateMachineUi ui(answers);
+        QVERIFY(!ui.InhibitDisplayOfVersionConflicts());
+        WhenModal<FormVersionConflict> tick([](FormVersionConflict *notice) {
+            notice->chkDontDisplayAgain()->click();
+            notice->cmdOK()->click();
+        });
+        ui.ShowVersionConflict();
+        QCOMPARE(tick.count, 1);
+        QVERIFY(ui.InhibitDisplayOfVersionConflicts());
+        QVERIFY(answers.InhibitDisplayOfVersionConflicts);
+    }
+
+    void modalWindowKeepsTheErrorWindowShut()
+    {
+        QWidget main;
+        main.show();
+        CommStateMachineUi ui(&main);
+        QVERIFY(!ui.ModalWindowActive());
+        bool whileModal = false;
+        WhenModal<FormReadWritePrompt> look([&](FormReadWritePrompt *prompt) {
+            whileModal = ui.ModalWindowActive();
+            prompt->Button(QStringLiteral("Cancel"))->trigger();
+        });
+        ui.ReadWritePrompt();
+        QVERIFY(whileModal);
+        QVERIFY(!ui.ModalWindowActive());
+    }
+
+    void commErrorWindow()
+    {
+        CommStateMachineUi ui;
+        ui.ShowCommError(QStringLiteral("Communication error with device A at address 1."));
+        QVERIFY(!ui.DisplayingCommError());
+        QVERIFY(OnlineRig::LogLines().contains(QStringLiteral("Communication error with device A at address 1.")));
+
+        QStringList opened;
+        ui.OnShowCommError = [&](const QString &text) { opened << text; };
+        ui.ShowCommError(QStringLiteral("text"));
+        QCOMPARE(opened, QStringList{QStringLiteral("text")});
+        QVERIFY(ui.DisplayingCommError());
+        ui.SetDisplayingCommError(false);
+        QVERIFY(!ui.DisplayingCommError());
+    }
+
+    void busyPointerRestored()
+    {
+        CommStateMachineUi ui;
+        QApplication::setOverrideCursor(Qt::WaitCursor);
+        QApplication::setOverrideCursor(Qt::WaitCursor);
+        ui.RestoreMousePointer();
+        QVERIFY(!QApplication::overrideCursor());
+    }
+
+    // The machine on the real windows: Read in the prompt, then a whole-set
+    // write cancelled from its progress window.
+    void machineOnTheWindows()
+    {
+        QWidget main;
+        CommStateMachineUi ui(&main);
+        QList<bool> status;
+        ui.OnShowComStatus = [&](bool online) { status << online; };
+        rig.machine->SetHost(&ui);
+        struct Restore
+        {
+            OnlineRig &rig;
+            ~Restore() { rig.machine->SetHost(&rig.host); }
+        } restore{rig};
+        ClassQXPID *set = rig.AddDevice(1);
+        rig.sim->SetParam(1, 309, 2468);
+
+        WhenModal<FormReadWritePrompt> read(
+            [](FormReadWritePrompt *prompt) { prompt->Button(QStringLiteral("Read"))->trigger(); });
+        rig.machine->RunCommStateMachine(true);
+        QTRY_COMPARE(set->ParamValue(309), 2468);
+        QCOMPARE(read.count, 1);
+        QCOMPARE(status.last(), true);
+
+        // The Cancel button stops the whole-set write after the group under way.
+        QTimer cancel;
+        connect(&cancel, &QTimer::timeout, [&] {
+            if (ui.ProgressWindow() && ui.ProgressWindow()->ProgressBar1()->value() >= 1)
+                ui.ProgressWindow()->CommandCancel()->click();
+        });
+        cancel.start(0);
+        set->SetWriteEntireSetFlag(true);
+        QTRY_VERIFY(!rig.RequestsTo(1, 16).isEmpty());
+        QTRY_VERIFY(!ui.ProgressWindow());
+        cancel.stop();
+        QVERIFY(rig.RequestsTo(1, 16).size() < set->WriteListCount() + 1);
+        QVERIFY(rig.GoOffline());
+        QCOMPARE(status.last(), false);
+    }
+};
+
+ARVEX_TEST_MAIN(TestCommStateMachineUi)
+#include "tst_CommStateMachineUi.moc"
