@@ -6,6 +6,7 @@
 #include "Devices.h"
 #include "Global.h"
 #include "GlobalDevices.h"
+#include "ParameterSetHost.h"
 
 #include <QDeadlineTimer>
 
@@ -111,7 +112,8 @@ void SendCommand104()
 {
     if (ClassQXPID *device = currentDevice())
         device->SetParamValue(COMMAND_ENTRY_PARAM, qint16(CMD_ENTRY_CODE));
-    while (!writeDone())
+    // Going offline leaves the write pending: the wait ends with the connection.
+    while (!writeDone() && ParameterHost().IsPortOpen())
         Delay::WaitSeconds(PollSeconds);
     if (ClassQXPID *device = currentDevice())
         device->SetParamValue(COMMAND_ENTRY_PARAM, CMD_RESET);
