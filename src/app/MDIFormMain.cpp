@@ -122,6 +122,8 @@ MDIFormMain::MDIFormMain(QWidget *parent) : QMainWindow(parent)
     BuildToolbar();
     BuildStatusBar();
     ConnectHandlers();
+    // The port is closed until the start-up decides.
+    ShowComStatusItems(false);
 
     m_TimerEmulateQX.setInterval(500);
     connect(&m_TimerEmulateQX, &QTimer::timeout, this, [this] { TimerEmulateQX_Timer(); });
@@ -615,6 +617,16 @@ int MDIFormMain::ToggleComStatus()
 void MDIFormMain::ShowComStatus(int online)
 {
     const bool on = online == Vb::True;
+    ShowComStatusItems(on);
+    if (on)
+        m_TimerEmulateQX.stop();
+    else
+        m_TimerEmulateQX.start();
+    SetItemEnabled(QStringLiteral("mnuClearFirmware"), on);
+}
+
+void MDIFormMain::ShowComStatusItems(bool on)
+{
     m_displayOnline = on;
     if (QLabel *panel = StatusPanel(QStringLiteral("ComStatus")))
         panel->setText(on ? QStringLiteral("OnLine") : QStringLiteral("OffLine"));
@@ -628,11 +640,6 @@ void MDIFormMain::ShowComStatus(int online)
     SetItemEnabled(QStringLiteral("mnuToolsLoadDrive"), on);
     SetItemChecked(QStringLiteral("mnuToolsOnline"), on);
     SetItemEnabled(QStringLiteral("mnuToolsIOSimulator"), !on);
-    if (on)
-        m_TimerEmulateQX.stop();
-    else
-        m_TimerEmulateQX.start();
-    SetItemEnabled(QStringLiteral("mnuClearFirmware"), on);
     ApplyDeviceCommandLock();
 }
 

@@ -224,6 +224,8 @@ private:
     void Dispatch(QAction *action);
     void RefreshItem(QAction *action);
     void ShowWindowList();
+    // The online or offline states of the items and of the mode panel.
+    void ShowComStatusItems(bool on);
 
     // Start-up.
     bool RunStartup(const QString &argumentText);
