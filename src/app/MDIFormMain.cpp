@@ -14,7 +14,9 @@
 #include "FormDebug.h"
 #include "FormGettingStarted.h"
 #include "FormNotes.h"
+#include "FormCommError.h"
 #include "Global.h"
+#include "GlobalDeviceCommands.h"
 #include "GlobalDevices.h"
 #include "GlobalHelp.h"
 #include "GlobalOnline.h"
@@ -140,10 +142,12 @@ MDIFormMain::MDIFormMain(QWidget *parent) : QMainWindow(parent)
     connect(&m_clock, &QTimer::timeout, this, [this] { UpdateClock(); });
     UpdateClock();
     m_clock.start();
+    Global::SetCommandHandshakeObserver([this](bool) { ApplyDeviceCommandLock(); });
 }
 
 MDIFormMain::~MDIFormMain()
 {
+    Global::SetCommandHandshakeObserver(nullptr);
     m_TimerEmulateQX.stop();
     // The machine goes first: it may still talk to its host while closing.
     delete m_machine;
@@ -172,6 +176,8 @@ void MDIFormMain::SetInhibitDisplayOfVersionConflicts(bool on)
 {
     MDIFormMainAnswers::Instance().InhibitDisplayOfVersionConflicts = on;
 }
+QString MDIFormMain::Tag() const { return MDIFormMainAnswers::Instance().Tag; }
+void MDIFormMain::SetTag(const QString &answer) { MDIFormMainAnswers::Instance().Tag = answer; }
 
 bool MDIFormMain::AutoReadOnConnect() const { return m_machine && m_machine->AutoReadOnConnect(); }
 void MDIFormMain::SetAutoReadOnConnect(bool on)
@@ -184,6 +190,12 @@ void MDIFormMain::SetOfflineRequested(bool on)
 {
     if (m_machine)
         m_machine->SetOfflineRequested(on);
+}
+bool MDIFormMain::WritesPending() const { return m_machine && m_machine->WritesPending(); }
+void MDIFormMain::SetWritesPending(bool on)
+{
+    if (m_machine)
+        m_machine->SetWritesPending(on);
 }
 
 ClassQXPID *MDIFormMain::CurrentDevice()
@@ -433,6 +445,7 @@ void MDIFormMain::ConnectHandlers()
     on("mnuQuorvantWeb", [](int) { QDesktopServices::openUrl(QUrl(QStringLiteral("https://www.quorvant.com/"))); });
     on("mnuLinkCancel", [](int) {});
     ConnectBlockWindows(*this);
+    ConnectOnlineHandlers();
 
     for (QAction *action : std::as_const(m_items))
         RefreshItem(action);
@@ -591,10 +604,38 @@ int MDIFormMain::ToggleComStatus()
         m_machine->RunCommStateMachine(true);
         return 0;
     }
-    // The make-permanent question for devices with changes not yet made
-    // permanent comes with the device commands; until then going offline asks nothing.
-    m_machine->SetOfflineRequested(true);
-    return 0;
+    bool notPermanent = false;
+    for (const ClassQXPID *device : Global::MainDevices().AvxQx().NewEnum())
+        if (device->ParamValue(Global::NOT_PERMANENT_PARAM) == 1) {
+            notPermanent = true;
+            break;
+        }
+    if (!notPermanent || Global::CheckoutActive() != Vb::False) {
+        m_machine->SetOfflineRequested(true);
+        return 0;
+    }
+
+    // A window closed without one of its buttons leaves no answer: it counts
+    // as Cancel, so the connection stays and nothing is lost.
+    SetTag(QString());
+    ShowFormMakeParamsPerm();
+    const QString answer = Tag();
+    // The connection may have ended while the question was up.
+    if (!IsPortOpen())
+        return 0;
+    if (answer == QLatin1String("1")) {
+        m_machine->SetOfflineRequested(true);
+        return 0;
+    }
+    if (answer == QLatin1String("2")) {
+        if (MakeParamsPerm(true)) {
+            m_machine->SetOfflineRequested(true);
+            return 0;
+        }
+        return Vb::True;
+    }
+    m_machine->SetOfflineRequested(false);
+    return Vb::True;
 }
 
 void MDIFormMain::ShowComStatus(int online)
@@ -624,6 +665,7 @@ void MDIFormMain::ShowComStatusItems(bool on)
     SetItemChecked(QStringLiteral("mnuToolsOnline"), on);
     SetItemEnabled(QStringLiteral("mnuToolsIOSimulator"), !on);
     NetworkWindows::SetOfflineCommandsEnabled(!on);
+    ApplyDeviceCommandLock();
 }
 
 void MDIFormMain::UpdateStatusBar()
@@ -676,12 +718,7 @@ void MDIFormMain::ShowNetworkSelection()
     UpdateCaption();
 }
 
-void MDIFormMain::ShowCommError(const QString &text)
-{
-    // Until the communication-error window exists the report is a message.
-    Global::ShowMessage(text, MessageStyle::OkOnly + MessageStyle::Exclamation, Global::ProgramTitle());
-    m_commUi->SetDisplayingCommError(false);
-}
+void MDIFormMain::ShowCommError(const QString &text) { FormCommError::ShowReport(this, text); }
 
 void MDIFormMain::CreateCommMachine()
 {

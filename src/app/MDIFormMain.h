@@ -85,6 +85,11 @@ public:
     void SetAutoReadOnConnect(bool on);
     bool OfflineRequested() const;
     void SetOfflineRequested(bool on);
+    bool WritesPending() const;
+    void SetWritesPending(bool on);
+    // The answer of the make-permanent question: "0", "1" or "2".
+    QString Tag() const;
+    void SetTag(const QString &answer);
 
     // ---- what the window owns
 
@@ -149,6 +154,25 @@ public:
     // The online (-1) or offline (anything else) display of menus, toolbar and status bar.
     void ShowComStatus(int online);
     void UpdateStatusBar();
+    // Waits, dispatching events, while a whole-set write is ahead or under
+    // way; returns at once offline.
+    void WaitForPendingWrites();
+    // Who shows the make-permanent question (modal; the answer goes to Tag).
+    // Tests replace it; nullptr restores the window.
+    void SetMakeParamsPermWindow(const std::function<void()> &show);
+
+    // ---- device commands
+
+    // Makes the current device's parameters permanent. True when done or
+    // declined, false when the command failed (reported). SkipMessage: no
+    // question first.
+    bool MakeParamsPerm(bool SkipMessage);
+    void mnuToolsSaveDrive_Click();
+    void mnuToolsLoadDrive_Click();
+    void mnuToolsResetDrive_Click();
+    void mnuToolsReInitDrive_Click();
+    // Opens (or brings forward) the controller communication window.
+    void ShowFormQXComm();
 
     // ---- parameter files
 
@@ -242,6 +266,13 @@ private:
     void ShowNetworkSelection();
 
     void TimerEmulateQX_Timer();
+    // Online and offline, device commands.
+    void ConnectOnlineHandlers();
+    void ShowFormMakeParamsPerm();
+    // The device-command items are usable online while no command handshake runs.
+    void ApplyDeviceCommandLock();
+    // A whole-set write is under way, or an enabled device waits for one.
+    bool WholeSetWriteAhead() const;
     void UpdateClock();
 
     // Variables other windows use.
@@ -252,6 +283,7 @@ private:
     quint8 m_wizStartTWConfig = 0;
     // What the display shows: online or offline.
     bool m_displayOnline = false;
+    std::function<void()> m_makeParamsPermWindow;
 
     CommStateMachine *m_machine = nullptr;
     std::unique_ptr<CommStateMachineUi> m_commUi;

@@ -133,7 +133,7 @@ private slots:
         // Offline rules, and items whose windows are not there.
         for (const char *name : {"mnuToolsReInitDrive", "mnuToolsResetDrive", "mnuToolsLoadDrive", "mnuToolsSaveDrive",
                                  "mnuToolsWatchSave(0)", "mnuToolsWatchSave(1)", "mnuFilePrint",
-                                 "mnuDevice", "mnuBlockAnalogInput(1)",
+                                 "mnuBlockAnalogInput(1)",
                                  "mnuProcessOrder", "mnuGraph", "mnuFormWizard", "mnuLoadPIDFirm"})
             QVERIFY2(!win->MenuItem(name)->isEnabled(), name);
         QVERIFY(!win->ItemChecked("mnuToolsOnline"));

@@ -223,6 +223,55 @@ private slots:
         QCOMPARE(readValue(1, 1), quint16(0x5555));
     }
 
+    // Changes not made permanent are reported in parameter 491 until saved or
+    // thrown away by a restart; the program's own write to it is ignored.
+    void notPermanentMark()
+    {
+        sim->AddDevice(1, 0);
+        sim->SetRestartSilence(100);
+        rig->Open(sim->SlavePath());
+        const int ok = ModbusMaster::MB_FRAME_RECEIVED;
+        const int mark = SimulatedController::NOT_PERMANENT_PARAM;
+        QCOMPARE(readValue(1, mark), quint16(0));
+        QCOMPARE(write(1, 100, 5), ok);
+        QCOMPARE(readValue(1, mark), quint16(1));
+        QCOMPARE(write(1, mark, 0), ok);
+        QCOMPARE(readValue(1, mark), quint16(1));
+        QCOMPARE(write(1, COMMAND_ENTRY_PARAM, CMD_ENTRY_CODE), ok);
+        QCOMPARE(write(1, COMMAND_ENTRY_PARAM, CMD_SAVE_PERMANENT), ok);
+        QCOMPARE(readValue(1, mark), quint16(0));
+
+        QCOMPARE(write(1, 100, 6), ok);
+        QCOMPARE(write(1, COMMAND_ENTRY_PARAM, CMD_ENTRY_CODE), ok);
+        QCOMPARE(write(1, COMMAND_ENTRY_PARAM, CMD_RESET), int(ModbusMaster::MB_NO_RESPONSE));
+        QVERIFY(QTest::qWaitFor([&] { return !sim->Restarting(1); }, 5000));
+        QCOMPARE(readValue(1, mark), quint16(0));
+        QCOMPARE(readValue(1, 100), quint16(5));
+    }
+
+    // A queued command fault takes the next write of the command parameter:
+    // refused (status 4, the register closed) or ignored (status unchanged).
+    void commandFaults()
+    {
+        sim->AddDevice(1, 0);
+        rig->Open(sim->SlavePath());
+        const int ok = ModbusMaster::MB_FRAME_RECEIVED;
+        sim->QueueCommandFault(SimulatedController::CommandRefused);
+        sim->QueueCommandFault(SimulatedController::CommandIgnored);
+        QCOMPARE(readValue(1, 100), quint16(0));
+        QCOMPARE(sim->PendingCommandFaults(), 2);
+        QCOMPARE(write(1, COMMAND_ENTRY_PARAM, CMD_ENTRY_CODE), ok);
+        QCOMPARE(readValue(1, COMMAND_STATUS_PARAM), quint16(CMD_STATUS_ERROR));
+        QCOMPARE(write(1, COMMAND_ENTRY_PARAM, CMD_ENTRY_CODE), ok);
+        QCOMPARE(readValue(1, COMMAND_STATUS_PARAM), quint16(CMD_STATUS_ERROR));
+        QCOMPARE(sim->PendingCommandFaults(), 0);
+        QCOMPARE(write(1, COMMAND_ENTRY_PARAM, CMD_ENTRY_CODE), ok);
+        QCOMPARE(readValue(1, COMMAND_STATUS_PARAM), quint16(CMD_STATUS_READY));
+        // The refused entry code left the register closed; this one opened it.
+        QCOMPARE(write(1, COMMAND_ENTRY_PARAM, CMD_SAVE_PERMANENT), ok);
+        QCOMPARE(readValue(1, COMMAND_STATUS_PARAM), quint16(CMD_STATUS_DONE));
+    }
+
     void requestsDuringARestartGoUnanswered()
     {
         sim->AddDevice(1, 0);

@@ -445,6 +445,8 @@ void SimulatedController::writeParam(Device &dev, int number, quint16 value, int
     case COMMAND_STATUS_PARAM:
     case PARAM_COUNT_PARAM:
         return;  // the controller's own values
+    case NOT_PERMANENT_PARAM:
+        return;  // the controller's own value
     case ADDR_MODE_PARAM:
         dev.image[number] = value;
         dev.mode = value & 1;
@@ -453,12 +455,22 @@ void SimulatedController::writeParam(Device &dev, int number, quint16 value, int
         break;
     default:
         dev.image[number] = value;
+        if (dev.image.size() > NOT_PERMANENT_PARAM)
+            dev.image[NOT_PERMANENT_PARAM] = 1;
         return;
     }
 
     // The command register: the entry code opens it, one command follows.
     dev.image[COMMAND_ENTRY_PARAM] = value;
     quint16 &status = dev.image[COMMAND_STATUS_PARAM];
+    if (!m_commandFaults.isEmpty()) {
+        // An ignored write leaves the status as it was.
+        if (m_commandFaults.takeFirst() == CommandRefused) {
+            dev.armed = false;
+            status = CMD_STATUS_ERROR;
+        }
+        return;
+    }
     if (value == quint16(CMD_ENTRY_CODE)) {
         dev.armed = true;
         status = CMD_STATUS_READY;
@@ -474,6 +486,8 @@ void SimulatedController::writeParam(Device &dev, int number, quint16 value, int
     dev.armed = false;
     switch (value) {
     case CMD_SAVE_PERMANENT:
+        if (dev.image.size() > NOT_PERMANENT_PARAM)
+            dev.image[NOT_PERMANENT_PARAM] = 0;
         dev.permanent = dev.image;
         status = CMD_STATUS_DONE;
         break;

@@ -2,7 +2,8 @@
 // A simulated Arvex QX controller: a Modbus RTU slave on a pseudo-terminal,
 // answering functions 3, 8, 16, 67 and 80 from a parameter image at one or
 // more network addresses, in addressing mode 0 or 1, with the command
-// handshake of parameters 9 and 10 and injectable line faults.
+// handshake of parameters 9 and 10, the not-permanent mark of parameter 491,
+// and injectable line and command faults.
 
 #include <QByteArray>
 #include <QDeadlineTimer>
@@ -52,6 +53,8 @@ public:
     static constexpr int ADDR_SHIFT_PARAM = 2;
     static constexpr int PARAM_COUNT_PARAM = 15;
     static constexpr int ADDR_MODE_PARAM = 189;
+    // 1 while the device holds parameter changes not yet made permanent.
+    static constexpr int NOT_PERMANENT_PARAM = 491;
     static constexpr quint16 AddrModeTestPattern = 0x5555;
     static constexpr quint16 AddrModeShiftPattern = 0xAAAA;
     static constexpr int DefaultParamCount = 547;
@@ -89,6 +92,12 @@ public:
 
     void QueueFault(const SimFault &fault) { m_faults.append(fault); }
     int PendingFaults() const { return int(m_faults.size()); }
+
+    // How the next write to the command parameter goes wrong: the device
+    // answers it with the command-entry error, or takes it and never reports.
+    enum CommandFault { CommandRefused, CommandIgnored };
+    void QueueCommandFault(CommandFault fault) { m_commandFaults.append(fault); }
+    int PendingCommandFaults() const { return int(m_commandFaults.size()); }
     // Bytes put on the line at once, outside any request.
     void SendRaw(const QByteArray &bytes);
     // Every frame taken as a request, in order of arrival.
@@ -130,6 +139,7 @@ private:
     QByteArray m_rx;
     QTimer m_silence;
     QList<SimFault> m_faults;
+    QList<CommandFault> m_commandFaults;
     QList<QByteArray> m_requests;
     int m_restartMs = 500;
     int m_replies = 0;

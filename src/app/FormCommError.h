@@ -1,0 +1,44 @@
+#pragma once
+// "Communications Error": the report the online state machine opens, modeless
+// and owned by the main window, when a device stops answering properly. While
+// it is open no second report opens; however it is closed (Close, the title
+// bar, Escape), later errors are reported again.
+
+#include <QDialog>
+
+class QPlainTextEdit;
+class QPushButton;
+
+class FormCommError : public QDialog
+{
+    Q_OBJECT
+public:
+    explicit FormCommError(QWidget *parent = nullptr);
+    ~FormCommError() override;
+
+    // Opens the window with the report (the main window's DisplayCommError).
+    static FormCommError *ShowReport(QWidget *owner, const QString &text);
+    // The window while it is loaded, else nullptr.
+    static FormCommError *Loaded();
+
+    QPlainTextEdit *Text1() const { return m_text1; }
+    QPushButton *CommandHelp() const { return m_commandHelp; }
+    QPushButton *CommandClose() const { return m_commandClose; }
+
+    void CommandClose_Click();
+    void CommandHelp_Click();
+
+    // Escape closes the window as the title bar does.
+    void reject() override;
+
+protected:
+    void closeEvent(QCloseEvent *event) override;
+    void keyPressEvent(QKeyEvent *event) override;
+
+private:
+    void Unload();
+
+    QPlainTextEdit *m_text1;
+    QPushButton *m_commandHelp;
+    QPushButton *m_commandClose;
+};

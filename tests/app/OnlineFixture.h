@@ -1,0 +1,72 @@
+#pragma once
+// The main window online against a simulated controller on a pseudo-terminal,
+// with short line time-outs, and what the controller was sent.
+
+#include "MainWindowFixture.h"
+#include "DeviceCommandCode.h"
+#include "ParameterNumbers.h"
+#include "SimulatedController.h"
+
+#include <memory>
+
+namespace OnlineFixture {
+
+using namespace MainFixture;
+
+// Starts a controller at address 1 (mode 0) from the built factory table and
+// points the settings at it.
+inline std::unique_ptr<SimulatedController> StartController()
+{
+    auto sim = std::make_unique<SimulatedController>();
+    QString error;
+    if (!sim->Start(&error))
+        qFatal("pseudo-terminal: %s", qPrintable(error));
+    if (!sim->LoadFactoryTable(qEnvironmentVariable("ARVEXQX_BIN_DIR") + "/QXPIDpre.fil", &error))
+        qFatal("factory table: %s", qPrintable(error));
+    sim->AddDevice(1, 0);
+    sim->SetRestartSilence(200);
+    Settings().Set("Options/CommPort", sim->SlavePath());
+    // A pseudo-terminal answers at once: short waits keep the tests fast.
+    Settings().Set("Options/Timeout", "150");
+    Settings().Set("Options/FrameTimeout", "15");
+    return sim;
+}
+
+// Starts the program online (the controller's parameters read without a
+// question). Going offline answers the make-permanent question with "go
+// offline" until the test says otherwise.
+inline bool StartOnline(Window &win)
+{
+    MDIFormMain *main = win.w.get();
+    main->SetMakeParamsPermWindow([main] { main->SetTag(QStringLiteral("1")); });
+    if (!win.Start(QStringLiteral("/ONLINE")))
+        return false;
+    return QTest::qWaitFor([&] { return win->StatusPanel("ComStatus")->text() == QLatin1String("OnLine"); }, 10000) &&
+           win->IsPortOpen();
+}
+
+// The values written to one register, in order.
+inline QList<quint16> WritesTo(const SimulatedController &sim, int reg)
+{
+    QList<quint16> values;
+    for (const QByteArray &f : sim.Requests()) {
+        if (f.size() < 9 || quint8(f.at(1)) != 16)
+            continue;
+        const int start = (quint8(f.at(2)) << 8) | quint8(f.at(3));
+        const int count = (quint8(f.at(4)) << 8) | quint8(f.at(5));
+        if (reg < start || reg >= start + count)
+            continue;
+        const int at = 7 + 2 * (reg - start);
+        values.append(quint16((quint8(f.at(at)) << 8) | quint8(f.at(at + 1))));
+    }
+    return values;
+}
+
+// Waits until the controller has been sent `more` further requests.
+inline bool WaitForRequests(const SimulatedController &sim, int more)
+{
+    const int target = int(sim.Requests().size()) + more;
+    return QTest::qWaitFor([&] { return sim.Requests().size() >= target; }, 10000);
+}
+
+} // namespace OnlineFixture

@@ -1,0 +1,301 @@
+// Going online and offline through the one switch against the simulated
+// controller: the display of each mode, the make-permanent question when a
+// controller holds changes not made permanent (each answer, and the window
+// closed without one), and the wait for a whole-set write.
+
+#include "OnlineFixture.h"
+#include "CommStateMachine.h"
+#include "GlobalDeviceCommands.h"
+#include "FormMakeParamsPerm.h"
+#include "TestMain.h"
+
+#include <QApplication>
+#include <QPushButton>
+
+#include <QElapsedTimer>
+
+using namespace OnlineFixture;
+
+class TestGoingOffline : public QObject
+{
+    Q_OBJECT
+    std::unique_ptr<SimulatedController> sim;
+
+    // The controller reports changes not made permanent, and the program has read it.
+    void MarkNotPermanent(Window &win)
+    {
+        sim->SetParam(1, Global::NOT_PERMANENT_PARAM, 1);
+        QTRY_COMPARE_WITH_TIMEOUT(win.Device()->ParamValue(Global::NOT_PERMANENT_PARAM), 1, 10000);
+    }
+
+private slots:
+    void initTestCase() { InstallOnce(); }
+
+    void init()
+    {
+        Reset();
+        sim = StartController();
+    }
+
+    void cleanup() { sim.reset(); }
+
+    // Online, the controller's values, its mode and the online display; offline the reverse.
+    void displayOfEachMode()
+    {
+        sim->SetParam(1, RUN_MODE_PARAM, 1);
+        sim->SetParam(1, 100, 1234);
+        Window win;
+        QVERIFY(StartOnline(win));
+        QTRY_COMPARE_WITH_TIMEOUT(win.Device()->ParamValue(100), 1234, 10000);
+        win->UpdateStatusBar();
+        QCOMPARE(win->StatusPanel("DeviceStatus")->text(), QStringLiteral("Run"));
+        QCOMPARE(win->StatusPanel("Network")->text(), win.Device()->Name());
+        QVERIFY(QDate::fromString(win->StatusPanel("Time")->toolTip(), QStringLiteral("dddd, MMMM d, yyyy")).isValid());
+        for (const char *name : {"mnuToolsReInitDrive", "mnuToolsResetDrive", "mnuToolsLoadDrive", "mnuToolsSaveDrive"})
+            QVERIFY2(win->MenuItem(name)->isEnabled(), name);
+        QVERIFY(win->ToolbarButton(5)->isEnabled());
+        QVERIFY(!win->TimerEmulateQX()->isActive());
+
+        QCOMPARE(win->ToggleComStatus(), 0);
+        QTRY_VERIFY_WITH_TIMEOUT(!win->IsPortOpen(), 5000);
+        QCOMPARE(win->StatusPanel("ComStatus")->text(), QStringLiteral("OffLine"));
+        win->UpdateStatusBar();
+        QCOMPARE(win->StatusPanel("DeviceStatus")->text(), QString());
+        QCOMPARE(win->StatusPanel("Network")->text(), win.Device()->Name());
+        for (const char *name : {"mnuToolsReInitDrive", "mnuToolsResetDrive", "mnuToolsLoadDrive", "mnuToolsSaveDrive"})
+            QVERIFY2(!win->MenuItem(name)->isEnabled(), name);
+        QVERIFY(!win->ToolbarButton(5)->isEnabled());
+        QVERIFY(win->TimerEmulateQX()->isActive());
+    }
+
+    // Nothing unsaved on the controller: no question, and the port closes at a
+    // later turn, not during the call.
+    void offlineWithoutQuestion()
+    {
+        Window win;
+        int shown = 0;
+        QVERIFY(StartOnline(win));
+        win->SetMakeParamsPermWindow([&] { ++shown; });
+        QCOMPARE(win->ToggleComStatus(), 0);
+        QVERIFY(win->IsPortOpen());
+        QVERIFY(win->OfflineRequested());
+        QTRY_VERIFY_WITH_TIMEOUT(!win->IsPortOpen(), 5000);
+        QCOMPARE(shown, 0);
+    }
+
+    void makePermanentQuestion_data()
+    {
+        QTest::addColumn<bool>("answered");
+        QTest::addColumn<QString>("answer");
+        QTest::addColumn<int>("result");
+        QTest::addColumn<bool>("goesOffline");
+        QTest::addColumn<bool>("madePermanent");
+        QTest::newRow("0 stays online") << true << "0" << int(Vb::True) << false << false;
+        QTest::newRow("1 goes offline") << true << "1" << 0 << true << false;
+        QTest::newRow("2 makes permanent first") << true << "2" << 0 << true << true;
+        QTest::newRow("closed without an answer stays online") << false << QString() << int(Vb::True) << false << false;
+    }
+
+    void makePermanentQuestion()
+    {
+        QFETCH(bool, answered);
+        QFETCH(QString, answer);
+        QFETCH(int, result);
+        QFETCH(bool, goesOffline);
+        QFETCH(bool, madePermanent);
+        Window win;
+        int shown = 0;
+        QVERIFY(StartOnline(win));
+        win->SetMakeParamsPermWindow([&] {
+            ++shown;
+            if (answered)
+                win->SetTag(answer);
+        });
+        MarkNotPermanent(win);
+        // An answer left from an earlier showing does not count.
+        win->SetTag(QStringLiteral("1"));
+
+        QCOMPARE(win->ToggleComStatus(), result);
+        QCOMPARE(shown, 1);
+        QCOMPARE(win->OfflineRequested(), goesOffline);
+        QCOMPARE(WritesTo(*sim, COMMAND_ENTRY_PARAM),
+                 madePermanent ? QList<quint16>({quint16(CMD_ENTRY_CODE), quint16(CMD_SAVE_PERMANENT)}) : QList<quint16>());
+        if (madePermanent) {
+            // No question first, only the outcome.
+            QCOMPARE(MessageTexts(), QStringList({"Parameters were successfully saved."}));
+            QCOMPARE(sim->Param(1, Global::NOT_PERMANENT_PARAM), quint16(0));
+        } else {
+            QCOMPARE(Messages().Count(), 0);
+        }
+        if (goesOffline) {
+            QTRY_VERIFY_WITH_TIMEOUT(!win->IsPortOpen(), 5000);
+        } else {
+            // A few more turns of the machine, and the connection is still there.
+            QVERIFY(WaitForRequests(*sim, 3));
+            QVERIFY(win->IsPortOpen());
+            QCOMPARE(win->StatusPanel("ComStatus")->text(), QStringLiteral("OnLine"));
+            win->SetMakeParamsPermWindow([&] { win->SetTag(QStringLiteral("1")); });
+        }
+    }
+
+    // The question's own window: its buttons answer; closing it without one
+    // (title bar or Escape) keeps the connection.
+    void questionWindow_data()
+    {
+        QTest::addColumn<QString>("action");
+        QTest::addColumn<bool>("goesOffline");
+        QTest::newRow("go offline button") << "button 1" << true;
+        QTest::newRow("cancel button") << "button 0" << false;
+        QTest::newRow("title bar") << "close" << false;
+        QTest::newRow("Escape") << "escape" << false;
+    }
+
+    void questionWindow()
+    {
+        QFETCH(QString, action);
+        QFETCH(bool, goesOffline);
+        Window win;
+        QVERIFY(StartOnline(win));
+        MarkNotPermanent(win);
+        win->SetMakeParamsPermWindow(nullptr);
+        QString caption;
+        std::function<void()> answer = [&] {
+            auto *form = qobject_cast<FormMakeParamsPerm *>(QApplication::activeModalWidget());
+            if (!form) {
+                QTimer::singleShot(20, answer);
+                return;
+            }
+            caption = form->windowTitle();
+            if (action == "button 1")
+                form->Command1(1)->click();
+            else if (action == "button 0")
+                form->Command1(0)->click();
+            else if (action == "close")
+                form->close();
+            else
+                QTest::keyClick(form, Qt::Key_Escape);
+        };
+        QTimer::singleShot(0, answer);
+        // An answer left from an earlier showing does not count.
+        win->SetTag(QStringLiteral("1"));
+        QCOMPARE(win->ToggleComStatus(), goesOffline ? 0 : int(Vb::True));
+        QCOMPARE(caption, QStringLiteral("Make Parameters Permanent?"));
+        QCOMPARE(win->OfflineRequested(), goesOffline);
+        if (goesOffline)
+            QTRY_VERIFY_WITH_TIMEOUT(!win->IsPortOpen(), 5000);
+        else
+            QVERIFY(win->IsPortOpen());
+        win->SetMakeParamsPermWindow([&] { win->SetTag(QStringLiteral("1")); });
+    }
+
+    // A failed make-permanent keeps the connection and tells the caller.
+    void failedMakePermanentStaysOnline()
+    {
+        Window win;
+        QVERIFY(StartOnline(win));
+        win->SetMakeParamsPermWindow([&] { win->SetTag(QStringLiteral("2")); });
+        MarkNotPermanent(win);
+        sim->QueueCommandFault(SimulatedController::CommandRefused);
+        QCOMPARE(win->ToggleComStatus(), int(Vb::True));
+        QCOMPARE(MessageTexts(), QStringList({"Command entry error. Please try again",
+                                              "Enable Error: Parameters were not permanently saved!"}));
+        QVERIFY(!win->OfflineRequested());
+        QVERIFY(WaitForRequests(*sim, 3));
+        QVERIFY(win->IsPortOpen());
+        win->SetMakeParamsPermWindow([&] { win->SetTag(QStringLiteral("1")); });
+    }
+
+    // The shut-down is cancelled while the user keeps the connection, and goes
+    // through once the answer lets it go offline.
+    void shutDownFollowsTheAnswer()
+    {
+        Window win;
+        QString answer = QStringLiteral("0");
+        QVERIFY(StartOnline(win));
+        win->SetMakeParamsPermWindow([&] { win->SetTag(answer); });
+        MarkNotPermanent(win);
+        QVERIFY(!win.Close());
+        QVERIFY(win->IsPortOpen());
+        answer = QStringLiteral("1");
+        QVERIFY(win.Close());
+        QVERIFY(!win->IsPortOpen());
+    }
+
+    // While the checkout window is in use going offline never asks.
+    void checkoutNeverAsks()
+    {
+        Window win;
+        int shown = 0;
+        QVERIFY(StartOnline(win));
+        win->SetMakeParamsPermWindow([&] { ++shown; });
+        MarkNotPermanent(win);
+        Global::SetCheckoutActive(Vb::True);
+        QCOMPARE(win->ToggleComStatus(), 0);
+        QTRY_VERIFY_WITH_TIMEOUT(!win->IsPortOpen(), 5000);
+        QCOMPARE(shown, 0);
+    }
+
+    void waitForPendingWritesOffline()
+    {
+        Window win;
+        QVERIFY(win.Start());
+        win.Device()->SetWriteEntireSetFlag(true);
+        win->WaitForPendingWrites();
+        QVERIFY(!win->WritesPending());
+    }
+
+    // The wait lasts until the whole set has gone to the controller.
+    void waitForPendingWritesOnline()
+    {
+        Window win;
+        QVERIFY(StartOnline(win));
+        ClassQXPID *device = win.Device();
+        const int before = int(WritesTo(*sim, 100).size());
+        device->SetWriteEntireSetFlag(true);
+        win->WaitForPendingWrites();
+        QVERIFY(!win->WritesPending());
+        QVERIFY(!device->WriteEntireSetFlag());
+        QCOMPARE(WritesTo(*sim, 100).size(), before + 1);
+        QVERIFY(win->CommMachine()->CommState() != CommStateMachine::SEND_GROUP_WRITE &&
+                win->CommMachine()->CommState() != CommStateMachine::WAITING_FOR_GROUP_WRITE_RESPONSE);
+    }
+
+    // A disabled device is never served: its whole-set write is not waited
+    // for; and going offline ends the wait.
+    void waitForPendingWritesEnds_data()
+    {
+        QTest::addColumn<bool>("disabledDevice");
+        QTest::newRow("whole set of a disabled device") << true;
+        QTest::newRow("offline before the write") << false;
+    }
+
+    void waitForPendingWritesEnds()
+    {
+        QFETCH(bool, disabledDevice);
+        Window win;
+        QVERIFY(StartOnline(win));
+        if (disabledDevice) {
+            QVERIFY(Global::AddNewDevice());
+            ClassQXPID *other = Collection().Item(QVariant(qint32(2)));
+            QVERIFY(other);
+            other->SetEnabled(false);
+            other->SetWriteEntireSetFlag(true);
+        } else {
+            win.Device()->SetWriteEntireSetFlag(true);
+            win->SetOfflineRequested(true);
+        }
+        // Should the wait not end by itself, this ends it.
+        bool rescued = false;
+        QTimer::singleShot(8000, win.w.get(), [&] {
+            rescued = true;
+            win->SetOfflineRequested(true);
+        });
+        win->WaitForPendingWrites();
+        QVERIFY(!rescued);
+        QVERIFY(!win->WritesPending());
+        QCOMPARE(win->IsPortOpen(), disabledDevice);
+    }
+};
+
+ARVEX_TEST_MAIN(TestGoingOffline)
+#include "tst_GoingOffline.moc"
