@@ -28,19 +28,6 @@ const QString kUnnamed = QStringLiteral("Unnamed");
 const QString kMRUList = QStringLiteral("MRUList");
 constexpr int MRUSize = 5;
 
-QString ErrorText()
-{
-    try {
-        throw;
-    } catch (const AppError &e) {
-        return e.Description();
-    } catch (const std::exception &e) {
-        return QString::fromLocal8Bit(e.what());
-    } catch (...) {
-        return QString();
-    }
-}
-
 // The path as compared: absolute, with links followed to what they name
 // (for a file not yet there, its folder's).
 QString Resolved(const QString &path)
@@ -244,7 +231,7 @@ void MDIFormMain::SaveDevice(ClassQXPID &set, int index)
     try {
         saved = SaveParameterFile(set, target);
     } catch (...) {
-        why = ErrorText();
+        why = Global::CurrentErrorText();
     }
     if (saved) {
         AddToMRUList(set.FileName(), PathFunctions::FileNameOf(set.FileName()));

@@ -47,19 +47,6 @@ const QString kStartup = QStringLiteral("Startup");
 const QString kColors = QStringLiteral("Colors");
 const QString kOptions = QStringLiteral("Options");
 
-QString CurrentErrorText()
-{
-    try {
-        throw;
-    } catch (const AppError &e) {
-        return e.Description();
-    } catch (const std::exception &e) {
-        return QString::fromLocal8Bit(e.what());
-    } catch (...) {
-        return QStringLiteral("Unexpected error");
-    }
-}
-
 int PixelsOf(float twips)
 {
     const double pixels = double(twips) / TwipsPerPixel;
@@ -128,7 +115,7 @@ void MDIFormMain::Step(const std::function<void()> &body)
         } catch (const StartupEnd &) {
             throw;
         } catch (...) {
-            description = CurrentErrorText();
+            description = Global::CurrentErrorText();
         }
         if (m_restartFlag) {
             // The restarted run is not offered a second chance.

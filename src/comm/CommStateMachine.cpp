@@ -33,20 +33,6 @@ void appendRegister(QByteArray &data, qint32 value)
     data.append(char(value & 0xFF));
 }
 
-// The description of the error in flight; call only from a catch block.
-QString currentErrorText()
-{
-    try {
-        throw;
-    } catch (const AppError &e) {
-        return e.Description();
-    } catch (const std::exception &e) {
-        return QString::fromLocal8Bit(e.what());
-    } catch (...) {
-        return QStringLiteral("Unexpected error");
-    }
-}
-
 // Keeps a flag set for as long as a turn runs, whatever way it ends.
 struct TurnFlag
 {
@@ -156,7 +142,7 @@ void CommStateMachine::runTurn(bool start)
         try {
             more = step();
         } catch (...) {
-            Global::ShowMessage(currentErrorText(), 0, QLatin1String(""));
+            Global::ShowMessage(Global::CurrentErrorText(), 0, QLatin1String(""));
             // An error while going offline must not send the turn round again.
             if (state == OFFLINE)
                 return;

@@ -62,17 +62,22 @@ QString WritableFolder()
 QString ProgramFile(const QString &name) { return ProgramFolder() + QLatin1Char('/') + name; }
 QString WritableFile(const QString &name) { return WritableFolder() + QLatin1Char('/') + name; }
 
-void ReportCurrentException()
+QString CurrentErrorText()
 {
     try {
         throw;
     } catch (const AppError &e) {
-        ShowMessage(e.Description(), 0, QString());
+        return e.Description();
     } catch (const std::exception &e) {
-        ShowMessage(QString::fromLocal8Bit(e.what()), 0, QString());
+        return QString::fromLocal8Bit(e.what());
     } catch (...) {
-        ShowMessage(QStringLiteral("Unexpected error"), 0, QString());
+        return QStringLiteral("Unexpected error");
     }
+}
+
+void ReportCurrentException()
+{
+    ShowMessage(CurrentErrorText(), 0, QString());
 }
 
 bool RunGuarded(const std::function<void()> &body)

@@ -37,6 +37,8 @@ QString WritableFile(const QString &name);
 bool RunGuarded(const std::function<void()> &body);
 // Shows the error in flight; call only from a catch block.
 void ReportCurrentException();
+// The description of the error in flight; call only from a catch block.
+QString CurrentErrorText();
 
 // Called at points of interest; does nothing.
 void DebugHook();
