@@ -437,20 +437,28 @@ bool CommStateMachine::stateOnlineInit()
     return true;
 }
 
-bool CommStateMachine::stateSendAddrTest()
+// The three reads of a connection alike: one register of the device being
+// connected, or the transmit error and offline.
+bool CommStateMachine::sendConnectRead(int param, bool deviceAddrMode, int waitState, const QString &transmitError)
 {
     if (connectStopped())
         return true;
     ClassQXPID *device = served();
     if (!device)
         return deviceLost();
-    if (m_master.mmRead(device->NetworkAddress(), ADDR_TEST_PARAM, 1, 0)) {
-        m_commState = WAITING_FOR_ADDR_TEST_RESPONSE;
+    const int mode = deviceAddrMode ? addrModeOf(*device) : 0;
+    if (m_master.mmRead(device->NetworkAddress(), param, 1, mode)) {
+        m_commState = waitState;
         return false;
     }
-    warn(QStringLiteral("Address Test Transmit Error"));
+    warn(transmitError);
     m_commState = OFFLINE;
     return true;
+}
+
+bool CommStateMachine::stateSendAddrTest()
+{
+    return sendConnectRead(ADDR_TEST_PARAM, false, WAITING_FOR_ADDR_TEST_RESPONSE, QStringLiteral("Address Test Transmit Error"));
 }
 
 bool CommStateMachine::stateAddrTestResponse()
@@ -538,18 +546,7 @@ bool CommStateMachine::stateChangeAddrModeResponse()
 
 bool CommStateMachine::stateSendParamCount()
 {
-    if (connectStopped())
-        return true;
-    ClassQXPID *device = served();
-    if (!device)
-        return deviceLost();
-    if (m_master.mmRead(device->NetworkAddress(), PARAM_COUNT_PARAM, 1, addrModeOf(*device))) {
-        m_commState = WAITING_FOR_PARAM_COUNT_RESPONSE;
-        return false;
-    }
-    warn(QStringLiteral("Parameter Count Transmit Error"));
-    m_commState = OFFLINE;
-    return true;
+    return sendConnectRead(PARAM_COUNT_PARAM, true, WAITING_FOR_PARAM_COUNT_RESPONSE, QStringLiteral("Parameter Count Transmit Error"));
 }
 
 bool CommStateMachine::stateParamCountResponse()
@@ -591,18 +588,7 @@ bool CommStateMachine::stateParamCountResponse()
 
 bool CommStateMachine::stateSendRunModeTest()
 {
-    if (connectStopped())
-        return true;
-    ClassQXPID *device = served();
-    if (!device)
-        return deviceLost();
-    if (m_master.mmRead(device->NetworkAddress(), RUN_MODE_PARAM, 1, addrModeOf(*device))) {
-        m_commState = WAITING_FOR_RUN_MODE_RESPONSE;
-        return false;
-    }
-    warn(QStringLiteral("Run Mode Test Transmit Error"));
-    m_commState = OFFLINE;
-    return true;
+    return sendConnectRead(RUN_MODE_PARAM, true, WAITING_FOR_RUN_MODE_RESPONSE, QStringLiteral("Run Mode Test Transmit Error"));
 }
 
 bool CommStateMachine::stateRunModeResponse()

@@ -133,6 +133,7 @@ private:
 
     bool stateOffline();
     bool stateOnlineInit();
+    bool sendConnectRead(int param, bool deviceAddrMode, int waitState, const QString &transmitError);
     bool stateSendAddrTest();
     bool stateAddrTestResponse();
     bool stateSendChangeAddrMode();
