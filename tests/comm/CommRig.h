@@ -3,6 +3,7 @@
 // event and the state seen at each receive notification.
 
 #include "ModbusMaster.h"
+#include "PtyEndpoint.h"
 #include "SerialPortObject.h"
 
 #include <QList>
@@ -47,3 +48,31 @@ struct CommRig
 };
 
 inline QByteArray Hex(const char *text) { return QByteArray::fromHex(QByteArray(text).replace(' ', "")); }
+
+// A master on one end of a fresh pseudo-terminal whose other end records the
+// bytes the master sends. Test classes inherit it beside QObject.
+struct LineFixture
+{
+    PtyEndpoint *line = nullptr;
+    CommRig *rig = nullptr;
+    QByteArray received;
+
+    bool StartLine(QObject *context, QString *error)
+    {
+        received.clear();
+        line = new PtyEndpoint;
+        if (!line->Open(error))
+            return false;
+        QObject::connect(line, &PtyEndpoint::BytesReceived, context, [this](const QByteArray &b) { received += b; });
+        rig = new CommRig;
+        rig->Open(line->SlavePath());
+        return true;
+    }
+    void StopLine()
+    {
+        delete rig;
+        delete line;
+        rig = nullptr;
+        line = nullptr;
+    }
+};

@@ -348,6 +348,24 @@ public:
         return int(all.mid(0, end < 0 ? all.size() : end).count(frame));
     }
 
+    // Waits until the block has been polled `n` more times.
+    bool MorePolls(quint8 address, quint16 reg, quint16 count, int n) const
+    {
+        const QByteArray frame = Online::ReadFrame(address, reg, count);
+        const int target = CountOf(frame) + n;
+        return QTest::qWaitFor([&] { return CountOf(frame) >= target; }, 5000);
+    }
+
+    // One device at address 1, online reading the controller, with the first polls done.
+    ClassQXPID *OnlineWithFirstPolls()
+    {
+        ClassQXPID *set = AddDevice(1);
+        GoOnline(0);
+        if (!QTest::qWaitFor([&] { return Polled(1, 250, 125); }, 5000))
+            return nullptr;
+        return set;
+    }
+
     // Waits until `n` more requests have been taken.
     bool WaitRequests(int n, int timeout = 5000) const
     {

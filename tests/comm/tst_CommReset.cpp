@@ -13,22 +13,6 @@ class TestCommReset : public QObject
     Q_OBJECT
     OnlineRig rig;
 
-    ClassQXPID *online()
-    {
-        ClassQXPID *set = rig.AddDevice(1);
-        rig.GoOnline(0);
-        if (!QTest::qWaitFor([&] { return rig.Polled(1, 250, 125); }, 5000))
-            return nullptr;
-        return set;
-    }
-
-    bool morePolls(quint8 address, quint16 reg, quint16 count, int n)
-    {
-        const QByteArray frame = ReadFrame(address, reg, count);
-        const int target = rig.CountOf(frame) + n;
-        return QTest::qWaitFor([&] { return rig.CountOf(frame) >= target; }, 5000);
-    }
-
     void unlock(ClassQXPID *set)
     {
         set->SetParamValue(COMMAND_ENTRY_PARAM, CMD_ENTRY_CODE);
@@ -56,7 +40,7 @@ private slots:
         QFETCH(bool, unlocked);
         QFETCH(int, command);
         QFETCH(QString, message);
-        ClassQXPID *set = online();
+        ClassQXPID *set = rig.OnlineWithFirstPolls();
         QVERIFY(set);
         rig.sim->SetRestartSilence(300);
         if (unlocked)
@@ -76,7 +60,7 @@ private slots:
         QCOMPARE(rig.CountOf(commandFrame), 1);
         QTRY_VERIFY(rig.IndexOf(ReadFrame(1, 1, 1), rig.IndexOf(commandFrame)) > 0);
         QVERIFY(rig.machine->PortOpen());
-        QVERIFY(morePolls(1, 250, 125, 1));
+        QVERIFY(rig.MorePolls(1, 250, 125, 1));
         QCOMPARE(rig.host.prompts, 1);
     }
 
@@ -85,7 +69,7 @@ private slots:
     // asked: the reconnect gives up at the time-out level and says so.
     void silentControllerFails()
     {
-        ClassQXPID *set = online();
+        ClassQXPID *set = rig.OnlineWithFirstPolls();
         QVERIFY(set);
         rig.sim->SetRestartSilence(60000);
         unlock(set);
@@ -107,7 +91,7 @@ private slots:
     // Going offline before the reconnect leaves the outcome untold but the pointer normal.
     void offlineBeforeTheReconnect()
     {
-        ClassQXPID *set = online();
+        ClassQXPID *set = rig.OnlineWithFirstPolls();
         QVERIFY(set);
         rig.sim->SetRestartSilence(60000);
         unlock(set);

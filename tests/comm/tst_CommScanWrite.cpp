@@ -24,24 +24,6 @@ class TestCommScanWrite : public QObject
     Q_OBJECT
     OnlineRig rig;
 
-    // Online, reading the controller, with the first polls done.
-    ClassQXPID *online()
-    {
-        ClassQXPID *set = rig.AddDevice(1);
-        rig.GoOnline(0);
-        if (!QTest::qWaitFor([&] { return rig.Polled(1, 250, 125); }, 5000))
-            return nullptr;
-        return set;
-    }
-
-    // Waits until the block has been polled `n` more times.
-    bool morePolls(quint8 address, quint16 reg, quint16 count, int n)
-    {
-        const QByteArray frame = ReadFrame(address, reg, count);
-        const int target = rig.CountOf(frame) + n;
-        return QTest::qWaitFor([&] { return rig.CountOf(frame) >= target; }, 5000);
-    }
-
 private slots:
     void initTestCase() { OnlineRig::InstallFactory(); }
     void init() { rig.Start(); }
@@ -106,7 +88,7 @@ private slots:
         ClassQXPID *set = rig.AddDevice(1);
         rig.sim->SetParam(1, PARAM_COUNT_PARAM, 100);
         rig.GoOnline(0);
-        QVERIFY(morePolls(1, 0, 100, 3));
+        QVERIFY(rig.MorePolls(1, 0, 100, 3));
         QCOMPARE(set->ScanListCount(), qint16(0));
         for (const QByteArray &f : rig.Requests().mid(2))
             QCOMPARE(f, ReadFrame(1, 0, 100));
@@ -114,7 +96,7 @@ private slots:
 
     void singleWriteAndConfirmation()
     {
-        ClassQXPID *set = online();
+        ClassQXPID *set = rig.OnlineWithFirstPolls();
         QVERIFY(set);
         set->SetParamValue(309, 77);
         QCOMPARE(set->ParamWriteFlag(309), qint32(WriteFlagPending));
@@ -139,7 +121,7 @@ private slots:
         // A held parameter keeps the program's value whatever the polls read.
         set->SetParamWriteFlag(310, WriteFlagHeld);
         rig.sim->SetParam(1, 310, 5);
-        QVERIFY(morePolls(1, 250, 125, 2));
+        QVERIFY(rig.MorePolls(1, 250, 125, 2));
         QCOMPARE(set->ParamValue(310), 10000);
         QCOMPARE(set->ParamWriteFlag(310), qint32(WriteFlagHeld));
     }
@@ -154,7 +136,7 @@ private slots:
         rig.GoOnline(1);
         QTRY_COMPARE(rig.host.progressCloses, 1);
         QVERIFY(!rig.host.progressOpen);
-        QVERIFY(morePolls(1, 375, 125, 1));
+        QVERIFY(rig.MorePolls(1, 375, 125, 1));
 
         // The row under way when Cancel was pressed was finished; nothing after it.
         const QList<Request> writes = rig.RequestsTo(1, 16);
@@ -263,13 +245,13 @@ private slots:
     // A single write given up at the level is not sent again.
     void singleWriteGivenUp()
     {
-        ClassQXPID *set = online();
+        ClassQXPID *set = rig.OnlineWithFirstPolls();
         QVERIFY(set);
         rig.FaultOn([](const QByteArray &f) { return Parse(f).function == 16; }, SimFault::Make(SimFault::NoAnswer), 3);
         set->SetParamValue(309, 55);
         QTRY_COMPARE(rig.host.commErrors.size(), 1);
         QCOMPARE(set->ParamWriteFlag(309), qint32(WriteFlagNone));
-        QVERIFY(morePolls(1, 250, 125, 2));
+        QVERIFY(rig.MorePolls(1, 250, 125, 2));
         QCOMPARE(rig.CountOf(WriteFrame(1, 309, {55})), 3);
         // The controller's value comes back with the polls.
         QCOMPARE(set->ParamValue(309), 10000);

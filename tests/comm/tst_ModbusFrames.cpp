@@ -44,13 +44,9 @@ QByteArray counting(int n)
 
 } // namespace
 
-class TestModbusFrames : public QObject
+class TestModbusFrames : public QObject, private LineFixture
 {
     Q_OBJECT
-
-    PtyEndpoint *line = nullptr;
-    CommRig *rig = nullptr;
-    QByteArray received;
 
     QByteArray waitFor(int bytes)
     {
@@ -65,19 +61,10 @@ private slots:
     void init()
     {
         ScriptedMessages::Instance().Clear();
-        received.clear();
-        line = new PtyEndpoint;
         QString error;
-        QVERIFY2(line->Open(&error), qPrintable(error));
-        connect(line, &PtyEndpoint::BytesReceived, this, [this](const QByteArray &b) { received += b; });
-        rig = new CommRig;
-        rig->Open(line->SlavePath());
+        QVERIFY2(StartLine(this, &error), qPrintable(error));
     }
-    void cleanup()
-    {
-        delete rig;
-        delete line;
-    }
+    void cleanup() { StopLine(); }
 
     void requestFrames_data()
     {

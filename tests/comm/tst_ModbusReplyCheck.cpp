@@ -22,13 +22,9 @@ QByteArray withCrc(const QByteArray &body)
 
 } // namespace
 
-class TestModbusReplyCheck : public QObject
+class TestModbusReplyCheck : public QObject, private LineFixture
 {
     Q_OBJECT
-
-    PtyEndpoint *line = nullptr;
-    CommRig *rig = nullptr;
-    QByteArray received;
 
     bool waitEvents(int n) { return QTest::qWaitFor([&] { return rig->events.size() >= n; }, 5000); }
     bool waitRequest(int bytes) { return QTest::qWaitFor([&] { return received.size() >= bytes; }, 5000); }
@@ -37,19 +33,10 @@ private slots:
     void init()
     {
         ScriptedMessages::Instance().Clear();
-        received.clear();
-        line = new PtyEndpoint;
         QString error;
-        QVERIFY2(line->Open(&error), qPrintable(error));
-        connect(line, &PtyEndpoint::BytesReceived, this, [this](const QByteArray &b) { received += b; });
-        rig = new CommRig;
-        rig->Open(line->SlavePath());
+        QVERIFY2(StartLine(this, &error), qPrintable(error));
     }
-    void cleanup()
-    {
-        delete rig;
-        delete line;
-    }
+    void cleanup() { StopLine(); }
 
     void matches_data()
     {
