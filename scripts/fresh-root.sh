@@ -7,8 +7,8 @@
 set -euo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
 dir=$(realpath -m "${1:?usage: fresh-root.sh DIR}")
-mirror=${DEBIAN_MIRROR:-$(grep -rhoE 'https?://[^ ]+/debian( |$)' /etc/apt/sources.list \
-  /etc/apt/sources.list.d/ 2>/dev/null | head -1 | tr -d ' ')}
+mirror=${DEBIAN_MIRROR:-$(cat /etc/apt/sources.list /etc/apt/sources.list.d/* 2>/dev/null |
+  grep -oE 'https?://[^ ]+/debian( |$)' | head -1 | tr -d ' ' || true)}
 [ -d "$dir" ] || debootstrap --variant=minbase bookworm "$dir" "${mirror:-http://deb.debian.org/debian}"
 
 rm -rf "$dir/root/arvexqx" && mkdir -p "$dir/root/arvexqx"
