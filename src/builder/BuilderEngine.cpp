@@ -75,7 +75,7 @@ qint32 BuilderEngine::SetBuilderParam(int param, const QVariant &value)
         device->SetParamValue(param, v); // a refusal shows the model's own message
         if (refused)
             return -1;
-        device->SetParamWriteFlag(param, 2);
+        device->SetParamWriteFlag(param, WriteFlagPending);
         return device->ParamValue(param);
     } catch (const AppError &) {
         return -1;
@@ -403,7 +403,7 @@ void BuilderEngine::AssembleOrder(int record)
     // old order is left to run twice.
     if (ClassQXPID *device = BuilderDevice())
         for (int slot = 0; slot < OrderSlots; ++slot)
-            device->SetParamWriteFlag(FirstOrderSlot + slot, 2);
+            device->SetParamWriteFlag(FirstOrderSlot + slot, WriteFlagPending);
 }
 
 void BuilderEngine::ApplyVectorRecord(int rec)
