@@ -140,7 +140,7 @@ BlockWindow::BlockWindow(const BlockDesign &design, int instance, QWidget *paren
     for (const BlockLink &link : design.links) {
         auto *icon = new BlockLinkIcon(this);
         icon->SetTag(link.pointer ? link.pointer(instance) : 0);
-        icon->move(Twips::Px(link.at + design.origin));
+        icon->move(Twips::Px(QRect(link.at + design.origin, QSize())).topLeft());
         m_links.append(icon);
     }
     for (int i = 0; i < design.buttons.size(); ++i) {

@@ -237,6 +237,8 @@ private slots:
         QVERIFY(device);
         main->SetParamUpdate(179, 11);
         device->SetParamUpdate(179, 22);
+        // The first device of whichever collection.
+        Global::SetCurrentDeviceKey(qint16(1));
 
         FormAux window(0, nullptr, &other);
         QCOMPARE(&window.Devices(), &other);
