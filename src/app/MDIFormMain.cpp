@@ -37,12 +37,15 @@
 #include <QDate>
 #include <QDateTime>
 #include <QDesktopServices>
+#include <QHash>
+#include <QIcon>
 #include <QLabel>
 #include <QLocale>
 #include <QMdiArea>
 #include <QMdiSubWindow>
 #include <QMenu>
 #include <QMenuBar>
+#include <QPointer>
 #include <QRegularExpression>
 #include <QStatusBar>
 #include <QStyle>
@@ -86,6 +89,22 @@ const PanelDef kPanels[] = {
     {"Network", "Selected Arvex QX on network", 1},
     {"Time", "Time", 0},
 };
+
+// A toolbar icon goes through the icon theme and decodes its images: each is
+// made once per run and shared by every main window of the same style.
+QIcon ToolbarIcon(QStyle *style, QStyle::StandardPixmap which)
+{
+    static QPointer<QStyle> madeBy;
+    static QHash<int, QIcon> icons;
+    if (madeBy != style) {
+        icons.clear();
+        madeBy = style;
+    }
+    auto it = icons.constFind(int(which));
+    if (it == icons.constEnd())
+        it = icons.insert(int(which), style->standardIcon(which));
+    return *it;
+}
 
 // The status bar runs on every turn of the online machine: a panel is only
 // touched when what it shows changes.
@@ -259,7 +278,7 @@ void MDIFormMain::BuildToolbar()
         ++position;
         const QString key = QString::fromLatin1(def.key);
         const QString name = QStringLiteral("MDIToolbar(%1)").arg(position);
-        QAction *button = m_toolbar->addAction(style()->standardIcon(def.icon), key);
+        QAction *button = m_toolbar->addAction(ToolbarIcon(style(), def.icon), key);
         button->setObjectName(name);
         button->setData(key);
         button->setToolTip(QString::fromLatin1(def.toolTip));
