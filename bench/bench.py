@@ -356,7 +356,7 @@ class Bench:
                 print("%-46s %12s %12s %7s %7s %6s  %s" % (figure, "-", "-", "", "-", "", "skipped: " + detail))
                 continue
             mark = "" if ratio <= target else "  over target"
-            print("%-46s %12.1f %12.1f %7s %6.2fx %5.1fx  %s%s" % (figure, ours, peer, unit, ratio, target, detail,
+            print("%-46s %12.2f %12.2f %7s %6.2fx %5.1fx  %s%s" % (figure, ours, peer, unit, ratio, target, detail,
                                                                     mark))
 
     def run(self):
