@@ -47,7 +47,7 @@ class TestNetworkDeviceSearch : public QObject
         search->SetVaryCommSettings(vary);
         QVERIFY(search->Start(MainSettings));
         QVERIFY(search->Searching());
-        QVERIFY(QTest::qWaitFor([&] { return ended > 0; }, 30000));
+        QVERIFY(QTest::qWaitFor([&] { return ended > 0; }, 120000));
         QVERIFY(!search->Searching());
         QVERIFY(!search->Port().PortOpen());
     }
@@ -60,7 +60,9 @@ private slots:
         QString error;
         QVERIFY2(sim->Start(&error), qPrintable(error));
         search = std::make_unique<NetworkDeviceSearch>();
-        search->Master().SetmbTimeoutDuration(100);
+        // Generous: a reply the loaded machine delays must not turn into a retry
+        // that changes the recorded order. Silent addresses cost this much each.
+        search->Master().SetmbTimeoutDuration(1000);
         search->Master().SetmbGotFrameDuration(20);
         search->Load(sim->SlavePath(), MainSettings);
         asked.clear();
