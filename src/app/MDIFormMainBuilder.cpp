@@ -3,6 +3,7 @@
 #include "Global.h"
 #include "GlobalDeviceCommands.h"
 #include "MDIFormMain.h"
+#include "MessageHost.h"
 #include "frmWizard.h"
 
 #include <QAction>
@@ -51,7 +52,7 @@ void BuildApplication(MDIFormMain &main)
             Global::WriteCommandRegister(CMD_SAVE_PERMANENT);
         }
     } else {
-        Global::ShowMessage(QStringLiteral("Wizard was cancelled by user."), 48, QString());
+        Global::ShowMessage(QStringLiteral("Wizard was cancelled by user."), MessageStyle::Exclamation, QString());
     }
     QApplication::restoreOverrideCursor();
     if (main.wizStartCTCWConfig() == 1) {
