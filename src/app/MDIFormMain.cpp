@@ -133,8 +133,15 @@ MDIFormMain::MDIFormMain(QWidget *parent) : QMainWindow(parent)
     m_mdiArea->setHorizontalScrollBarPolicy(Qt::ScrollBarAsNeeded);
     m_mdiArea->setVerticalScrollBarPolicy(Qt::ScrollBarAsNeeded);
     setCentralWidget(m_mdiArea);
+    // Ctrl+F4 closes the current child window; a child's own menu may claim
+    // the same keys for the same thing, so an ambiguous press closes it too.
     auto *closeChild = new QShortcut(QKeySequence(Qt::CTRL | Qt::Key_F4), this);
-    connect(closeChild, &QShortcut::activated, m_mdiArea, &QMdiArea::closeActiveSubWindow);
+    const auto closeCurrent = [this] {
+        if (QMdiSubWindow *child = m_mdiArea->currentSubWindow())
+            child->close();
+    };
+    connect(closeChild, &QShortcut::activated, this, closeCurrent);
+    connect(closeChild, &QShortcut::activatedAmbiguously, this, closeCurrent);
 
     BuildMenus();
     BuildToolbar();

@@ -21,6 +21,7 @@
 #include <QLineEdit>
 #include <QMdiArea>
 #include <QMdiSubWindow>
+#include <QPointer>
 #include <QProcess>
 #include <QPushButton>
 #include <QScreen>
@@ -238,6 +239,20 @@ private slots:
         FormModifyValue::SetModalRunner(previous);
         QVERIFY(opened > 5);
         QCOMPARE(cut, QStringList());
+    }
+
+    void ctrlF4ClosesTheActiveChildWindow()
+    {
+        Window win;
+        QVERIFY(win.Start());
+        win->show();
+        win->activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(win.w.get()));
+        win->TriggerItem("mnuPIDLoop(1)");
+        QPointer<QMdiSubWindow> pid = win->MdiArea()->currentSubWindow();
+        QVERIFY(pid);
+        QTest::keySequence(win.w.get(), QKeySequence(Qt::CTRL | Qt::Key_F4));
+        QTRY_VERIFY(!pid || !pid->isVisible());
     }
 
     void placementBeyondTheScreen()
