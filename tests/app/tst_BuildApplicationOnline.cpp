@@ -7,6 +7,8 @@
 #include "OnlineFixture.h"
 #include "TestMain.h"
 
+#include <QLineEdit>
+
 using namespace OnlineFixture;
 using namespace BuilderDriver;
 
@@ -78,6 +80,33 @@ private slots:
         QCOMPARE(Messages().Last().text, QStringLiteral("Parameters were not permanently Saved"));
         QCOMPARE(Commands(), (QList<quint16>{quint16(CMD_ENTRY_CODE)}));
         QCOMPARE(win->wizStartCTCWConfig(), quint8(0));
+    }
+
+    // Online, Auto takes the present reading of the chosen input as its calibration.
+    void autoCaptureTakesThePresentInput()
+    {
+        Window win;
+        QVERIFY(StartOnline(win));
+        sim->SetParam(1, 65, 1234); // Analog Input 3's reading
+        QTRY_COMPARE_WITH_TIMEOUT(win.Device()->ParamValue(65), 1234, 10000);
+        bool captured = false;
+        WhenBuilderShows([&](frmWizard &w) {
+            w.CmdNav(3)->click();
+            Choose(w, 0);
+            w.CmdNav(3)->click();
+            Choose(w, 2);
+            w.CmdNav(3)->click();
+            QCOMPARE(w.CurrentScreen(), 4);
+            const frmWizard::CalibrationControls *c = w.Calibration(4);
+            QVERIFY(c->btnMinInputCal->isEnabled());
+            c->btnMinInputCal->click();
+            QCOMPARE(c->TextMinInputCal->text(), QStringLiteral("1234"));
+            QCOMPARE(w.Engine().GetBuilderParam(45), 1234);
+            captured = true;
+            w.CmdNav(1)->click();
+        });
+        win->TriggerItem(QStringLiteral("mnuFormWizard"));
+        QVERIFY(captured);
     }
 
     void cancelWritesNothing()

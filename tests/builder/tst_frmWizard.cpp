@@ -277,6 +277,20 @@ private slots:
         QCOMPARE(BuilderFixture::Rows().last(), BuilderFixture::Row(11, 10));
     }
 
+    void historyGrowsByHundred()
+    {
+        Open();
+        QCOMPARE(w->HistoryCapacity(), 100);
+        for (int i = 0; i < 101; ++i)
+            w->NextScreen(0);
+        QCOMPARE(w->HistoryCount(), 101);
+        QCOMPARE(w->HistoryCapacity(), 200);
+        QCOMPARE(w->CurrentScreen(), 2);
+        w->PreviousScreen(2);
+        QCOMPARE(w->CurrentScreen(), 0);
+        QCOMPARE(w->HistoryCount(), 100);
+    }
+
     void nextWithoutChoiceStays()
     {
         Open();
