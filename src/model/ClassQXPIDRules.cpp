@@ -216,7 +216,7 @@ qint32 Global::AskOverWriteConflicts(const ClassQXPID &set, int checkTag)
     const QString text = set.ParamName(q) + QStringLiteral(" is already set to (") + QString::number(checkTag)
                          + QStringLiteral(") ") + set.ParamName(checkTag) + QStringLiteral(".\n")
                          + QStringLiteral("Overwrite this input?");
-    if (Global::ShowMessage(text, 4, QStringLiteral("Overwrite destination conflict?"))
+    if (Global::ShowMessage(text, MessageStyle::YesNo, QStringLiteral("Overwrite destination conflict?"))
         != MessageStyle::Yes)
         return -1;
     return q;
