@@ -121,7 +121,15 @@ void PlaceBeside(QWidget *window, const QWidget *other)
         return;
     const QRect area = availableFor(other);
     const QRect beside = other->frameGeometry();
-    const QSize size = window->size();
+    QSize size = window->size();
+    // A narrower help beside the window is better than a wider one over it.
+    const int right = area.right() - beside.right();
+    const int left = beside.left() - area.left();
+    constexpr int NarrowestBeside = 360;
+    if (size.width() > qMax(right, left) && qMax(right, left) >= NarrowestBeside) {
+        size.setWidth(qMax(right, left));
+        window->resize(size);
+    }
     QPoint at;
     if (beside.right() + 1 + size.width() <= area.right() + 1)
         at = QPoint(beside.right() + 1, beside.top());

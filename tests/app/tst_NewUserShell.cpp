@@ -7,6 +7,7 @@
 #include "BlockWindow.h"
 #include "FormCommunications.h"
 #include "FormDebug.h"
+#include "FileDialogHost.h"
 #include "FormModifyValue.h"
 #include "FormNetwork.h"
 #include "MainWindowFixture.h"
@@ -25,6 +26,7 @@
 #include <QProcess>
 #include <QPushButton>
 #include <QScreen>
+#include <QStandardPaths>
 #include <QScrollBar>
 #include <QTemporaryDir>
 #include <QTreeWidget>
@@ -253,6 +255,34 @@ private slots:
         QVERIFY(pid);
         QTest::keySequence(win.w.get(), QKeySequence(Qt::CTRL | Qt::Key_F4));
         QTRY_VERIFY(!pid || !pid->isVisible());
+    }
+
+    // File dialogs start in the current file's folder, else the documents folder.
+    void fileDialogsStartInTheFilesFolder()
+    {
+        QTemporaryDir dir;
+        const QString file = dir.filePath("line 3.aqx");
+        Window win;
+        QVERIFY(win.Start());
+        win->TriggerItem("mnuFileOpen");
+        QCOMPARE(Dialogs().opened.size(), 1);
+        QVERIFY(Dialogs().opened.constFirst().folder.isEmpty());
+        const QString start = FileDialogHost::StartFolder(Dialogs().opened.constFirst());
+        QCOMPARE(start, QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation).isEmpty()
+                            || !QFileInfo(QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation)).isDir()
+                        ? QDir::homePath()
+                        : QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation));
+        QVERIFY(start != QDir::currentPath());
+
+        Dialogs().saveAnswers = {file};
+        win->TriggerItem("mnuFileSave(1)");
+        QCOMPARE(win.Device()->FileName(), file);
+        win->TriggerItem("mnuFileSave(1)");
+        QCOMPARE(Dialogs().saved.size(), 2);
+        QCOMPARE(Dialogs().saved.last().folder, dir.path());
+        QCOMPARE(FileDialogHost::StartFolder(Dialogs().saved.last()), dir.path());
+        win->TriggerItem("mnuFileOpen");
+        QCOMPARE(Dialogs().opened.last().folder, dir.path());
     }
 
     void placementBeyondTheScreen()
