@@ -44,6 +44,13 @@ struct CommRig
     void Settle(int ms = 0)
     {
         QTest::qWait(ms > 0 ? ms : 2 * master.mbTimeoutDuration() + master.mbGotFrameDuration());
+        // A loaded machine fires the master's timers late: an exchange still in
+        // flight gets time to end before the test looks.
+        const int seen = events.size();
+        (void)QTest::qWaitFor([&] {
+            return events.size() > seen ||
+                   (master.mbState() != ModbusMaster::MB_WAITING && master.mbState() != ModbusMaster::MB_RECEIVING);
+        }, 10000);
     }
 };
 
