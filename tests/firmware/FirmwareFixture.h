@@ -93,6 +93,8 @@ struct Rig
         Global::SetParity(QStringLiteral("N"));
         Global::SetStopBits(QStringLiteral("2"));
         Global::SetSlaveAddress(1);
+        files.asked = 0;
+        files.next.clear();
         Global::SetFileDialogHost(&files);
         form = std::make_unique<FormFirmware>();
         // A pseudo-terminal answers at once: short waits keep the tests fast.
