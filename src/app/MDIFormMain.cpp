@@ -1,5 +1,6 @@
 #include "MDIFormMain.h"
 #include "MDIFormMainBlocks.h"
+#include "MDIFormMainFirmware.h"
 #include "ClassArvexQXDevices.h"
 #include "ClassMyHtmlHelp.h"
 #include "ClassQXPID.h"
@@ -445,6 +446,7 @@ void MDIFormMain::ConnectHandlers()
     on("mnuQuorvantWeb", [](int) { QDesktopServices::openUrl(QUrl(QStringLiteral("https://www.quorvant.com/"))); });
     on("mnuLinkCancel", [](int) {});
     ConnectBlockWindows(*this);
+    ConnectFirmware(*this);
     ConnectOnlineHandlers();
 
     for (QAction *action : std::as_const(m_items))

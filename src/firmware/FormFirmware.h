@@ -14,7 +14,7 @@
 #include <functional>
 #include <optional>
 
-class FormProgress;
+#include "FormProgress.h"
 class QAction;
 class QLabel;
 class QLineEdit;
