@@ -31,19 +31,25 @@
 #include "SerialPortObject.h"
 #include "StartupPrompts.h"
 #include "Vb.h"
+#include "WindowFit.h"
 
 #include <QAction>
 #include <QApplication>
 #include <QCloseEvent>
 #include <QDate>
+#include <QDateTime>
 #include <QDesktopServices>
+#include <QHash>
+#include <QIcon>
 #include <QLabel>
 #include <QLocale>
 #include <QMdiArea>
 #include <QMdiSubWindow>
 #include <QMenu>
 #include <QMenuBar>
+#include <QPointer>
 #include <QRegularExpression>
+#include <QShortcut>
 #include <QStatusBar>
 #include <QStyle>
 #include <QTime>
@@ -87,6 +93,61 @@ const PanelDef kPanels[] = {
     {"Time", "Time", 0},
 };
 
+// A toolbar icon goes through the icon theme and decodes its images: each is
+// made once per run and shared by every main window of the same style.
+QIcon ToolbarIcon(QStyle *style, QStyle::StandardPixmap which)
+{
+    static QPointer<QStyle> madeBy;
+    static QHash<int, QIcon> icons;
+    if (madeBy != style) {
+        icons.clear();
+        madeBy = style;
+    }
+    auto it = icons.constFind(int(which));
+    if (it == icons.constEnd())
+        it = icons.insert(int(which), style->standardIcon(which));
+    return *it;
+}
+
+// The status bar runs on every turn of the online machine: a panel is only
+// touched when what it shows changes.
+void SetTextIfChanged(QLabel *label, const QString &text)
+{
+    if (label->text() != text)
+        label->setText(text);
+}
+
+// Today's date written out ("Monday, December 14, 2026"), formatted again only
+// when the date given differs from the last one; no date: the last text.
+const QString &TodayText(const QDate &date = QDate())
+{
+    static QDate last;
+    static QString text;
+    if ((date.isValid() && date != last) || text.isEmpty()) {
+        last = date.isValid() ? date : QDate::currentDate();
+        text = QLocale(QLocale::English, QLocale::UnitedStates).toString(last, QStringLiteral("dddd, MMMM d, yyyy"));
+    }
+    return text;
+}
+
+// The clock's text changes every second; a panel of fixed size keeps that
+// from laying out the whole window again each time.
+void FixClockSize(QLabel *panel)
+{
+    const QLocale locale = QLocale::system();
+    const QString format = locale.timeFormat(QLocale::ShortFormat);
+    int width = panel->minimumWidth();
+    int height = 0;
+    for (const int hour : {0, 10, 11, 12, 20, 23}) {
+        panel->setText(locale.toString(QTime(hour, 58, 58), format));
+        width = qMax(width, panel->sizeHint().width());
+        height = qMax(height, panel->sizeHint().height());
+    }
+    panel->setText(QString());
+    // Digits need not be of one width: room for one more.
+    panel->setFixedSize(width + panel->fontMetrics().horizontalAdvance(QLatin1Char('0')), height);
+}
+
 // "mnuFileSave(1)" -> ("mnuFileSave", 1); a plain name gives index 0.
 QString BaseName(const QString &name, int *index = nullptr)
 {
@@ -128,7 +189,19 @@ MDIFormMain::MDIFormMain(QWidget *parent) : QMainWindow(parent)
     m_mdiArea->setObjectName(QStringLiteral("MdiArea"));
     // The stored placement decides the window size; a child window never forces it larger.
     m_mdiArea->setMinimumSize(1, 1);
+    // A child window keeps its size; what lies beyond the area is scrolled to.
+    m_mdiArea->setHorizontalScrollBarPolicy(Qt::ScrollBarAsNeeded);
+    m_mdiArea->setVerticalScrollBarPolicy(Qt::ScrollBarAsNeeded);
     setCentralWidget(m_mdiArea);
+    // Ctrl+F4 closes the current child window; a child's own menu may claim
+    // the same keys for the same thing, so an ambiguous press closes it too.
+    auto *closeChild = new QShortcut(QKeySequence(Qt::CTRL | Qt::Key_F4), this);
+    const auto closeCurrent = [this] {
+        if (QMdiSubWindow *child = m_mdiArea->currentSubWindow())
+            child->close();
+    };
+    connect(closeChild, &QShortcut::activated, this, closeCurrent);
+    connect(closeChild, &QShortcut::activatedAmbiguously, this, closeCurrent);
 
     BuildMenus();
     BuildToolbar();
@@ -220,7 +293,7 @@ void MDIFormMain::BuildToolbar()
         ++position;
         const QString key = QString::fromLatin1(def.key);
         const QString name = QStringLiteral("MDIToolbar(%1)").arg(position);
-        QAction *button = m_toolbar->addAction(style()->standardIcon(def.icon), key);
+        QAction *button = m_toolbar->addAction(ToolbarIcon(style(), def.icon), key);
         button->setObjectName(name);
         button->setData(key);
         button->setToolTip(QString::fromLatin1(def.toolTip));
@@ -248,6 +321,8 @@ void MDIFormMain::BuildStatusBar()
         panel->setFrameShape(QFrame::Panel);
         panel->setFrameShadow(QFrame::Sunken);
         panel->setMinimumWidth(90);
+        if (key == QLatin1String("Time"))
+            FixClockSize(panel);
         panel->installEventFilter(this);
         bar->addPermanentWidget(panel, def.stretch);
         m_panels.insert(key, panel);
@@ -284,8 +359,10 @@ bool MDIFormMain::eventFilter(QObject *watched, QEvent *event)
 
 void MDIFormMain::UpdateClock()
 {
+    const QDateTime now = QDateTime::currentDateTime();
+    TodayText(now.date());
     if (QLabel *time = StatusPanel(QStringLiteral("Time")))
-        time->setText(QLocale::system().toString(QTime::currentTime(), QLocale::ShortFormat));
+        SetTextIfChanged(time, QLocale::system().toString(now.time(), QLocale::ShortFormat));
 }
 
 void MDIFormMain::ApplyToolbarVisible()
@@ -528,14 +605,15 @@ void MDIFormMain::Arrange(int code)
         m_mdiArea->cascadeSubWindows();
         return;
     }
-    const QRect area = m_mdiArea->viewport()->rect();
-    QList<QMdiSubWindow *> normal;
-    QList<QMdiSubWindow *> icons;
-    for (QMdiSubWindow *sub : m_mdiArea->subWindowList(QMdiArea::CreationOrder)) {
-        if (!sub->isVisible())
-            continue;
-        (sub->isMinimized() ? icons : normal).append(sub);
+    if (code == 1 || code == 2) {
+        WindowFit::Tile(m_mdiArea, code == 1 ? Qt::Horizontal : Qt::Vertical);
+        return;
     }
+    const QRect area = m_mdiArea->viewport()->rect();
+    QList<QMdiSubWindow *> icons;
+    for (QMdiSubWindow *sub : m_mdiArea->subWindowList(QMdiArea::CreationOrder))
+        if (sub->isVisible() && sub->isMinimized())
+            icons.append(sub);
     if (code == 3) {
         // Icons line up along the bottom edge, from the left, row above row.
         int x = 0;
@@ -549,39 +627,24 @@ void MDIFormMain::Arrange(int code)
             sub->move(x, y - size.height() + 1);
             x += size.width();
         }
-        return;
-    }
-    if (normal.isEmpty())
-        return;
-    const int n = int(normal.size());
-    for (int i = 0; i < n; ++i) {
-        QMdiSubWindow *sub = normal[i];
-        if (sub->isMaximized())
-            sub->showNormal();
-        QRect r;
-        if (code == 1) { // horizontally: one above the other, full width
-            const int h = area.height() / n;
-            r = QRect(0, i * h, area.width(), i == n - 1 ? area.height() - i * h : h);
-        } else { // vertically: side by side, full height
-            const int w = area.width() / n;
-            r = QRect(i * w, 0, i == n - 1 ? area.width() - i * w : w, area.height());
-        }
-        sub->setGeometry(r);
     }
 }
 
 void MDIFormMain::mnuWindowMinimizeAll_Click()
 {
     const QList<QWidget *> forms = MDIFormFunctions::Forms();
+    // Hidden windows (the network window, a closed debug window) stay hidden.
     for (int i = int(forms.size()) - 1; i >= 1; --i)
-        FrameOf(forms[i])->showMinimized();
+        if (QWidget *frame = FrameOf(forms[i]); !frame->isHidden())
+            frame->showMinimized();
 }
 
 void MDIFormMain::mnuWindowRestoreAll_Click()
 {
     const QList<QWidget *> forms = MDIFormFunctions::Forms();
     for (int i = int(forms.size()) - 1; i >= 1; --i)
-        FrameOf(forms[i])->showNormal();
+        if (QWidget *frame = FrameOf(forms[i]); !frame->isHidden())
+            frame->showNormal();
 }
 
 void MDIFormMain::mnuWindowCloseAll_Click()
@@ -679,11 +742,13 @@ void MDIFormMain::UpdateStatusBar()
         QString mode;
         if (IsPortOpen())
             mode = Global::MainDevices().AvxQx().QXModes(Vb::CInt(double(device->ParamValue(RUN_MODE_PARAM))));
-        StatusPanel(QStringLiteral("DeviceStatus"))->setText(mode);
-        StatusPanel(QStringLiteral("Network"))->setText(device->Name());
-        StatusPanel(QStringLiteral("Time"))
-            ->setToolTip(QLocale(QLocale::English, QLocale::UnitedStates)
-                             .toString(QDate::currentDate(), QStringLiteral("dddd, MMMM d, yyyy")));
+        SetTextIfChanged(StatusPanel(QStringLiteral("DeviceStatus")), mode);
+        SetTextIfChanged(StatusPanel(QStringLiteral("Network")), device->Name());
+        // Today's date as of the clock's last tick, at most a second old.
+        QLabel *time = StatusPanel(QStringLiteral("Time"));
+        const QString &today = TodayText();
+        if (time->toolTip() != today)
+            time->setToolTip(today);
     } catch (...) {
         // The panels keep what they showed.
     }

@@ -83,7 +83,7 @@ void ClassQXPID::m_EmulateQXTimer_Timer()
 
 void ClassQXPID::LoadFactoryTables()
 {
-    const auto report = [](const QString &description) { Global::ShowMessage(description, 0, QString()); };
+    const auto report = [](const QString &description) { Global::ShowMessage(description, MessageStyle::OkOnly, QString()); };
 
     // "Settings": record k describes parameter k; record 15's Value is the count.
     QList<FactoryRecord> records;
@@ -162,6 +162,12 @@ void ClassQXPID::LoadFactoryTables()
         report(QStringLiteral("no such table: IOListing"));
         return;
     }
+    // An empty listing stays as it is: deleting nothing would still write and
+    // sync the database's journal on every new set.
+    QSqlQuery any(db);
+    if (any.exec(QStringLiteral("SELECT 1 FROM IOListing LIMIT 1")) && !any.next() && !any.lastError().isValid())
+        return;
+    any.finish();
     Global::DeleteAllRecords(db, QStringLiteral("IOListing"));
 }
 
@@ -209,7 +215,7 @@ void ClassQXPID::SetParamValue(int index, qint32 value)
 {
     CheckIndex(index);
     if (value < m_paramMin[index] || value > m_paramMax[index]) {
-        Global::ShowMessage(QStringLiteral("Invalid property value Parameter: %1").arg(index), 0, QString());
+        Global::ShowMessage(QStringLiteral("Invalid property value Parameter: %1").arg(index), MessageStyle::OkOnly, QString());
         return;
     }
     const qint32 previous = m_paramValue[index];

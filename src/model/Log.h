@@ -1,13 +1,27 @@
 #pragma once
-// A small text log: one line per entry, the file opened and closed for each.
+// A small text log: one line per entry. The file stays open between entries
+// and each line is flushed as it is written, so a crash loses nothing.
 
 #include <QString>
 #include <QtGlobal>
 
+#include <memory>
+
+class QFile;
+
 class Log
 {
 public:
+    Log();
+    ~Log();
+    Log(const Log &) = delete;
+    Log &operator=(const Log &) = delete;
+
     enum OptionBits : qint32 { DateTimeBit = 1, SeverityBit = 2 };
+    // Severities and levels: entries below the level are dropped; the program's
+    // own entries are Diagnostic, so the start-up level Lowest keeps them all;
+    // the level MessageBoxes shows every entry in a message box instead.
+    enum Severity : qint16 { MessageBoxes = -1, Lowest = 1, Diagnostic = 9 };
 
     void Output(const QString &text, qint16 severity);
 
@@ -22,12 +36,15 @@ public:
 
     // Deletes the file, if there is one.
     void Reset();
+    // Closes the file; the next entry opens it again.
+    void Close();
 
     // The line Output would write for the text, without the line end.
     QString FormatLine(const QString &text, qint16 severity) const;
 
 private:
     QString m_file;
+    std::unique_ptr<QFile> m_out; // open on m_file between entries
     bool m_active = false;
     qint32 m_options = 3;
     qint16 m_severityLevel = 0;
