@@ -134,6 +134,7 @@ private slots:
     void queuedCommand()
     {
         FormFirmware &form = *rig.form;
+        form.ImageBuffer()[0] = 0; // as the controller's boot flag
         Range(form, 0, 5);
         form.mnuCommandsVerify_Click();
         const auto status = form.ReadTag(10);
@@ -301,7 +302,7 @@ private slots:
         for (QString &t : after)
             t.replace('@', path);
         QCOMPARE(texts, after);
-        QCOMPARE(quint8(rig.sim->Memory(1, 1).at(0)), quint8(erased ? 0xFF : 0xFF));
+        QCOMPARE(quint8(rig.sim->Memory(1, 1).at(0)), quint8(erased ? 0xFF : 0x00));
         if (!erased)
             QCOMPARE(rig.sim->Requests().size(), 0); // page 0 is never erased before a good file
         else

@@ -179,6 +179,8 @@ void SimulatedController::AddDevice(quint8 address, int addressMode)
     dev.permanent = dev.image;
     dev.memory[0] = QByteArray(MemoryAreaBytes, char(0xFF));
     dev.memory[1] = QByteArray(MemoryAreaBytes, char(0xFF));
+    // A controller with its program: the boot flag is clear.
+    dev.memory[0][0] = 0;
     m_devices.insert(address, dev);
 }
 
