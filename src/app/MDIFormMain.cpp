@@ -1,5 +1,6 @@
 #include "MDIFormMain.h"
 #include "MDIFormMainBlocks.h"
+#include "MDIFormMainBuilder.h"
 #include "MDIFormMainFirmware.h"
 #include "ClassArvexQXDevices.h"
 #include "ClassMyHtmlHelp.h"
@@ -523,6 +524,7 @@ void MDIFormMain::ConnectHandlers()
     on("mnuQuorvantWeb", [](int) { QDesktopServices::openUrl(QUrl(QStringLiteral("https://www.quorvant.com/"))); });
     on("mnuLinkCancel", [](int) {});
     ConnectBlockWindows(*this);
+    ConnectApplicationBuilder(*this);
     ConnectFirmware(*this);
     ConnectOnlineHandlers();
 
