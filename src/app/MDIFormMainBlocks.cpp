@@ -2,6 +2,7 @@
 #include "BlockWindows.h"
 #include "MDIFormFunctions.h"
 #include "MDIFormMain.h"
+#include "MDIFormMainViews.h"
 
 namespace {
 
@@ -40,4 +41,5 @@ void ConnectBlockWindows(MDIFormMain &main)
         main.SetItemHandler(QString::fromLatin1(k.both), [m, kind](int) { OpenAll(*m, kind); });
     }
     main.SetItemHandler(QStringLiteral("mnuAux"), [m](int) { BlockWindows::Show(BlockWindows::Aux, m->MdiArea()); });
+    ConnectViewWindows(main);
 }
