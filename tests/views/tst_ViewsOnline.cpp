@@ -12,6 +12,7 @@
 #include "TestMain.h"
 
 #include <QMdiArea>
+#include <cmath>
 #include <QMdiSubWindow>
 #include <QMimeData>
 #include <QTest>
@@ -36,6 +37,32 @@ class TestViewsOnline : public QObject
             return n;
         }
         return -1;
+    }
+
+    // The two windows running against the controller, saved as pictures
+    // (ARVEXQX_SCREENSHOTS names the folder).
+    static void Screenshots(SimulatedController &sim, Window &win, FormGraph *graph, FormWatch *watch, int n)
+    {
+        const QString folder = qEnvironmentVariable("ARVEXQX_SCREENSHOTS");
+        for (int extra : {n + 1, n + 2})
+            QVERIFY(graph->MSChart1_DragDrop(std::unique_ptr<QMimeData>(ParamDrop::MakeMimeData(extra)).get()));
+        for (int extra : {n + 1, n + 2, 132})
+            QVERIFY(watch->ListView1_DragDrop(std::unique_ptr<QMimeData>(ParamDrop::MakeMimeData(extra)).get()));
+        win->resize(1100, 760);
+        win->show();
+        graph->parentWidget()->setGeometry(0, 0, 620, 420);
+        watch->parentWidget()->setGeometry(630, 0, 420, 200);
+        const int max = win.Device()->ParamMax(n);
+        for (int i = 0; i < 60; ++i) {
+            sim.SetParam(1, n, quint16(max / 2 + max / 3 * std::sin(i / 6.0)));
+            sim.SetParam(1, n + 1, quint16(qMin(win.Device()->ParamMax(n + 1), 100 + 30 * i)));
+            sim.SetParam(1, n + 2, quint16(i % 20 < 10 ? 0 : qMin(win.Device()->ParamMax(n + 2), 2000)));
+            QTest::qWait(120);
+        }
+        QTest::qWait(1200);
+        QVERIFY(graph->parentWidget()->grab().save(folder + QStringLiteral("/graph-online.png")));
+        QVERIFY(watch->parentWidget()->grab().save(folder + QStringLiteral("/watch-online.png")));
+        QVERIFY(win->grab().save(folder + QStringLiteral("/graph-and-watch.png")));
     }
 
 private slots:
@@ -85,6 +112,9 @@ private slots:
         QCOMPARE(editor.opened, 1);
         QTRY_COMPARE_WITH_TIMEOUT(sim->Param(1, n), quint16(edited), 10000);
         QVERIFY(WritesTo(*sim, n).contains(quint16(edited)));
+
+        if (qEnvironmentVariableIsSet("ARVEXQX_SCREENSHOTS"))
+            Screenshots(*sim, win, graph, watch, n);
 
         graph->ToolbarButton(QStringLiteral("Stop"))->trigger();
         Messages().Clear();

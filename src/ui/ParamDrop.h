@@ -1,7 +1,8 @@
 #pragma once
 // A parameter dragged between windows: the drag carries the parameter number
-// as text under the program's own MIME type. Windows that take parameters
-// (chart, watch windows) read it back here; anything else binds nothing.
+// as text under the program's own MIME type. The block windows' labels and
+// link lines make it; the windows that take parameters (chart, watch
+// windows) read it back here; anything else binds nothing.
 
 #include <QString>
 #include <optional>
