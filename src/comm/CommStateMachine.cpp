@@ -98,7 +98,7 @@ ClassArvexQXDevices &CommStateMachine::devices() { return Global::MainDevices().
 
 quint8 CommStateMachine::addrModeOf(const ClassQXPID &device) { return Vb::CByte(device.ParamValue(ADDR_MODE_PARAM)); }
 
-void CommStateMachine::warn(const QString &text) { Global::ShowMessage(text, 48, Global::ProgramTitle()); }
+void CommStateMachine::warn(const QString &text) { Global::ShowMessage(text, MessageStyle::Exclamation, Global::ProgramTitle()); }
 
 void CommStateMachine::log(const QString &text) { Global::AppLog().Output(text, 9); }
 
@@ -142,7 +142,7 @@ void CommStateMachine::runTurn(bool start)
         try {
             more = step();
         } catch (...) {
-            Global::ShowMessage(Global::CurrentErrorText(), 0, QLatin1String(""));
+            Global::ShowMessage(Global::CurrentErrorText(), MessageStyle::OkOnly, QLatin1String(""));
             // An error while going offline must not send the turn round again.
             if (state == OFFLINE)
                 return;
@@ -306,7 +306,7 @@ void CommStateMachine::finishReset(bool completed)
     m_resetKey.clear();
     Global::ShowMessage(completed ? QStringLiteral("Reset/Re-initialze completed!")
                                   : QStringLiteral("Reset/Re-initialze failed!"),
-                        64, Global::ProgramTitle());
+                        MessageStyle::Information, Global::ProgramTitle());
     m_host->RestoreMousePointer();
 }
 
@@ -628,8 +628,8 @@ bool CommStateMachine::stateRunModeResponse()
         QStringLiteral("Cannot write parameters while the ") + name +
             QStringLiteral(" unit is in the RUN mode.\r\nPlace the device in the STOP mode and then click RETRY or "
                            "CANCEL to abort."),
-        53, QStringLiteral("Error"));
-    m_commState = answer == 4 ? SEND_RUN_MODE_TEST : OFFLINE;
+        MessageStyle::RetryCancel + MessageStyle::Exclamation, QStringLiteral("Error"));
+    m_commState = answer == MessageStyle::Retry ? SEND_RUN_MODE_TEST : OFFLINE;
     return true;
 }
 

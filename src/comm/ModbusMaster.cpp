@@ -23,7 +23,7 @@ void showFailure()
     } catch (...) {
         text = QStringLiteral("Unexpected error");
     }
-    Global::ShowMessage(text, 0, QLatin1String(""));
+    Global::ShowMessage(text, MessageStyle::OkOnly, QLatin1String(""));
 }
 
 void appendWord(QByteArray &frame, quint16 value)
@@ -360,5 +360,5 @@ void ModbusMaster::mmDisplayError()
 {
     Global::ShowMessage(QStringLiteral("Modbus State: ") + mbStateDesc() + QStringLiteral("\r\n") +
                             QStringLiteral("ExceptionCode: ") + mbExceptionDesc(),
-                        0, QLatin1String(""));
+                        MessageStyle::OkOnly, QLatin1String(""));
 }

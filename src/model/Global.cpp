@@ -77,7 +77,7 @@ QString CurrentErrorText()
 
 void ReportCurrentException()
 {
-    ShowMessage(CurrentErrorText(), 0, QString());
+    ShowMessage(CurrentErrorText(), MessageStyle::OkOnly, QString());
 }
 
 bool RunGuarded(const std::function<void()> &body)
