@@ -4,12 +4,12 @@
 
 namespace ParamDrop {
 
-QString MimeType() { return QStringLiteral("application/x-arvexqx-param"); }
+QString MimeType() { return QStringLiteral("application/x-arvexqx-parameter"); }
 
 QMimeData *MakeMimeData(int param)
 {
     auto *data = new QMimeData;
-    data->setData(MimeType(), QByteArray::number(param));
+    data->setData(MimeType(), QByteArray::number(param) + " Label1");
     return data;
 }
 
@@ -18,7 +18,8 @@ std::optional<int> ParamOf(const QMimeData *data)
     if (!data || !data->hasFormat(MimeType()))
         return std::nullopt;
     bool ok = false;
-    const int n = QString::fromLatin1(data->data(MimeType())).trimmed().toInt(&ok);
+    // The number comes first; the dragged control's kind follows it.
+    const int n = data->data(MimeType()).trimmed().split(' ').value(0).toInt(&ok);
     if (!ok || n < 0 || n > 32767)
         return std::nullopt;
     return n;

@@ -1,8 +1,9 @@
 #pragma once
 // A parameter dragged between windows: the drag carries the parameter number
-// as text under the program's own MIME type. The block windows' labels and
-// link lines make it; the windows that take parameters (chart, watch
-// windows) read it back here; anything else binds nothing.
+// and the kind of control dragged ("30 Label1", "140 LinkLine") under the
+// program's own MIME type. The block windows' labels and link lines make it
+// (Global::LinkDragData); the windows that take parameters (chart, watch
+// windows) read the number back here; anything else binds nothing.
 
 #include <QString>
 #include <optional>
@@ -11,9 +12,9 @@ class QMimeData;
 
 namespace ParamDrop {
 
-// "application/x-arvexqx-param"
+// "application/x-arvexqx-parameter"
 QString MimeType();
-// Drag data for parameter n.
+// Drag data for parameter n as its label gives it.
 QMimeData *MakeMimeData(int param);
 // The parameter number a drag carries; nothing when it carries none or the
 // text is not a whole number from 0 to 32767.

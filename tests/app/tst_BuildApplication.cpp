@@ -1,39 +1,11 @@
 // "Build Application" from the main window after a normal start-up.
 
+#include "BuilderDriver.h"
 #include "MainWindowFixture.h"
-#include "ScreenVectors.h"
 #include "TestMain.h"
-#include "frmWizard.h"
-
-#include <QApplication>
-#include <QCheckBox>
-#include <QPushButton>
-#include <QRadioButton>
-#include <QTimer>
 
 using namespace MainFixture;
-
-namespace {
-
-// Runs `drive` on the builder window once the menu item has shown it.
-void WhenBuilderShows(const std::function<void(frmWizard &)> &drive)
-{
-    QTimer::singleShot(0, [drive] {
-        for (QWidget *top : QApplication::topLevelWidgets())
-            if (auto *w = qobject_cast<frmWizard *>(top); w && w->isVisible()) {
-                drive(*w);
-                return;
-            }
-        QFAIL("the builder window did not show");
-    });
-}
-
-void Choose(frmWizard &w, int position)
-{
-    w.Option1(ScreenVectors::ScreenTable[size_t(w.CurrentScreen())][ScreenVectors::FirstOption] + position)->click();
-}
-
-} // namespace
+using namespace BuilderDriver;
 
 class TestBuildApplication : public QObject
 {
@@ -84,16 +56,7 @@ private slots:
         QCOMPARE(c->ParamValue(41), 0);
 
         WhenBuilderShows([](frmWizard &w) {
-            w.CheckBox(0)->setChecked(false);
-            const QList<QPair<int, int>> answers{{0, -1}, {2, 0},  {3, 2},   {4, -1},  {6, 0},  {9, -1},
-                                                 {8, -1}, {10, 1}, {120, 1}, {88, -1}, {83, 0}, {84, -1}};
-            for (const auto &a : answers) {
-                QCOMPARE(w.CurrentScreen(), a.first);
-                if (a.second >= 0)
-                    Choose(w, a.second);
-                w.CmdNav(3)->click();
-            }
-            QCOMPARE(w.CurrentScreen(), 24);
+            WalkBasicPid(w);
             w.CmdNav(4)->click();
         });
         Messages().Clear();

@@ -200,6 +200,97 @@ private slots:
         QCOMPARE(c->ParamValue(174), 86);
     }
 
+    // The other applications to Finish: the answers as screen, option pairs (option -1: Next only).
+    void otherApplicationPaths_data()
+    {
+        QTest::addColumn<QList<int>>("answers");
+        QTest::addColumn<int>("application");
+        QTest::addColumn<int>("connection");
+        QTest::addColumn<int>("value");
+        QTest::addColumn<int>("firstBlock");
+        const QList<int> tail{9, -1, 8, -1, 10, 1, 120, 1, 88, -1, 16, 1, 83, 0, 84, -1};
+        QTest::newRow("surface winder, dancer")
+            << (QList<int>{0, -1, 2, 3, 42, 0, 43, 0, 3, 0, 4, -1, 6, 0} + tail) << 1 << 39 << 360 << 2;
+        QTest::newRow("surface unwinder, loadcell")
+            << (QList<int>{0, -1, 2, 3, 42, 1, 44, 1, 115, 1, 116, -1, 6, 0} + tail) << 2 << 40 << 360 << 2;
+        QTest::newRow("pull roll, dancer")
+            << (QList<int>{0, -1, 2, 3, 42, 2, 45, 0, 3, 2, 4, -1, 6, 0} + tail) << 4 << 41 << 360 << 2;
+        QTest::newRow("center winder, velocity")
+            << QList<int>{0, -1, 2, 1, 49, 0, 51, 2, 86, 0, 93, -1, 61, -1, 62, 1, 67, -1, 27, -1,
+                          16, 1, 83, 0, 84, -1}
+            << 3 << 20 << 87 << 21;
+        QTest::newRow("center unwinder, driven")
+            << QList<int>{0, -1, 2, 2, 46, 0, 47, 0, 26, 1, 3, 3, 4, -1, 6, 0, 9, -1, 8, -1, 10, 1, 120, 1, 88, -1,
+                          16, 1, 83, 0, 84, -1}
+            << 1 << 42 << 360 << 2;
+    }
+    void otherApplicationPaths()
+    {
+        QFETCH(QList<int>, answers);
+        QFETCH(int, application);
+        QFETCH(int, connection);
+        QFETCH(int, value);
+        QFETCH(int, firstBlock);
+        Open();
+        QList<Answer> walk;
+        for (int i = 0; i + 1 < answers.size(); i += 2)
+            walk.append({answers[i], answers[i + 1]});
+        Walk(walk);
+        QCOMPARE(int(w->Engine().WizardVars(0)), application);
+        for (QCheckBox *box : {w->chkStartTWmenu(), w->chkStartBLOmenu(), w->chkStartCTCWmenu()})
+            QVERIFY(!box->isVisibleTo(w.get()) && !box->isChecked());
+        Finish();
+        QCOMPARE(Current()->ParamValue(connection), value);
+        QCOMPARE(Order()[0], firstBlock);
+        QCOMPARE(w->Results().wizStartTWConfig + w->Results().wizStartBLOConfig + w->Results().wizStartCTCWConfig, 0);
+    }
+
+    // The batching note follows whether Frequency Input 2 is still free.
+    void batchingNote_data()
+    {
+        QTest::addColumn<int>("diameterInput");
+        QTest::addColumn<int>("note");
+        QTest::newRow("FI2 free") << 0 << 0;
+        QTest::newRow("FI2 taken") << 5 << 1;
+    }
+    void batchingNote()
+    {
+        QFETCH(int, diameterInput);
+        QFETCH(int, note);
+        Open();
+        Walk({{0, -1}, {2, 1}, {49, 0}, {51, 2}, {86, 2}, {56, diameterInput}, {57, -1}});
+        QCOMPARE(w->CurrentScreen(), 65);
+        QCOMPARE(w->labNote(65)->text(), BuilderStrings[size_t(note)]);
+        QCOMPARE(w->Option1(91)->isEnabled(), note == 0);
+    }
+
+    void passThroughScreensTakeTheLineSpeed()
+    {
+        Open();
+        Walk({{0, -1}, {2, 1}, {49, 0}, {51, 2}, {86, 0}});
+        // Screens 59 and 91 were crossed in one click: Frequency Input 2 is the line speed.
+        QCOMPARE(w->CurrentScreen(), 93);
+        QCOMPARE(w->Engine().GetBuilderParam(68), 190);
+        QVERIFY(w->Engine().IOReserved(11));
+        QCOMPARE(w->LabelHeader(93)->text(), QStringLiteral("Calibrate signal input for Frequency Input 2:"));
+        QVERIFY(!w->Calibration(93)->TextMinInputVolts->isVisibleTo(w.get()));
+        QCOMPARE(BuilderFixture::Rows().last(), BuilderFixture::Row(11, 10));
+    }
+
+    void historyGrowsByHundred()
+    {
+        Open();
+        QCOMPARE(w->HistoryCapacity(), 100);
+        for (int i = 0; i < 101; ++i)
+            w->NextScreen(0);
+        QCOMPARE(w->HistoryCount(), 101);
+        QCOMPARE(w->HistoryCapacity(), 200);
+        QCOMPARE(w->CurrentScreen(), 2);
+        w->PreviousScreen(2);
+        QCOMPARE(w->CurrentScreen(), 0);
+        QCOMPARE(w->HistoryCount(), 100);
+    }
+
     void nextWithoutChoiceStays()
     {
         Open();

@@ -3,6 +3,7 @@
 
 #include "DataLogger.h"
 #include "FormGraph.h"
+#include "GlobalLinks.h"
 #include "TestMain.h"
 #include "ViewsFixture.h"
 
@@ -115,7 +116,12 @@ private slots:
     {
         OpenGraph();
         Drop(P1000);
-        Drop(P1000); // the same parameter on two channels
+        // The same parameter on two channels, the second from a link line as a block window drags it.
+        Global::LinkDragData line;
+        line.param = P1000;
+        line.kind = Global::LinkControl::LinkLine;
+        const std::unique_ptr<QMimeData> fromBlock(line.ToMime());
+        QVERIFY(graph->MSChart1_DragDrop(fromBlock.get()));
         for (int p : {P100_00, PZero, PBig})
             Drop(p);
         const DataLogger::SampleBuffer &b = DataLogger::Buffer();
