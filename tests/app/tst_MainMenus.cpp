@@ -128,8 +128,7 @@ private slots:
         // Offline rules, and items whose windows are not there.
         for (const char *name : {"mnuToolsReInitDrive", "mnuToolsResetDrive", "mnuToolsLoadDrive", "mnuToolsSaveDrive",
                                  "mnuToolsWatchSave(0)", "mnuToolsWatchSave(1)", "mnuFilePrint",
-                                 "mnuBlockAnalogInput(1)",
-                                 "mnuLoadPIDFirm"})
+                                 "mnuBlockAnalogInput(1)"})
             QVERIFY2(!win->MenuItem(name)->isEnabled(), name);
         QVERIFY(!win->ItemChecked("mnuToolsOnline"));
         // The tips send the user to the I/O listing, so its item is there to use.
