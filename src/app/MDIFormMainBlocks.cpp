@@ -14,6 +14,7 @@
 #include "LinkMenuHost.h"
 #include "MDIFormFunctions.h"
 #include "MDIFormMain.h"
+#include "MDIFormMainViews.h"
 
 #include <QAction>
 #include <QMdiArea>
@@ -200,6 +201,9 @@ void ConnectBlockWindows(MDIFormMain &main)
         {"mnuPIDLoop", "mnuPIDLoopsBoth", BlockWindows::PidLoop},
         {"mnuPIDQXBlockSum", "mnuPIDQXBlockSumBoth", BlockWindows::SetpointSum},
         {"mnuQXAccelDecel", "mnuPIDQXAccelDecelBoth", BlockWindows::AccelDecel},
+        {"mnuPIDBlockThreshold", "mnuPIDBThreshAll", BlockWindows::Threshold},
+        {"mnuPIDOptTimer", "mnuPIDOptTimersAll", BlockWindows::Timer},
+        {"mnuLogicSwitch", "mnuLogicSwAll", BlockWindows::LogicSwitch},
     };
     MDIFormMain *m = &main;
     for (const auto &k : kinds) {
@@ -228,4 +232,5 @@ void ConnectBlockWindows(MDIFormMain &main)
     main.SetItemHandler(QStringLiteral("mnuLinkOpenDestination"),
                         [m](int) { m->OpenParentBlock(TagOf(*m, "mnuLinkOpenDestination")); });
     main.SetItemHandler(QStringLiteral("mnuLinkCancel"), [](int) {});
+    ConnectViewWindows(main);
 }
