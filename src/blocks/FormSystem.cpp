@@ -5,7 +5,7 @@
 
 int FormSystem::Parameter(int row)
 {
-    static const int params[Rows] = {COMMAND_PARAM, STATUS_PARAM, 6, 7, 8, MODEL_PARAM};
+    static const int params[Rows] = {COMMAND_ENTRY_PARAM, COMMAND_STATUS_PARAM, 6, 7, 8, MODEL_PARAM};
     return row >= 0 && row < Rows ? params[row] : 0;
 }
 

@@ -1,36 +1,13 @@
 #include "ModbusMaster.h"
 #include "AppError.h"
 #include "Global.h"
+#include "RtuFrame.h"
 #include "SerialPortObject.h"
 
 #include <QtGlobal>
+#include <limits>
 
 namespace {
-
-constexpr int MaxFrameBytes = 256;
-constexpr qint32 CrcPolynomial = 0xA001;
-
-// The master's own failures: the description, OK only, no caption.
-void showFailure()
-{
-    QString text;
-    try {
-        throw;
-    } catch (const AppError &e) {
-        text = e.Description();
-    } catch (const std::exception &e) {
-        text = QString::fromLocal8Bit(e.what());
-    } catch (...) {
-        text = QStringLiteral("Unexpected error");
-    }
-    Global::ShowMessage(text, 0, QLatin1String(""));
-}
-
-void appendWord(QByteArray &frame, quint16 value)
-{
-    frame.append(char(value >> 8));
-    frame.append(char(value & 0xFF));
-}
 
 qint16 adjustRegister(qint16 address, quint8 mode)
 {
@@ -41,16 +18,13 @@ qint16 adjustRegister(qint16 address, quint8 mode)
     return qint16(address - 1);
 }
 
-quint16 word(const QByteArray &frame, int at)
-{
-    return quint16((quint8(frame.at(at)) << 8) | quint8(frame.at(at + 1)));
-}
+// The master's own failures: the description, OK only, no caption.
+void showFailure() { Global::ReportCurrentException(QLatin1String("")); }
 
 } // namespace
 
 ModbusMaster::ModbusMaster(QObject *parent) : QObject(parent)
 {
-    m_crc.MakeRevCRCTable(CrcPolynomial);
     for (QTimer *t : {&m_timeoutTimer, &m_gotFrameTimer}) {
         t->setSingleShot(true);
         t->setTimerType(Qt::PreciseTimer);
@@ -110,67 +84,18 @@ QString ModbusMaster::ExceptionText(qint32 code)
     }
 }
 
-bool ModbusMaster::ReplyMatchesRequest(const QByteArray &request, const QByteArray &reply)
+bool ModbusMaster::transmit(const QByteArray &frame)
 {
-    // The shortest reply is an exception: address, function, code, CRC.
-    if (request.size() < 4 || reply.size() < 5)
-        return false;
-    if (reply.at(0) != request.at(0))
-        return false;
-    const quint8 function = quint8(request.at(1));
-    const quint8 answered = quint8(reply.at(1));
-    if (answered == (function | 0x80))
-        return reply.size() == 5;
-    if (answered != function)
-        return false;
-    switch (function) {
-    case FC_READ_HOLDING_REGISTERS: {
-        if (request.size() < 8)
-            return false;
-        const int bytes = 2 * int(word(request, 4));
-        return quint8(reply.at(2)) == bytes && reply.size() == 5 + bytes;
-    }
-    case FC_WRITE_MULTIPLE_REGISTERS:
-        // The reply echoes the start register and the count.
-        return request.size() >= 8 && reply.size() == 8 && reply.mid(2, 4) == request.mid(2, 4);
-    case FC_DIAGNOSTICS:
-        // The sub-function is echoed; its data depend on the sub-function.
-        return reply.size() == 8 && reply.mid(2, 2) == request.mid(2, 2);
-    case FC_EXTENDED_READ: {
-        if (request.size() < 9)
-            return false;
-        const int count = quint8(reply.at(2));
-        return reply.size() == 5 + count && count <= quint8(request.at(6));
-    }
-    case FC_EXTENDED_WRITE:
-        // The device's acknowledgement of a memory write carries nothing to compare.
-        return true;
-    default:
-        return true;
-    }
-}
-
-bool ModbusMaster::transmit(const QByteArray &body)
-{
-    if (body.size() + 2 > MaxFrameBytes)
+    if (frame.size() > MaxRtuFrameBytes)
         throw AppError::Overflow();
     if (!m_port)
         throw AppError(91, QStringLiteral("No serial port is assigned to the Modbus master"));
-
-    m_crc.CrcRevReset();
-    for (char b : body)
-        m_crc.CrcRevUpdate(qint16(quint8(b)));
-    const quint16 crc = quint16(m_crc.CRC());
-    QByteArray frame = body;
-    frame.append(char(crc & 0xFF));
-    frame.append(char(crc >> 8));
 
     m_port->SetRThreshold(1);
     // The tail of an earlier reply must not be judged with the start of this one.
     m_gotFrameTimer.stop();
     m_port->SetInBufferCount(0);
     m_state = MB_WAITING;
-    m_crc.CrcRevReset();
     m_txFrame = frame;
     m_port->Output(frame);
     m_timeoutTimer.start();
@@ -182,12 +107,7 @@ bool ModbusMaster::mmDiagnostic(quint8 SlaveAddress, qint32 SubFunction, qint16 
     try {
         if (SubFunction < -32768 || SubFunction > 32767)
             throw AppError::Overflow();
-        QByteArray body;
-        body.append(char(SlaveAddress));
-        body.append(char(FC_DIAGNOSTICS));
-        appendWord(body, quint16(SubFunction));
-        appendWord(body, quint16(Data));
-        return transmit(body);
+        return transmit(RtuFrame::DiagnosticRequest(SlaveAddress, quint16(SubFunction), quint16(Data)));
     } catch (...) {
         showFailure();
         return false;
@@ -198,12 +118,7 @@ bool ModbusMaster::mmRead(quint8 SlaveAddress, qint16 RegisterAddress, qint16 Nu
 {
     try {
         const qint16 address = adjustRegister(RegisterAddress, AddrMode);
-        QByteArray body;
-        body.append(char(SlaveAddress));
-        body.append(char(FC_READ_HOLDING_REGISTERS));
-        appendWord(body, quint16(address));
-        appendWord(body, quint16(NumOfRegisters));
-        return transmit(body);
+        return transmit(RtuFrame::ReadRequest(SlaveAddress, quint16(address), quint16(NumOfRegisters)));
     } catch (...) {
         showFailure();
         return false;
@@ -216,19 +131,12 @@ bool ModbusMaster::mmWrite(quint8 SlaveAddress, qint16 RegisterAddress, const QB
     try {
         const qint16 address = adjustRegister(RegisterAddress, AddrMode);
         // 123 registers fill a 255-byte frame; one more would not fit.
-        if (NumOfRegisters < 1 || NumOfRegisters > 123)
+        if (NumOfRegisters < 1 || NumOfRegisters > MaxRegistersPerWrite)
             throw AppError::Overflow();
         const int bytes = 2 * NumOfRegisters;
         if (SourceArray.size() < bytes)
             throw AppError::SubscriptOutOfRange();
-        QByteArray body;
-        body.append(char(SlaveAddress));
-        body.append(char(FC_WRITE_MULTIPLE_REGISTERS));
-        appendWord(body, quint16(address));
-        appendWord(body, quint16(NumOfRegisters));
-        body.append(char(bytes));
-        body.append(SourceArray.constData(), bytes);
-        return transmit(body);
+        return transmit(RtuFrame::WriteRequest(SlaveAddress, quint16(address), SourceArray.left(bytes)));
     } catch (...) {
         showFailure();
         return false;
@@ -245,15 +153,7 @@ bool ModbusMaster::mmExtendedRead(quint8 SlaveAddress, quint8 ExtensionCode, qin
                 throw AppError::Overflow();
             ++address;
         }
-        QByteArray body;
-        body.append(char(SlaveAddress));
-        body.append(char(FC_EXTENDED_READ));
-        body.append(char(ExtensionCode));
-        body.append(char((address >> 16) & 0xFF));
-        body.append(char((address >> 8) & 0xFF));
-        body.append(char(address & 0xFF));
-        body.append(char(NumOfBytes));
-        return transmit(body);
+        return transmit(RtuFrame::ExtendedReadRequest(SlaveAddress, ExtensionCode, address, NumOfBytes));
     } catch (...) {
         showFailure();
         return false;
@@ -276,16 +176,8 @@ bool ModbusMaster::mmExtendedWrite(quint8 SlaveAddress, quint8 ExtensionCode, qi
             throw AppError::Overflow();
         if (SourceIndex < 0 || qint64(SourceIndex) + NumOfBytes > SourceArray.size())
             throw AppError::SubscriptOutOfRange();
-        QByteArray body;
-        body.append(char(SlaveAddress));
-        body.append(char(FC_EXTENDED_WRITE));
-        body.append(char(ExtensionCode));
-        body.append(char((address >> 16) & 0xFF));
-        body.append(char((address >> 8) & 0xFF));
-        body.append(char(address & 0xFF));
-        body.append(char(NumOfBytes));
-        body.append(SourceArray.constData() + SourceIndex, NumOfBytes);
-        return transmit(body);
+        return transmit(RtuFrame::ExtendedWriteRequest(SlaveAddress, ExtensionCode, address,
+                                                       SourceArray.constData() + SourceIndex, NumOfBytes));
     } catch (...) {
         showFailure();
         return false;
@@ -330,11 +222,8 @@ void ModbusMaster::onGotFrame()
         m_port->SetRThreshold(qint16(qMin<qint32>(m_port->InBufferCount() + 1, 32767)));
         // Each frame is checked on its own, so the tail of a split reply can
         // never complete the check its first part left open.
-        m_crc.CrcRevReset();
-        for (char b : std::as_const(m_rxFrame))
-            m_crc.CrcRevUpdate(qint16(quint8(b)));
-        if (m_crc.CRC() == 0 && ReplyMatchesRequest(m_txFrame, m_rxFrame)) {
-            if (quint8(m_rxFrame.at(1)) & 0x80) {
+        if (RtuFrame::CrcOk(m_rxFrame) && RtuFrame::ReplyMatchesRequest(m_txFrame, m_rxFrame)) {
+            if (RtuFrame::IsException(m_rxFrame)) {
                 state = MB_EXCEPTION;
                 exception = quint8(m_rxFrame.at(2));
             } else {

@@ -3,7 +3,7 @@
 // (functions 3, 8, 16 and the extended 67 and 80), ends a reply after a set
 // silence, checks it and reports the outcome once through mbEvent.
 
-#include "ClassCrc.h"
+#include "RegisterMap.h"
 
 #include <QByteArray>
 #include <QObject>
@@ -25,25 +25,6 @@ public:
         MB_CRC_ERROR = 4,
         MB_EXCEPTION = 5,
     };
-    enum ModbusExceptionCode : qint32 {
-        MB_EX_NONE = 0,
-        MB_EX_ILLEGAL_FUNCTION = 1,
-        MB_EX_ILLEGAL_DATA_ADDRESS = 2,
-        MB_EX_ILLEGAL_DATA_VALUE = 3,
-        MB_EX_SLAVE_DEVICE_FAILURE = 4,
-        MB_EX_ACKNOWLEDGE = 5,
-        MB_EX_SLAVE_DEVICE_BUSY = 6,
-        MB_EX_NEGATIVE_ACKNOWLEDGE = 7,
-        MB_EX_MEMORY_PARITY_ERROR = 8,
-    };
-    enum ModbusFunctionCode : quint8 {
-        FC_READ_HOLDING_REGISTERS = 3,
-        FC_DIAGNOSTICS = 8,
-        FC_WRITE_MULTIPLE_REGISTERS = 16,
-        FC_EXTENDED_READ = 67,
-        FC_EXTENDED_WRITE = 80,
-    };
-
     explicit ModbusMaster(QObject *parent = nullptr);
 
     qint32 mbState() const { return m_state; }
@@ -85,21 +66,17 @@ public:
     static QString StateText(qint32 state);
     // The standard name, or "12 (Ch)" for a code without one.
     static QString ExceptionText(qint32 code);
-    // True when the reply answers the request: same slave, same function (or
-    // its exception form) and the lengths and echoes that function promises.
-    static bool ReplyMatchesRequest(const QByteArray &request, const QByteArray &reply);
 
 signals:
     // Once per outcome: 2 no response, 3 frame, 4 CRC error, 5 exception.
     void mbEvent(qint32 m_mbState);
 
 private:
-    bool transmit(const QByteArray &body);
+    bool transmit(const QByteArray &frame);
     void onTimeout();
     void onGotFrame();
     void raiseEvent(qint32 state);
 
-    ClassCrc m_crc;
     QPointer<SerialPortObject> m_port;
     QTimer m_timeoutTimer;
     QTimer m_gotFrameTimer;

@@ -3,26 +3,6 @@
 #include "ClassBinaryBits.h"
 #include "Global.h"
 
-namespace {
-
-// The error in flight as a plain message: its description, OK only.
-void showPlain()
-{
-    QString text;
-    try {
-        throw;
-    } catch (const AppError &e) {
-        text = e.Description();
-    } catch (const std::exception &e) {
-        text = QString::fromLocal8Bit(e.what());
-    } catch (...) {
-        text = QStringLiteral("Unexpected error");
-    }
-    Global::ShowMessage(text, 0, QString());
-}
-
-} // namespace
-
 QStringList NetworkDeviceSearch::CommSettingsList()
 {
     QStringList list;
@@ -82,7 +62,7 @@ bool NetworkDeviceSearch::Start(const QString &mainSettings)
         m_port.SetPortOpen(true);
         m_searchAddress = m_fromAddress;
     } catch (...) {
-        showPlain();
+        Global::ReportCurrentException();
         endSearch();
         return false;
     }
@@ -165,7 +145,7 @@ void NetworkDeviceSearch::onMasterEvent(qint32 state)
         }
     } catch (...) {
         // A port that will not take the next settings ends the search.
-        showPlain();
+        Global::ReportCurrentException();
         if (m_searching)
             endSearch();
     }
@@ -203,7 +183,7 @@ void NetworkDeviceSearch::endSearch()
         try {
             m_port.SetPortOpen(false);
         } catch (...) {
-            showPlain();
+            Global::ReportCurrentException();
         }
     }
     m_searching = false;

@@ -24,7 +24,8 @@ SerialPortObject::SerialPortObject(QObject *parent)
     connect(m_port, &QSerialPort::errorOccurred, this, [this](QSerialPort::SerialPortError error) {
         // A port that vanishes (adapter pulled) says so here; owners see it as silence.
         if (error == QSerialPort::ResourceError)
-            Global::AppLog().Output(QStringLiteral("Serial port %1: %2").arg(m_device, m_port->errorString()), 1);
+            Global::AppLog().Output(QStringLiteral("Serial port %1: %2").arg(m_device, m_port->errorString()),
+                                    Log::SeverityFault);
     });
 }
 

@@ -75,9 +75,9 @@ QString CurrentErrorText()
     }
 }
 
-void ReportCurrentException()
+void ReportCurrentException(const QString &caption)
 {
-    ShowMessage(CurrentErrorText(), 0, QString());
+    ShowMessage(CurrentErrorText(), 0, caption);
 }
 
 bool RunGuarded(const std::function<void()> &body)

@@ -8,6 +8,9 @@ class Log
 {
 public:
     enum OptionBits : qint32 { DateTimeBit = 1, SeverityBit = 2 };
+    // The severities the program writes: faults of the machine it runs on
+    // (a lost serial port) and its diagnostic progress lines.
+    enum Severity : qint16 { SeverityFault = 1, SeverityDiagnostic = 9 };
 
     void Output(const QString &text, qint16 severity);
 

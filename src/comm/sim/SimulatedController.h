@@ -14,7 +14,7 @@
 #include <QTimer>
 #include <QVector>
 
-#include "ClassCrc.h"
+#include "RegisterMap.h"
 
 class PtyEndpoint;
 
@@ -48,15 +48,6 @@ class SimulatedController : public QObject
 {
     Q_OBJECT
 public:
-    // Fixed registers and patterns of the controller.
-    static constexpr int ADDR_TEST_PARAM = 1;
-    static constexpr int ADDR_SHIFT_PARAM = 2;
-    static constexpr int PARAM_COUNT_PARAM = 15;
-    static constexpr int ADDR_MODE_PARAM = 189;
-    // 1 while the device holds parameter changes not yet made permanent.
-    static constexpr int NOT_PERMANENT_PARAM = 491;
-    static constexpr quint16 AddrModeTestPattern = 0x5555;
-    static constexpr quint16 AddrModeShiftPattern = 0xAAAA;
     static constexpr int DefaultParamCount = 547;
     static constexpr int MemoryAreaBytes = 131072;
 
@@ -124,16 +115,12 @@ private:
     void handleFrame(const QByteArray &frame);
     // *restart gets the command (104, 105) that restarts the device, else stays 0.
     QByteArray process(Device &dev, const QByteArray &frame, int *restart);
-    QByteArray exceptionReply(quint8 address, quint8 function, quint8 code);
     void writeParam(Device &dev, int number, quint16 value, int *restart);
     void restartDevice(Device &dev, bool reinitialise);
-    QByteArray framed(QByteArray body);
-    bool crcChecks(const QByteArray &frame);
     void deliver(const QByteArray &reply, const SimFault *fault);
     static void fixParams(QVector<quint16> &image);
 
     PtyEndpoint *m_line;
-    ClassCrc m_crc;
     QVector<quint16> m_factory;
     QMap<quint8, Device> m_devices;
     QByteArray m_rx;
