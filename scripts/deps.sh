@@ -1,5 +1,6 @@
 #!/usr/bin/env bash
 # Installs the Debian packages the build and the tests need, if any are missing.
+# `deps.sh --list` prints the list instead (the CI checks the build against it).
 set -euo pipefail
 
 packages=(
@@ -11,32 +12,41 @@ packages=(
 if [ "${ARVEX_WITH_DISPLAY:-}" = 1 ]; then
   packages+=(xvfb xauth)
 fi
-
-missing=()
-for p in "${packages[@]}"; do
-  if ! dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q "install ok installed"; then
-    missing+=("$p")
-  fi
-done
-# ccache only speeds up rebuilds; take it when it is to be had.
-if ! command -v ccache >/dev/null 2>&1; then
-  optional=(ccache)
-else
-  optional=()
+if [ "${1:-}" = --list ]; then
+  printf '%s\n' "${packages[@]}"
+  exit 0
 fi
 
-[ ${#missing[@]} -eq 0 ] && [ ${#optional[@]} -eq 0 ] && exit 0
+missing() {
+  for p in "${packages[@]}"; do
+    dpkg-query -W -f='${Status}\n' "$p" 2>/dev/null | grep -q "install ok installed" || echo "$p"
+  done
+}
+[ -z "$(missing)" ] && exit 0
 
 sudo_cmd=()
 if [ "$(id -u)" -ne 0 ]; then
   if command -v sudo >/dev/null 2>&1; then sudo_cmd=(sudo); else
-    echo "Missing packages: ${missing[*]} (run as root or install them)" >&2; exit 1
+    echo "Missing packages: $(missing | xargs) (run as root or install them)" >&2; exit 1
   fi
 fi
+
+# Overlapping runs take turns; the second finds the work done. Other apt users
+# are waited for through apt's own lock time-out.
+exec 9>"${TMPDIR:-/tmp}/arvexqx-deps.lock"
+flock 9
+mapfile -t todo < <(missing)
+[ ${#todo[@]} -eq 0 ] && exit 0
+
 export DEBIAN_FRONTEND=noninteractive
-"${sudo_cmd[@]}" apt-get -o DPkg::Lock::Timeout=600 update -qq
-if [ ${#missing[@]} -gt 0 ]; then
-  echo "Installing: ${missing[*]}"
-  "${sudo_cmd[@]}" apt-get -o DPkg::Lock::Timeout=600 install -y -qq --no-install-recommends "${missing[@]}"
-fi
-"${sudo_cmd[@]}" apt-get -o DPkg::Lock::Timeout=600 install -y -qq --no-install-recommends "${optional[@]}" >/dev/null 2>&1 || true
+apt=("${sudo_cmd[@]}" apt-get -o DPkg::Lock::Timeout=600)
+# The package lists' lock has no time-out of its own: retry while another update holds it.
+for try in $(seq 60); do
+  "${apt[@]}" update -qq && break
+  [ "$try" -lt 60 ] && sleep 10 || exit 1
+done
+echo "Installing: ${todo[*]}"
+"${apt[@]}" install -y -qq --no-install-recommends "${todo[@]}"
+# ccache only speeds up rebuilds; take it when it is to be had.
+command -v ccache >/dev/null 2>&1 ||
+  "${apt[@]}" install -y -qq --no-install-recommends ccache >/dev/null 2>&1 || true

@@ -15,7 +15,7 @@
 #include <QFile>
 #include <QList>
 #include <QWidget>
-#include <QtTest>
+#include <QTest>
 
 class RecordingDialogHost : public DialogHost
 {

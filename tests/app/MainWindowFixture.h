@@ -25,7 +25,7 @@
 #include <QFile>
 #include <QLabel>
 #include <QMap>
-#include <QtTest>
+#include <QTest>
 #include <functional>
 #include <memory>
 

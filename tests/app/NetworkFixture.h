@@ -20,7 +20,7 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QStringList>
-#include <QtTest>
+#include <QTest>
 
 namespace NetworkFixture {
 

@@ -8,7 +8,7 @@
 
 #include <QList>
 #include <QObject>
-#include <QtTest>
+#include <QTest>
 
 struct CommRig
 {

@@ -21,7 +21,7 @@
 #include "SimulatedController.h"
 
 #include <QFile>
-#include <QtTest>
+#include <QTest>
 #include <functional>
 #include <memory>
 

@@ -15,7 +15,7 @@
 #include <QSqlQuery>
 #include <QVariant>
 #include <QVector>
-#include <QtTest>
+#include <QTest>
 #include <functional>
 
 struct FactoryRow

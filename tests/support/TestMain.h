@@ -7,7 +7,7 @@
 
 #include <QApplication>
 #include <QTemporaryDir>
-#include <QtTest>
+#include <QTest>
 
 namespace TestMain {
 // Points ARVEXQX_HOME, HOME and the XDG folders into `root`.

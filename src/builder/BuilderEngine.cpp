@@ -1,0 +1,580 @@
+#include "BuilderEngine.h"
+#include "AppError.h"
+#include "ClassArvexQXDevices.h"
+#include "ClassQXPID.h"
+#include "Devices.h"
+#include "Global.h"
+#include "GlobalDevices.h"
+#include "IOListingRecordset.h"
+#include "ScreenVectors.h"
+
+#include <limits>
+
+using namespace ScreenVectors;
+
+namespace {
+
+// Run and Fault LED sources, whose listing rows a finished record adds.
+bool IsRunLedSource(int p) { return p >= 127 && p <= 131; }
+bool IsFaultLedSource(int p) { return p >= 133 && p <= 137; }
+constexpr int RunLedPoint = 18;
+constexpr int FaultLedPoint = 19;
+
+// The digits of a value's text, negative when the text starts with a minus:
+// "12.50 %" gives 1250, "-5.00" gives -500. False for no digits or no fit.
+bool WholeNumberOf(const QVariant &value, qint32 &result)
+{
+    const QString text = value.toString().trimmed();
+    QString digits;
+    for (const QChar c : text)
+        if (c >= QLatin1Char('0') && c <= QLatin1Char('9'))
+            digits.append(c);
+    if (digits.isEmpty())
+        return false;
+    bool ok = false;
+    qint64 v = digits.toLongLong(&ok);
+    if (!ok)
+        return false;
+    if (text.startsWith(QLatin1Char('-')))
+        v = -v;
+    if (v < std::numeric_limits<qint32>::min() || v > std::numeric_limits<qint32>::max())
+        return false;
+    result = qint32(v);
+    return true;
+}
+
+bool IsLinkGroup(const LinkGroup &g) { return g.IsLink != 0; }
+bool EndsGroups(const LinkGroup &g) { return g.Param == 0 && g.SetValue == 0; }
+
+} // namespace
+
+BuilderEngine::BuilderEngine(BuilderView *view) : m_view(view) { InitIO_NUM4TAGArray(); }
+
+void BuilderEngine::Reset()
+{
+    InitIO_NUM4TAGArray();
+    ProcessLinks(LinkRequestReset, 0, 0, 0, 0);
+    m_state.CurrentIOPoint = 0;
+    m_wizardVars.fill(0);
+    m_ioReserved.fill(false);
+    m_listingErrorShown = false;
+}
+
+// ---------------------------------------------------------------- builder device
+
+ClassQXPID *BuilderEngine::BuilderDevice() { return Global::BuilderDevices().AvxQx().Item(1); }
+
+qint32 BuilderEngine::SetBuilderParam(int param, const QVariant &value)
+{
+    ClassQXPID *device = BuilderDevice();
+    qint32 v = 0;
+    if (!device || !WholeNumberOf(value, v))
+        return -1;
+    try {
+        const bool refused = v < device->ParamMin(param) || v > device->ParamMax(param);
+        device->SetParamValue(param, v); // a refusal shows the model's own message
+        if (refused)
+            return -1;
+        device->SetParamWriteFlag(param, WriteFlagPending);
+        return device->ParamValue(param);
+    } catch (const AppError &) {
+        return -1;
+    }
+}
+
+bool BuilderEngine::ClearBuilderParam(int param)
+{
+    ClassQXPID *device = BuilderDevice();
+    if (!device)
+        return false;
+    try {
+        if (0 < device->ParamMin(param) || 0 > device->ParamMax(param)) {
+            device->SetParamValue(param, 0);
+            return false;
+        }
+        const qint32 flag = device->ParamWriteFlag(param);
+        device->SetParamValue(param, 0);
+        device->SetParamWriteFlag(param, flag);
+        return true;
+    } catch (const AppError &) {
+        return false;
+    }
+}
+
+qint32 BuilderEngine::GetBuilderParam(int param) const
+{
+    const ClassQXPID *device = BuilderDevice();
+    return device ? device->ParamValue(param) : 0;
+}
+
+qint16 BuilderEngine::WizardVars(int index) const
+{
+    return index >= 0 && index < WizardVarCount ? m_wizardVars[size_t(index)] : 0;
+}
+
+void BuilderEngine::SetWizardVars(int index, qint16 value)
+{
+    if (index >= 0 && index < WizardVarCount)
+        m_wizardVars[size_t(index)] = value;
+}
+
+// ---------------------------------------------------------------- I/O points
+
+QString BuilderEngine::IOLongName(int point)
+{
+    static const char *const names[IOPoints] = {
+        "Trash",
+        "Digital Input 1, Terminal 13", "Digital Input 2, Terminal 14", "Digital Input 3, Terminal 16",
+        "Digital Input 4, Terminal 17", "Digital Input 5, Terminal 19",
+        "Analog Input 1, Terminal 4", "Analog Input 2, Terminal 6", "Analog Input 3, Terminal 8",
+        "Analog Input 4, Terminal 10",
+        "Frequency Input 1, Terminal 1", "Frequency Input 2, Terminal 2",
+        "Analog Output 1, Terminal 26", "Analog Output 2, Terminal 28",
+        "Relay Output 1, Terminal 30-32", "Relay Output 2, Terminal 33-35",
+        "Freq/Digital Output 1, Terminal 38", "Freq/Digital Output 2, Terminal 43",
+        "Run LED", "Fault LED", "Automatic"};
+    return point >= 0 && point < IOPoints ? QString::fromLatin1(names[point]) : QString();
+}
+
+QString BuilderEngine::IOShortName(int point)
+{
+    static const char *const names[18] = {
+        "NA", "Digital Input 1", "Digital Input 2", "Digital Input 3", "Digital Input 4", "Digital Input 5",
+        "Analog Input 1", "Analog Input 2", "Analog Input 3", "Analog Input 4",
+        "Frequency Input 1", "Frequency Input 2", "Analog Output 1", "Analog Output 2",
+        "Relay Output 1", "Relay Output 2", "Freq/Digital Output 1", "Freq/Digital Output 2"};
+    return point >= 0 && point < 18 ? QString::fromLatin1(names[point]) : QString();
+}
+
+qint16 BuilderEngine::IOStatusParam(int point)
+{
+    if (point >= 1 && point <= 5)
+        return qint16(point + 33);   // 34..38
+    if (point >= 6 && point <= 9)
+        return qint16(point + 57);   // 63..66
+    if (point == 10 || point == 11)
+        return qint16(point + 69);   // 79, 80
+    if (point == 12 || point == 13)
+        return qint16(point + 97);   // 109, 110
+    if (point == 14 || point == 15)
+        return qint16(point + 84);   // 98, 99
+    if (point == 16 || point == 17)
+        return qint16(point + 107);  // 123, 124
+    return 0;
+}
+
+qint16 BuilderEngine::ConnectionParam(int point)
+{
+    if (point >= 1 && point <= 5)
+        return qint16(point + 18);   // 19..23
+    if (point >= 6 && point <= 9)
+        return qint16(point + 33);   // 39..42
+    if (point == 10 || point == 11)
+        return qint16(point + 57);   // 67, 68
+    switch (point) {
+    case 12: return 101;
+    case 13: return 102;
+    case 14: return 90;
+    case 15: return 91;
+    case 16: return 113;
+    case 17: return 114;
+    default: return 0;
+    }
+}
+
+void BuilderEngine::InitIO_NUM4TAGArray()
+{
+    for (int p = 0; p < IO_NUM4TAGSize; ++p) {
+        int t = 0;
+        if (p >= 19 && p <= 38)
+            t = (p - 19) % 5 + 1;
+        else if (p >= 39 && p <= 66)
+            t = (p - 39) % 4 + 6;
+        else if (p >= 67 && p <= 80)
+            t = p % 2 ? 10 : 11;
+        else if (p == 81 || p == 82)
+            t = 10;
+        else if (p >= 83 && p <= 89)
+            t = 11;
+        else if (p >= 90 && p <= 99)
+            t = p % 2 ? 15 : 14;
+        else if (p >= 101 && p <= 110)
+            t = p % 2 ? 12 : 13;
+        else if (p >= 111 && p <= 124)
+            t = p % 2 ? 16 : 17;
+        else if (p == 125 || p == 126)
+            t = 16;
+        else if (p >= 127 && p <= 132)
+            t = RunLedPoint;
+        else if (p >= 133 && p <= 138)
+            t = FaultLedPoint;
+        m_ioNum4Tag[size_t(p)] = qint16(t);
+    }
+}
+
+qint16 BuilderEngine::IO_NUM4TAG(int param) const
+{
+    return param >= 0 && param < IO_NUM4TAGSize ? m_ioNum4Tag[size_t(param)] : 0;
+}
+
+bool BuilderEngine::IOReserved(int io) const { return ValidPoint(io) && m_ioReserved[size_t(io)]; }
+
+bool BuilderEngine::ReserveIO(int io)
+{
+    if (!ValidPoint(io) || m_ioReserved[size_t(io)])
+        return false;
+    m_ioReserved[size_t(io)] = true;
+    return true;
+}
+
+void BuilderEngine::ReleaseIOReserve(int io)
+{
+    if (ValidPoint(io))
+        m_ioReserved[size_t(io)] = false;
+}
+
+qint16 BuilderEngine::ScreenChoiceMade(int scr) const
+{
+    if (scr < 0 || scr >= ScreenCount || !m_view)
+        return -1;
+    const ScreenRecord &r = ScreenTable[size_t(scr)];
+    for (int i = r[FirstOption]; i < r[FirstOption] + r[OptionCount]; ++i)
+        if (m_view->OptionValue(i))
+            return qint16(i);
+    return -1;
+}
+
+bool BuilderEngine::AddARecord(IOListingRecordset *r, qint16 IONumber, const QString &InputOutput,
+                               const QString &Assignment)
+{
+    if (!r)
+        return false;
+    if (r->AddNew(IONumber, InputOutput, Assignment))
+        return true;
+    // The build goes on without its listing; say so once, not at every row.
+    if (!m_listingErrorShown) {
+        m_listingErrorShown = true;
+        Global::ShowMessage(QStringLiteral("The Input/Output listing could not be recorded:\n") + r->LastError(), 48,
+                            QString());
+    }
+    return false;
+}
+
+void BuilderEngine::ListRow(int point, int text)
+{
+    if (text > 0 && text < StringCount)
+        AddARecord(m_listing, qint16(point), IOLongName(point), BuilderStrings[size_t(text)]);
+}
+
+void BuilderEngine::ProcessStringList(qint16 StrNum)
+{
+    if (StrNum != 1 && StrNum != 2)
+        return;
+    const bool winder = StrNum == 2;
+    if (m_view) {
+        if (winder)
+            m_view->SetLabelHeader(63, QStringLiteral("Choose the Winder Speed Input:"));
+        else
+            m_view->SetLabelHeader(59, QStringLiteral("Choose the Letoff Speed Input:"));
+        m_view->SetOptionCaption(199, winder ? QStringLiteral("Line Speed Divided by Winder Speed")
+                                             : QStringLiteral("Line Speed Divided by Letoff Speed"));
+    }
+    Global::MainDevices().AvxQx().ChgWindLetoffText(winder ? -1 : 0);
+}
+
+// ---------------------------------------------------------------- link engine
+
+void BuilderEngine::WriteFixedLink(int k, qint16 source, qint16 destination)
+{
+    if (k < 1 || k > InternalLinks)
+        return; // no such internal link: nothing outside the link pairs is written
+    SetBuilderParam(FirstLinkSource + 2 * (k - 1), source);
+    SetBuilderParam(FirstLinkSource + 2 * (k - 1) + 1, destination);
+    m_state.LinkUsed[size_t(k)] = true;
+}
+
+qint16 BuilderEngine::ProcessLinks(quint8 Mode, qint16 Value, qint16 Destination, qint16 Record, qint16 Row)
+{
+    BuilderLinkState &s = m_state;
+    switch (Mode) {
+    case LinkRequestAdd:
+        if (s.PendingCount >= s.PendingLinks.size())
+            break; // a full queue drops both kinds of request
+        if (Record == -1) {
+            s.PendingLinks[s.PendingCount] = {Value, Destination};
+            ++s.PendingCount;
+        } else if (Record >= 0 && Record < LinkCount && Row >= 0 && Row < LinkGroupCount) {
+            const LinkGroup &g = LinkTable[size_t(Record)].Groups[size_t(Row)];
+            if (g.LinkNumber != 0)
+                WriteFixedLink(g.LinkNumber, g.Param, g.SetValue);
+        }
+        break;
+    case LinkRequestApply:
+        if (Record >= 0 && Record < LinkCount)
+            AssembleOrder(Record);
+        break;
+    case LinkRequestReset:
+        s.PendingCount = 0;
+        s.AppendedCount = 0;
+        s.LinkUsed.fill(false);
+        s.BlockCodeUsed.fill(false);
+        break;
+    case LinkRequestUndo:
+        if (s.PendingCount == 0)
+            break;
+        --s.PendingCount;
+        // The pair of the queue position, whichever link the assembly gave it.
+        ClearBuilderParam(FirstLinkSource + 2 * s.PendingCount);
+        ClearBuilderParam(FirstLinkSource + 2 * s.PendingCount + 1);
+        break;
+    case LinkRequestAppend:
+        if (s.AppendedCount < qint16(s.AppendedCodes.size()))
+            s.AppendedCodes[size_t(s.AppendedCount++)] = Value;
+        break;
+    default:
+        break;
+    }
+    return 0;
+}
+
+void BuilderEngine::AssembleOrder(int record)
+{
+    BuilderLinkState &s = m_state;
+    const LinkRecord &r = LinkTable[size_t(record)];
+    int placed = 0;
+    const auto place = [&](qint16 code) {
+        if (placed >= OrderSlots)
+            return; // nothing goes past the last slot
+        const int slot = FirstOrderSlot + placed;
+        SetBuilderParam(slot, code);
+        ++placed;
+        const qint32 held = GetBuilderParam(slot);
+        if (held >= 1 && held < qint32(s.BlockCodeUsed.size()))
+            s.BlockCodeUsed[size_t(held)] = true;
+    };
+
+    // The record's own groups.
+    for (const LinkGroup &g : r.Groups) {
+        if (EndsGroups(g))
+            break;
+        if (IsLinkGroup(g)) {
+            WriteFixedLink(g.LinkNumber, g.Param, g.SetValue);
+            continue;
+        }
+        SetBuilderParam(g.Param, g.SetValue);
+        if (g.ListingText != 0) {
+            if (IsRunLedSource(g.Param))
+                ListRow(RunLedPoint, g.ListingText);
+            else if (IsFaultLedSource(g.Param))
+                ListRow(FaultLedPoint, g.ListingText);
+        }
+    }
+
+    // Its processing-order list.
+    if (r.HasOrder != 0)
+        for (int i = 0; i < OrderSlots && r.Order[size_t(i)] != 0; ++i)
+            place(r.Order[size_t(i)]);
+
+    // The queued links, each on the next free internal link.
+    int cursor = 1;
+    for (int q = 0; q < s.PendingCount; ++q) {
+        while (cursor <= InternalLinks && s.LinkUsed[size_t(cursor)])
+            ++cursor;
+        if (cursor > InternalLinks)
+            break; // no link left: the rest are neither written nor placed
+        const BuilderLinkState::PendingLink &link = s.PendingLinks[size_t(q)];
+        SetBuilderParam(FirstLinkSource + 2 * (cursor - 1), link.Source);
+        SetBuilderParam(FirstLinkSource + 2 * (cursor - 1) + 1, link.Destination);
+        place(qint16(19 + cursor));
+        ++cursor;
+    }
+
+    // The queued block codes.
+    for (int i = 0; i < s.AppendedCount; ++i)
+        place(s.AppendedCodes[size_t(i)]);
+
+    // Every block not yet placed; 46 comes only from a list or a queued code.
+    for (int code = 1; code <= 45 && placed < OrderSlots; ++code)
+        if (!s.BlockCodeUsed[size_t(code)])
+            place(qint16(code));
+
+    // The whole order belongs to the build, the slots the fill did not reach
+    // included: Finish copies all of them, so no block of the current device's
+    // old order is left to run twice.
+    if (ClassQXPID *device = BuilderDevice())
+        for (int slot = 0; slot < OrderSlots; ++slot)
+            device->SetParamWriteFlag(FirstOrderSlot + slot, WriteFlagPending);
+}
+
+void BuilderEngine::ApplyVectorRecord(int rec)
+{
+    if (rec < 0 || rec >= LinkCount)
+        return;
+    const LinkRecord &r = LinkTable[size_t(rec)];
+    for (int row = 0; row < LinkGroupCount; ++row) {
+        const LinkGroup &g = r.Groups[size_t(row)];
+        if (EndsGroups(g))
+            break;
+        if (IsLinkGroup(g) && g.LinkNumber == 0)
+            ProcessLinks(LinkRequestAdd, g.Param, g.SetValue, -1, 0);
+        else if (IsLinkGroup(g))
+            ProcessLinks(LinkRequestAdd, 0, 0, qint16(rec), qint16(row));
+        else
+            SetBuilderParam(g.Param, g.SetValue);
+        // A parameter without an I/O point gets no row.
+        if (g.ListingText != 0 && g.Param >= 0 && g.Param < IO_NUM4TAGSize)
+            ListRow(IO_NUM4TAG(g.Param), g.ListingText);
+    }
+    if (r.HasOrder != 0)
+        for (int i = 0; i < OrderSlots && r.Order[size_t(i)] != 0; ++i)
+            ProcessLinks(LinkRequestAppend, r.Order[size_t(i)], 0, 0, 0);
+}
+
+void BuilderEngine::ApplyLinkRecord(int rec) { ProcessLinks(LinkRequestApply, 0, 0, qint16(rec), 0); }
+
+// ---------------------------------------------------------------- action and branch screens
+
+void BuilderEngine::PerformAction(int screen)
+{
+    if (screen < 0 || screen >= ScreenCount)
+        return;
+    const ScreenRecord &sr = ScreenTable[size_t(screen)];
+    const int rec = sr[ActionIndex];
+    if (rec < 0 || rec >= ActionCount)
+        return;
+    ActionRecord &a = ActionTable[size_t(rec)];
+    const int p = m_state.CurrentIOPoint;
+    const bool analogInput = p >= 6 && p <= 9;
+    const bool frequencyInput = p == 10 || p == 11;
+    switch (a.ActionCode) {
+    case 1:
+        SetBuilderParam(a.ArgA, a.ArgB);
+        break;
+    case 2:
+        ProcessLinks(LinkRequestAdd, a.ArgA, a.ArgB, -1, 0);
+        break;
+    case 3:
+        ApplyVectorRecord(a.ArgA);
+        break;
+    case 4:
+        if (sr[ListingText] != 0)
+            ListRow(a.ArgA, sr[ListingText]);
+        ReserveIO(a.ArgA);
+        break;
+    case 5:
+        ApplyLinkRecord(a.ArgA);
+        break;
+    case 6:
+        SetWizardVars(a.ArgA, a.ArgB);
+        break;
+    case 7: {
+        const qint16 chosen = ScreenChoiceMade(sr[Connection]);
+        if (chosen < 0)
+            break;
+        bool ok = false;
+        const int t = OptionTag[size_t(chosen)].toInt(&ok);
+        if (!ok)
+            break;
+        a.ArgA = qint16(t + 28); // kept in the record until the tables are filled again
+        SetBuilderParam(a.ArgA, a.ArgB);
+        break;
+    }
+    case 8:
+        ProcessLinks(LinkRequestAppend, a.ArgA, 0, 0, 0);
+        break;
+    // Scaling, sonic and gain work on the input chosen last; another point has
+    // no such parameters, and nothing is written for it.
+    case 9:
+        if (analogInput) {
+            SetBuilderParam(p + 45, 10000);
+            SetBuilderParam(p + 49, 0);
+        } else if (frequencyInput) {
+            SetBuilderParam(p + 63, 10000);
+            SetBuilderParam(p + 65, 0);
+        }
+        break;
+    case 10:
+        if (p == 10) {
+            SetBuilderParam(81, 1);
+            SetBuilderParam(75, 0);
+            SetBuilderParam(73, 10000);
+        } else if (p == 11) {
+            SetBuilderParam(489, 1);
+            SetBuilderParam(76, 0);
+            SetBuilderParam(74, 10000);
+        }
+        break;
+    case 11:
+    case 12:
+        if (p == 14 || p == 15) {
+            SetBuilderParam(p + 80, a.ActionCode == 11 ? 3 : 2);
+            SetBuilderParam(p + 82, a.ActionCode == 11 ? 2 : 1);
+        }
+        break;
+    case 13:
+        ProcessStringList(a.ArgA);
+        break;
+    case 14:
+        if (analogInput)
+            SetBuilderParam(p + 49, a.ArgA);
+        else if (frequencyInput)
+            SetBuilderParam(p + 65, a.ArgA);
+        break;
+    case 15:
+        if (m_view && a.ArgA >= 0 && a.ArgA < StringCount)
+            m_view->SetScreenLabelHeader(a.ArgB, BuilderStrings[size_t(a.ArgA)]);
+        break;
+    default:
+        break;
+    }
+}
+
+void BuilderEngine::UndoAction(int screen)
+{
+    if (screen < 0 || screen >= ScreenCount)
+        return;
+    const int rec = ScreenTable[size_t(screen)][ActionIndex];
+    if (rec < 0 || rec >= ActionCount)
+        return;
+    const ActionRecord &a = ActionTable[size_t(rec)];
+    if (a.ActionCode == 6)
+        SetWizardVars(a.ArgA, 0);
+}
+
+bool BuilderEngine::BranchTest(int record) const
+{
+    if (record < 0 || record >= BranchCount)
+        return false;
+    const BranchRecord &b = BranchTable[size_t(record)];
+    switch (b.Kind) {
+    case 1:
+    case 7:
+        return GetBuilderParam(b.Operand) == b.CompareValue;
+    case 2: {
+        if (b.TestScreen < 0 || b.TestScreen >= ScreenCount || !m_view)
+            return false;
+        return m_view->OptionValue(ScreenTable[size_t(b.TestScreen)][FirstOption]);
+    }
+    case 3:
+        return GetBuilderParam(b.Operand) == b.CompareValue || !IOReserved(11);
+    case 4:
+        return WizardVars(b.Operand) == b.CompareValue;
+    case 5:
+        return !(IOReserved(12) && IOReserved(13) && IOReserved(16));
+    case 6:
+        return WizardVars(4) == 1 && WizardVars(0) == 2;
+    default:
+        return false;
+    }
+}
+
+qint16 BuilderEngine::BranchNext(int screen) const
+{
+    if (screen < 0 || screen >= ScreenCount)
+        return qint16(screen);
+    const int record = ScreenTable[size_t(screen)][BranchIndex];
+    if (record < 0 || record >= BranchCount)
+        return qint16(screen);
+    const BranchRecord &b = BranchTable[size_t(record)];
+    return BranchTest(record) ? b.NextIfTrue : b.NextIfFalse;
+}
