@@ -43,6 +43,10 @@ CommStateMachine::CommStateMachine(QObject *parent, ClassArvexQXDevices *devices
     });
     // The event's own state is not used: a turn reads the master when it needs it.
     connect(&m_master, &ModbusMaster::mbEvent, this, [this](qint32) { RunCommStateMachine(false); });
+    connect(&m_port, &SerialPortObject::PortLost, this, [this](const QString &cause) {
+        m_lineLost = cause;
+        RunCommStateMachine(false);
+    });
 }
 
 CommStateMachine::~CommStateMachine()
@@ -154,6 +158,8 @@ void CommStateMachine::runTurn(bool start)
 
 bool CommStateMachine::step()
 {
+    if (!m_lineLost.isEmpty())
+        return lineLost();
     switch (m_commState) {
     case OFFLINE: return stateOffline();
     case ONLINE_INIT: return stateOnlineInit();
@@ -179,6 +185,22 @@ bool CommStateMachine::step()
 }
 
 // ---------------------------------------------------------------- helpers
+
+bool CommStateMachine::lineLost()
+{
+    const QString cause = m_lineLost;
+    m_lineLost.clear();
+    if (m_commState == OFFLINE)
+        return true;
+    m_commState = OFFLINE;
+    ClassQXPID *device = served();
+    if (!device)
+        device = devices().Item(Global::CurrentDeviceKey());
+    if (device)
+        DisplayCommError(QVariant(device->Key()), cause, ModbusMaster::ExceptionText(MB_EX_NONE));
+    clearErrorCounts();
+    return true;
+}
 
 ClassQXPID *CommStateMachine::served()
 {

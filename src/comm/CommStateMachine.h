@@ -135,6 +135,8 @@ private:
     // One state's step; true continues the turn, false ends it.
     bool step();
 
+    // The port was lost: the served device's communication error, then offline.
+    bool lineLost();
     bool stateOffline();
     bool stateOnlineInit();
     bool sendConnectRead(int param, bool deviceAddrMode, int waitState, const QString &transmitError);
@@ -230,6 +232,9 @@ private:
     bool m_groupCancelled = false;
     qint16 m_skippedRows = 0;
     qint32 m_skippedParams = 0;
+
+    // The cause of a lost port, until a turn has reported it.
+    QString m_lineLost;
 
     bool m_inTurn = false;
     bool m_eventQueued = false;

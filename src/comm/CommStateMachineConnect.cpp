@@ -60,9 +60,10 @@ bool CommStateMachine::stateOnlineInit()
     if (!m_port.PortOpen())
         m_port.SetPortOpen(true);
 
-    // A retry connects the device that failed again.
+    // A retry connects the device that failed again; one removed meanwhile
+    // hands over to the next, one disabled meanwhile ends as at the start.
     ClassQXPID *device = served();
-    if (!starting && (!device || !device->Enabled()))
+    if (!starting && !device)
         return deviceLost();
     if (device && device->Enabled()) {
         device->SetTestAddressMode(true);
@@ -151,6 +152,15 @@ bool CommStateMachine::stateParamCountResponse()
     if (!device)
         return result;
     const qint16 n = replyRegister(0);
+    if (n <= 0) {
+        // No controller has no parameters: a reply that makes no sense is
+        // this device's communication error.
+        DisplayCommError(QVariant(device->Key()), QStringLiteral("Invalid parameter count %1").arg(n),
+                         ModbusMaster::ExceptionText(MB_EX_NONE));
+        clearErrorCounts();
+        m_commState = OFFLINE;
+        return true;
+    }
     if (n > device->ParamCountSoftware()) {
         // The controller has parameters the program does not know.
         device->SetParamCountHardware(device->ParamCountSoftware());

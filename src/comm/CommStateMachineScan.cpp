@@ -15,16 +15,18 @@
 
 bool CommStateMachine::stateOnlineIdle()
 {
-    if (m_offlineRequested) {
-        m_offlineRequested = false;
-        m_commState = OFFLINE;
-        return true;
+    if (!m_offlineRequested && !m_resetKey.isEmpty()) {
+        // A device removed or disabled while it restarts is never reconnected.
+        const ClassQXPID *resetting = devices().Item(m_resetKey);
+        if (!resetting || !resetting->Enabled())
+            finishReset(false);
     }
-    if (!AnyDeviceEnabled()) {
-        m_commState = OFFLINE;
+    if (connectStopped())
         return true;
-    }
-    if (!served())
+    // A device removed or disabled meanwhile is left at once, not after its
+    // remaining blocks.
+    const ClassQXPID *current = served();
+    if (!current || !current->Enabled())
         repositionAfterLoss();
     // A device disabled meanwhile is connected again once it is enabled.
     for (const ClassQXPID *d : devices().NewEnum())

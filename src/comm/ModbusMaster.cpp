@@ -25,7 +25,7 @@ void showFailure() { Global::ReportCurrentException(QLatin1String("")); }
 
 ModbusMaster::ModbusMaster(QObject *parent) : QObject(parent)
 {
-    for (QTimer *t : {&m_timeoutTimer, &m_gotFrameTimer}) {
+    for (QTimer *t : {&m_timeoutTimer, &m_gotFrameTimer, &m_deadlineTimer, &m_quietTimer}) {
         t->setSingleShot(true);
         t->setTimerType(Qt::PreciseTimer);
     }
@@ -33,6 +33,8 @@ ModbusMaster::ModbusMaster(QObject *parent) : QObject(parent)
     m_gotFrameTimer.setInterval(m_gotFrameDuration);
     connect(&m_timeoutTimer, &QTimer::timeout, this, &ModbusMaster::onTimeout);
     connect(&m_gotFrameTimer, &QTimer::timeout, this, &ModbusMaster::onGotFrame);
+    connect(&m_deadlineTimer, &QTimer::timeout, this, &ModbusMaster::onDeadline);
+    connect(&m_quietTimer, &QTimer::timeout, this, &ModbusMaster::onQuietCheck);
 }
 
 void ModbusMaster::SetmbTimeoutDuration(qint16 ms)
@@ -49,9 +51,24 @@ void ModbusMaster::SetmbGotFrameDuration(qint16 ms)
 
 void ModbusMaster::SetmbCommControl(SerialPortObject *port)
 {
+    if (m_port)
+        m_port->disconnect(this);
     m_port = port;
-    if (port)
-        port->SetInputMode(SerialPortObject::comInputModeBinary);
+    if (!port)
+        return;
+    port->SetInputMode(SerialPortObject::comInputModeBinary);
+    // Every byte is taken as it comes, so the port's buffer never grows.
+    port->SetRThreshold(1);
+    connect(port, &SerialPortObject::PortLost, this, &ModbusMaster::onPortLost);
+}
+
+int ModbusMaster::TransactionDeadline() const
+{
+    // A character takes at most 12 bit times: start, 8 data, parity, 2 stop.
+    const qint64 baud = qMax<qint64>(1, m_port ? m_port->BaudRate() : 9600);
+    const qint64 longestFrame = (qint64(MaxRtuFrameBytes) * 12 * 1000 + baud - 1) / baud;
+    const qint64 silence = qMax<qint64>(0, m_gotFrameDuration);
+    return int(qMin<qint64>(qMax<qint64>(0, m_timeoutDuration) + longestFrame + 2 * silence, 600000));
 }
 
 QString ModbusMaster::StateText(qint32 state)
@@ -90,16 +107,62 @@ bool ModbusMaster::transmit(const QByteArray &frame)
         throw AppError::Overflow();
     if (!m_port)
         throw AppError(91, QStringLiteral("No serial port is assigned to the Modbus master"));
+    if (!m_port->PortOpen())
+        throw SerialPortObject::NotOpenError();
 
-    m_port->SetRThreshold(1);
-    // The tail of an earlier reply must not be judged with the start of this one.
-    m_gotFrameTimer.stop();
-    m_port->SetInBufferCount(0);
-    m_state = MB_WAITING;
+    stopTimers();
     m_txFrame = frame;
-    m_port->Output(frame);
-    m_timeoutTimer.start();
+    m_rxBuffer.clear();
+    m_state = MB_WAITING;
+    m_inTransaction = false;
+    m_sendPending = false;
+    if (m_quietNeeded && m_lastNoise.elapsed() < m_timeoutDuration) {
+        // A late answer to the request before may still be on its way.
+        m_sendPending = true;
+        m_pendingSince.start();
+        m_quietTimer.start(int(m_timeoutDuration - m_lastNoise.elapsed()));
+        return true;
+    }
+    send(false);
     return true;
+}
+
+void ModbusMaster::send(bool discardAll)
+{
+    m_sendPending = false;
+    m_quietNeeded = false;
+    // Stale bytes are cleared only when some wait: a clean line costs no call.
+    if (discardAll || m_port->InBufferCount() > 0)
+        m_port->SetInBufferCount(0);
+    m_port->Output(m_txFrame);
+    // The bytes have left: the time runs from here.
+    m_sent.start();
+    m_inTransaction = true;
+    m_timeoutTimer.start();
+}
+
+void ModbusMaster::onQuietCheck()
+{
+    if (!m_sendPending)
+        return;
+    if (!m_port || !m_port->PortOpen()) {
+        // The owner closed the port meanwhile: nothing is to be sent.
+        m_sendPending = false;
+        return;
+    }
+    const qint64 deadline = TransactionDeadline();
+    const qint64 left = qMin<qint64>(m_timeoutDuration - m_lastNoise.elapsed(), deadline - m_pendingSince.elapsed());
+    if (left > 0) {
+        m_quietTimer.start(int(left));
+        return;
+    }
+    try {
+        // A line that never fell quiet is cleared and used all the same; what
+        // still comes shows as an error of this request.
+        send(m_pendingSince.elapsed() >= deadline);
+    } catch (...) {
+        finish(MB_NO_RESPONSE, m_exceptionCode);
+    }
 }
 
 bool ModbusMaster::mmDiagnostic(quint8 SlaveAddress, qint32 SubFunction, qint16 Data)
@@ -189,12 +252,27 @@ void ModbusMaster::mmReceiveEvent()
     try {
         if (!m_port)
             return;
+        const QByteArray bytes = m_port->Input();
+        if (bytes.isEmpty())
+            return;
+        if (!m_inTransaction) {
+            // Outside a transaction: the tail of an old answer, or noise.
+            m_quietNeeded = true;
+            m_lastNoise.start();
+            return;
+        }
         if (m_state == MB_WAITING) {
             m_state = MB_RECEIVING;
             m_timeoutTimer.stop();
+            m_deadlineTimer.start(int(qMax<qint64>(0, TransactionDeadline() - m_sent.elapsed())));
         }
-        const qint32 waiting = m_port->InBufferCount();
-        m_port->SetRThreshold(qint16(qMin<qint32>(waiting + 1, 32767)));
+        m_rxBuffer.append(bytes);
+        if (m_rxBuffer.size() > MaxRtuFrameBytes) {
+            // Longer than any frame: noise, or two answers run together.
+            m_rxBuffer.truncate(MaxRtuFrameBytes + 1);
+            badFrame();
+            return;
+        }
         m_gotFrameTimer.start();
     } catch (...) {
         // A notification that cannot be served is dropped.
@@ -203,40 +281,71 @@ void ModbusMaster::mmReceiveEvent()
 
 void ModbusMaster::onTimeout()
 {
-    m_state = MB_NO_RESPONSE;
-    m_timeoutTimer.stop();
-    raiseEvent(MB_NO_RESPONSE);
+    if (m_inTransaction)
+        finish(MB_NO_RESPONSE, m_exceptionCode);
+}
+
+void ModbusMaster::onDeadline()
+{
+    // Still receiving at the deadline: the line does not fall silent.
+    if (m_inTransaction)
+        badFrame();
+}
+
+void ModbusMaster::badFrame()
+{
+    m_rxFrame = m_rxBuffer;
+    finish(MB_CRC_ERROR, MB_EX_NONE);
 }
 
 void ModbusMaster::onGotFrame()
 {
-    m_gotFrameTimer.stop();
+    if (!m_inTransaction)
+        return;
     qint32 state = MB_CRC_ERROR;
     qint32 exception = MB_EX_NONE;
-    try {
-        if (!m_port)
-            throw AppError::InvalidCall();
-        m_rxFrame = m_port->Input();
-        // Bytes that come after this frame are noticed from the first one on,
-        // however long this frame was.
-        m_port->SetRThreshold(qint16(qMin<qint32>(m_port->InBufferCount() + 1, 32767)));
-        // Each frame is checked on its own, so the tail of a split reply can
-        // never complete the check its first part left open.
-        if (RtuFrame::CrcOk(m_rxFrame) && RtuFrame::ReplyMatchesRequest(m_txFrame, m_rxFrame)) {
-            if (RtuFrame::IsException(m_rxFrame)) {
-                state = MB_EXCEPTION;
-                exception = quint8(m_rxFrame.at(2));
-            } else {
-                state = MB_FRAME_RECEIVED;
-            }
+    m_rxFrame = m_rxBuffer;
+    if (RtuFrame::CrcOk(m_rxFrame) && RtuFrame::ReplyMatchesRequest(m_txFrame, m_rxFrame)) {
+        if (RtuFrame::IsException(m_rxFrame)) {
+            state = MB_EXCEPTION;
+            exception = quint8(m_rxFrame.at(2));
+        } else {
+            state = MB_FRAME_RECEIVED;
         }
-    } catch (...) {
-        state = MB_CRC_ERROR;
-        exception = MB_EX_NONE;
     }
+    finish(state, exception);
+}
+
+void ModbusMaster::onPortLost()
+{
+    // The owner hears of it from the port; no outcome is reported.
+    stopTimers();
+    m_inTransaction = false;
+    m_sendPending = false;
+    m_quietNeeded = false;
+    m_state = MB_NO_RESPONSE;
+}
+
+void ModbusMaster::finish(qint32 state, qint32 exception)
+{
+    stopTimers();
+    m_inTransaction = false;
+    m_rxBuffer.clear();
     m_state = state;
     m_exceptionCode = exception;
+    if (state == MB_NO_RESPONSE || state == MB_CRC_ERROR) {
+        m_quietNeeded = true;
+        m_lastNoise.start();
+    }
     raiseEvent(state);
+}
+
+void ModbusMaster::stopTimers()
+{
+    m_timeoutTimer.stop();
+    m_gotFrameTimer.stop();
+    m_deadlineTimer.stop();
+    m_quietTimer.stop();
 }
 
 void ModbusMaster::raiseEvent(qint32 state)

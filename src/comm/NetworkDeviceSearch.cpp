@@ -2,6 +2,7 @@
 #include "AppError.h"
 #include "ClassBinaryBits.h"
 #include "Global.h"
+#include "MessageHost.h"
 
 QStringList NetworkDeviceSearch::CommSettingsList()
 {
@@ -18,6 +19,12 @@ NetworkDeviceSearch::NetworkDeviceSearch(QObject *parent) : QObject(parent)
     m_master.SetmbCommControl(&m_port);
     connect(&m_port, &SerialPortObject::OnComm, this, &NetworkDeviceSearch::onPortEvent);
     connect(&m_master, &ModbusMaster::mbEvent, this, &NetworkDeviceSearch::onMasterEvent);
+    connect(&m_port, &SerialPortObject::PortLost, this, [this](const QString &cause) {
+        if (!m_searching)
+            return;
+        Global::ShowMessage(cause, MessageStyle::Exclamation, Global::ProgramTitle());
+        endSearch();
+    });
 }
 
 NetworkDeviceSearch::~NetworkDeviceSearch()

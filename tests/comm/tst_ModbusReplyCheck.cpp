@@ -7,6 +7,12 @@
 #include "ScriptedMessages.h"
 #include "TestMain.h"
 
+#include <QDeadlineTimer>
+#include <QElapsedTimer>
+
+#include <chrono>
+#include <thread>
+
 class TestModbusReplyCheck : public QObject, private LineFixture
 {
     Q_OBJECT
@@ -22,6 +28,29 @@ private slots:
         QVERIFY2(StartLine(this, &error), qPrintable(error));
     }
     void cleanup() { StopLine(); }
+
+    // The request is on the line when the call returns, and the time-out
+    // runs from there: with the least time-out the settings allow.
+    void timeoutRunsFromTheWrite()
+    {
+        rig->master.SetmbTimeoutDuration(10);
+        for (int i = 1; i <= 2; ++i) {
+            QVERIFY(rig->master.mmRead(1, 1, 1, 0));
+            QElapsedTimer sent;
+            sent.start();
+            // The bytes reach the far end with no pass of the event loop.
+            QDeadlineTimer limit(5000);
+            while (line->PendingInput() < 8 && !limit.hasExpired())
+                std::this_thread::sleep_for(std::chrono::microseconds(200));
+            QCOMPARE(line->PendingInput(), 8);
+            QVERIFY(waitEvents(i));
+            QVERIFY2(sent.elapsed() >= 10, qPrintable(QString::number(sent.elapsed())));
+            QCOMPARE(rig->events.last(), int(ModbusMaster::MB_NO_RESPONSE));
+            // After a time-out the next request waits for a quiet line.
+            QTest::qWait(30);
+            received.clear();
+        }
+    }
 
     void matches_data()
     {
@@ -116,18 +145,26 @@ private slots:
         QCOMPARE(rig->master.mbRxFrame(), Hex("01 03 02 12 34 B5 33"));
     }
 
-    void bytesBetweenRequestsAreReported()
+    // A byte outside a transaction is discarded; the next request waits
+    // for a quiet line and is judged on its own answer.
+    void bytesBetweenRequestsAreDiscarded()
     {
         QVERIFY(rig->master.mmWrite(1, 189, Hex("00 01"), 1, 0));
         QVERIFY(waitRequest(11));
+        received.clear();
         line->Write(RtuFrame::WithCrc(Hex("01 10 00 BD 00 01")));
         QVERIFY(waitEvents(1));
-        // A shorter frame after a long one is still noticed.
+        const int notices = int(rig->statesOnReceive.size());
         line->Write(Hex("FF"));
+        QTRY_COMPARE(int(rig->statesOnReceive.size()), notices + 1);
+        QVERIFY(rig->master.mmRead(1, 0, 1, 0));
+        QVERIFY(rig->master.SendPending());
+        QVERIFY(waitRequest(8));
+        line->Write(Hex("01 03 02 12 34 B5 33"));
         QVERIFY(waitEvents(2));
         rig->Settle();
-        QCOMPARE(rig->events, (QList<int>{ModbusMaster::MB_FRAME_RECEIVED, ModbusMaster::MB_CRC_ERROR}));
-        QCOMPARE(rig->master.mbRxFrame(), Hex("FF"));
+        QCOMPARE(rig->events, (QList<int>{ModbusMaster::MB_FRAME_RECEIVED, ModbusMaster::MB_FRAME_RECEIVED}));
+        QCOMPARE(rig->master.mbRxFrame(), Hex("01 03 02 12 34 B5 33"));
     }
 };
 

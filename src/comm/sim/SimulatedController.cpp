@@ -30,6 +30,31 @@ SimulatedController::SimulatedController(QObject *parent)
     m_silence.setInterval(RequestSilenceMs);
     connect(&m_silence, &QTimer::timeout, this, &SimulatedController::onSilence);
     connect(m_line, &PtyEndpoint::BytesReceived, this, &SimulatedController::onBytes);
+    m_noise.setTimerType(Qt::PreciseTimer);
+    m_noise.setInterval(1);
+    connect(&m_noise, &QTimer::timeout, this, [this] {
+        // Far more often than any end-of-frame silence, never a valid frame.
+        QByteArray bytes(16, Qt::Uninitialized);
+        for (char &b : bytes) {
+            m_noiseSeed = m_noiseSeed * 1103515245u + 12345u;
+            b = char(m_noiseSeed >> 16);
+        }
+        m_line->Write(bytes);
+    });
+}
+
+void SimulatedController::SetNoise(bool on)
+{
+    if (on)
+        m_noise.start();
+    else
+        m_noise.stop();
+}
+
+void SimulatedController::CloseLine()
+{
+    m_noise.stop();
+    m_line->Close();
 }
 
 SimulatedController::~SimulatedController() = default;
@@ -255,6 +280,10 @@ void SimulatedController::deliver(const QByteArray &reply, const SimFault *fault
     if (reply.isEmpty())
         return;
     ++m_replies;
+    if (!fault && m_replyDelayMs > 0) {
+        QTimer::singleShot(m_replyDelayMs, Qt::PreciseTimer, this, [this, reply] { m_line->Write(reply); });
+        return;
+    }
     if (!fault) {
         m_line->Write(reply);
         return;

@@ -82,6 +82,13 @@ public:
     int RestartSilence() const { return m_restartMs; }
 
     void QueueFault(const SimFault &fault) { m_faults.append(fault); }
+    // Every reply goes out this many ms after its request (0: at once).
+    void SetReplyDelay(int ms) { m_replyDelayMs = ms; }
+    // A stream of bytes with no gap between them, until switched off.
+    void SetNoise(bool on);
+    bool Noise() const { return m_noise.isActive(); }
+    // Closes the controller's end of the line, as an unplugged adapter does.
+    void CloseLine();
     int PendingFaults() const { return int(m_faults.size()); }
 
     // How the next write to the command parameter goes wrong: the device
@@ -125,6 +132,9 @@ private:
     QMap<quint8, Device> m_devices;
     QByteArray m_rx;
     QTimer m_silence;
+    QTimer m_noise;
+    quint32 m_noiseSeed = 1;
+    int m_replyDelayMs = 0;
     QList<SimFault> m_faults;
     QList<CommandFault> m_commandFaults;
     QList<QByteArray> m_requests;
