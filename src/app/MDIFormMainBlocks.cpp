@@ -1,5 +1,7 @@
 #include "MDIFormMainBlocks.h"
 #include "BlockWindows.h"
+#include "FormIOConnections.h"
+#include "FormProcessOrder.h"
 #include "MDIFormFunctions.h"
 #include "MDIFormMain.h"
 
@@ -40,4 +42,6 @@ void ConnectBlockWindows(MDIFormMain &main)
         main.SetItemHandler(QString::fromLatin1(k.both), [m, kind](int) { OpenAll(*m, kind); });
     }
     main.SetItemHandler(QStringLiteral("mnuAux"), [m](int) { BlockWindows::Show(BlockWindows::Aux, m->MdiArea()); });
+    main.SetItemHandler(QStringLiteral("mnuProcessOrder"), [m](int) { FormProcessOrder::Open(m->MdiArea()); });
+    main.SetItemHandler(QStringLiteral("mnuShowIOList"), [m](int) { FormIOConnections::Open(m->MdiArea()); });
 }

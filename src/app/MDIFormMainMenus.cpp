@@ -188,7 +188,7 @@ const MenuItemDef kMenuTree[] = {
     // QX Builder & Calibrators
     {"mnuTutoranes", "&QX Builder && Calibrators", nullptr, nullptr, NoFlags},
     {"mnuFormWizard", "Build Application", nullptr, "mnuTutoranes", NoFlags},
-    {"mnuShowIOList", "Show Input/Output Listing", nullptr, "mnuTutoranes", Hidden},
+    {"mnuShowIOList", "Show Input/Output Listing", nullptr, "mnuTutoranes", NoFlags},
     {"mnuCalibrators", "QX Calibrators", nullptr, "mnuTutoranes", NoFlags},
     {"mnuCalBLO", "Calibrate Brake Letoff", nullptr, "mnuCalibrators", NoFlags},
     {"mnuCTCWCalib", "Calibrate CTCW", nullptr, "mnuCalibrators", NoFlags},

@@ -2,6 +2,8 @@
 
 #include <QKeyEvent>
 #include <QMouseEvent>
+#include <QPainter>
+#include <QPixmap>
 
 namespace BlockMouse {
 
@@ -39,6 +41,32 @@ void BlockLabel::mousePressEvent(QMouseEvent *event)
     QLabel::mousePressEvent(event);
     const QPoint at = event->position().toPoint();
     emit MouseDown(BlockMouse::Button(event->button()), BlockMouse::Shift(event->modifiers()), at.x(), at.y());
+}
+
+namespace {
+// Two links of a chain across each other.
+QPixmap LinkPicture()
+{
+    constexpr int Side = 24;
+    QPixmap picture(Side, Side);
+    picture.fill(Qt::transparent);
+    QPainter p(&picture);
+    p.setRenderHint(QPainter::Antialiasing);
+    p.setPen(QPen(QColor(0, 0, 160), 2.5));
+    p.translate(Side / 2.0, Side / 2.0);
+    p.rotate(-45);
+    p.drawRoundedRect(QRectF(-10, -4, 12, 8), 4, 4);
+    p.drawRoundedRect(QRectF(-2, -4, 12, 8), 4, 4);
+    return picture;
+}
+} // namespace
+
+BlockLinkIcon::BlockLinkIcon(QWidget *parent)
+    : BlockLabel(parent)
+{
+    setPixmap(LinkPicture());
+    setFixedSize(pixmap().size());
+    setToolTip(QStringLiteral("Drag and drop this icon on a parameter tag to link"));
 }
 
 ParamTextBox::ParamTextBox(QWidget *parent)

@@ -1,7 +1,8 @@
 #pragma once
-// The two controls of a block-window row: the label that names the parameter
-// (its Tag holds the parameter number) and the value box that shows the value
-// (its Tag holds the parameter's current editing state).
+// The controls of a block window: the two of a row, the label that names the
+// parameter (its Tag holds the parameter number) and the value box that shows
+// the value (its Tag holds the parameter's current editing state), and the
+// link icon of a pointer parameter.
 
 #include <QLabel>
 #include <QLineEdit>
@@ -31,6 +32,15 @@ protected:
 
 private:
     qint32 m_tag = 0;
+};
+
+// The link icon of a block's pointer parameter (its Tag holds the pointer's
+// number): a label with our picture, dragged and dropped on like a row label.
+class BlockLinkIcon : public BlockLabel
+{
+    Q_OBJECT
+public:
+    explicit BlockLinkIcon(QWidget *parent = nullptr);
 };
 
 class ParamTextBox : public QLineEdit

@@ -57,9 +57,44 @@ BlockRow BlockRow::Below(const QString &caption, int left, int top, int width, i
             Qt::AlignLeft | Qt::AlignTop};
 }
 
-BlockWindow::BlockWindow(const BlockDesign &design, const QVector<int> &parameters, int instance, QWidget *parent)
+BlockRow::Column BlockRow::LeftColumn(int left, int width, int height, int labelWidth)
+{
+    return [=](const char *caption, int top) {
+        return Left(QString::fromLatin1(caption), left, top, width, height, labelWidth);
+    };
+}
+
+BlockText BlockText::Sign(const char *sign, int left, int top)
+{
+    return {QString::fromLatin1(sign), QRect(left, top, 165, 240), Qt::AlignCenter};
+}
+
+BlockDesign BlockDesign::Window(const QString &caption, int instances, const QString &helpTopic, QSize client,
+                                QPoint origin)
+{
+    BlockDesign d;
+    d.caption = caption;
+    d.instances = instances;
+    d.helpTopic = helpTopic;
+    d.client = client;
+    d.origin = origin;
+    return d;
+}
+
+QString BlockDesign::Caption(int instance) const
+{
+    return instances > 0 ? caption + QString::number(instance) : caption;
+}
+
+int BlockDesign::Parameter(int instance, int row) const
+{
+    return parameter ? parameter(instance, row) : 0;
+}
+
+BlockWindow::BlockWindow(const BlockDesign &design, int instance, QWidget *parent, ClassArvexQXDevices *devices)
     : QWidget(parent)
     , m_design(design)
+    , m_devices(devices ? devices : &Global::MainDevices().AvxQx())
     , m_instance(instance)
 {
     setAttribute(Qt::WA_DeleteOnClose);
@@ -69,16 +104,13 @@ BlockWindow::BlockWindow(const BlockDesign &design, const QVector<int> &paramete
     setFixedSize(Twips::Px(design.client));
 
     // Load: caption, then the rows with their parameter numbers and names.
-    if (design.instances) {
+    if (design.instances > 0)
         m_tag = QString::number(instance);
-        setWindowTitle(design.caption + m_tag);
-    } else {
-        setWindowTitle(design.caption);
-    }
-    const ClassQXPID *device = Global::MainDevices().AvxQx().Item(Global::CurrentDeviceKey());
+    setWindowTitle(design.Caption(instance));
+    const ClassQXPID *device = m_devices->Item(Global::CurrentDeviceKey());
     for (int i = 0; i < design.rows.size(); ++i) {
         const BlockRow &row = design.rows[i];
-        const int param = i < parameters.size() ? parameters[i] : 0;
+        const int param = design.Parameter(instance, i);
         auto *label = new BlockLabel(this);
         label->SetTag(param);
         const QString prefix = QStringLiteral("(%1) ").arg(param);
@@ -105,6 +137,21 @@ BlockWindow::BlockWindow(const BlockDesign &design, const QVector<int> &paramete
                 Label1_MouseDown(i, button, shift, x, y);
             });
     }
+    for (const BlockLink &link : design.links) {
+        auto *icon = new BlockLinkIcon(this);
+        icon->SetTag(link.pointer ? link.pointer(instance) : 0);
+        icon->move(Twips::Px(QRect(link.at + design.origin, QSize())).topLeft());
+        m_links.append(icon);
+    }
+    for (int i = 0; i < design.buttons.size(); ++i) {
+        auto *button = new QPushButton(design.buttons[i].caption, this);
+        button->setGeometry(Twips::Px(design.buttons[i].place.translated(design.origin)));
+        connect(button, &QPushButton::clicked, this, [this, i] {
+            if (const auto &click = m_design.buttons[i].click)
+                Global::RunGuarded([&] { click(*this); });
+        });
+        m_buttons.append(button);
+    }
     for (const BlockText &t : design.texts) {
         auto *text = new QLabel(t.text, this);
         text->setGeometry(Twips::Px(t.place.translated(design.origin)));
@@ -115,7 +162,8 @@ BlockWindow::BlockWindow(const BlockDesign &design, const QVector<int> &paramete
     m_commandClose->setGeometry(Twips::Px(QRect(design.closeAt + design.origin, design.buttonSize)));
     connect(m_commandClose, &QPushButton::clicked, this, [this] { CommandClose_Click(); });
     m_commandHelp = new QPushButton(QStringLiteral("Help"), this);
-    m_commandHelp->setGeometry(Twips::Px(QRect(design.helpAt + design.origin, design.buttonSize)));
+    const QPoint helpAt = design.helpAt.value_or(design.closeAt + QPoint(0, 480));
+    m_commandHelp->setGeometry(Twips::Px(QRect(helpAt + design.origin, design.buttonSize)));
     connect(m_commandHelp, &QPushButton::clicked, this, [this] { CommandHelp_Click(); });
 
     // F1 works wherever the focus is in the window.
@@ -134,16 +182,28 @@ BlockWindow::~BlockWindow() = default;
 
 BlockLabel *BlockWindow::Label1(int index) const { return m_labels.value(index); }
 ParamTextBox *BlockWindow::Text1(int index) const { return m_boxes.value(index); }
+BlockLinkIcon *BlockWindow::LinkLine(int index) const { return m_links.value(index); }
+QPushButton *BlockWindow::Button(int index) const { return m_buttons.value(index); }
 
 void BlockWindow::RefreshRows()
 {
-    Global::RefreshBlockForm(*this, RowCount() - 1);
+    if (m_design.refresh == RowRefresh::ValuesOnly) {
+        for (int i = 0; i < RowCount(); ++i)
+            Global::RefreshParamBox(*m_devices, *Text1(i), Label1(i)->Tag());
+    } else {
+        Global::RefreshBlockForm(*this, RowCount() - 1);
+    }
 }
 
 void BlockWindow::TimerUpdateScreen_Timer()
 {
     // A refresh that fails would fail again at every tick: report it once and stop.
-    if (!Global::RunGuarded([this] { RefreshRows(); }))
+    const bool done = Global::RunGuarded([this] {
+        RefreshTags();
+        RefreshRows();
+        RefreshOwn();
+    });
+    if (!done)
         m_timer->stop();
 }
 
@@ -163,13 +223,13 @@ void BlockWindow::CommandClose_Click()
 void BlockWindow::EditRow(int index)
 {
     const int param = m_labels[index]->Tag();
-    Global::RunGuarded([param] { Global::ModifyParamValue(Global::MainDevices().AvxQx(), Global::CurrentDeviceKey(), param); });
+    Global::RunGuarded([this, param] { Global::ModifyParamValue(*m_devices, Global::CurrentDeviceKey(), param); });
 }
 
 void BlockWindow::Text1_MouseDown(int index, int button, int shift)
 {
     const int param = m_labels[index]->Tag();
-    Global::RunGuarded([=] { Global::ParamBoxMouseDown(button, shift, param); });
+    Global::RunGuarded([=] { Global::ParamBoxMouseDown(*m_devices, button, shift, param); });
 }
 
 void BlockWindow::Text1_Click(int index) { EditRow(index); }
@@ -178,11 +238,15 @@ void BlockWindow::Text1_KeyPress(int index) { EditRow(index); }
 
 void BlockWindow::Label1_MouseDown(int, int, int, int, int) {}
 
+void BlockWindow::DrawDiagram(QPainter &painter)
+{
+    if (m_design.drawing)
+        m_design.drawing(painter);
+}
+
 void BlockWindow::paintEvent(QPaintEvent *event)
 {
     QWidget::paintEvent(event);
-    if (!m_design.drawing)
-        return;
     QPainter painter(this);
     painter.setRenderHint(QPainter::Antialiasing);
     painter.scale(1 / 15.0, 1 / 15.0);
@@ -193,7 +257,7 @@ void BlockWindow::paintEvent(QPaintEvent *event)
     QFont f = font();
     f.setPixelSize(11 * 15);
     painter.setFont(f);
-    m_design.drawing(painter);
+    DrawDiagram(painter);
 }
 
 bool BlockWindow::eventFilter(QObject *watched, QEvent *event)

@@ -3,8 +3,10 @@
 // the block's parameters of the current device, refreshed every 500 ms in the
 // colours of their editing states, a click (or Enter) on a value box opening
 // the parameter editor, Help and F1, and Close. A window is declared as data
-// (its rows, places, help topic and drawing); the frame makes the widgets.
-// Places are in twips (15 to a pixel).
+// (a BlockDesign: its rows with their parameters, places, link icons, help
+// topic and drawing); the frame makes the widgets. A window with work of its
+// own derives from BlockWindow and overrides the Refresh* and DrawDiagram
+// hooks; one without is a DeclaredBlockWindow. Places are in twips (15 to a pixel).
 
 #include <QPointer>
 #include <QRect>
@@ -12,8 +14,12 @@
 #include <QVector>
 #include <QWidget>
 #include <functional>
+#include <optional>
 
 class BlockLabel;
+class BlockLinkIcon;
+class BlockWindow;
+class ClassArvexQXDevices;
 class ParamTextBox;
 class QPainter;
 class QPushButton;
@@ -39,6 +45,11 @@ struct BlockRow
     static BlockRow Left(const QString &caption, int left, int top, int width, int height, int labelWidth);
     static BlockRow Above(const QString &caption, int left, int top, int width, int height, int labelWidth);
     static BlockRow Below(const QString &caption, int left, int top, int width, int height, int labelWidth);
+
+    // Rows whose boxes share a left edge and a size and whose labels, to the
+    // left, share a width: column(caption, top).
+    using Column = std::function<BlockRow(const char *caption, int top)>;
+    static Column LeftColumn(int left, int width, int height, int labelWidth);
 };
 
 // A fixed text of the drawing ("PID", "+", a heading).
@@ -47,6 +58,26 @@ struct BlockText
     QString text;
     QRect place;
     Qt::Alignment align = Qt::AlignLeft | Qt::AlignVCenter;
+
+    // A sign of a junction ("+", "-") centred in a small box at (left, top).
+    static BlockText Sign(const char *sign, int left, int top);
+};
+
+// A link icon: the block's pointer parameter for an instance, and where the
+// icon stands (its top left corner).
+struct BlockLink
+{
+    std::function<int(int instance)> pointer;
+    QPoint at;
+};
+
+// A push button of the window's own (besides Close and Help): caption,
+// place, and what a click does.
+struct BlockButton
+{
+    QString caption;
+    QRect place;
+    std::function<void(BlockWindow &window)> click;
 };
 
 // Which value-box event opens the editor.
@@ -55,42 +86,72 @@ enum class BoxEntry {
     Click,     // a plain click
 };
 
+// What the frame's refresh rewrites in each row.
+enum class RowRefresh {
+    Full,       // value, state, tip, colour, Tab stop and the label's colour
+    ValuesOnly, // value, state, tip and colour: Tab stops and labels stay as designed
+};
+
 struct BlockDesign
 {
     QString caption;          // the window's caption, or its prefix when it has instances
-    bool instances = false;
+    int instances = 0;        // 0: one window; n: one window for each instance 1 to n
     QString helpTopic;
     QSize client;             // twips
     // Where the design's top left corner stands in the window, so that long
     // labels at the design's left edge keep their text.
     QPoint origin;
     QVector<BlockRow> rows;
-    QPoint closeAt, helpAt;
+    // The parameter of a row for an instance (0 for single windows).
+    std::function<int(int instance, int row)> parameter;
+    QVector<BlockLink> links;
+    QVector<BlockButton> buttons;
+    QPoint closeAt;
+    std::optional<QPoint> helpAt; // none: below Close
     QSize buttonSize = QSize(1335, 375);
     BoxEntry entry = BoxEntry::MouseDown;
     bool labelsLink = true;   // labels start and take links
+    RowRefresh refresh = RowRefresh::Full;
     QVector<BlockText> texts;
     // Static line art, painted in twips.
     std::function<void(QPainter &)> drawing;
+
+    // The frame of a window: caption (the prefix of the instance number when
+    // it has instances), instance count, help topic, client size and origin.
+    static BlockDesign Window(const QString &caption, int instances, const QString &helpTopic, QSize client,
+                              QPoint origin = QPoint());
+
+    // The caption of the window of an instance.
+    QString Caption(int instance) const;
+    // The parameter of a row; 0 when the design names none.
+    int Parameter(int instance, int row) const;
 };
 
 class BlockWindow : public QWidget
 {
     Q_OBJECT
 public:
-    // Builds the window for one instance (0 for single windows) with the
-    // parameter of each row; runs the load steps and starts the refresh timer.
-    BlockWindow(const BlockDesign &design, const QVector<int> &parameters, int instance, QWidget *parent = nullptr);
+    // Builds the window for one instance (0 for single windows) on a device
+    // collection (none: the program's); runs the load steps and starts the
+    // refresh timer.
+    BlockWindow(const BlockDesign &design, int instance, QWidget *parent = nullptr,
+                ClassArvexQXDevices *devices = nullptr);
     ~BlockWindow() override;
 
     // The instance number as text; empty for single windows.
     QString Tag() const { return m_tag; }
     int Instance() const { return m_instance; }
     const BlockDesign &Design() const { return m_design; }
+    // The collection whose current device the rows show.
+    ClassArvexQXDevices &Devices() const { return *m_devices; }
 
     int RowCount() const { return int(m_labels.size()); }
     BlockLabel *Label1(int index) const;
     ParamTextBox *Text1(int index) const;
+    int LinkCount() const { return int(m_links.size()); }
+    BlockLinkIcon *LinkLine(int index) const;
+    // The buttons of the design's list, in its order.
+    QPushButton *Button(int index) const;
     QTimer *TimerUpdateScreen() const { return m_timer; }
     QPushButton *CommandHelp() const { return m_commandHelp; }
     QPushButton *CommandClose() const { return m_commandClose; }
@@ -101,8 +162,14 @@ public:
     void CommandClose_Click();
 
 protected:
-    // The frame's refresh of every row; a window with its own refresh overrides it.
+    // The tick, in this order: labels whose parameter follows a pointer, the
+    // rows, the window's own pictures. A window overrides what it has of its own.
+    virtual void RefreshTags() {}
     virtual void RefreshRows();
+    virtual void RefreshOwn() {}
+    // The diagram under the controls, in twips from the design's origin; by
+    // default the design's static drawing.
+    virtual void DrawDiagram(QPainter &painter);
 
     void paintEvent(QPaintEvent *event) override;
     bool eventFilter(QObject *watched, QEvent *event) override;
@@ -117,11 +184,26 @@ private:
     void EditRow(int index);
 
     BlockDesign m_design;
+    ClassArvexQXDevices *m_devices = nullptr;
     int m_instance = 0;
     QString m_tag;
     QVector<BlockLabel *> m_labels;
     QVector<ParamTextBox *> m_boxes;
+    QVector<BlockLinkIcon *> m_links;
+    QVector<QPushButton *> m_buttons;
     QTimer *m_timer = nullptr;
     QPushButton *m_commandHelp = nullptr;
     QPushButton *m_commandClose = nullptr;
+};
+
+// A window that is its declaration alone: `Declare` gives its design.
+template <BlockDesign (*Declare)()>
+class DeclaredBlockWindow : public BlockWindow
+{
+public:
+    explicit DeclaredBlockWindow(int instance = 0, QWidget *parent = nullptr, ClassArvexQXDevices *devices = nullptr)
+        : BlockWindow(Declare(), instance, parent, devices)
+    {
+    }
+    static BlockDesign Design() { return Declare(); }
 };

@@ -15,17 +15,40 @@ namespace BlockWindows {
 
 namespace {
 
-BlockWindow *Create(Kind kind, int instance)
+// A kind's window: its declaration and how to make one.
+struct Entry
 {
-    switch (kind) {
-    case PidLoop: return new FormQXPIDLoop(instance);
-    case SetpointSum: return new FormPIDQXSetpointSum(instance);
-    case AccelDecel: return new FormQXAccelDecel(instance);
-    case Aux: return new FormAux;
-    case System: return new FormSystem;
-    }
-    return nullptr;
+    Kind kind;
+    BlockDesign (*design)();
+    BlockWindow *(*create)(int instance);
+};
+
+template <class Form>
+constexpr Entry Of(Kind kind)
+{
+    return {kind, &Form::Design, [](int instance) -> BlockWindow * { return new Form(instance); }};
 }
+
+// One row a kind: a new window is added here and in the Kind list.
+const Entry Entries[] = {
+    Of<FormQXPIDLoop>(PidLoop),
+    Of<FormPIDQXSetpointSum>(SetpointSum),
+    Of<FormQXAccelDecel>(AccelDecel),
+    Of<FormAux>(Aux),
+    Of<FormSystem>(System),
+};
+
+const Entry &EntryOf(Kind kind)
+{
+    for (const Entry &e : Entries)
+        if (e.kind == kind)
+            return e;
+    throw AppError::SubscriptOutOfRange(QStringLiteral("BlockWindows"));
+}
+
+bool Single(Kind kind) { return EntryOf(kind).design().instances == 0; }
+
+BlockWindow *Create(Kind kind, int instance) { return EntryOf(kind).create(instance); }
 
 BlockWindow *Present(BlockWindow *window, QMdiArea *area)
 {
@@ -45,19 +68,12 @@ BlockWindow *Present(BlockWindow *window, QMdiArea *area)
 
 QString Caption(Kind kind, int instance)
 {
-    switch (kind) {
-    case PidLoop: return QStringLiteral("PID Loop %1").arg(instance);
-    case SetpointSum: return QStringLiteral("Setpoint Sum %1").arg(instance);
-    case AccelDecel: return QStringLiteral("Accel/Decel %1").arg(instance);
-    case Aux: return QStringLiteral("Auxillary Parameters");
-    case System: return QStringLiteral("System");
-    }
-    return QString();
+    return EntryOf(kind).design().Caption(instance);
 }
 
 int InstanceCount(Kind kind)
 {
-    return kind == Aux || kind == System ? 1 : 2;
+    return qMax(1, EntryOf(kind).design().instances);
 }
 
 void Focus(QWidget *window)
@@ -76,7 +92,7 @@ void Focus(QWidget *window)
 
 BlockWindow *Open(Kind kind, int instance, QMdiArea *area)
 {
-    if (kind == Aux || kind == System)
+    if (Single(kind))
         return Show(kind, area);
     if (instance < 1 || instance > InstanceCount(kind))
         throw AppError::SubscriptOutOfRange(QStringLiteral("BlockWindows.Open"));
@@ -98,7 +114,7 @@ void OpenAll(Kind kind, QMdiArea *area)
 
 BlockWindow *Show(Kind kind, QMdiArea *area, bool focus)
 {
-    if (kind != Aux && kind != System)
+    if (!Single(kind))
         return Open(kind, 1, area);
     const int found = MDIFormFunctions::FindFormByCaption(Caption(kind));
     BlockWindow *window = found > 0 ? qobject_cast<BlockWindow *>(MDIFormFunctions::FormAt(found)) : nullptr;

@@ -1,7 +1,8 @@
 #pragma once
 // Opening the block windows: a block with instances gets one window per
 // instance, found by its caption; a second request brings the open window to
-// the front. The main window's Function Blocks items call these.
+// the front. The main window's Function Blocks items call these. Each kind's
+// caption and instance count come from its window's declaration.
 
 #include <QString>
 
@@ -11,6 +12,7 @@ class QWidget;
 
 namespace BlockWindows {
 
+// A new window adds its kind here and its row to the table in BlockWindows.cpp.
 enum Kind {
     PidLoop,     // "PID Loop " n, n = 1, 2
     SetpointSum, // "Setpoint Sum " n, n = 1, 2 (menu "Summing n")

@@ -3,13 +3,5 @@
 
 #include "BlockWindow.h"
 
-class FormAux : public BlockWindow
-{
-    Q_OBJECT
-public:
-    explicit FormAux(QWidget *parent = nullptr);
-
-    static constexpr int Rows = 7;
-    static int Parameter(int row) { return 179 + row; }
-    static BlockDesign Design();
-};
+namespace BlockDesigns { BlockDesign Aux(); }
+using FormAux = DeclaredBlockWindow<BlockDesigns::Aux>;

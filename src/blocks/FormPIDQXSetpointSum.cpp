@@ -5,14 +5,6 @@
 
 namespace {
 
-QVector<int> Parameters(int block)
-{
-    QVector<int> p;
-    for (int i = 0; i < FormPIDQXSetpointSum::Rows; ++i)
-        p.append(FormPIDQXSetpointSum::Parameter(block, i));
-    return p;
-}
-
 // Tops of the ratio boxes and of the multipliers, channel A to D.
 constexpr int RatioTop[4] = {240, 1260, 2280, 3300};
 constexpr int MultiplierTop[4] = {480, 1500, 2520, 3540};
@@ -37,18 +29,11 @@ void Draw(QPainter &p)
 
 } // namespace
 
-int FormPIDQXSetpointSum::Parameter(int block, int row)
+BlockDesign BlockDesigns::PIDQXSetpointSum()
 {
-    return 221 + 13 * (block - 1) + row;
-}
-
-BlockDesign FormPIDQXSetpointSum::Design()
-{
-    BlockDesign d;
-    d.caption = QStringLiteral("Setpoint Sum ");
-    d.instances = true;
-    d.helpTopic = QStringLiteral("html\\Sum Blocks.htm");
-    d.client = QSize(6840, 4440);
+    BlockDesign d = BlockDesign::Window(QStringLiteral("Setpoint Sum "), 2, QStringLiteral("html\\Sum Blocks.htm"),
+                                        QSize(6840, 4440));
+    d.parameter = [](int block, int row) { return 221 + 13 * (block - 1) + row; };
     const char *channels = "ABCD";
     for (int c = 0; c < 4; ++c) {
         const QString ch = QString(QLatin1Char(channels[c]));
@@ -59,18 +44,9 @@ BlockDesign FormPIDQXSetpointSum::Design()
     }
     d.rows.append(BlockRow::Above(QStringLiteral("Sum Output"), 5040, 2100, 975, 285, 1740));
     d.closeAt = QPoint(4680, 240);
-    d.helpAt = QPoint(4680, 720);
-    d.texts = {
-        {QStringLiteral("+"), QRect(4320, 1740, 165, 240), Qt::AlignCenter},
-        {QStringLiteral("+"), QRect(3690, 1890, 165, 240), Qt::AlignCenter},
-        {QStringLiteral("+"), QRect(3690, 2340, 165, 240), Qt::AlignCenter},
-        {QStringLiteral("+"), QRect(4320, 2490, 165, 240), Qt::AlignCenter},
-    };
+    // Every channel adds into the junction.
+    for (const QPoint at : {QPoint(4320, 1740), QPoint(3690, 1890), QPoint(3690, 2340), QPoint(4320, 2490)})
+        d.texts.append(BlockText::Sign("+", at.x(), at.y()));
     d.drawing = Draw;
     return d;
-}
-
-FormPIDQXSetpointSum::FormPIDQXSetpointSum(int block, QWidget *parent)
-    : BlockWindow(Design(), Parameters(block), block, parent)
-{
 }

@@ -4,13 +4,5 @@
 
 #include "BlockWindow.h"
 
-class FormPIDQXSetpointSum : public BlockWindow
-{
-    Q_OBJECT
-public:
-    explicit FormPIDQXSetpointSum(int block, QWidget *parent = nullptr);
-
-    static constexpr int Rows = 13;
-    static int Parameter(int block, int row);
-    static BlockDesign Design();
-};
+namespace BlockDesigns { BlockDesign PIDQXSetpointSum(); }
+using FormPIDQXSetpointSum = DeclaredBlockWindow<BlockDesigns::PIDQXSetpointSum>;

@@ -5,14 +5,6 @@
 
 namespace {
 
-QVector<int> Parameters(int block)
-{
-    QVector<int> p;
-    for (int i = 0; i < FormQXAccelDecel::Rows; ++i)
-        p.append(FormQXAccelDecel::Parameter(block, i));
-    return p;
-}
-
 void Draw(QPainter &p)
 {
     using namespace BlockDrawing;
@@ -44,23 +36,14 @@ void Draw(QPainter &p)
 
 } // namespace
 
-int FormQXAccelDecel::Parameter(int block, int row)
+BlockDesign BlockDesigns::QXAccelDecel()
 {
-    return 246 + block + 2 * row;
-}
-
-BlockDesign FormQXAccelDecel::Design()
-{
-    BlockDesign d;
-    d.caption = QStringLiteral("Accel/Decel ");
-    d.instances = true;
-    d.helpTopic = QStringLiteral("html\\AccelDecel.htm");
-    d.client = QSize(8040, 4080);
-    d.origin = QPoint(300, 0);
+    BlockDesign d = BlockDesign::Window(QStringLiteral("Accel/Decel "), 2, QStringLiteral("html\\AccelDecel.htm"),
+                                        QSize(8040, 4080), QPoint(300, 0));
+    // The two ramps' parameters interleave.
+    d.parameter = [](int block, int row) { return 246 + block + 2 * row; };
     const int w = 855, h = 285;
-    const auto left = [&](const char *caption, int top) {
-        return BlockRow::Left(QString::fromLatin1(caption), 1860, top, w, h, 1740);
-    };
+    const BlockRow::Column left = BlockRow::LeftColumn(1860, w, h, 1740);
     d.rows = {
         left("Ramp Input", 1845),
         BlockRow::Above(QStringLiteral("Ramp Output"), 5820, 1845, w, h, 1860),
@@ -73,18 +56,12 @@ BlockDesign FormQXAccelDecel::Design()
         BlockRow::Above(QStringLiteral("Ramping Status"), 5820, 3345, w, h, 1860),
     };
     d.closeAt = QPoint(5100, 240);
-    d.helpAt = QPoint(5100, 720);
     d.texts = {
-        {QStringLiteral("+"), QRect(3180, 2790, 165, 240), Qt::AlignCenter},
-        {QStringLiteral("-"), QRect(4050, 2790, 165, 240), Qt::AlignCenter},
-        {QStringLiteral("+"), QRect(4650, 3110, 165, 240), Qt::AlignCenter},
-        {QStringLiteral("-"), QRect(4650, 3620, 165, 240), Qt::AlignCenter},
+        BlockText::Sign("+", 3180, 2790),
+        BlockText::Sign("-", 4050, 2790),
+        BlockText::Sign("+", 4650, 3110),
+        BlockText::Sign("-", 4650, 3620),
     };
     d.drawing = Draw;
     return d;
-}
-
-FormQXAccelDecel::FormQXAccelDecel(int block, QWidget *parent)
-    : BlockWindow(Design(), Parameters(block), block, parent)
-{
 }

@@ -4,13 +4,5 @@
 
 #include "BlockWindow.h"
 
-class FormQXAccelDecel : public BlockWindow
-{
-    Q_OBJECT
-public:
-    explicit FormQXAccelDecel(int block, QWidget *parent = nullptr);
-
-    static constexpr int Rows = 9;
-    static int Parameter(int block, int row);
-    static BlockDesign Design();
-};
+namespace BlockDesigns { BlockDesign QXAccelDecel(); }
+using FormQXAccelDecel = DeclaredBlockWindow<BlockDesigns::QXAccelDecel>;

@@ -5,14 +5,6 @@
 
 namespace {
 
-QVector<int> Parameters(int loop)
-{
-    QVector<int> p;
-    for (int i = 0; i < FormQXPIDLoop::Rows; ++i)
-        p.append(FormQXPIDLoop::Parameter(loop, i));
-    return p;
-}
-
 void Draw(QPainter &p)
 {
     using namespace BlockDrawing;
@@ -47,9 +39,7 @@ void Draw(QPainter &p)
     Dot(p, {7387, 2302});
 }
 
-} // namespace
-
-int FormQXPIDLoop::Parameter(int loop, int row)
+int Parameter(int loop, int row)
 {
     if (row == 19)
         return 536 + loop;
@@ -58,21 +48,16 @@ int FormQXPIDLoop::Parameter(int loop, int row)
     return (loop == 2 ? 470 : 352) + row;
 }
 
-BlockDesign FormQXPIDLoop::Design()
+} // namespace
+
+BlockDesign BlockDesigns::QXPIDLoop()
 {
-    BlockDesign d;
-    d.caption = QStringLiteral("PID Loop ");
-    d.instances = true;
-    d.helpTopic = QStringLiteral("html\\PID.htm");
-    d.client = QSize(9930, 4560);
-    d.origin = QPoint(450, 0);
+    BlockDesign d = BlockDesign::Window(QStringLiteral("PID Loop "), 2, QStringLiteral("html\\PID.htm"),
+                                        QSize(9930, 4560), QPoint(450, 0));
+    d.parameter = Parameter;
     const int w = 975, h = 285;
-    const auto setting = [&](const char *caption, int top) {
-        return BlockRow::Left(QString::fromLatin1(caption), 1560, top, w, h, 1500);
-    };
-    const auto status = [&](const char *caption, int top) {
-        return BlockRow::Left(QString::fromLatin1(caption), 5520, top, w, h, 2400);
-    };
+    const BlockRow::Column setting = BlockRow::LeftColumn(1560, w, h, 1500);
+    const BlockRow::Column status = BlockRow::LeftColumn(5520, w, h, 2400);
     const auto above = [&](const char *caption, int left, int top) {
         return BlockRow::Above(QString::fromLatin1(caption), left, top, w, h, 1800);
     };
@@ -102,18 +87,12 @@ BlockDesign FormQXPIDLoop::Design()
         setting("Integral Mode", 2580),
     };
     d.closeAt = QPoint(7920, 180);
-    d.helpAt = QPoint(7920, 660);
     d.texts = {
-        {QStringLiteral("+"), QRect(1500, 3330, 165, 240), Qt::AlignCenter},
-        {QStringLiteral("_"), QRect(2100, 3570, 165, 240), Qt::AlignCenter},
+        BlockText::Sign("+", 1500, 3330),
+        BlockText::Sign("_", 2100, 3570),
         {QStringLiteral("PID"), QRect(4080, 3060, 960, 480), Qt::AlignCenter},
         {QStringLiteral("Hold Source"), QRect(2790, 3750, 1500, 225), Qt::AlignLeft | Qt::AlignVCenter},
     };
     d.drawing = Draw;
     return d;
-}
-
-FormQXPIDLoop::FormQXPIDLoop(int loop, QWidget *parent)
-    : BlockWindow(Design(), Parameters(loop), loop, parent)
-{
 }

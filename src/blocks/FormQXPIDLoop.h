@@ -4,14 +4,5 @@
 
 #include "BlockWindow.h"
 
-class FormQXPIDLoop : public BlockWindow
-{
-    Q_OBJECT
-public:
-    explicit FormQXPIDLoop(int loop, QWidget *parent = nullptr);
-
-    static constexpr int Rows = 21;
-    // The parameter of row i of loop n.
-    static int Parameter(int loop, int row);
-    static BlockDesign Design();
-};
+namespace BlockDesigns { BlockDesign QXPIDLoop(); }
+using FormQXPIDLoop = DeclaredBlockWindow<BlockDesigns::QXPIDLoop>;

@@ -57,7 +57,11 @@ bool IsParamEditable(const ClassArvexQXDevices &devices, const QVariant &key, in
 
 void ParamBoxMouseDown(int button, int shift, qint32 param)
 {
-    ClassArvexQXDevices &devices = MainDevices().AvxQx();
+    ParamBoxMouseDown(MainDevices().AvxQx(), button, shift, param);
+}
+
+void ParamBoxMouseDown(ClassArvexQXDevices &devices, int button, int shift, qint32 param)
+{
     const QVariant key = CurrentDeviceKey();
     ClassQXPID *device = devices.Item(key);
     if (!InSet(device, param) || button != 1)
@@ -77,9 +81,8 @@ void ParamBoxMouseDown(int button, int shift, qint32 param)
     }
 }
 
-qint32 RefreshParamBox(ParamTextBox &box, int param)
+qint32 RefreshParamBox(ClassArvexQXDevices &devices, ParamTextBox &box, int param)
 {
-    ClassArvexQXDevices &devices = MainDevices().AvxQx();
     const QVariant key = CurrentDeviceKey();
     const ClassQXPID *device = devices.Item(key);
     const bool inSet = InSet(device, param);
@@ -95,12 +98,13 @@ qint32 RefreshParamBox(ParamTextBox &box, int param)
 
 void RefreshBlockForm(BlockWindow &window, int last)
 {
-    const ClassQXPID *device = MainDevices().AvxQx().Item(CurrentDeviceKey());
+    ClassArvexQXDevices &devices = window.Devices();
+    const ClassQXPID *device = devices.Item(CurrentDeviceKey());
     for (int i = 0; i <= last && i < window.RowCount(); ++i) {
         BlockLabel *label = window.Label1(i);
         ParamTextBox *box = window.Text1(i);
         const int param = label->Tag();
-        const qint32 state = RefreshParamBox(*box, param);
+        const qint32 state = RefreshParamBox(devices, *box, param);
         const bool readOnly = InSet(device, param) && (device->ParamAttributes(param) & AttrReadOnly);
         box->setFocusPolicy(readOnly ? Qt::ClickFocus : Qt::StrongFocus);
         SetTextColour(*label, QPalette::WindowText,

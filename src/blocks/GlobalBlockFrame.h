@@ -18,18 +18,21 @@ namespace Global {
 // parameter count is not looked at.
 bool IsParamEditable(const ClassArvexQXDevices &devices, const QVariant &key, int param);
 
-// The value-box mouse rule on the current device: a plain left press opens
-// the editor; Shift and a left press toggles a False/True parameter that may
-// be changed now; anything else does nothing.
+// The value-box mouse rule on the current device of a collection (none
+// given: the program's): a plain left press opens the editor; Shift and a
+// left press toggles a False/True parameter that may be changed now; anything
+// else does nothing.
+void ParamBoxMouseDown(ClassArvexQXDevices &devices, int button, int shift, qint32 param);
 void ParamBoxMouseDown(int button, int shift, qint32 param);
 
-// Rows 0 to `last` of the window on the current device: text, state, tool
-// tip and colour of each value box, its Tab stop, and its label's colour.
+// Rows 0 to `last` of the window on the current device of the window's
+// collection: text, state, tool tip and colour of each value box, its Tab
+// stop, and its label's colour.
 void RefreshBlockForm(BlockWindow &window, int last);
 
 // Text, state, tool tip and colour of one value box for parameter `param`
 // of the current device; returns the state.
-qint32 RefreshParamBox(ParamTextBox &box, int param);
+qint32 RefreshParamBox(ClassArvexQXDevices &devices, ParamTextBox &box, int param);
 
 // A stored colour (0x00BBGGRR) as a colour.
 QColor ColourOf(qint32 bgr);

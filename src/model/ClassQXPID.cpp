@@ -63,8 +63,20 @@ ClassQXPID::ClassQXPID(QObject *parent) : QObject(parent)
 // it lets a modified set go.
 ClassQXPID::~ClassQXPID() = default;
 
+namespace {
+ClassQXPID::EmulationTick &InstalledEmulationTick()
+{
+    static ClassQXPID::EmulationTick tick;
+    return tick;
+}
+} // namespace
+
+void ClassQXPID::SetEmulationTick(EmulationTick tick) { InstalledEmulationTick() = std::move(tick); }
+
 void ClassQXPID::m_EmulateQXTimer_Timer()
 {
+    if (const EmulationTick &tick = InstalledEmulationTick())
+        tick(*this, m_EmulateQXTimer.interval());
 }
 
 // ---------------------------------------------------------------- factory

@@ -12,6 +12,7 @@
 #include <QTimer>
 #include <QVector>
 #include <array>
+#include <functional>
 
 // Limits and attribute word a dependency rule gives a parameter.
 struct ParamShape;
@@ -143,8 +144,16 @@ public:
     // The per-set 100 ms timer of the emulation.
     QTimer *EmulateQXTimer() { return &m_EmulateQXTimer; }
 
+    // The emulation's hook on that timer: called at every tick with the set
+    // and the timer's interval in ms, to advance the set's emulated timer
+    // channels. The emulation installs it once at start-up; until then (and
+    // in every test that installs none) the tick does nothing. The hook
+    // catches its own errors.
+    using EmulationTick = std::function<void(ClassQXPID &set, int elapsedMs)>;
+    static void SetEmulationTick(EmulationTick tick);
+
 private slots:
-    // Tick of the emulation's timer; the emulated timer channels advance here.
+    // Tick of the emulation's timer: hands the set to the installed hook.
     void m_EmulateQXTimer_Timer();
 
 private:

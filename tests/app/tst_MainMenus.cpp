@@ -134,10 +134,12 @@ private slots:
         for (const char *name : {"mnuToolsReInitDrive", "mnuToolsResetDrive", "mnuToolsLoadDrive", "mnuToolsSaveDrive",
                                  "mnuToolsWatchSave(0)", "mnuToolsWatchSave(1)", "mnuFilePrint",
                                  "mnuBlockAnalogInput(1)",
-                                 "mnuProcessOrder", "mnuGraph", "mnuFormWizard", "mnuLoadPIDFirm"})
+                                 "mnuGraph", "mnuFormWizard", "mnuLoadPIDFirm"})
             QVERIFY2(!win->MenuItem(name)->isEnabled(), name);
         QVERIFY(!win->ItemChecked("mnuToolsOnline"));
-        QVERIFY(!win->MenuItem("mnuShowIOList")->isVisible());
+        // The tips send the user to the I/O listing, so its item is there to use.
+        QVERIFY(win->MenuItem("mnuShowIOList")->isVisible());
+        QVERIFY(win->MenuItem("mnuShowIOList")->isEnabled());
         QVERIFY(win->ToolbarButton(1)->isEnabled());
         QVERIFY(!win->ToolbarButton(2)->isEnabled());
         QVERIFY(!win->ToolbarButton(5)->isEnabled());

@@ -227,6 +227,32 @@ private slots:
         QCOMPARE(window.Label1(2)->text(), QStringLiteral("(6) "));
     }
 
+    // A window given another collection shows and edits the current
+    // device of that collection, not the program's.
+    void windowOnAnotherCollection()
+    {
+        ClassQXPID *main = CurrentDevice();
+        ClassArvexQXDevices other;
+        ClassQXPID *device = other.Add(QStringLiteral("Builder"), 1);
+        QVERIFY(device);
+        main->SetParamUpdate(179, 11);
+        device->SetParamUpdate(179, 22);
+        // The first device of whichever collection.
+        Global::SetCurrentDeviceKey(qint16(1));
+
+        FormAux window(0, nullptr, &other);
+        QCOMPARE(&window.Devices(), &other);
+        window.TimerUpdateScreen_Timer();
+        QCOMPARE(window.Text1(0)->text(), QStringLiteral("22"));
+
+        EditorScript editor([](FormModifyValue &form) { Enter(form, QStringLiteral("33")); });
+        QTest::keyClick(window.Text1(0), Qt::Key_Return);
+        QCOMPARE(editor.opened, 1);
+        QCOMPARE(device->ParamValue(179), 33);
+        QCOMPARE(main->ParamValue(179), 11);
+        device->SetSoftwareModifiedFlag(false);
+    }
+
     // With no current device the rows show nothing, as undefined, and the
     // refresh goes on.
     void noDeviceShowsUndefined()

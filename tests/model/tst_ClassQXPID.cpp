@@ -66,6 +66,24 @@ private slots:
         QCOMPARE(IOListingRows(), 0);
     }
 
+    // The 100 ms tick hands the set to the emulation's hook, once installed,
+    // and does nothing without one.
+    void emulationHook()
+    {
+        auto set = MakeSet();
+        QVERIFY(QMetaObject::invokeMethod(set.get(), "m_EmulateQXTimer_Timer"));
+
+        QList<std::pair<ClassQXPID *, int>> ticks;
+        ClassQXPID::SetEmulationTick([&](ClassQXPID &s, int ms) { ticks.append({&s, ms}); });
+        set->EmulateQXTimer()->setInterval(250);
+        QVERIFY(QMetaObject::invokeMethod(set.get(), "m_EmulateQXTimer_Timer"));
+        ClassQXPID::SetEmulationTick({});
+        QVERIFY(QMetaObject::invokeMethod(set.get(), "m_EmulateQXTimer_Timer"));
+        QCOMPARE(ticks.size(), 1);
+        QCOMPARE(ticks[0].first, set.get());
+        QCOMPARE(ticks[0].second, 250);
+    }
+
     void factoryFailures_data()
     {
         QTest::addColumn<int>("rows");           // records in "Settings"; -1: no file, -2: not a database
