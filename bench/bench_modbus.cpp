@@ -2,7 +2,10 @@
 // master against the simulated controller (a separate process) over a
 // pseudo-terminal, for reads of 1 and 125 registers and a write of 123.
 //
-//   build/bench/ArvexQXBenchModbus [requests per case]
+//   build/bench/ArvexQXBenchModbus [requests per case] [--silence MS] [--port PATH] [--raw]
+//
+// --port talks to a simulator already running there; --raw prints one line per
+// case (name, requests, wall seconds, CPU seconds, failed) for bench/run.sh.
 
 #include "ModbusMaster.h"
 #include "SerialPortObject.h"
@@ -10,7 +13,9 @@
 #include <QCoreApplication>
 #include <QElapsedTimer>
 #include <QEventLoop>
+#include <QList>
 #include <QProcess>
+#include <QStringList>
 #include <QTimer>
 
 #include <cstdio>
@@ -64,16 +69,32 @@ Result run(ModbusMaster &master, int requests, const std::function<bool()> &send
 int main(int argc, char *argv[])
 {
     QCoreApplication app(argc, argv);
-    const int requests = argc > 1 ? qMax(1, atoi(argv[1])) : 100;
+    int requests = 100;
+    QList<int> silences = {60, 1};
+    QString path;
+    bool raw = false;
+    const QStringList args = app.arguments();
+    for (int i = 1; i < args.size(); ++i) {
+        if (args[i] == QLatin1String("--silence") && i + 1 < args.size())
+            silences = {args[++i].toInt()};
+        else if (args[i] == QLatin1String("--port") && i + 1 < args.size())
+            path = args[++i];
+        else if (args[i] == QLatin1String("--raw"))
+            raw = true;
+        else
+            requests = qMax(1, args[i].toInt());
+    }
 
     QProcess sim;
-    sim.setProcessChannelMode(QProcess::ForwardedErrorChannel);
-    sim.start(QStringLiteral(ARVEX_SIM_PATH), {QStringLiteral("--address"), QStringLiteral("1")});
-    if (!sim.waitForStarted(10000) || !sim.waitForReadyRead(10000)) {
-        std::fprintf(stderr, "cannot start the simulator %s\n", ARVEX_SIM_PATH);
-        return 1;
+    if (path.isEmpty()) {
+        sim.setProcessChannelMode(QProcess::ForwardedErrorChannel);
+        sim.start(QStringLiteral(ARVEX_SIM_PATH), {QStringLiteral("--address"), QStringLiteral("1")});
+        if (!sim.waitForStarted(10000) || !sim.waitForReadyRead(10000)) {
+            std::fprintf(stderr, "cannot start the simulator %s\n", ARVEX_SIM_PATH);
+            return 1;
+        }
+        path = QString::fromLocal8Bit(sim.readLine()).trimmed();
     }
-    const QString path = QString::fromLocal8Bit(sim.readLine()).trimmed();
 
     SerialPortObject port;
     ModbusMaster master;
@@ -96,13 +117,28 @@ int main(int argc, char *argv[])
         std::function<bool()> send;
     };
     const Case cases[] = {
-        {"read 1 register", [&] { return master.mmRead(1, 20, 1, 0); }},
-        {"read 125 registers", [&] { return master.mmRead(1, 0, 125, 0); }},
-        {"write 123 registers", [&] { return master.mmWrite(1, 200, data, 123, 0); }},
+        {"read1", [&] { return master.mmRead(1, 20, 1, 0); }},
+        {"read125", [&] { return master.mmRead(1, 0, 125, 0); }},
+        {"write123", [&] { return master.mmWrite(1, 200, data, 123, 0); }},
     };
 
+    if (raw) {
+        for (const int silence : silences) {
+            master.SetmbGotFrameDuration(qint16(silence));
+            for (const Case &c : cases) {
+                const Result r = run(master, requests, c.send);
+                std::printf("%s %d %.6f %.6f %d\n", c.name, r.good + r.other, r.wallSeconds, r.cpuSeconds, r.other);
+                std::fflush(stdout);
+            }
+        }
+        port.SetPortOpen(false);
+        sim.kill();
+        sim.waitForFinished(5000);
+        return 0;
+    }
+
     std::printf("Modbus master against ArvexQXSim on %s, %d requests per case\n", qPrintable(path), requests);
-    for (const int silence : {60, 5}) {
+    for (const int silence : silences) {
         master.SetmbGotFrameDuration(qint16(silence));
         std::printf("\nend-of-frame silence %d ms, no-response time %d ms\n", silence, int(master.mbTimeoutDuration()));
         std::printf("  %-22s %12s %14s %14s %8s\n", "request", "requests/s", "ms/request", "CPU us/request", "failed");

@@ -35,13 +35,17 @@
 #include <QApplication>
 #include <QCloseEvent>
 #include <QDate>
+#include <QDateTime>
 #include <QDesktopServices>
+#include <QHash>
+#include <QIcon>
 #include <QLabel>
 #include <QLocale>
 #include <QMdiArea>
 #include <QMdiSubWindow>
 #include <QMenu>
 #include <QMenuBar>
+#include <QPointer>
 #include <QRegularExpression>
 #include <QStatusBar>
 #include <QStyle>
@@ -85,6 +89,61 @@ const PanelDef kPanels[] = {
     {"Network", "Selected Arvex QX on network", 1},
     {"Time", "Time", 0},
 };
+
+// A toolbar icon goes through the icon theme and decodes its images: each is
+// made once per run and shared by every main window of the same style.
+QIcon ToolbarIcon(QStyle *style, QStyle::StandardPixmap which)
+{
+    static QPointer<QStyle> madeBy;
+    static QHash<int, QIcon> icons;
+    if (madeBy != style) {
+        icons.clear();
+        madeBy = style;
+    }
+    auto it = icons.constFind(int(which));
+    if (it == icons.constEnd())
+        it = icons.insert(int(which), style->standardIcon(which));
+    return *it;
+}
+
+// The status bar runs on every turn of the online machine: a panel is only
+// touched when what it shows changes.
+void SetTextIfChanged(QLabel *label, const QString &text)
+{
+    if (label->text() != text)
+        label->setText(text);
+}
+
+// Today's date written out ("Monday, December 14, 2026"), formatted again only
+// when the date given differs from the last one; no date: the last text.
+const QString &TodayText(const QDate &date = QDate())
+{
+    static QDate last;
+    static QString text;
+    if ((date.isValid() && date != last) || text.isEmpty()) {
+        last = date.isValid() ? date : QDate::currentDate();
+        text = QLocale(QLocale::English, QLocale::UnitedStates).toString(last, QStringLiteral("dddd, MMMM d, yyyy"));
+    }
+    return text;
+}
+
+// The clock's text changes every second; a panel of fixed size keeps that
+// from laying out the whole window again each time.
+void FixClockSize(QLabel *panel)
+{
+    const QLocale locale = QLocale::system();
+    const QString format = locale.timeFormat(QLocale::ShortFormat);
+    int width = panel->minimumWidth();
+    int height = 0;
+    for (const int hour : {0, 10, 11, 12, 20, 23}) {
+        panel->setText(locale.toString(QTime(hour, 58, 58), format));
+        width = qMax(width, panel->sizeHint().width());
+        height = qMax(height, panel->sizeHint().height());
+    }
+    panel->setText(QString());
+    // Digits need not be of one width: room for one more.
+    panel->setFixedSize(width + panel->fontMetrics().horizontalAdvance(QLatin1Char('0')), height);
+}
 
 // "mnuFileSave(1)" -> ("mnuFileSave", 1); a plain name gives index 0.
 QString BaseName(const QString &name, int *index = nullptr)
@@ -219,7 +278,7 @@ void MDIFormMain::BuildToolbar()
         ++position;
         const QString key = QString::fromLatin1(def.key);
         const QString name = QStringLiteral("MDIToolbar(%1)").arg(position);
-        QAction *button = m_toolbar->addAction(style()->standardIcon(def.icon), key);
+        QAction *button = m_toolbar->addAction(ToolbarIcon(style(), def.icon), key);
         button->setObjectName(name);
         button->setData(key);
         button->setToolTip(QString::fromLatin1(def.toolTip));
@@ -247,6 +306,8 @@ void MDIFormMain::BuildStatusBar()
         panel->setFrameShape(QFrame::Panel);
         panel->setFrameShadow(QFrame::Sunken);
         panel->setMinimumWidth(90);
+        if (key == QLatin1String("Time"))
+            FixClockSize(panel);
         panel->installEventFilter(this);
         bar->addPermanentWidget(panel, def.stretch);
         m_panels.insert(key, panel);
@@ -283,8 +344,10 @@ bool MDIFormMain::eventFilter(QObject *watched, QEvent *event)
 
 void MDIFormMain::UpdateClock()
 {
+    const QDateTime now = QDateTime::currentDateTime();
+    TodayText(now.date());
     if (QLabel *time = StatusPanel(QStringLiteral("Time")))
-        time->setText(QLocale::system().toString(QTime::currentTime(), QLocale::ShortFormat));
+        SetTextIfChanged(time, QLocale::system().toString(now.time(), QLocale::ShortFormat));
 }
 
 void MDIFormMain::ApplyToolbarVisible()
@@ -677,11 +740,13 @@ void MDIFormMain::UpdateStatusBar()
         QString mode;
         if (IsPortOpen())
             mode = Global::MainDevices().AvxQx().QXModes(Vb::CInt(double(device->ParamValue(RUN_MODE_PARAM))));
-        StatusPanel(QStringLiteral("DeviceStatus"))->setText(mode);
-        StatusPanel(QStringLiteral("Network"))->setText(device->Name());
-        StatusPanel(QStringLiteral("Time"))
-            ->setToolTip(QLocale(QLocale::English, QLocale::UnitedStates)
-                             .toString(QDate::currentDate(), QStringLiteral("dddd, MMMM d, yyyy")));
+        SetTextIfChanged(StatusPanel(QStringLiteral("DeviceStatus")), mode);
+        SetTextIfChanged(StatusPanel(QStringLiteral("Network")), device->Name());
+        // Today's date as of the clock's last tick, at most a second old.
+        QLabel *time = StatusPanel(QStringLiteral("Time"));
+        const QString &today = TodayText();
+        if (time->toolTip() != today)
+            time->setToolTip(today);
     } catch (...) {
         // The panels keep what they showed.
     }

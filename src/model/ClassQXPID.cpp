@@ -162,6 +162,12 @@ void ClassQXPID::LoadFactoryTables()
         report(QStringLiteral("no such table: IOListing"));
         return;
     }
+    // An empty listing stays as it is: deleting nothing would still write and
+    // sync the database's journal on every new set.
+    QSqlQuery any(db);
+    if (any.exec(QStringLiteral("SELECT 1 FROM IOListing LIMIT 1")) && !any.next() && !any.lastError().isValid())
+        return;
+    any.finish();
     Global::DeleteAllRecords(db, QStringLiteral("IOListing"));
 }
 

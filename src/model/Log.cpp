@@ -7,11 +7,17 @@
 #include <QFile>
 #include <QLocale>
 
+Log::Log() = default;
+Log::~Log() = default;
+
 void Log::SetFile(const QString &path)
 {
+    Close();
     m_file = path;
     m_active = true;
 }
+
+void Log::Close() { m_out.reset(); }
 
 QString Log::FormatLine(const QString &text, qint16 severity) const
 {
@@ -37,19 +43,25 @@ void Log::Output(const QString &text, qint16 severity)
         Global::ShowMessage(line, MessageStyle::Information, QStringLiteral("Log"));
         return;
     }
-    QFile f(m_file);
     QString failure;
     if (m_file.isEmpty()) {
         failure = QStringLiteral("Bad file name or number");
-    } else if (!f.open(QIODevice::WriteOnly | QIODevice::Append)) {
-        failure = f.errorString();
     } else {
-        const QByteArray bytes = line.toLocal8Bit() + "\r\n";
-        if (f.write(bytes) != bytes.size() || !f.flush())
-            failure = f.errorString();
-        f.close();
+        if (!m_out) {
+            auto f = std::make_unique<QFile>(m_file);
+            if (f->open(QIODevice::WriteOnly | QIODevice::Append))
+                m_out = std::move(f);
+            else
+                failure = f->errorString();
+        }
+        if (m_out) {
+            const QByteArray bytes = line.toLocal8Bit() + "\r\n";
+            if (m_out->write(bytes) != bytes.size() || !m_out->flush())
+                failure = m_out->errorString();
+        }
     }
     if (!failure.isEmpty()) {
+        Close();
         m_active = false;
         throw AppError(AppError::LogOutputNumber, failure, QStringLiteral("Log::Output"));
     }
@@ -57,6 +69,7 @@ void Log::Output(const QString &text, qint16 severity)
 
 void Log::Reset()
 {
+    Close();
     if (m_file.isEmpty() || !QFile::exists(m_file))
         return;
     QFile f(m_file);

@@ -1,12 +1,22 @@
 #pragma once
-// A small text log: one line per entry, the file opened and closed for each.
+// A small text log: one line per entry. The file stays open between entries
+// and each line is flushed as it is written, so a crash loses nothing.
 
 #include <QString>
 #include <QtGlobal>
 
+#include <memory>
+
+class QFile;
+
 class Log
 {
 public:
+    Log();
+    ~Log();
+    Log(const Log &) = delete;
+    Log &operator=(const Log &) = delete;
+
     enum OptionBits : qint32 { DateTimeBit = 1, SeverityBit = 2 };
     // The severities the program writes: faults of the machine it runs on
     // (a lost serial port) and its diagnostic progress lines.
@@ -25,12 +35,15 @@ public:
 
     // Deletes the file, if there is one.
     void Reset();
+    // Closes the file; the next entry opens it again.
+    void Close();
 
     // The line Output would write for the text, without the line end.
     QString FormatLine(const QString &text, qint16 severity) const;
 
 private:
     QString m_file;
+    std::unique_ptr<QFile> m_out; // open on m_file between entries
     bool m_active = false;
     qint32 m_options = 3;
     qint16 m_severityLevel = 0;

@@ -1,9 +1,14 @@
 #include "AppError.h"
 #include "CommandLine.h"
+#include "DatabaseFields.h"
 #include "InitArray.h"
 #include "LineWrap.h"
 #include "PathFunctions.h"
 #include "TestMain.h"
+#include "Vb.h"
+
+#include <cmath>
+#include <functional>
 
 class TestTextHelpers : public QObject
 {
@@ -227,6 +232,40 @@ private slots:
             QCOMPARE(e.Number(), error);
         }
         QCOMPARE(ints, QVector<qint16>{5});
+    }
+
+    // A number field read from a file gives what the general conversion gives,
+    // value, sign and error alike, whether or not it takes the integer shortcut.
+    void numberFieldMatchesGeneralConversion_data()
+    {
+        QTest::addColumn<QString>("text");
+        for (const char *t : {"0", "7", "-7", "547", "-100000", "100000", "007", "-0", "000000000", "999999999",
+                              "-999999999", "1000000000", "2147483647", "-2147483648", "2147483648", "99999999999",
+                              "+5", " 5", "5 ", "- 5", "\t5", "5.", "5.0", "-.5", ".5", "1e3", "1D3", "1e400",
+                              "&H10", "&HFFFF", "&o17", "", " ", "-", "--5", "5-", "1,000", "0x10", "abc", "12a"})
+            QTest::newRow(*t ? t : "empty") << QString::fromLatin1(t);
+        QTest::newRow("arabic-indic digit") << QStringLiteral("\u0663");
+        QTest::newRow("fullwidth digit") << QStringLiteral("\uFF15");
+    }
+    void numberFieldMatchesGeneralConversion()
+    {
+        QFETCH(QString, text);
+        const auto convert = [](const std::function<double()> &f, double &value) -> long {
+            try {
+                value = f();
+                return 0;
+            } catch (const AppError &e) {
+                return e.Number();
+            }
+        };
+        double general = 0, field = 0;
+        const long generalError = convert([&] { return Vb::CDbl(text); }, general);
+        const long fieldError = convert([&] { return DatabaseFields::Number(QVariant(text)); }, field);
+        QCOMPARE(fieldError, generalError);
+        if (generalError == 0) {
+            QCOMPARE(field, general);
+            QCOMPARE(std::signbit(field), std::signbit(general));
+        }
     }
 };
 

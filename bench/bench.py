@@ -1,0 +1,397 @@
+#!/usr/bin/env python3
+"""Runs every bench figure beside its peer or floor and prints the ratios.
+
+Each round runs the program and its peer back to back (their order alternates
+from round to round), so both see the same load on the machine; a figure's
+ratio is the median of the rounds' ratios. Started by bench/run.sh, which
+builds what is measured first.
+"""
+
+import argparse
+import os
+import shutil
+import signal
+import statistics
+import subprocess
+import sys
+import tempfile
+import time
+
+ROOT = os.path.dirname(os.path.dirname(os.path.abspath(__file__)))
+
+# Bytes the simulator sends for one scan of 547 parameters: four replies of
+# 125 registers and one of 47 (address, function, count, data, CRC).
+SCAN_REPLY_BYTES = 4 * (5 + 250) + (5 + 94)
+
+
+def note(text):
+    print(text, file=sys.stderr, flush=True)
+
+
+class Bench:
+    def __init__(self, args):
+        self.args = args
+        self.build = os.path.abspath(args.build)
+        self.bin = os.path.join(self.build, "bin")
+        self.bench = os.path.join(self.build, "bench")
+        self.tmp = tempfile.mkdtemp(prefix="arvex-bench-")
+        self.rows = []
+        self.display = None
+        self.env = dict(os.environ)
+        for k in ("ARVEXQX_HOME", "QT_QPA_GENERIC_PLUGINS", "QT_PLUGIN_PATH"):
+            self.env.pop(k, None)
+
+    def path(self, *parts):
+        return os.path.join(self.tmp, *parts)
+
+    def exe(self, folder, name):
+        p = os.path.join(folder, name)
+        return p if os.access(p, os.X_OK) else None
+
+    # ------------------------------------------------------------ helpers
+
+    def program_folder(self, name):
+        """A program folder of its own: the factory database and the help."""
+        folder = self.path(name)
+        os.makedirs(folder, exist_ok=True)
+        shutil.copy(os.path.join(self.bin, "QXPIDpre.fil"), os.path.join(folder, "QXPIDpre.fil"))
+        help_dir = os.path.join(self.bin, "help")
+        if os.path.isdir(help_dir) and not os.path.exists(os.path.join(folder, "help")):
+            os.symlink(help_dir, os.path.join(folder, "help"))
+        return folder
+
+    def user_env(self, name, program_folder=None):
+        """The environment of one program run: its own home and XDG folders."""
+        home = self.path("home-" + name)
+        env = dict(self.env)
+        for sub in ("config", "data", "cache", "runtime"):
+            os.makedirs(os.path.join(home, sub), exist_ok=True)
+        os.chmod(os.path.join(home, "runtime"), 0o700)
+        env.update(HOME=home, XDG_CONFIG_HOME=os.path.join(home, "config"),
+                   XDG_DATA_HOME=os.path.join(home, "data"), XDG_CACHE_HOME=os.path.join(home, "cache"),
+                   XDG_RUNTIME_DIR=os.path.join(home, "runtime"))
+        if program_folder:
+            env["ARVEXQX_HOME"] = program_folder
+        if self.display:
+            env["QT_QPA_PLATFORM"] = "xcb"
+            env["DISPLAY"] = self.display
+        else:
+            env["QT_QPA_PLATFORM"] = "offscreen"
+        return env
+
+    def write_settings(self, env, port):
+        folder = os.path.join(env["XDG_CONFIG_HOME"], "ArvexQX Link")
+        os.makedirs(folder, exist_ok=True)
+        with open(os.path.join(folder, "ArvexQX Link.ini"), "w") as f:
+            f.write("[Options]\n")
+            if port:
+                f.write("CommPort=%s\n" % port)
+            f.write("Timeout=220\nFrameTimeout=60\nShow%20Tips%20at%20Startup=0\n")
+
+    def start_sim(self):
+        sim = subprocess.Popen([os.path.join(self.bin, "ArvexQXSim"), "--address", "1"], stdout=subprocess.PIPE,
+                               stderr=subprocess.DEVNULL, text=True)
+        port = sim.stdout.readline().strip()
+        if not port:
+            raise RuntimeError("the simulator printed no port")
+        return sim, port
+
+    @staticmethod
+    def stop(proc):
+        if proc.poll() is None:
+            proc.kill()
+        proc.wait()
+
+    @staticmethod
+    def cpu_seconds(pid):
+        """CPU time of the process's live threads, in nanosecond resolution."""
+        total = 0
+        for task in os.listdir("/proc/%d/task" % pid):
+            try:
+                with open("/proc/%d/task/%s/schedstat" % (pid, task)) as f:
+                    total += int(f.read().split()[0])
+            except (FileNotFoundError, ProcessLookupError):
+                pass
+        return total / 1e9
+
+    @staticmethod
+    def written(pid):
+        with open("/proc/%d/io" % pid) as f:
+            for line in f:
+                if line.startswith("wchar:"):
+                    return int(line.split()[1])
+        return 0
+
+    def rounds(self, pair):
+        """Runs pair(program_first) for each round, alternating the order."""
+        results = []
+        for r in range(self.args.rounds):
+            results.append(pair(r % 2 == 0))
+        return results
+
+    def add(self, figure, ours, peer, unit, target, ratios, detail=""):
+        self.rows.append((figure, ours, peer, unit, statistics.median(ratios), target, detail))
+        note("  %-44s ratio %.2f (rounds: %s)" % (figure, statistics.median(ratios),
+                                                  " ".join("%.2f" % x for x in ratios)))
+
+    def skip(self, figure, why):
+        self.rows.append((figure, None, None, "", None, None, why))
+        note("  %-44s skipped: %s" % (figure, why))
+
+    # ------------------------------------------------------------ figures
+
+    def modbus_requests(self):
+        client = self.exe(self.bench, "bench_modbus_client")
+        if not client:
+            self.skip("CPU per request", "libmodbus is not installed (apt-get install libmodbus-dev)")
+            return
+        ours = os.path.join(self.bench, "ArvexQXBenchModbus")
+        for silence, count in ((60, self.args.requests_slow), (1, self.args.requests_fast)):
+            def run(command):
+                sim, port = self.start_sim()
+                try:
+                    out = subprocess.run(command(port), capture_output=True, text=True, check=True).stdout
+                finally:
+                    self.stop(sim)
+                res = {}
+                for line in out.splitlines():
+                    name, n, wall, cpu, failed = line.split()
+                    if int(failed):
+                        raise RuntimeError("%s: %s of %s requests failed" % (command(port)[0], failed, n))
+                    res[name] = float(cpu) / int(n)
+                return res
+
+            def pair(program_first):
+                a = lambda: run(lambda p: [ours, str(count), "--silence", str(silence), "--port", p, "--raw"])
+                b = lambda: run(lambda p: [client, p, str(silence), str(count)])
+                if program_first:
+                    x = a()
+                    y = b()
+                else:
+                    y = b()
+                    x = a()
+                return x, y
+
+            note("CPU per request at %d ms end-of-frame silence, %d requests per case" % (silence, count))
+            results = self.rounds(pair)
+            for name, label in (("read1", "1-register read"), ("read125", "125-register read"),
+                                ("write123", "123-register write")):
+                ours_us = statistics.median(x[name] * 1e6 for x, _ in results)
+                peer_us = statistics.median(y[name] * 1e6 for _, y in results)
+                self.add("CPU/request, %s, %d ms" % (label, silence), ours_us, peer_us, "us", 1.3,
+                         [x[name] / y[name] for x, y in results])
+
+    def online(self):
+        poller = self.exe(self.bench, "bench_modbus_poller")
+        if not poller:
+            self.skip("CPU while online", "libmodbus is not installed (apt-get install libmodbus-dev)")
+            return
+        folder = self.program_folder("online")
+        window = self.args.window
+
+        def measure(pid, sim_pid):
+            c0, w0, t0 = self.cpu_seconds(pid), self.written(sim_pid), time.monotonic()
+            time.sleep(window)
+            c1, w1, t1 = self.cpu_seconds(pid), self.written(sim_pid), time.monotonic()
+            return (c1 - c0) / (t1 - t0), (w1 - w0) / SCAN_REPLY_BYTES / (t1 - t0)
+
+        def program():
+            sim, port = self.start_sim()
+            env = self.user_env("online", folder)
+            self.write_settings(env, port)
+            app = subprocess.Popen([os.path.join(self.bin, "ArvexQXComm"), "/ONLINE"], env=env,
+                                   stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
+            try:
+                # Online once the scan runs: the connect's own reads come first.
+                deadline = time.monotonic() + 60
+                while self.written(sim.pid) < 20 * SCAN_REPLY_BYTES:
+                    if time.monotonic() > deadline or app.poll() is not None:
+                        raise RuntimeError("the program did not go online")
+                    time.sleep(0.2)
+                time.sleep(self.args.settle)
+                return measure(app.pid, sim.pid)
+            finally:
+                self.stop(app)
+                self.stop(sim)
+
+        def peer():
+            sim, port = self.start_sim()
+            p = subprocess.Popen([poller, port, "60"], stdout=subprocess.PIPE, text=True)
+            try:
+                p.stdout.readline()
+                time.sleep(self.args.settle)
+                return measure(p.pid, sim.pid)
+            finally:
+                self.stop(p)
+                self.stop(sim)
+
+        def pair(program_first):
+            if program_first:
+                x = program()
+                y = peer()
+            else:
+                y = peer()
+                x = program()
+            return x, y
+
+        note("CPU while online with the main window only, %g s windows" % window)
+        results = self.rounds(pair)
+        # CPU at the same rate: each side's CPU per scan of all parameters.
+        ratios = [(x[0] / x[1]) / (y[0] / y[1]) for x, y in results]
+        ours = statistics.median(100 * x[0] for x, _ in results)
+        peer_cpu = statistics.median(100 * y[0] for _, y in results)
+        rates = "scans/s %.2f vs %.2f" % (statistics.median(x[1] for x, _ in results),
+                                          statistics.median(y[1] for _, y in results))
+        self.add("CPU while online (per scan of 547 parameters)", ours, peer_cpu, "% CPU", 1.5, ratios, rates)
+
+    def startup(self):
+        probe = os.path.join(self.bench, "plugins", "generic", "libarvexbenchprobe.so")
+        if not os.path.exists(probe):
+            self.skip("start-up", "the start-up probe is not built")
+            return
+        folder = self.program_folder("startup")
+
+        def run(command, name):
+            env = self.user_env(name, folder)
+            env["QT_PLUGIN_PATH"] = os.path.join(self.bench, "plugins")
+            env["QT_QPA_GENERIC_PLUGINS"] = "arvexbenchprobe"
+            t0 = time.monotonic()
+            out = subprocess.run(command, env=env, capture_output=True, text=True, timeout=120).stdout
+            for line in out.splitlines():
+                if line.startswith("shown "):
+                    _, shown, cpu = line.split()
+                    return float(shown) - t0, float(cpu)
+            raise RuntimeError("%s: no main window shown" % command[0])
+
+        program = lambda: run([os.path.join(self.bin, "ArvexQXComm")], "startup")
+        minimal = lambda: run([os.path.join(self.bench, "ArvexQXBenchMinimal")], "minimal")
+        # The first runs make the settings and caches a user already has.
+        program()
+        minimal()
+        env = self.user_env("startup", folder)
+        self.write_settings(env, None)
+
+        def pair(program_first):
+            if program_first:
+                x = program()
+                y = minimal()
+            else:
+                y = minimal()
+                x = program()
+            return x, y
+
+        note("Start-up to the main window shown (%s)" % ("xcb on Xvfb" if self.display else "offscreen"))
+        results = self.rounds_n(pair, self.args.rounds * 2)
+        self.add("start-up to the main window shown", statistics.median(1000 * x[0] for x, _ in results),
+                 statistics.median(1000 * y[0] for _, y in results), "ms", 1.3, [x[0] / y[0] for x, y in results],
+                 "CPU ratio %.2f" % statistics.median(x[1] / y[1] for x, y in results))
+
+    def rounds_n(self, pair, n):
+        return [pair(r % 2 == 0) for r in range(n)]
+
+    def files(self):
+        peer = self.exe(self.bench, "bench_sqlite_file")
+        ours = os.path.join(self.bench, "ArvexQXBenchFile")
+        if not peer:
+            self.skip("parameter file load/save", "the SQLite C library is not installed (apt-get install libsqlite3-dev)")
+            return
+        folder = self.program_folder("files")
+        env = self.user_env("files", folder)
+        data = self.path("files-data")
+        os.makedirs(data, exist_ok=True)
+        sample = os.path.join(data, "sample.aqx")
+        subprocess.run([ours, "save", sample, "1"], env=env, check=True, capture_output=True)
+
+        def run(command):
+            out = subprocess.run(command, env=env, capture_output=True, text=True, check=True).stdout
+            op, n, wall, cpu = out.split()
+            return float(wall) / int(n), float(cpu) / int(n)
+
+        for op, n, target in (("load", self.args.loads, 2.0), ("save", self.args.saves, 1.3)):
+            target_file = sample if op == "load" else os.path.join(data, "saved.aqx")
+            a = lambda: run([ours, op, target_file, str(n)])
+            b = lambda: run([peer, op, target_file if op == "load" else os.path.join(data, "peer.aqx"), str(n)])
+
+            def pair(program_first):
+                if program_first:
+                    x = a()
+                    y = b()
+                else:
+                    y = b()
+                    x = a()
+                return x, y
+
+            note("Parameter file %s, %d per run" % (op, n))
+            results = self.rounds_n(pair, self.args.rounds * 2)
+            self.add("%s of a 547-parameter file" % op, statistics.median(1000 * x[0] for x, _ in results),
+                     statistics.median(1000 * y[0] for _, y in results), "ms", target,
+                     [x[0] / y[0] for x, y in results],
+                     "CPU ratio %.2f" % statistics.median(x[1] / y[1] for x, y in results))
+
+    # ------------------------------------------------------------ run
+
+    def start_display(self):
+        if self.args.platform == "offscreen" or not shutil.which("Xvfb"):
+            if self.args.platform == "xcb":
+                note("Xvfb is not installed: start-up and online run offscreen")
+            return None
+        for n in range(90, 120):
+            if not os.path.exists("/tmp/.X11-unix/X%d" % n) and not os.path.exists("/tmp/.X%d-lock" % n):
+                xvfb = subprocess.Popen(["Xvfb", ":%d" % n, "-screen", "0", "1280x1024x24", "-nolisten", "tcp"],
+                                        stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
+                for _ in range(100):
+                    if os.path.exists("/tmp/.X11-unix/X%d" % n):
+                        self.display = ":%d" % n
+                        return xvfb
+                    time.sleep(0.05)
+                self.stop(xvfb)
+        note("Xvfb did not start: start-up and online run offscreen")
+        return None
+
+    def table(self):
+        print()
+        print("%-46s %12s %12s %7s %7s %6s  %s" % ("figure", "ArvexQX", "peer", "unit", "ratio", "target", "note"))
+        for figure, ours, peer, unit, ratio, target, detail in self.rows:
+            if ratio is None:
+                print("%-46s %12s %12s %7s %7s %6s  %s" % (figure, "-", "-", "", "-", "", "skipped: " + detail))
+                continue
+            mark = "" if ratio <= target else "  over target"
+            print("%-46s %12.2f %12.2f %7s %6.2fx %5.1fx  %s%s" % (figure, ours, peer, unit, ratio, target, detail,
+                                                                    mark))
+
+    def run(self):
+        xvfb = self.start_display()
+        try:
+            only = set(self.args.only.split(",")) if self.args.only else None
+            for name, step in (("modbus", self.modbus_requests), ("online", self.online),
+                               ("startup", self.startup), ("files", self.files)):
+                if only is None or name in only:
+                    step()
+        finally:
+            if xvfb:
+                self.stop(xvfb)
+            if not self.args.keep:
+                shutil.rmtree(self.tmp, ignore_errors=True)
+        self.table()
+
+
+def main():
+    parser = argparse.ArgumentParser(description=__doc__.splitlines()[0])
+    parser.add_argument("--build", default=os.path.join(ROOT, "build"))
+    parser.add_argument("--rounds", type=int, default=5, help="pairs of runs per figure (start-up and files: twice)")
+    parser.add_argument("--only", default="", help="modbus,online,startup,files")
+    parser.add_argument("--platform", choices=("auto", "xcb", "offscreen"), default="auto")
+    parser.add_argument("--requests-slow", type=int, default=40, help="requests per case at 60 ms")
+    parser.add_argument("--requests-fast", type=int, default=300, help="requests per case at 1 ms")
+    parser.add_argument("--window", type=float, default=8.0, help="seconds of CPU measured online")
+    parser.add_argument("--settle", type=float, default=2.0, help="seconds online before measuring")
+    parser.add_argument("--loads", type=int, default=20)
+    parser.add_argument("--saves", type=int, default=10)
+    parser.add_argument("--keep", action="store_true", help="keep the temporary folder")
+    args = parser.parse_args()
+    signal.signal(signal.SIGINT, signal.default_int_handler)
+    Bench(args).run()
+
+
+if __name__ == "__main__":
+    main()
