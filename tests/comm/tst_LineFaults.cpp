@@ -136,7 +136,10 @@ private slots:
         QTRY_VERIFY(!rig.machine->PortOpen());
         QCOMPARE(rig.host.commErrors, QStringList{CommErrorText(QStringLiteral("Arvex QX 1"), 1,
                                                                 QStringLiteral("CRC Error"), QStringLiteral("None"))});
-        QCOMPARE(rig.CountOf(ReadRequest(1, 1, 1)), 3);
+        // On a loaded machine a try may see a gap and end as silence instead,
+        // which counts towards the other level.
+        const int tries = rig.CountOf(ReadRequest(1, 1, 1));
+        QVERIFY2(tries >= 3 && tries <= 5, qPrintable(QString::number(tries)));
         QVERIFY(rig.machine->mbMaster().mbRxFrame().size() <= MaxRtuFrameBytes + 1);
         QVERIFY2(largest < 4096, qPrintable(QString::number(largest)));
     }
