@@ -3,5 +3,6 @@
 set -euo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
 "$root/scripts/deps.sh"
-"$root/scripts/build.sh"
+# Only what the program and the simulator need, not the tests.
+"$root/scripts/build.sh" ArvexQXComm ArvexQXSim factory_db help_pages
 exec "${ARVEX_BUILD_DIR:-$root/build}/bin/ArvexQXComm" "$@"

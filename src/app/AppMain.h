@@ -5,11 +5,21 @@
 #include <QStringList>
 
 namespace AppMain {
+// What the process needs before anything is written: a write beyond the
+// file-size limit fails as an error instead of ending the program.
+void PrepareProcess();
 // Starts the diagnostic log for a new run in the program's folder.
 void StartLog();
 // The arguments after the program name as one text; an argument holding a
 // blank is quoted so that it stays one piece when the text is split again.
 QString ArgumentText(const QStringList &arguments);
+// The arguments after the program name; one whose bytes the system's
+// encoding cannot spell goes to `unreadable` instead (decoded as well as it goes).
+QStringList DecodedArguments(int argc, char **argv, QStringList *unreadable);
+// The message for such a name.
+QString UnreadableNameText(const QString &name);
+// The usage text of /HELP and --help, naming the executable.
+QString UsageText();
 // Runs the program until its main window closes; returns the exit code.
 int Run(int argc, char **argv);
 }

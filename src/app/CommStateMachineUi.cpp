@@ -78,7 +78,7 @@ bool CommStateMachineUi::ModalWindowActive() const
 void CommStateMachineUi::ShowCommError(const QString &text)
 {
     if (!OnShowCommError) {
-        Global::AppLog().Output(text, 1);
+        Global::AppLog().Output(text, Log::Lowest);
         return;
     }
     m_displayingCommError = true;

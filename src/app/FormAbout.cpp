@@ -142,7 +142,7 @@ void FormAbout::StartSysInfo()
     const QString tool = FindSysInfoTool();
     // A fixed program name, no shell and no arguments: nothing from outside reaches the command.
     if (tool.isEmpty() || !QProcess::startDetached(tool, QStringList()))
-        Global::ShowMessage(QStringLiteral("System Information Is Unavailable At This Time"), 0, QString());
+        Global::ShowMessage(QStringLiteral("System Information Is Unavailable At This Time"), MessageStyle::OkOnly, QString());
 }
 
 bool FormAbout::eventFilter(QObject *watched, QEvent *event)

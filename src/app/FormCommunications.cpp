@@ -7,10 +7,12 @@
 #include "SerialPortObject.h"
 #include "GlobalOnline.h"
 #include "GlobalOptions.h"
+#include "GlobalSettings.h"
 #include "TextBoxFunctions.h"
 #include "Vb.h"
 
 #include <QComboBox>
+#include <QFile>
 #include <QFocusEvent>
 #include <QGridLayout>
 #include <QGroupBox>
@@ -23,6 +25,8 @@
 #include <QStatusBar>
 #include <QVBoxLayout>
 
+#include <sys/stat.h>
+
 namespace {
 
 QPointer<FormCommunications> g_current;
@@ -30,9 +34,10 @@ QPointer<FormCommunications> g_current;
 const int PortNumbers = 16;
 const QStringList BaudRates = {QStringLiteral("2400"), QStringLiteral("4800"), QStringLiteral("9600"),
                                QStringLiteral("19200"), QStringLiteral("38400")};
-const int DefaultBaudIndex = 4;   // "38400"
-const int DefaultStopIndex = 1;   // "2"
-const int DefaultPortIndex = 0;   // "Com 1"
+const QStringList StopBitsList = {QStringLiteral("1"), QStringLiteral("2")};
+const int DefaultBaudIndex = int(BaudRates.indexOf(SettingKeys::BaudRate.Default()));
+const int DefaultStopIndex = int(StopBitsList.indexOf(SettingKeys::StopBits.Default()));
+const int DefaultPortIndex = SettingKeys::CommPort.Default().toInt() - 1;
 
 QPushButton *button(const QString &caption, const QString &tip, QWidget *parent)
 {
@@ -71,6 +76,10 @@ FormCommunications::FormCommunications(QWidget *parent) : QDialog(parent)
 
     m_comboCommPort = new QComboBox(this);
     m_comboCommPort->setToolTip(QStringLiteral("Communications port"));
+    // Besides the listed ports, the path of any serial device can be typed in.
+    m_comboCommPort->setEditable(true);
+    m_comboCommPort->setInsertPolicy(QComboBox::NoInsert);
+    m_comboCommPort->setMinimumContentsLength(14);
     m_comboBaudRate = new QComboBox(this);
     m_comboBaudRate->setToolTip(QStringLiteral("Baud rate"));
     m_comboParity = new QComboBox(this);
@@ -221,7 +230,7 @@ void FormCommunications::FillLists()
     const QSignalBlocker b1(m_comboBaudRate), b2(m_comboParity), b3(m_comboStopBits);
     m_comboBaudRate->addItems(BaudRates);
     m_comboParity->addItems({QStringLiteral("None"), QStringLiteral("Odd"), QStringLiteral("Even")});
-    m_comboStopBits->addItems({QStringLiteral("1"), QStringLiteral("2")});
+    m_comboStopBits->addItems(StopBitsList);
     m_comboBaudRate->setCurrentIndex(-1);
     m_comboParity->setCurrentIndex(-1);
     m_comboStopBits->setCurrentIndex(-1);
@@ -311,22 +320,25 @@ void FormCommunications::ComboStopBits_Click()
 
 bool FormCommunications::ValidateBox(QLineEdit *box)
 {
+    const auto inRange = [box](const QString &name, const SettingKey &setting) {
+        return TextBoxFunctions::ValidateRange(box, name, setting.least, setting.most);
+    };
     if (box == m_textCRCLevel)
-        return TextBoxFunctions::ValidateRange(box, QStringLiteral("CRC Retry Attempts"), 3, 50);
+        return inRange(QStringLiteral("CRC Retry Attempts"), SettingKeys::CrcErrorLevel);
     if (box == m_textTimeoutLevel)
-        return TextBoxFunctions::ValidateRange(box, QStringLiteral("No Response Retry Attempts"), 3, 50);
+        return inRange(QStringLiteral("No Response Retry Attempts"), SettingKeys::TimeoutErrorLevel);
     if (box == m_textFrameTimeout)
-        return TextBoxFunctions::ValidateRange(box, QStringLiteral("Frame Timeout"), 1, 500);
+        return inRange(QStringLiteral("Frame Timeout"), SettingKeys::FrameTimeout);
     if (box == m_textTimeoutTime) {
         // The reply must be given longer than the silence that ends it.
         const QString frame = m_textFrameTimeout->text();
-        double least = 10.0;
+        double least = SettingKeys::Timeout.least;
         try {
             least += Vb::IsNumeric(frame) ? Vb::CDbl(frame) : Vb::Val(frame);
         } catch (const AppError &) {
             least += Vb::Val(frame);
         }
-        return TextBoxFunctions::ValidateRange(box, QStringLiteral("Timeout"), Vb::CLng(least), 1000);
+        return TextBoxFunctions::ValidateRange(box, QStringLiteral("Timeout"), Vb::CLng(least), SettingKeys::Timeout.most);
     }
     return true;
 }
@@ -370,6 +382,37 @@ bool FormCommunications::LeaveFocusedBox()
     return ok;
 }
 
+bool FormCommunications::ChosenPort(QString &port)
+{
+    const QString text = m_comboCommPort->currentText().trimmed();
+    const int listed = m_comboCommPort->findText(text, Qt::MatchFixedString);
+    if (listed >= 0) {
+        port = m_comboCommPort->itemData(listed).toString();
+        return true;
+    }
+    if (portIndex(text) >= 0) {
+        port = text;
+        return true;
+    }
+    QString problem;
+    struct stat st;
+    if (!text.startsWith(QLatin1Char('/')))
+        problem = QStringLiteral("Choose a port from the list or type the full path of a serial device, "
+                                 "for example /dev/ttyUSB0.");
+    else if (::stat(QFile::encodeName(text).constData(), &st) != 0)
+        problem = QStringLiteral("The serial port \"%1\" does not exist.").arg(text);
+    else if (!S_ISCHR(st.st_mode))
+        problem = QStringLiteral("\"%1\" is not a serial device.").arg(text);
+    if (!problem.isEmpty()) {
+        Global::ShowMessage(problem, MessageStyle::Exclamation, Global::ProgramTitle());
+        m_comboCommPort->setFocus(Qt::OtherFocusReason);
+        m_comboCommPort->lineEdit()->selectAll();
+        return false;
+    }
+    port = text;
+    return true;
+}
+
 bool FormCommunications::Apply()
 {
     if (!LeaveFocusedBox())
@@ -383,6 +426,9 @@ bool FormCommunications::Apply()
     DialogHost &host = Global::Dialogs();
     SerialPortObject *port = host.MainPort();
     if (!(port && port->PortOpen())) {
+        QString chosen;
+        if (!ChosenPort(chosen))
+            return false;
         if (Global::StopBits() == QLatin1String("1") && Global::BaudRate() == QLatin1String("38400")) {
             const QString text = QStringList{QStringLiteral("It is recommended that 2 Stop Bits are used when"),
                                              QStringLiteral("a Baud Rate of 38400 is selected. Note only ArvexQX "
@@ -392,13 +438,12 @@ bool FormCommunications::Apply()
                                              QStringLiteral("settings at 1 or 2 Stop Bits."), QString(),
                                              QStringLiteral("Change Stop Bits back to 2?")}
                                      .join(QStringLiteral("\r\n"));
-            if (Global::ShowMessage(text, 4 + 48, Global::ProgramTitle()) == 6) {
+            if (Global::ShowMessage(text, MessageStyle::YesNo + MessageStyle::Exclamation, Global::ProgramTitle()) == MessageStyle::Yes) {
                 SelectEntry(m_comboStopBits, 1);
                 Global::SetStopBits(QStringLiteral("2"));
             }
         }
-        const QString chosen = m_comboCommPort->currentData().toString();
-        Global::SetCommPort(chosen.isEmpty() ? QStringLiteral("1") : chosen);
+        Global::SetCommPort(chosen);
         if (port) {
             port->SetCommPort(Global::CommPort());
             port->SetSettings(SettingsText());
@@ -434,13 +479,13 @@ void FormCommunications::CommandDefaults_Click()
 {
     if (!Global::Dialogs().Online()) {
         SelectEntry(m_comboBaudRate, DefaultBaudIndex);
-        SelectEntry(m_comboParity, 0);
+        SelectEntry(m_comboParity, 0); // "None", the stored default "N"
         SelectEntry(m_comboStopBits, DefaultStopIndex);
     }
-    m_textTimeoutLevel->setText(QStringLiteral("15"));
-    m_textCRCLevel->setText(QStringLiteral("15"));
-    m_textFrameTimeout->setText(QStringLiteral("60"));
-    m_textTimeoutTime->setText(QStringLiteral("220"));
+    m_textTimeoutLevel->setText(SettingKeys::TimeoutErrorLevel.Default());
+    m_textCRCLevel->setText(SettingKeys::CrcErrorLevel.Default());
+    m_textFrameTimeout->setText(SettingKeys::FrameTimeout.Default());
+    m_textTimeoutTime->setText(SettingKeys::Timeout.Default());
 }
 
 void FormCommunications::CommandHelp_Click()

@@ -75,6 +75,8 @@ private:
     bool ValidateBox(QLineEdit *box);
     // A box still holding the focus when a button acts is left at that moment.
     bool LeaveFocusedBox();
+    // The port chosen or typed; false, with a message, for a path that is no serial device.
+    bool ChosenPort(QString &port);
     bool Apply();
 
     QComboBox *m_comboCommPort;

@@ -214,7 +214,7 @@ bool FormFindNetworkDevices::TextRange_LostFocus(int index)
         m_search->SetRange(from, to);
         return true;
     }
-    Global::ShowMessage(message, 48, Global::ProgramTitle());
+    Global::ShowMessage(message, MessageStyle::Exclamation, Global::ProgramTitle());
     // Back to the box that was left, without a second check for the move.
     InRangeCheck = true;
     QPointer<QLineEdit> box(TextRange[index]);

@@ -86,7 +86,10 @@ FormNetwork::FormNetwork(QWidget *parent) : QWidget(parent), m_autoConfig(new Ne
     CommandFindDevices->setEnabled(m_offlineCommands);
     CommandAutoConfig->setEnabled(m_offlineCommands);
 
-    Global::RunGuarded([&] { loadTree(); });
+    if (devices().Count() > 0)
+        Global::RunGuarded([&] { loadTree(); });
+    else
+        m_treePending = true;
     setMinimumSize(px(MinimumWidthTwips), px(MinimumHeightTwips));
     resize(px(4200), px(3300));
     TextNetworkAddress->setToolTip(LabelNetworkAddress->toolTip());
@@ -289,7 +292,7 @@ void FormNetwork::SetOfflineCommandsEnabled(bool offline)
 void FormNetwork::CommandAdd_Click()
 {
     if (!Global::AddNewDevice()) {
-        Global::ShowMessage(QStringLiteral("Error. Device not added"), 48, Global::ProgramTitle());
+        Global::ShowMessage(QStringLiteral("Error. Device not added"), MessageStyle::Exclamation, Global::ProgramTitle());
         return;
     }
     const ClassQXPID *device = devices().Item(devices().Count());
@@ -332,7 +335,7 @@ bool FormNetwork::TreeViewNetwork_AfterLabelEdit(QTreeWidgetItem *node, const QS
         if (device->Name() == newText) {
             Global::ShowMessage(QStringLiteral("A device with the name you specified already exists. "
                                                "Specify a different name."),
-                                48, Global::ProgramTitle());
+                                MessageStyle::Exclamation, Global::ProgramTitle());
             return false;
         }
     }
@@ -377,7 +380,7 @@ bool FormNetwork::checkAddress(bool fromValidate)
         if (device != current && device->NetworkAddress() == address) {
             Global::ShowMessage(QStringLiteral("A device with the Network Address you specified already exists. "
                                                "Specify a different address."),
-                                48, Global::ProgramTitle());
+                                MessageStyle::Exclamation, Global::ProgramTitle());
             refuse(TextNetworkAddress, fromValidate);
             return false;
         }
@@ -539,6 +542,15 @@ void FormNetwork::CommandClose_Click()
         frame->hide();
     else
         hide();
+}
+
+void FormNetwork::showEvent(QShowEvent *event)
+{
+    if (m_treePending) {
+        m_treePending = false;
+        Global::RunGuarded([&] { loadTree(); });
+    }
+    QWidget::showEvent(event);
 }
 
 void FormNetwork::resizeEvent(QResizeEvent *event)

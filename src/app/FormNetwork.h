@@ -53,6 +53,7 @@ public:
 protected:
     bool eventFilter(QObject *watched, QEvent *event) override;
     void resizeEvent(QResizeEvent *event) override;
+    void showEvent(QShowEvent *event) override;
 
 private:
     // Twips to pixels of this window.
@@ -92,5 +93,7 @@ private:
     bool CountChanged = false;
     // Set while the window itself fills a box: that is not the user's change.
     bool m_filling = false;
+    // Loaded before start-up made the first device: the tree waits for the first showing.
+    bool m_treePending = false;
     bool m_offlineCommands = true;
 };

@@ -1,5 +1,8 @@
 #include "FormProgressBar.h"
 #include "GlobalOnline.h"
+#include "WindowFit.h"
+
+#include <QEvent>
 
 #include <QHBoxLayout>
 #include <QProgressBar>
@@ -25,6 +28,14 @@ FormProgressBar::FormProgressBar(QWidget *parent) : QDialog(parent)
     Global::SetProgressCancelRequested(Vb::False);
     m_bar->setMinimum(0);
     m_bar->setValue(0);
+}
+
+void FormProgressBar::changeEvent(QEvent *event)
+{
+    QDialog::changeEvent(event);
+    // The caller names the device in the caption after the window is made.
+    if (event->type() == QEvent::WindowTitleChange)
+        WindowFit::WidenToCaption(this);
 }
 
 void FormProgressBar::CommandCancel_Click() { Global::SetProgressCancelRequested(Vb::True); }

@@ -20,6 +20,9 @@ public:
 public slots:
     void CommandCancel_Click();
 
+protected:
+    void changeEvent(QEvent *event) override;
+
 private:
     QProgressBar *m_bar;
     QPushButton *m_cancel;

@@ -30,6 +30,7 @@
 #include "SerialPortObject.h"
 #include "StartupPrompts.h"
 #include "Vb.h"
+#include "WindowFit.h"
 
 #include <QAction>
 #include <QApplication>
@@ -47,6 +48,7 @@
 #include <QMenuBar>
 #include <QPointer>
 #include <QRegularExpression>
+#include <QShortcut>
 #include <QStatusBar>
 #include <QStyle>
 #include <QTime>
@@ -186,7 +188,19 @@ MDIFormMain::MDIFormMain(QWidget *parent) : QMainWindow(parent)
     m_mdiArea->setObjectName(QStringLiteral("MdiArea"));
     // The stored placement decides the window size; a child window never forces it larger.
     m_mdiArea->setMinimumSize(1, 1);
+    // A child window keeps its size; what lies beyond the area is scrolled to.
+    m_mdiArea->setHorizontalScrollBarPolicy(Qt::ScrollBarAsNeeded);
+    m_mdiArea->setVerticalScrollBarPolicy(Qt::ScrollBarAsNeeded);
     setCentralWidget(m_mdiArea);
+    // Ctrl+F4 closes the current child window; a child's own menu may claim
+    // the same keys for the same thing, so an ambiguous press closes it too.
+    auto *closeChild = new QShortcut(QKeySequence(Qt::CTRL | Qt::Key_F4), this);
+    const auto closeCurrent = [this] {
+        if (QMdiSubWindow *child = m_mdiArea->currentSubWindow())
+            child->close();
+    };
+    connect(closeChild, &QShortcut::activated, this, closeCurrent);
+    connect(closeChild, &QShortcut::activatedAmbiguously, this, closeCurrent);
 
     BuildMenus();
     BuildToolbar();
@@ -589,14 +603,15 @@ void MDIFormMain::Arrange(int code)
         m_mdiArea->cascadeSubWindows();
         return;
     }
-    const QRect area = m_mdiArea->viewport()->rect();
-    QList<QMdiSubWindow *> normal;
-    QList<QMdiSubWindow *> icons;
-    for (QMdiSubWindow *sub : m_mdiArea->subWindowList(QMdiArea::CreationOrder)) {
-        if (!sub->isVisible())
-            continue;
-        (sub->isMinimized() ? icons : normal).append(sub);
+    if (code == 1 || code == 2) {
+        WindowFit::Tile(m_mdiArea, code == 1 ? Qt::Horizontal : Qt::Vertical);
+        return;
     }
+    const QRect area = m_mdiArea->viewport()->rect();
+    QList<QMdiSubWindow *> icons;
+    for (QMdiSubWindow *sub : m_mdiArea->subWindowList(QMdiArea::CreationOrder))
+        if (sub->isVisible() && sub->isMinimized())
+            icons.append(sub);
     if (code == 3) {
         // Icons line up along the bottom edge, from the left, row above row.
         int x = 0;
@@ -610,39 +625,24 @@ void MDIFormMain::Arrange(int code)
             sub->move(x, y - size.height() + 1);
             x += size.width();
         }
-        return;
-    }
-    if (normal.isEmpty())
-        return;
-    const int n = int(normal.size());
-    for (int i = 0; i < n; ++i) {
-        QMdiSubWindow *sub = normal[i];
-        if (sub->isMaximized())
-            sub->showNormal();
-        QRect r;
-        if (code == 1) { // horizontally: one above the other, full width
-            const int h = area.height() / n;
-            r = QRect(0, i * h, area.width(), i == n - 1 ? area.height() - i * h : h);
-        } else { // vertically: side by side, full height
-            const int w = area.width() / n;
-            r = QRect(i * w, 0, i == n - 1 ? area.width() - i * w : w, area.height());
-        }
-        sub->setGeometry(r);
     }
 }
 
 void MDIFormMain::mnuWindowMinimizeAll_Click()
 {
     const QList<QWidget *> forms = MDIFormFunctions::Forms();
+    // Hidden windows (the network window, a closed debug window) stay hidden.
     for (int i = int(forms.size()) - 1; i >= 1; --i)
-        FrameOf(forms[i])->showMinimized();
+        if (QWidget *frame = FrameOf(forms[i]); !frame->isHidden())
+            frame->showMinimized();
 }
 
 void MDIFormMain::mnuWindowRestoreAll_Click()
 {
     const QList<QWidget *> forms = MDIFormFunctions::Forms();
     for (int i = int(forms.size()) - 1; i >= 1; --i)
-        FrameOf(forms[i])->showNormal();
+        if (QWidget *frame = FrameOf(forms[i]); !frame->isHidden())
+            frame->showNormal();
 }
 
 void MDIFormMain::mnuWindowCloseAll_Click()

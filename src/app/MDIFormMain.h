@@ -29,6 +29,7 @@ class QMenu;
 class QToolBar;
 class SerialPortObject;
 class StartupPrompts;
+struct SettingKey;
 
 class MDIFormMain : public QMainWindow, public ParameterSetHost
 {
@@ -236,12 +237,12 @@ private:
     void ApplyLimits();
     void SetupComms();
     void StartOnlineOrOffline();
-    QString Setting(const QString &section, const QString &key, const QString &defaultValue) const;
+    static QString Setting(const SettingKey &setting, const QString &defaultValue = QString());
 
     // Shut-down.
     bool AskSaveQuestionsBeforeExit(QList<ClassQXPID *> &discarded);
     void SaveSettings();
-    void SaveSetting(const QString &section, const QString &key, const QString &value);
+    static void SaveSetting(const SettingKey &setting, const QString &value);
     void WaitForPortClosed();
     void RemoveDevices();
 

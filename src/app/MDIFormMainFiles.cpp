@@ -40,6 +40,13 @@ QString Resolved(const QString &path)
     return folder.isEmpty() ? info.absoluteFilePath() : folder + QLatin1Char('/') + info.fileName();
 }
 
+// The folder of a set's file, where a file dialog starts; empty while unnamed.
+QString FolderOfFile(const QString &file)
+{
+    const QFileInfo info(file);
+    return file != kUnnamed && info.isAbsolute() ? info.absolutePath() : QString();
+}
+
 } // namespace
 
 QString MDIFormMain::ParameterFileFilter()
@@ -134,6 +141,7 @@ void MDIFormMain::mnuFileOpen_Click()
     options.defaultExt = QStringLiteral("AQX");
     // The shared dialog shows whatever it last held.
     options.fileName = m_lastDialogFile;
+    options.folder = FolderOfFile(device->FileName());
     const QString path = Global::FileDialogs().GetOpenFileName(this, options);
     if (path.isNull())
         return;
@@ -210,6 +218,7 @@ void MDIFormMain::SaveDevice(ClassQXPID &set, int index)
             options.filterIndex = 2;
             options.defaultExt = QStringLiteral("AQX");
             options.fileName = PathFunctions::FileNameOf(set.FileName());
+            options.folder = FolderOfFile(set.FileName());
             options.overwritePrompt = true;
             options.createPrompt = true;
             target = Global::FileDialogs().GetSaveFileName(this, options);

@@ -28,6 +28,7 @@
 #include "SettingsStore.h"
 #include "StartupPrompts.h"
 #include "Vb.h"
+#include "WindowFit.h"
 
 #include <QAction>
 #include <QApplication>
@@ -37,15 +38,8 @@
 
 namespace {
 
-// Keys of the six state colours, in the order of the states.
-const char *const kColorKeys[] = {"ReadWrite", "ICR-RW", "ICR-RO", "ReadOnly", "LinkedDestination", "NotDefined"};
-
 // Twips per pixel at the usual 96 pixels to the inch.
 constexpr double TwipsPerPixel = 15.0;
-
-const QString kStartup = QStringLiteral("Startup");
-const QString kColors = QStringLiteral("Colors");
-const QString kOptions = QStringLiteral("Options");
 
 int PixelsOf(float twips)
 {
@@ -124,7 +118,7 @@ void MDIFormMain::Step(const std::function<void()> &body)
         }
         const QString text = QStringLiteral("Error.  ") + description;
         try {
-            Global::AppLog().Output(text, 9);
+            Global::AppLog().Output(text, Log::Diagnostic);
         } catch (...) {
             // The question below still comes.
         }
@@ -142,12 +136,12 @@ void MDIFormMain::Step(const std::function<void()> &body)
 
 void MDIFormMain::LogStep(const QString &text)
 {
-    Step([&] { Global::AppLog().Output(text, 9); });
+    Step([&] { Global::AppLog().Output(text, Log::Diagnostic); });
 }
 
-QString MDIFormMain::Setting(const QString &section, const QString &key, const QString &defaultValue) const
+QString MDIFormMain::Setting(const SettingKey &setting, const QString &defaultValue)
 {
-    return Global::GetSettingDefault(Global::ProgramTitle(), section, key, defaultValue);
+    return defaultValue.isNull() ? Global::ReadSetting(setting) : Global::ReadSetting(setting, defaultValue);
 }
 
 // ---------------------------------------------------------------- start-up
@@ -164,7 +158,10 @@ bool MDIFormMain::RunStartup(const QString &argumentText)
     }
 
     // 2. A new diagnostic log.
-    Step([] { AppMain::StartLog(); });
+    Step([] {
+        AppMain::PrepareProcess();
+        AppMain::StartLog();
+    });
 
     // 3. Help.
     Step([&] { hHelp().SetCHMFile(Global::ProgramFile(QStringLiteral("qx link.chm"))); });
@@ -214,10 +211,10 @@ bool MDIFormMain::RunStartup(const QString &argumentText)
         if (!Global::ClearRegOption() && !m_restartFlag)
             return;
         SettingsStore &store = Global::Settings();
-        for (const QString &section : {kStartup, kColors, kOptions})
-            if (!store.DeleteSection(Global::ProgramTitle(), section))
+        for (const char *section : SettingKeys::ClearedSections)
+            if (!store.DeleteSection(Global::ProgramTitle(), QString::fromLatin1(section)))
                 throw AppError(75, QStringLiteral("The stored settings could not be deleted."));
-        Global::AppLog().Output(QStringLiteral("QX Registry Settings Deleted"), 9);
+        Global::AppLog().Output(QStringLiteral("QX Registry Settings Deleted"), Log::Diagnostic);
     });
 
     // 11. Firmware items only with /FIRMWARE.
@@ -282,16 +279,16 @@ bool MDIFormMain::RunStartup(const QString &argumentText)
 void MDIFormMain::ReadSettings()
 {
     LogStep(QStringLiteral("Loading registry values..."));
-    Step([&] { m_placement.top = SettingText::ToSingle(Setting(kStartup, QStringLiteral("Top"), QStringLiteral("100"))); });
-    Step([&] { m_placement.left = SettingText::ToSingle(Setting(kStartup, QStringLiteral("Left"), QStringLiteral("150"))); });
+    Step([&] { m_placement.top = SettingText::ToSingle(Setting(SettingKeys::Top)); });
+    Step([&] { m_placement.left = SettingText::ToSingle(Setting(SettingKeys::Left)); });
     Step([&] {
-        m_placement.height = SettingText::ToSingle(Setting(kStartup, QStringLiteral("Height"), QStringLiteral("7000")));
+        m_placement.height = SettingText::ToSingle(Setting(SettingKeys::Height));
     });
     Step([&] {
-        m_placement.width = SettingText::ToSingle(Setting(kStartup, QStringLiteral("Width"), QStringLiteral("11000")));
+        m_placement.width = SettingText::ToSingle(Setting(SettingKeys::Width));
     });
     Step([&] {
-        m_placement.state = SettingText::ToInteger(Setting(kStartup, QStringLiteral("WindowState"), QStringLiteral("0")));
+        m_placement.state = SettingText::ToInteger(Setting(SettingKeys::WindowState));
     });
     Step([&] { ApplyPlacement(); });
     LogStep(QStringLiteral("Loaded Window Settings"));
@@ -299,56 +296,55 @@ void MDIFormMain::ReadSettings()
     for (int i = 0; i < 6; ++i)
         Step([&] {
             const QString deflt = QString::number(Global::DefaultStateColors(i));
-            Global::SetStateColors(i, SettingText::ToLong(Setting(kColors, QString::fromLatin1(kColorKeys[i]), deflt)));
+            Global::SetStateColors(i, SettingText::ToLong(Setting(SettingKeys::StateColors[i], deflt)));
         });
     LogStep(QStringLiteral("Loaded Color Settings"));
 
-    const QString yes = SettingText::FromBoolean(true);
     Step([&] {
         SetItemChecked(QStringLiteral("mnuOptionsShowTipsonStartup"),
-                       SettingText::ToBoolean(Setting(kOptions, QStringLiteral("Show Tips at Startup"), yes)));
+                       SettingText::ToBoolean(Setting(SettingKeys::ShowTips)));
     });
     Step([&] {
         SetItemChecked(QStringLiteral("mnuOptionsShowToolbar"),
-                       SettingText::ToBoolean(Setting(kOptions, QStringLiteral("ToolbarVisible"), yes)));
+                       SettingText::ToBoolean(Setting(SettingKeys::ToolbarVisible)));
     });
     Step([&] {
         SetItemChecked(QStringLiteral("mnuOptionsShowText"),
-                       SettingText::ToBoolean(Setting(kOptions, QStringLiteral("ToolbarShowText"), yes)));
+                       SettingText::ToBoolean(Setting(SettingKeys::ToolbarShowText)));
     });
     Step([&] { ApplyToolbarVisible(); });
     Step([&] { ApplyToolbarText(); });
 
-    Step([&] { Global::SetTipNumber(SettingText::ToInteger(Setting(kOptions, QStringLiteral("TipNumber"), QStringLiteral("1")))); });
+    Step([&] { Global::SetTipNumber(SettingText::ToInteger(Setting(SettingKeys::TipNumber))); });
     LogStep(QStringLiteral("Loaded TipNumber"));
 
     Step([&] {
-        QString port = Setting(kOptions, QStringLiteral("CommPort"), QStringLiteral("1"));
+        QString port = Setting(SettingKeys::CommPort);
         // A port is a number or a device path; anything else is replaced.
         if (!port.trimmed().startsWith(QLatin1Char('/')) && !Vb::IsNumeric(port)) {
             Global::ShowMessage(QStringLiteral("Error reading CommPort value from registry.  "
                                                "CommPort has been reset to default value of 1."),
                                 MessageStyle::OkOnly + MessageStyle::Exclamation, Global::ProgramTitle());
-            port = QStringLiteral("1");
+            port = SettingKeys::CommPort.Default();
         }
         Global::SetCommPort(port);
     });
     LogStep(QStringLiteral("Loaded CommPort"));
-    Step([&] { Global::SetBaudRate(Setting(kOptions, QStringLiteral("BaudRate"), QStringLiteral("38400"))); });
+    Step([&] { Global::SetBaudRate(Setting(SettingKeys::BaudRate)); });
     LogStep(QStringLiteral("Loaded BaudRate"));
-    Step([&] { Global::SetParity(Setting(kOptions, QStringLiteral("Parity"), QStringLiteral("N"))); });
+    Step([&] { Global::SetParity(Setting(SettingKeys::Parity)); });
     LogStep(QStringLiteral("Loaded Parity"));
-    Step([&] { Global::SetStopBits(Setting(kOptions, QStringLiteral("StopBits"), QStringLiteral("2"))); });
+    Step([&] { Global::SetStopBits(Setting(SettingKeys::StopBits)); });
     LogStep(QStringLiteral("Loaded StopBits"));
-    Step([&] { Global::SetCrcErrorLevel(SettingText::ToByte(Setting(kOptions, QStringLiteral("CrcErrorLevel"), QStringLiteral("15")))); });
+    Step([&] { Global::SetCrcErrorLevel(SettingText::ToByte(Setting(SettingKeys::CrcErrorLevel))); });
     LogStep(QStringLiteral("Loaded CRCErrorLevel"));
     Step([&] {
-        Global::SetTimeoutErrorLevel(SettingText::ToByte(Setting(kOptions, QStringLiteral("TimeoutErrorLevel"), QStringLiteral("15"))));
+        Global::SetTimeoutErrorLevel(SettingText::ToByte(Setting(SettingKeys::TimeoutErrorLevel)));
     });
     LogStep(QStringLiteral("Loaded TimeoutErrorLevel"));
-    Step([&] { Global::SetCommTimings(1, SettingText::ToInteger(Setting(kOptions, QStringLiteral("FrameTimeout"), QStringLiteral("60")))); });
+    Step([&] { Global::SetCommTimings(1, SettingText::ToInteger(Setting(SettingKeys::FrameTimeout))); });
     LogStep(QStringLiteral("Loaded FrameTimeout"));
-    Step([&] { Global::SetCommTimings(0, SettingText::ToInteger(Setting(kOptions, QStringLiteral("Timeout"), QStringLiteral("220")))); });
+    Step([&] { Global::SetCommTimings(0, SettingText::ToInteger(Setting(SettingKeys::Timeout))); });
     LogStep(QStringLiteral("Loaded Timeout"));
     LogStep(QStringLiteral("Loading Registry Values Complete"));
     m_settingsRead = true;
@@ -358,8 +354,16 @@ void MDIFormMain::ApplyPlacement()
 {
     if (m_placement.state < 0 || m_placement.state > 2)
         throw AppError::InvalidPropertyValue();
-    const QRect r(PixelsOf(m_placement.left), PixelsOf(m_placement.top), PixelsOf(m_placement.width),
-                  PixelsOf(m_placement.height));
+    const QRect stored(PixelsOf(m_placement.left), PixelsOf(m_placement.top), PixelsOf(m_placement.width),
+                       PixelsOf(m_placement.height));
+    const QRect r = WindowFit::ClampToScreen(stored, this);
+    if (r != stored) {
+        // What is kept at exit is the placement the window really had.
+        m_placement.left = float(r.left() * TwipsPerPixel);
+        m_placement.top = float(r.top() * TwipsPerPixel);
+        m_placement.width = float(r.width() * TwipsPerPixel);
+        m_placement.height = float(r.height() * TwipsPerPixel);
+    }
     setWindowState(Qt::WindowNoState);
     move(r.topLeft());
     resize(r.size());
@@ -372,14 +376,10 @@ void MDIFormMain::ApplyPlacement()
 
 void MDIFormMain::ApplyLimits()
 {
-    if (Global::CrcErrorLevel() < 3)
-        Global::SetCrcErrorLevel(50);
-    if (Global::TimeoutErrorLevel() < 3)
-        Global::SetTimeoutErrorLevel(50);
-    if (Global::CommTimings(1) < 1)
-        Global::SetCommTimings(1, 60);
-    if (Global::CommTimings(0) < 10)
-        Global::SetCommTimings(0, 220);
+    Global::SetCrcErrorLevel(quint8(SettingKeys::CrcErrorLevel.Limited(Global::CrcErrorLevel())));
+    Global::SetTimeoutErrorLevel(quint8(SettingKeys::TimeoutErrorLevel.Limited(Global::TimeoutErrorLevel())));
+    Global::SetCommTimings(1, qint16(SettingKeys::FrameTimeout.Limited(Global::CommTimings(1))));
+    Global::SetCommTimings(0, qint16(SettingKeys::Timeout.Limited(Global::CommTimings(0))));
 }
 
 void MDIFormMain::UpdateModbusMasterTimings()
@@ -406,7 +406,7 @@ void MDIFormMain::SetupComms()
                                + Global::StopBits());
     });
     LogStep(QStringLiteral("Setting Comm values"));
-    Step([&] { Global::SetSlaveAddress(SettingText::ToLong(Setting(kOptions, QStringLiteral("SlaveAddress"), QStringLiteral("1")))); });
+    Step([&] { Global::SetSlaveAddress(SettingText::ToLong(Setting(SettingKeys::SlaveAddress))); });
     LogStep(QStringLiteral("Setting SlaveAddress"));
     LogStep(QStringLiteral("Comm Setup Complete"));
 }
@@ -431,7 +431,7 @@ void MDIFormMain::StartOnlineOrOffline()
 bool MDIFormMain::TipsAtStartup()
 {
     // Compared with True, the missing key reading as 1: the very first start shows no tips.
-    const QString stored = Setting(kOptions, QStringLiteral("Show Tips at Startup"), QStringLiteral("1")).trimmed();
+    const QString stored = Setting(SettingKeys::ShowTips, QStringLiteral("1")).trimmed();
     if (stored.compare(QLatin1String("True"), Qt::CaseInsensitive) == 0)
         return true;
     if (stored.compare(QLatin1String("False"), Qt::CaseInsensitive) == 0)
@@ -465,11 +465,7 @@ void MDIFormMain::ProcessCommandLine(const QString &argumentText)
             } else if (option == QLatin1String("/CLEARREG")) {
                 Global::SetClearRegOption(true);
             } else if (option == QLatin1String("/HELP") || option == QLatin1String("?") || option == QLatin1String("/?")) {
-                Global::ShowMessage(QStringLiteral("Usage: \r\n\r\n"
-                                                   "ArvexQXComm.exe [filename.aqx] [/options] where options are:\r\n"
-                                                   " /HELP\t  Display this help window\r\n"
-                                                   " /ONLINE\t  Bypass the startup communication mode window and go online"),
-                                    MessageStyle::OkOnly + MessageStyle::Information, Global::ProgramTitle());
+                Global::ShowMessage(AppMain::UsageText(), MessageStyle::OkOnly + MessageStyle::Information, Global::ProgramTitle());
             } else {
                 QString file = piece;
                 CommandLine::StripQuotes(file);
@@ -583,10 +579,10 @@ bool MDIFormMain::AskSaveQuestionsBeforeExit(QList<ClassQXPID *> &discarded)
     return goOn;
 }
 
-void MDIFormMain::SaveSetting(const QString &section, const QString &key, const QString &value)
+void MDIFormMain::SaveSetting(const SettingKey &setting, const QString &value)
 {
     try {
-        Global::Settings().Save(Global::ProgramTitle(), section, key, value);
+        Global::SaveSetting(setting, value);
     } catch (...) {
         // A key that cannot be written is skipped.
     }
@@ -595,26 +591,26 @@ void MDIFormMain::SaveSetting(const QString &section, const QString &key, const 
 void MDIFormMain::SaveSettings()
 {
     const auto number = [](qint64 v) { return QString::number(v); };
-    SaveSetting(kOptions, QStringLiteral("CommPort"), Global::CommPort());
-    SaveSetting(kOptions, QStringLiteral("BaudRate"), Global::BaudRate());
-    SaveSetting(kOptions, QStringLiteral("Parity"), Global::Parity());
-    SaveSetting(kOptions, QStringLiteral("StopBits"), Global::StopBits());
-    SaveSetting(kOptions, QStringLiteral("CrcErrorLevel"), number(Global::CrcErrorLevel()));
-    SaveSetting(kOptions, QStringLiteral("TimeoutErrorLevel"), number(Global::TimeoutErrorLevel()));
-    SaveSetting(kOptions, QStringLiteral("Timeout"), number(Global::CommTimings(0)));
-    SaveSetting(kOptions, QStringLiteral("FrameTimeout"), number(Global::CommTimings(1)));
-    SaveSetting(kOptions, QStringLiteral("Show Tips at Startup"),
+    SaveSetting(SettingKeys::CommPort, Global::CommPort());
+    SaveSetting(SettingKeys::BaudRate, Global::BaudRate());
+    SaveSetting(SettingKeys::Parity, Global::Parity());
+    SaveSetting(SettingKeys::StopBits, Global::StopBits());
+    SaveSetting(SettingKeys::CrcErrorLevel, number(Global::CrcErrorLevel()));
+    SaveSetting(SettingKeys::TimeoutErrorLevel, number(Global::TimeoutErrorLevel()));
+    SaveSetting(SettingKeys::Timeout, number(Global::CommTimings(0)));
+    SaveSetting(SettingKeys::FrameTimeout, number(Global::CommTimings(1)));
+    SaveSetting(SettingKeys::ShowTips,
                 SettingText::FromBoolean(ItemChecked(QStringLiteral("mnuOptionsShowTipsonStartup"))));
-    SaveSetting(kOptions, QStringLiteral("TipNumber"), number(Global::TipNumber()));
+    SaveSetting(SettingKeys::TipNumber, number(Global::TipNumber()));
     for (int i = 0; i < 6; ++i) {
         try {
-            SaveSetting(kColors, QString::fromLatin1(kColorKeys[i]), number(Global::StateColors(i)));
+            SaveSetting(SettingKeys::StateColors[i], number(Global::StateColors(i)));
         } catch (...) {
         }
     }
-    SaveSetting(kOptions, QStringLiteral("ToolbarVisible"),
+    SaveSetting(SettingKeys::ToolbarVisible,
                 SettingText::FromBoolean(ItemChecked(QStringLiteral("mnuOptionsShowToolbar"))));
-    SaveSetting(kOptions, QStringLiteral("ToolbarShowText"),
+    SaveSetting(SettingKeys::ToolbarShowText,
                 SettingText::FromBoolean(ItemChecked(QStringLiteral("mnuOptionsShowText"))));
 
     const qint16 state = isMinimized() ? 1 : isMaximized() ? 2 : 0;
@@ -623,13 +619,13 @@ void MDIFormMain::SaveSettings()
         // Unmoved, the stored twips go back as they were read.
         const bool unchanged = now == m_placement.applied;
         const auto twips = [](int pixels) { return Vb::CStr(pixels * TwipsPerPixel); };
-        SaveSetting(kStartup, QStringLiteral("Top"), unchanged ? Vb::CStr(m_placement.top) : twips(now.top()));
-        SaveSetting(kStartup, QStringLiteral("Left"), unchanged ? Vb::CStr(m_placement.left) : twips(now.left()));
-        SaveSetting(kStartup, QStringLiteral("Height"), unchanged ? Vb::CStr(m_placement.height) : twips(now.height()));
-        SaveSetting(kStartup, QStringLiteral("Width"), unchanged ? Vb::CStr(m_placement.width) : twips(now.width()));
+        SaveSetting(SettingKeys::Top, unchanged ? Vb::CStr(m_placement.top) : twips(now.top()));
+        SaveSetting(SettingKeys::Left, unchanged ? Vb::CStr(m_placement.left) : twips(now.left()));
+        SaveSetting(SettingKeys::Height, unchanged ? Vb::CStr(m_placement.height) : twips(now.height()));
+        SaveSetting(SettingKeys::Width, unchanged ? Vb::CStr(m_placement.width) : twips(now.width()));
     }
     if (state != 1)
-        SaveSetting(kStartup, QStringLiteral("WindowState"), number(state));
+        SaveSetting(SettingKeys::WindowState, number(state));
 }
 
 void MDIFormMain::WaitForPortClosed()

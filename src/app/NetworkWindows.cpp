@@ -24,11 +24,6 @@ MainWindowLinks g_links;
 QPointer<FormNetwork> g_network;
 bool g_busy = false;
 
-QString option(const QString &key, const QString &defaultValue)
-{
-    return Global::GetSettingDefault(Global::ProgramTitle(), QStringLiteral("Options"), key, defaultValue);
-}
-
 // The main port while the main window has one.
 SerialPortObject *mainPort()
 {
@@ -54,7 +49,7 @@ QString MainPortCommPort()
         return g_links.CommPort();
     if (SerialPortObject *port = mainPort())
         return port->CommPort();
-    return option(QStringLiteral("CommPort"), QStringLiteral("1"));
+    return Global::ReadSetting(SettingKeys::CommPort);
 }
 
 QString MainPortSettings()
@@ -64,9 +59,8 @@ QString MainPortSettings()
     if (SerialPortObject *port = mainPort())
         return port->Settings();
     return QStringLiteral("%1,%2,8,%3")
-        .arg(option(QStringLiteral("BaudRate"), QStringLiteral("38400")),
-             option(QStringLiteral("Parity"), QStringLiteral("N")),
-             option(QStringLiteral("StopBits"), QStringLiteral("2")));
+        .arg(Global::ReadSetting(SettingKeys::BaudRate), Global::ReadSetting(SettingKeys::Parity),
+             Global::ReadSetting(SettingKeys::StopBits));
 }
 
 void DisplayCommError(const QVariant &index, const QString &stateDesc, const QString &exceptionDesc)
@@ -88,7 +82,7 @@ void DisplayCommError(const QVariant &index, const QString &stateDesc, const QSt
                             .arg(name)
                             .arg(address)
                             .arg(stateDesc, exceptionDesc),
-                        48, Global::ProgramTitle());
+                        MessageStyle::Exclamation, Global::ProgramTitle());
 }
 
 FormNetwork *LoadedNetworkWindow() { return g_network.data(); }

@@ -8,6 +8,7 @@
 #include "ModifyValueRules.h"
 #include "ParameterNumbers.h"
 #include "TextBoxFunctions.h"
+#include "WindowFit.h"
 
 #include <QButtonGroup>
 #include <QCloseEvent>
@@ -309,6 +310,7 @@ void FormModifyValue::SetupForm(qint32 CurrentValue, std::optional<int> TwoTag, 
         LayOutFor(code, CurrentValue);
         setWindowTitle(EditorFor(code).caption + QStringLiteral(" (") + number + QLatin1Char(')'));
     }
+    WindowFit::WidenToCaption(this);
 }
 
 // ---------------------------------------------------------------- events
@@ -403,7 +405,7 @@ void FormModifyValue::CommandOK_Click()
     case Check::OutOfRange:
         m_newParamValue = check.value;
         m_newParamValue2 = check.value2;
-        Global::ShowMessage(check.message, 48, Global::ProgramTitle());
+        Global::ShowMessage(check.message, MessageStyle::Exclamation, Global::ProgramTitle());
         FocusEntry();
         return;
     case Check::AskLinks:

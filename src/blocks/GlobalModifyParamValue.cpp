@@ -26,7 +26,7 @@ bool FitsLimits(const ClassQXPID &device, int param, qint32 value)
 
 void NotStored(const QString &why)
 {
-    ShowMessage(QStringLiteral("The new value was not stored: ") + why, 48, ProgramTitle());
+    ShowMessage(QStringLiteral("The new value was not stored: ") + why, MessageStyle::Exclamation, ProgramTitle());
 }
 
 } // namespace
@@ -75,7 +75,7 @@ void ModifyParamValue(ClassArvexQXDevices &devices, const QVariant &key, int par
         const qint32 low = form.NewParamValue(), high = form.NewParamValue2();
         for (const auto &[p, v] : {std::pair{param, low}, std::pair{param2, high}}) {
             if (!FitsLimits(*device, p, v)) {
-                ShowMessage(QStringLiteral("Invalid property value Parameter: %1").arg(p), 0, QString());
+                ShowMessage(QStringLiteral("Invalid property value Parameter: %1").arg(p), MessageStyle::OkOnly, QString());
                 return;
             }
         }

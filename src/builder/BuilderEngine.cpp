@@ -254,7 +254,7 @@ bool BuilderEngine::AddARecord(IOListingRecordset *r, qint16 IONumber, const QSt
     // The build goes on without its listing; say so once, not at every row.
     if (!m_listingErrorShown) {
         m_listingErrorShown = true;
-        Global::ShowMessage(QStringLiteral("The Input/Output listing could not be recorded:\n") + r->LastError(), 48,
+        Global::ShowMessage(QStringLiteral("The Input/Output listing could not be recorded:\n") + r->LastError(), MessageStyle::Exclamation,
                             QString());
     }
     return false;

@@ -102,7 +102,7 @@ void CommStateMachine::warn(const QString &text)
     Global::ShowMessage(text, MessageStyle::Exclamation, Global::ProgramTitle());
 }
 
-void CommStateMachine::log(const QString &text) { Global::AppLog().Output(text, Log::SeverityDiagnostic); }
+void CommStateMachine::log(const QString &text) { Global::AppLog().Output(text, Log::Diagnostic); }
 
 // ---------------------------------------------------------------- turns
 
@@ -144,7 +144,7 @@ void CommStateMachine::runTurn(bool start)
         try {
             more = step();
         } catch (...) {
-            Global::ShowMessage(Global::CurrentErrorText(), 0, QLatin1String(""));
+            Global::ShowMessage(Global::CurrentErrorText(), MessageStyle::OkOnly, QLatin1String(""));
             // An error while going offline must not send the turn round again.
             if (state == OFFLINE)
                 return;

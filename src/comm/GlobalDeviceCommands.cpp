@@ -101,10 +101,10 @@ quint8 WriteCommandRegister(qint16 code)
     if (reported == expected)
         return CommandDone;
     if (reported == qint16(CMD_STATUS_ERROR)) {
-        ShowMessage(QStringLiteral("Command entry error. Please try again"), 48, ProgramTitle());
+        ShowMessage(QStringLiteral("Command entry error. Please try again"), MessageStyle::Exclamation, ProgramTitle());
         return CommandEntryError;
     }
-    ShowMessage(QStringLiteral("Command entry timeout error. Please try again"), 48, ProgramTitle());
+    ShowMessage(QStringLiteral("Command entry timeout error. Please try again"), MessageStyle::Exclamation, ProgramTitle());
     return CommandTimeout;
 }
 

@@ -1,6 +1,7 @@
 #include "ModbusMaster.h"
 #include "AppError.h"
 #include "Global.h"
+#include "MessageHost.h"
 #include "RtuFrame.h"
 #include "SerialPortObject.h"
 
@@ -358,5 +359,5 @@ void ModbusMaster::mmDisplayError()
 {
     Global::ShowMessage(QStringLiteral("Modbus State: ") + mbStateDesc() + QStringLiteral("\r\n") +
                             QStringLiteral("ExceptionCode: ") + mbExceptionDesc(),
-                        0, QLatin1String(""));
+                        MessageStyle::OkOnly, QLatin1String(""));
 }

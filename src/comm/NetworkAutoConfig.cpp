@@ -125,7 +125,7 @@ bool NetworkAutoConfig::SendConfigRead()
     const ClassQXPID *device = currentDevice();
     if (!device || !m_master->mmRead(device->NetworkAddress(), FirstRegister, RegisterCount, 0)) {
         const Reporting reporting(m_reporting);
-        Global::ShowMessage(QStringLiteral("Test Communications Transmit Error"), 48, Global::ProgramTitle());
+        Global::ShowMessage(QStringLiteral("Test Communications Transmit Error"), MessageStyle::Exclamation, Global::ProgramTitle());
         endRun();
         return false;
     }
@@ -190,7 +190,7 @@ void NetworkAutoConfig::takeReply()
                                         .arg(count)
                                         .arg(device->ParamCountSoftware())
                                         .arg(device->ParamCountHardware()),
-                                    48, Global::ProgramTitle());
+                                    MessageStyle::Exclamation, Global::ProgramTitle());
             } else {
                 device->SetParamCountHardware(count);
                 emit CountStored(device->Key());

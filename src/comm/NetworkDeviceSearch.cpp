@@ -79,7 +79,7 @@ bool NetworkDeviceSearch::Start(const QString &mainSettings)
 bool NetworkDeviceSearch::SendSearchRequest()
 {
     if (!m_master.mmDiagnostic(quint8(m_searchAddress), 0, qint16(EchoData))) {
-        Global::ShowMessage(QStringLiteral("Test Communications Transmit Error"), 48, Global::ProgramTitle());
+        Global::ShowMessage(QStringLiteral("Test Communications Transmit Error"), MessageStyle::Exclamation, Global::ProgramTitle());
         endSearch();
         return false;
     }

@@ -30,7 +30,7 @@ void SerialPortObject::onError(QSerialPort::SerialPortError error)
     m_lost = true;
     const QString cause = QStringLiteral("Serial port %1: %2").arg(m_device, m_port->errorString());
     try {
-        Global::AppLog().Output(cause, Log::SeverityFault);
+        Global::AppLog().Output(cause, Log::Lowest);
     } catch (...) {
         // A log that cannot be written has switched itself off.
     }

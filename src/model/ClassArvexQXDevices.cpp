@@ -309,5 +309,5 @@ void ClassArvexQXDevices::InvalidValueError(const QString &label, qint32 min, qi
     }
     text += QStringLiteral("\n  Min: ") + QXFormat(min, attributes) + QStringLiteral("\n  Max: ")
             + QXFormat(max, attributes);
-    Global::ShowMessage(text, 48, Global::ProgramTitle() + QStringLiteral(" Tutorane"));
+    Global::ShowMessage(text, MessageStyle::Exclamation, Global::ProgramTitle() + QStringLiteral(" Tutorane"));
 }

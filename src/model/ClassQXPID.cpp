@@ -83,7 +83,7 @@ void ClassQXPID::m_EmulateQXTimer_Timer()
 
 void ClassQXPID::LoadFactoryTables()
 {
-    const auto report = [](const QString &description) { Global::ShowMessage(description, 0, QString()); };
+    const auto report = [](const QString &description) { Global::ShowMessage(description, MessageStyle::OkOnly, QString()); };
 
     // "Settings": record k describes parameter k; record 15's Value is the count.
     QList<FactoryRecord> records;
@@ -215,7 +215,7 @@ void ClassQXPID::SetParamValue(int index, qint32 value)
 {
     CheckIndex(index);
     if (value < m_paramMin[index] || value > m_paramMax[index]) {
-        Global::ShowMessage(QStringLiteral("Invalid property value Parameter: %1").arg(index), 0, QString());
+        Global::ShowMessage(QStringLiteral("Invalid property value Parameter: %1").arg(index), MessageStyle::OkOnly, QString());
         return;
     }
     const qint32 previous = m_paramValue[index];

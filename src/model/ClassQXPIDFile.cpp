@@ -76,9 +76,32 @@ struct UnreadableContent
 {
     QString detail;
 };
+// Another program holds the file: locked, or left half-changed with its journal.
+struct FileInUse
+{
+    QString detail;
+};
+
+// SQLite's result codes for a database another connection holds.
+constexpr int SqliteBusy = 5;
+constexpr int SqliteLocked = 6;
 
 // The database's own words, without the driver's framing.
 QString ErrorText(const QSqlError &e) { return e.databaseText().isEmpty() ? e.text() : e.databaseText(); }
+
+// A failure to open or check the database, by its true cause.
+[[noreturn]] void OpenFailure(const QString &path, const QSqlError &e)
+{
+    const int code = e.nativeErrorCode().toInt() & 0xff;
+    if (code == SqliteBusy || code == SqliteLocked)
+        throw FileInUse{QStringLiteral("Another program is using it (%1).").arg(ErrorText(e))};
+    const QFileInfo journal(path + QStringLiteral("-journal"));
+    if (journal.exists() && journal.size() > 0)
+        throw FileInUse{QStringLiteral("A change to it was left unfinished (the journal \"%1\" lies beside it); "
+                                       "it is undone when the file is next opened for writing by a database program.")
+                            .arg(QDir::toNativeSeparators(journal.fileName()))};
+    throw NotParameterFile{ErrorText(e)};
+}
 
 QString Quoted(const QString &name) { return QLatin1Char('"') + name + QLatin1Char('"'); }
 
@@ -310,30 +333,39 @@ bool ClassQXPID::LoadSettingsFromFile(const QString &dbFileName, bool fromFactor
 {
     const QFileInfo info(dbFileName);
     const QString shown = QDir::toNativeSeparators(dbFileName);
-    // Opening must never create the file.
-    if (!info.isFile()) {
-        Global::ShowMessage(QStringLiteral("Could not find file '%1'.").arg(shown), 0, QString());
+    const auto refuse = [&](const QString &text, int style = MessageStyle::OkOnly) {
+        Global::ShowMessage(text, style, style == MessageStyle::OkOnly ? QString() : Global::ProgramTitle());
         return false;
-    }
+    };
+    // Opening must never create the file.
+    if (!info.exists())
+        return refuse(QStringLiteral("Could not find file '%1'.").arg(shown));
+    if (info.isDir())
+        return refuse(QStringLiteral("\"%1\" is a folder, not a parameter file.").arg(shown));
+    if (!info.isFile())
+        return refuse(QStringLiteral("\"%1\" is not a parameter file: it is a device, pipe or socket, not a file.")
+                          .arg(shown));
+    // Judged by the permission bits as well, as the read-only attribute is.
+    constexpr QFileDevice::Permissions anyRead = QFileDevice::ReadOwner | QFileDevice::ReadGroup
+                                                 | QFileDevice::ReadOther;
+    if (!(info.permissions() & anyRead) || ::access(QFile::encodeName(dbFileName).constData(), R_OK) != 0)
+        return refuse(QStringLiteral("Cannot open file \"%1\": permission to read it is denied.").arg(shown));
     // Judged by the permission bits, not by whether this user could write it.
     constexpr QFileDevice::Permissions anyWrite = QFileDevice::WriteOwner | QFileDevice::WriteGroup
                                                   | QFileDevice::WriteOther;
-    if (!(info.permissions() & anyWrite)) {
-        Global::ShowMessage(QStringLiteral("Cannot open file because the Read Only attribute is set."), 48,
-                            Global::ProgramTitle());
-        return false;
-    }
+    if (!(info.permissions() & anyWrite))
+        return refuse(QStringLiteral("Cannot open file because the Read Only attribute is set."),
+                      MessageStyle::Exclamation);
 
     FileContents contents;
     try {
         ReadParameterFile(dbFileName, contents);
+    } catch (const FileInUse &e) {
+        return refuse(QStringLiteral("\"%1\" cannot be read now.\n%2").arg(shown, e.detail));
     } catch (const NotParameterFile &e) {
-        Global::ShowMessage(QStringLiteral("\"%1\" is not a parameter file.\n%2").arg(shown, e.detail), 0, QString());
-        return false;
+        return refuse(QStringLiteral("\"%1\" is not a parameter file.\n%2").arg(shown, e.detail));
     } catch (const UnreadableContent &e) {
-        Global::ShowMessage(QStringLiteral("Could not read the parameter file \"%1\".\n%2").arg(shown, e.detail), 0,
-                            QString());
-        return false;
+        return refuse(QStringLiteral("Could not read the parameter file \"%1\".\n%2").arg(shown, e.detail));
     }
     TakeFileContents(contents, fromFactory);
     m_fileName = dbFileName;
@@ -346,15 +378,27 @@ void ClassQXPID::ReadParameterFile(const QString &path, FileContents &contents) 
     ScopedConnection connection(path, true);
     QSqlDatabase db = connection.Database();
     if (!db.open())
-        throw NotParameterFile{ErrorText(db.lastError())};
+        OpenFailure(path, db.lastError());
 
     {
         // Garbage, another program's file and a cut-off database fail here.
         QSqlQuery check(db);
         if (!check.exec(QStringLiteral("PRAGMA quick_check")))
-            throw NotParameterFile{ErrorText(check.lastError())};
+            OpenFailure(path, check.lastError());
         if (!check.next() || check.value(0).toString() != QLatin1String("ok"))
             throw NotParameterFile{QStringLiteral("The database is damaged.")};
+        // A file cut short at its end can still pass the check: its size must be its pages.
+        qint64 pageSize = 0, pageCount = 0;
+        if (check.exec(QStringLiteral("PRAGMA page_size")) && check.next())
+            pageSize = check.value(0).toLongLong();
+        if (check.exec(QStringLiteral("PRAGMA page_count")) && check.next())
+            pageCount = check.value(0).toLongLong();
+        const qint64 size = QFileInfo(path).size();
+        if (pageSize <= 0 || size != pageSize * pageCount)
+            throw UnreadableContent{QStringLiteral("The file is %1 bytes long where its database needs %2: it was cut "
+                                                   "short or added to.")
+                                        .arg(size)
+                                        .arg(pageSize * pageCount)};
     }
     const QStringList tables = db.tables(QSql::Tables);
     if (!HasTable(tables, SettingsTable))
@@ -363,7 +407,8 @@ void ClassQXPID::ReadParameterFile(const QString &path, FileContents &contents) 
     {
         QSqlQuery q(db);
         q.setForwardOnly(true);
-        q.prepare(QStringLiteral("SELECT * FROM ") + Quoted(SettingsTable) + QStringLiteral(" ORDER BY rowid LIMIT ?"));
+        if (!q.prepare(QStringLiteral("SELECT * FROM ") + Quoted(SettingsTable) + QStringLiteral(" ORDER BY rowid LIMIT ?")))
+            throw UnreadableContent{ErrorText(q.lastError())};
         // Records beyond the set's own parameters are not read.
         q.addBindValue(int(m_paramCountSoftware));
         if (!q.exec())

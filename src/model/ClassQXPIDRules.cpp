@@ -215,7 +215,7 @@ bool ClassQXPID::OverWriteConflicts(int checkTag)
     const QString text = ParamName(q) + QStringLiteral(" is already set to (") + QString::number(checkTag)
                          + QStringLiteral(") ") + ParamName(checkTag) + QStringLiteral(".\n")
                          + QStringLiteral("Overwrite this input?");
-    if (Global::ShowMessage(text, 4, QStringLiteral("Overwrite destination conflict?"))
+    if (Global::ShowMessage(text, MessageStyle::YesNo, QStringLiteral("Overwrite destination conflict?"))
         != MessageStyle::Yes)
         return false;
     SetParamValue(q, 0);

@@ -77,7 +77,7 @@ QString CurrentErrorText()
 
 void ReportCurrentException(const QString &caption)
 {
-    ShowMessage(CurrentErrorText(), 0, caption);
+    ShowMessage(CurrentErrorText(), MessageStyle::OkOnly, caption);
 }
 
 bool RunGuarded(const std::function<void()> &body)

@@ -2,6 +2,8 @@
 // Program-wide shared services: the one message routine, the program's
 // folders and the guard that keeps errors from crossing the event loop.
 
+#include "MessageHost.h" // the style names of ShowMessage
+
 #include <QString>
 #include <functional>
 

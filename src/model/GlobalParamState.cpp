@@ -80,7 +80,7 @@ void RemoveLink(int param)
     if (ParameterHost().IsPortOpen() && !device->InStopMode()) {
         ShowMessage(QStringLiteral("Cannot remove links while the drive is in the RUN mode.\n"
                                    "Place the drive in the STOP mode and try again."),
-                    48, ProgramTitle());
+                    MessageStyle::Exclamation, ProgramTitle());
         return;
     }
     if (param == 0)

@@ -1,4 +1,5 @@
 #include "GlobalSettings.h"
+#include "Global.h"
 #include "SettingsStore.h"
 
 namespace Global {
@@ -35,6 +36,22 @@ QString GetSettingDefault(const QString &appName, const QString &section, const 
 {
     const QString value = Settings().Read(appName, section, key, QString());
     return value.isEmpty() ? defaultValue : value;
+}
+
+} // namespace Global
+
+namespace Global {
+
+QString ReadSetting(const SettingKey &setting) { return ReadSetting(setting, setting.Default()); }
+
+QString ReadSetting(const SettingKey &setting, const QString &defaultValue)
+{
+    return GetSettingDefault(ProgramTitle(), setting.Section(), setting.Key(), defaultValue);
+}
+
+bool SaveSetting(const SettingKey &setting, const QString &value)
+{
+    return Settings().Save(ProgramTitle(), setting.Section(), setting.Key(), value);
 }
 
 } // namespace Global

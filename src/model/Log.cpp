@@ -39,7 +39,7 @@ void Log::Output(const QString &text, qint16 severity)
     const QString line = FormatLine(text, severity);
     if (severity < m_severityLevel)
         return;
-    if (m_severityLevel == -1) {
+    if (m_severityLevel == MessageBoxes) {
         Global::ShowMessage(line, MessageStyle::Information, QStringLiteral("Log"));
         return;
     }

@@ -18,9 +18,10 @@ public:
     Log &operator=(const Log &) = delete;
 
     enum OptionBits : qint32 { DateTimeBit = 1, SeverityBit = 2 };
-    // The severities the program writes: faults of the machine it runs on
-    // (a lost serial port) and its diagnostic progress lines.
-    enum Severity : qint16 { SeverityFault = 1, SeverityDiagnostic = 9 };
+    // Severities and levels: entries below the level are dropped; the program's
+    // own entries are Diagnostic, so the start-up level Lowest keeps them all;
+    // the level MessageBoxes shows every entry in a message box instead.
+    enum Severity : qint16 { MessageBoxes = -1, Lowest = 1, Diagnostic = 9 };
 
     void Output(const QString &text, qint16 severity);
 

@@ -1,11 +1,14 @@
 #include "ArvexApplication.h"
 #include "Global.h"
+#include "WindowFit.h"
 
 ArvexApplication::ArvexApplication(int &argc, char **argv)
     : QApplication(argc, argv)
 {
     setApplicationName(Global::ProgramTitle());
     setApplicationVersion(Global::ProgramVersion());
+    // Every window, the child windows included, shows the program's icon.
+    setWindowIcon(WindowFit::ProgramIcon());
 }
 
 bool ArvexApplication::notify(QObject *receiver, QEvent *event)

@@ -3,7 +3,9 @@
 #include "MessageHost.h"
 
 #include <QFileDialog>
+#include <QDir>
 #include <QFileInfo>
+#include <QStandardPaths>
 #include <QStringList>
 
 namespace {
@@ -31,11 +33,23 @@ void prepare(QFileDialog &dialog, const FileDialogOptions &options)
     if (!selected.isEmpty())
         dialog.selectNameFilter(selected);
     dialog.setDefaultSuffix(options.defaultExt);
+    dialog.setDirectory(FileDialogHost::StartFolder(options));
     if (!options.fileName.isEmpty())
         dialog.selectFile(options.fileName);
 }
 
 } // namespace
+
+QString FileDialogHost::StartFolder(const FileDialogOptions &options)
+{
+    const QFileInfo named(options.fileName);
+    if (!options.fileName.isEmpty() && named.isAbsolute() && named.dir().exists())
+        return named.absolutePath();
+    if (!options.folder.isEmpty() && QFileInfo(options.folder).isDir())
+        return options.folder;
+    const QString documents = QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation);
+    return QFileInfo(documents).isDir() ? documents : QDir::homePath();
+}
 
 QString FileDialogHost::QtFilter(const QString &filter, QString *selected, int filterIndex)
 {

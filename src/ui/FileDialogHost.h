@@ -17,6 +17,8 @@ struct FileDialogOptions
     QString defaultExt;
     // The name (or path) shown at first.
     QString fileName;
+    // The folder shown at first when fileName names none; empty: the user's documents folder.
+    QString folder;
     bool fileMustExist = false;
     // Save dialogs: ask before replacing an existing file, and before creating a new one.
     bool overwritePrompt = false;
@@ -34,6 +36,9 @@ public:
     // The filter in the dialog's own form ("Description (*.x);;..."); every
     // pattern also matches its lower- and upper-case spelling.
     static QString QtFilter(const QString &filter, QString *selected = nullptr, int filterIndex = 1);
+    // The folder a dialog opens in: the one the options name, else the
+    // user's documents folder (else home), never the working folder.
+    static QString StartFolder(const FileDialogOptions &options);
 };
 
 namespace Global {

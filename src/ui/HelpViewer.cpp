@@ -1,6 +1,9 @@
 #include "HelpViewer.h"
 #include "Global.h"
+#include "MDIFormFunctions.h"
+#include "WindowFit.h"
 
+#include <QShortcut>
 #include <QTextBrowser>
 #include <QUrl>
 #include <QVBoxLayout>
@@ -25,6 +28,12 @@ void HelpViewer::ShowPage(QObject *, const QString &filePath)
         auto *browser = new QTextBrowser(window);
         layout->addWidget(browser);
         window->resize(640, 480);
+        // Beside the main window, so its menus stay in reach.
+        WindowFit::PlaceBeside(window, MDIFormFunctions::FormAt(0));
+        for (const QKeySequence &keys : {QKeySequence(Qt::CTRL | Qt::Key_W), QKeySequence(Qt::Key_Escape)}) {
+            auto *close = new QShortcut(keys, window);
+            QObject::connect(close, &QShortcut::activated, window, &QWidget::close);
+        }
         m_window = window;
         m_browser = browser;
     }

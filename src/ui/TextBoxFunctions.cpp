@@ -29,7 +29,7 @@ bool ValidateRange(QLineEdit *box, const QString &name, qint32 minimum, qint32 m
                             .arg(minimum)
                             .arg(maximum)
                             .arg(name),
-                        48, Global::ProgramTitle());
+                        MessageStyle::Exclamation, Global::ProgramTitle());
     return false;
 }
 

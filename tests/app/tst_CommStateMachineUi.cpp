@@ -12,6 +12,7 @@
 #include <QAction>
 #include <QApplication>
 #include <QCheckBox>
+#include <QFontMetrics>
 #include <QProgressBar>
 #include <QPushButton>
 #include <QTimer>
@@ -63,6 +64,8 @@ private slots:
         FormProgressBar *window = ui.ProgressWindow();
         QVERIFY(window && window->isVisible());
         QCOMPARE(window->windowTitle(), QStringLiteral("Writing Parameters to Arvex QX 1"));
+        // Wide enough for its caption.
+        QVERIFY(window->width() >= QFontMetrics(window->font()).horizontalAdvance(window->windowTitle()));
         QCOMPARE(window->ProgressBar1()->maximum(), 12);
         QCOMPARE(Global::ProgressCancelRequested(), Vb::False);
         ui.SetProgressValue(5);

@@ -5,6 +5,8 @@
 
 #include <QDir>
 #include <QFile>
+#include <QKeySequence>
+#include <QPointer>
 #include <QTextBrowser>
 
 class TestHelpViewer : public QObject
@@ -46,6 +48,17 @@ private slots:
         h.HHDisplayContents(&owner);
         QVERIFY(viewer.Browser()->toPlainText().contains(QStringLiteral("Analog Inputs")));
 
+        // Escape and Ctrl+W close it, as Linux users expect of a help window.
+        for (const QKeySequence &keys : {QKeySequence(Qt::Key_Escape), QKeySequence(Qt::CTRL | Qt::Key_W)}) {
+            h.HHDisplayTopicURL(&owner, QStringLiteral("System.htm"));
+            QPointer<QWidget> window = viewer.Window();
+            window->activateWindow();
+            QVERIFY(QTest::qWaitForWindowActive(window));
+            QTest::keySequence(window.data(), keys);
+            QTRY_VERIFY(!window);
+        }
+
+        h.HHDisplayTopicURL(&owner, QStringLiteral("System.htm"));
         h.HHClose();
         QVERIFY(!viewer.Window());
         Global::SetHelpViewerHost(nullptr);

@@ -9,6 +9,7 @@
 #include <QPushButton>
 #include <QMdiArea>
 #include <QMdiSubWindow>
+#include <QFontMetrics>
 
 using namespace MainFixture;
 
@@ -74,6 +75,7 @@ private slots:
         QStringList captions;
         const auto previous = FormModifyValue::SetModalRunner([&](FormModifyValue &form) {
             captions.append(form.windowTitle());
+            QVERIFY(form.width() >= QFontMetrics(form.font()).horizontalAdvance(form.windowTitle()));
             QCOMPARE(form.parentWidget(), win.w.get());
             form.show();
             form.TextValue(2)->setText(QStringLiteral("-5"));

@@ -1,20 +1,27 @@
 // The command line: switches in any case, files loaded into the current
 // device, the usage and echo messages.
 
+#include "AppMain.h"
 #include "MainWindowFixture.h"
 #include "TestMain.h"
 
 #include <QAction>
 #include <QDir>
 #include <QTemporaryDir>
+#include <QFileInfo>
 
 using namespace MainFixture;
 
 namespace {
 
-const QString kUsage = QStringLiteral("Usage: \r\n\r\nArvexQXComm.exe [filename.aqx] [/options] where options are:\r\n"
-                                      " /HELP\t  Display this help window\r\n"
-                                      " /ONLINE\t  Bypass the startup communication mode window and go online");
+// The usage names the executable that runs, here the test's own.
+QString usageText()
+{
+    return QStringLiteral("Usage: \r\n\r\n%1 [filename.aqx] [/options] where options are:\r\n"
+                          " /HELP\t  Display this help window\r\n"
+                          " /ONLINE\t  Bypass the startup communication mode window and go online")
+        .arg(QFileInfo(QCoreApplication::applicationFilePath()).fileName());
+}
 
 } // namespace
 
@@ -40,6 +47,17 @@ private slots:
         QVERIFY(files.isValid());
     }
     void init() { Reset(); }
+
+    // A name in another encoding than the system's is named as such, not looked for under a wrong name.
+    void namesNotInTheSystemsEncoding()
+    {
+        QByteArray program("ArvexQXComm"), latin1("caf\xe9.aqx"), utf8("caf\xc3\xa9.aqx"), option("/ONLINE");
+        char *argv[] = {program.data(), latin1.data(), utf8.data(), option.data()};
+        QStringList unreadable;
+        QCOMPARE(AppMain::DecodedArguments(4, argv, &unreadable), QStringList({QStringLiteral("caf\u00e9.aqx"), "/ONLINE"}));
+        QCOMPARE(unreadable.size(), 1);
+        QVERIFY(AppMain::UnreadableNameText(unreadable.constFirst()).contains("not valid text in this system's character"));
+    }
 
     void switches_data()
     {
@@ -95,7 +113,7 @@ private slots:
         const QString file = MakeFile(QStringLiteral("usage.aqx"));
         Window win;
         QVERIFY(win.Start(option + QLatin1Char(' ') + file));
-        QCOMPARE(MessageTexts(), QStringList({kUsage}));
+        QCOMPARE(MessageTexts(), QStringList({usageText()}));
         QCOMPARE(Messages().Last().style, 64);
         QCOMPARE(Messages().Last().caption, QStringLiteral("ArvexQX Link"));
         // The file is still loaded.

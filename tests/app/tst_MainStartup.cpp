@@ -2,6 +2,7 @@
 // settings it reads and the shut-down that writes them back.
 
 #include "AppMain.h"
+#include "FormCommunications.h"
 #include "FormSelectCommMode.h"
 #include "MainWindowFixture.h"
 #include "ModbusMaster.h"
@@ -126,6 +127,34 @@ private slots:
         Window next;
         QVERIFY(next.Start());
         QVERIFY(next->TipsAtStartup());
+    }
+
+    // Start-up, the communications dialog's Defaults and shut-down share one
+    // table: Defaults after a start from other values gives what a first start reads.
+    void dialogDefaultsAreTheFirstStartValues()
+    {
+        for (const auto &[key, value] : {std::pair{"Options/BaudRate", "9600"}, {"Options/Parity", "E"},
+                                         {"Options/StopBits", "1"}, {"Options/CrcErrorLevel", "20"},
+                                         {"Options/TimeoutErrorLevel", "30"}, {"Options/Timeout", "400"},
+                                         {"Options/FrameTimeout", "80"}})
+            Settings().Set(key, value);
+        Window win;
+        QVERIFY(win.Start());
+        QCOMPARE(win->MSComm1()->Settings(), QStringLiteral("9600,E,8,1"));
+        win->TriggerItem("mnuSoftware");
+        FormCommunications *form = FormCommunications::Current();
+        QVERIFY(form && form->isVisible());
+        form->CommandDefaults_Click();
+        form->CommandOK_Click();
+        QCOMPARE(win->MSComm1()->Settings(), QStringLiteral("38400,N,8,2"));
+        QCOMPARE(int(Global::CrcErrorLevel()), 15);
+        QCOMPARE(int(Global::TimeoutErrorLevel()), 15);
+        QCOMPARE(int(win->mbMaster()->mbTimeoutDuration()), 220);
+        QCOMPARE(int(win->mbMaster()->mbGotFrameDuration()), 60);
+        QVERIFY(win.Close());
+        QCOMPARE(Settings().WritesTo("Options").mid(0, 8),
+                 QStringList({"CommPort=1", "BaudRate=38400", "Parity=N", "StopBits=2", "CrcErrorLevel=15",
+                              "TimeoutErrorLevel=15", "Timeout=220", "FrameTimeout=60"}));
     }
 
     void storedSettingsAreApplied()
@@ -380,7 +409,7 @@ private slots:
         QFETCH(QString, args);
         QFETCH(int, answer);
         QFETCH(bool, cleared);
-        Settings().Set("Startup/Left", "1500");
+        Settings().Set("Startup/Left", "900");
         Settings().Set("MRUList/Name1", "/data/a.aqx");
         Settings().Set("MRUList/Title1", "a.aqx");
         Messages().Answer(answer);
@@ -390,7 +419,7 @@ private slots:
         QCOMPARE(MessageTexts(), QStringList({"Clear all QX Link Registry Settings?"}));
         QCOMPARE(Messages().Last().style, 36);
         QCOMPARE(Messages().Last().caption, QStringLiteral("QX Link"));
-        QCOMPARE(win->pos().x(), cleared ? 10 : 100);
+        QCOMPARE(win->pos().x(), cleared ? 10 : 60);
         QCOMPARE(Settings().deleted, cleared ? QStringList({"Startup", "Colors", "Options"}) : QStringList());
         QCOMPARE(LogLines().count("QX Registry Settings Deleted"), cleared ? 1 : 0);
         QCOMPARE(win->MRUFiles().size(), 1);

@@ -1,6 +1,7 @@
 #include "AppError.h"
 #include "ClassQXPID.h"
 #include "ModelFixture.h"
+#include "ScopedConnection.h"
 #include "TestMain.h"
 
 #include <QDir>
@@ -133,6 +134,8 @@ class TestParameterFile : public QObject
 private:
     std::unique_ptr<RecordingHost> host;
     std::unique_ptr<QTemporaryDir> dir;
+    // Another program's hold on the file, for the length of one case.
+    std::unique_ptr<ScopedConnection> locker;
     QString path;
     bool factoryChanged = false;
 
@@ -441,7 +444,14 @@ private slots:
         const QString notOurs = QStringLiteral("is not a parameter file");
         const QString unreadable = QStringLiteral("Could not read the parameter file");
         QTest::newRow("missing") << "missing" << "Could not find file" << false;
-        QTest::newRow("folder") << "folder" << "Could not find file" << false;
+        QTest::newRow("folder") << "folder" << "is a folder, not a parameter file" << false;
+        QTest::newRow("pipe") << "fifo" << "is a device, pipe or socket" << false;
+        QTest::newRow("no read permission") << "unreadable" << "permission to read it is denied" << false;
+        QTest::newRow("locked by another program") << "locked" << "Another program is using it" << false;
+        QTest::newRow("change left unfinished") << "hot journal" << "A change to it was left unfinished" << false;
+        QTest::newRow("Settings without rowid")
+            << "rowid" << "Could not read the parameter file \"%1\".\nno such column: rowid" << false;
+        QTest::newRow("one byte cut off") << "one byte less" << "it was cut short" << false;
         QTest::newRow("empty file") << "empty" << notOurs << false;
         QTest::newRow("garbage") << "garbage" << notOurs << false;
         QTest::newRow("legacy Jet file") << "jet" << notOurs << false;
@@ -494,6 +504,38 @@ private slots:
             QFile::remove(path);
             Sql(path, {QStringLiteral("CREATE TABLE Settings (Key TEXT, Value TEXT)"),
                        QStringLiteral("INSERT INTO Settings VALUES ('theme', 'dark')")});
+        } else if (kind == QLatin1String("fifo")) {
+            QFile::remove(path);
+            QCOMPARE(::mkfifo(QFile::encodeName(path).constData(), 0644), 0);
+        } else if (kind == QLatin1String("unreadable")) {
+            QVERIFY(QFile::setPermissions(path, QFileDevice::WriteOwner));
+        } else if (kind == QLatin1String("locked")) {
+            locker = std::make_unique<ScopedConnection>(path, false);
+            QSqlDatabase db = locker->Database();
+            QVERIFY(db.open());
+            Exec(db, QStringLiteral("BEGIN EXCLUSIVE"));
+        } else if (kind == QLatin1String("hot journal")) {
+            // The file and its journal as a program that stopped in the middle of a change leaves them.
+            const QString copy = dir->filePath(QStringLiteral("copy.aqx"));
+            WithDatabase(path, [&](QSqlDatabase &db) {
+                Exec(db, QStringLiteral("PRAGMA cache_size = 2"));
+                Exec(db, QStringLiteral("BEGIN"));
+                Exec(db, QStringLiteral("UPDATE Settings SET Name = 'changed ' || Tag"));
+                QVERIFY(QFile::copy(path, copy));
+                QVERIFY(QFile::copy(path + QStringLiteral("-journal"), copy + QStringLiteral("-journal")));
+                Exec(db, QStringLiteral("ROLLBACK"));
+            });
+            QVERIFY(QFile::remove(path));
+            QVERIFY(QFile::rename(copy, path));
+            QVERIFY(QFile::rename(copy + QStringLiteral("-journal"), path + QStringLiteral("-journal")));
+        } else if (kind == QLatin1String("rowid")) {
+            Sql(path, {QStringLiteral("CREATE TABLE S2 (Tag TEXT PRIMARY KEY, Min, Max, Attributes, Preset, Value, "
+                                      "Name) WITHOUT ROWID"),
+                       QStringLiteral("INSERT INTO S2 SELECT * FROM Settings"), QStringLiteral("DROP TABLE Settings"),
+                       QStringLiteral("ALTER TABLE S2 RENAME TO Settings")});
+        } else if (kind == QLatin1String("one byte less")) {
+            const QByteArray whole = ReadBytes(path);
+            WriteBytes(path, whole.left(whole.size() - 1));
         } else {
             Sql(path, {kind.section(QLatin1Char(':'), 1)});
         }
@@ -505,6 +547,9 @@ private slots:
         const int captions = host->captionUpdates;
 
         QVERIFY(!target.LoadSettingsFromFile(path, fromFactory));
+        locker.reset();
+        if (message.contains(QLatin1String("%1")))
+            message = message.arg(path);
 
         QCOMPARE(ScriptedMessages::Instance().Count(), 1);
         const RecordedMessage shown = ScriptedMessages::Instance().Last();

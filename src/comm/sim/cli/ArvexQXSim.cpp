@@ -1,15 +1,37 @@
 // Runs the simulated controller on a pseudo-terminal and prints the path a
-// serial port opens to talk to it (first line of standard output).
+// serial port opens to talk to it (first line of standard output): the
+// pseudo-terminal itself, or the fixed link given with --link.
 
 #include "Global.h"
 #include "SimulatedController.h"
 
 #include <QCommandLineParser>
 #include <QCoreApplication>
+#include <QFile>
 #include <QFileInfo>
 #include <QStringList>
 
+#include <cerrno>
+#include <csignal>
 #include <cstdio>
+#include <cstring>
+#include <sys/stat.h>
+#include <unistd.h>
+
+namespace {
+
+// The link made by --link, removed again when the simulator is stopped.
+char g_link[4096];
+
+void removeLinkAndStop(int sig)
+{
+    if (g_link[0])
+        ::unlink(g_link);
+    std::signal(sig, SIG_DFL);
+    std::raise(sig);
+}
+
+} // namespace
 
 int main(int argc, char *argv[])
 {
@@ -29,7 +51,11 @@ int main(int argc, char *argv[])
                                            QStringLiteral("Factory database to take the parameters from (default: QXPIDpre.fil "
                                                           "in the program folder when present, else a plain image of 547 parameters)."),
                                            QStringLiteral("path"));
-    parser.addOptions({addressOption, modeOption, factoryOption});
+    const QCommandLineOption linkOption({QStringLiteral("l"), QStringLiteral("link")},
+                                        QStringLiteral("Also make the pseudo-terminal reachable by this fixed path (a symbolic "
+                                                       "link, replaced when a link of an earlier run is there, removed at exit)."),
+                                        QStringLiteral("path"));
+    parser.addOptions({addressOption, modeOption, factoryOption, linkOption});
     parser.process(app);
 
     const auto fail = [](const QString &text) {
@@ -78,7 +104,26 @@ int main(int argc, char *argv[])
     if (!sim.Start(&error))
         return fail(QStringLiteral("cannot create a pseudo-terminal: %1").arg(error));
 
-    std::printf("%s\n", qPrintable(sim.SlavePath()));
+    const QString link = parser.value(linkOption);
+    if (!link.isEmpty()) {
+        const QByteArray linkPath = QFile::encodeName(link);
+        struct stat st;
+        if (::lstat(linkPath.constData(), &st) == 0) {
+            // Only a link, as an earlier run leaves it, is replaced; never a file.
+            if (!S_ISLNK(st.st_mode))
+                return fail(QStringLiteral("\"%1\" exists and is not a link").arg(link));
+            ::unlink(linkPath.constData());
+        }
+        if (linkPath.size() >= qsizetype(sizeof g_link)
+            || ::symlink(QFile::encodeName(sim.SlavePath()).constData(), linkPath.constData()) != 0)
+            return fail(QStringLiteral("cannot make the link \"%1\": %2").arg(link, QString::fromLocal8Bit(std::strerror(errno))));
+        std::memcpy(g_link, linkPath.constData(), size_t(linkPath.size()) + 1);
+        std::signal(SIGINT, removeLinkAndStop);
+        std::signal(SIGTERM, removeLinkAndStop);
+        std::signal(SIGHUP, removeLinkAndStop);
+    }
+
+    std::printf("%s\n", qPrintable(link.isEmpty() ? sim.SlavePath() : link));
     std::fflush(stdout);
     QStringList shown;
     for (quint8 a : std::as_const(addresses))
@@ -86,5 +131,8 @@ int main(int argc, char *argv[])
     std::fprintf(stderr, "ArvexQXSim: answering on %s at %s %s, addressing mode %d, %d parameters from %s\n",
                  qPrintable(sim.SlavePath()), shown.size() == 1 ? "address" : "addresses", qPrintable(shown.join(QStringLiteral(", "))), mode,
                  int(sim.FactoryImage().size()), qPrintable(source));
-    return app.exec();
+    const int result = app.exec();
+    if (g_link[0])
+        ::unlink(g_link);
+    return result;
 }

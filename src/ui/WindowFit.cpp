@@ -1,0 +1,143 @@
+#include "WindowFit.h"
+
+#include <QApplication>
+#include <QFontMetrics>
+#include <QGuiApplication>
+#include <QMdiArea>
+#include <QMdiSubWindow>
+#include <QPainter>
+#include <QPixmap>
+#include <QScreen>
+#include <QStyle>
+#include <QWidget>
+
+namespace WindowFit {
+
+namespace {
+
+QRect availableFor(const QWidget *widget)
+{
+    QScreen *screen = widget ? widget->screen() : nullptr;
+    if (!screen)
+        screen = QGuiApplication::primaryScreen();
+    return screen ? screen->availableGeometry() : QRect();
+}
+
+} // namespace
+
+QRect ClampToScreen(const QRect &wanted, const QWidget *widget)
+{
+    const QRect area = availableFor(widget);
+    if (area.isEmpty())
+        return wanted;
+    QRect r = wanted;
+    r.setWidth(qBound(1, r.width(), area.width()));
+    r.setHeight(qBound(1, r.height(), area.height()));
+    if (r.right() > area.right())
+        r.moveRight(area.right());
+    if (r.bottom() > area.bottom())
+        r.moveBottom(area.bottom());
+    if (r.left() < area.left())
+        r.moveLeft(area.left());
+    if (r.top() < area.top())
+        r.moveTop(area.top());
+    return r;
+}
+
+void WidenToCaption(QWidget *window)
+{
+    const QFontMetrics metrics(QApplication::font("QMdiSubWindowTitleBar"));
+    const int titleBar = window->style()->pixelMetric(QStyle::PM_TitleBarHeight, nullptr, window);
+    // The caption, the icon before it and three buttons after it.
+    const int needed = int(metrics.horizontalAdvance(window->windowTitle()) * 1.15) + 5 * qMax(titleBar, 20);
+    if (window->minimumWidth() == window->maximumWidth()) {
+        if (window->width() < needed)
+            window->setFixedWidth(needed);
+    } else if (window->minimumWidth() < needed) {
+        window->setMinimumWidth(needed);
+    }
+}
+
+void Tile(QMdiArea *area, Qt::Orientation orientation)
+{
+    QList<QMdiSubWindow *> windows;
+    for (QMdiSubWindow *sub : area->subWindowList(QMdiArea::CreationOrder))
+        if (sub->isVisible() && !sub->isMinimized())
+            windows.append(sub);
+    if (windows.isEmpty())
+        return;
+    const QRect viewport = area->viewport()->rect();
+    const int n = int(windows.size());
+    int at = 0;
+    for (int i = 0; i < n; ++i) {
+        QMdiSubWindow *sub = windows[i];
+        if (sub->isMaximized())
+            sub->showNormal();
+        QRect r;
+        if (orientation == Qt::Horizontal) { // one above the other, full width
+            const int h = viewport.height() / n;
+            r = QRect(0, at, viewport.width(), i == n - 1 ? qMax(h, viewport.height() - at) : h);
+        } else { // side by side, full height
+            const int w = viewport.width() / n;
+            r = QRect(at, 0, i == n - 1 ? qMax(w, viewport.width() - at) : w, viewport.height());
+        }
+        // A window is never made smaller than what it must show.
+        r.setSize(r.size().expandedTo(sub->minimumSizeHint()));
+        sub->setGeometry(r);
+        at += orientation == Qt::Horizontal ? r.height() : r.width();
+    }
+}
+
+QIcon ProgramIcon()
+{
+    static const QIcon icon = [] {
+        QIcon made;
+        for (int size : {16, 24, 32, 48, 64}) {
+            QPixmap pixmap(size, size);
+            pixmap.fill(Qt::transparent);
+            QPainter p(&pixmap);
+            p.setRenderHint(QPainter::Antialiasing);
+            p.setPen(Qt::NoPen);
+            p.setBrush(QColor(0, 84, 147));
+            p.drawRoundedRect(QRectF(0.5, 0.5, size - 1, size - 1), size / 6.0, size / 6.0);
+            // A web running over two rollers.
+            p.setBrush(QColor(240, 240, 240));
+            const qreal r = size * 0.16;
+            p.drawEllipse(QPointF(size * 0.28, size * 0.62), r, r);
+            p.drawEllipse(QPointF(size * 0.72, size * 0.38), r, r);
+            p.setPen(QPen(QColor(250, 190, 40), qMax(1.0, size / 12.0)));
+            p.drawLine(QPointF(size * 0.12, size * 0.62 + r), QPointF(size * 0.72, size * 0.38 + r));
+            p.drawLine(QPointF(size * 0.28, size * 0.62 - r), QPointF(size * 0.88, size * 0.38 - r));
+            made.addPixmap(pixmap);
+        }
+        return made;
+    }();
+    return icon;
+}
+
+void PlaceBeside(QWidget *window, const QWidget *other)
+{
+    if (!other)
+        return;
+    const QRect area = availableFor(other);
+    const QRect beside = other->frameGeometry();
+    QSize size = window->size();
+    // A narrower help beside the window is better than a wider one over it.
+    const int right = area.right() - beside.right();
+    const int left = beside.left() - area.left();
+    constexpr int NarrowestBeside = 360;
+    if (size.width() > qMax(right, left) && qMax(right, left) >= NarrowestBeside) {
+        size.setWidth(qMax(right, left));
+        window->resize(size);
+    }
+    QPoint at;
+    if (beside.right() + 1 + size.width() <= area.right() + 1)
+        at = QPoint(beside.right() + 1, beside.top());
+    else if (beside.left() - size.width() >= area.left())
+        at = QPoint(beside.left() - size.width(), beside.top());
+    else // over the lower right of the window, below its caption and menu bar
+        at = QPoint(area.right() + 1 - size.width(), beside.top() + qMin(beside.height() / 3, 120));
+    window->move(ClampToScreen(QRect(at, size), other).topLeft());
+}
+
+} // namespace WindowFit
