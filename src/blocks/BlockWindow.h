@@ -78,6 +78,8 @@ struct BlockButton
     QString caption;
     QRect place;
     std::function<void(BlockWindow &window)> click;
+    // Whether the button is enabled, asked at every tick; none: always.
+    std::function<bool(const BlockWindow &window)> enabled;
 };
 
 // Which value-box event opens the editor.
@@ -156,6 +158,9 @@ public:
     QPushButton *CommandHelp() const { return m_commandHelp; }
     QPushButton *CommandClose() const { return m_commandClose; }
 
+    // Shows page k (from 1) of a window with tabs; a window without tabs ignores it.
+    virtual void SelectTab(int) {}
+
     // The timer's tick: the rows on the current device.
     void TimerUpdateScreen_Timer();
     void CommandHelp_Click();
@@ -165,6 +170,7 @@ protected:
     // The tick, in this order: labels whose parameter follows a pointer, the
     // rows, the window's own pictures. A window overrides what it has of its own.
     virtual void RefreshTags() {}
+    void RefreshButtons();
     virtual void RefreshRows();
     virtual void RefreshOwn() {}
     // The diagram under the controls, in twips from the design's origin; by
@@ -179,8 +185,9 @@ private:
     void Text1_MouseDown(int index, int button, int shift);
     void Text1_Click(int index);
     void Text1_KeyPress(int index);
-    // Links by drag and drop take their start here.
-    void Label1_MouseDown(int index, int button, int shift, int x, int y);
+    // Labels and link icons route their link events to the shared procedures.
+    void ConnectLinks(BlockLabel *control, int kind, int index);
+    void StartDrag(BlockLabel *control, int kind);
     void EditRow(int index);
 
     BlockDesign m_design;

@@ -2,6 +2,7 @@
 #include "AppError.h"
 #include "BlockWindow.h"
 #include "FormAux.h"
+#include "FormInternalLinks.h"
 #include "FormPIDQXSetpointSum.h"
 #include "FormQXAccelDecel.h"
 #include "FormQXPIDLoop.h"
@@ -36,6 +37,7 @@ const Entry Entries[] = {
     Of<FormQXAccelDecel>(AccelDecel),
     Of<FormAux>(Aux),
     Of<FormSystem>(System),
+    Of<FormInternalLinks>(InternalLinks),
 };
 
 const Entry &EntryOf(Kind kind)

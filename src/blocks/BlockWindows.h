@@ -19,6 +19,7 @@ enum Kind {
     AccelDecel,  // "Accel/Decel " n, n = 1, 2
     Aux,         // "Auxillary Parameters", one window
     System,      // "System", one window
+    InternalLinks, // "Internal Links", one window
 };
 
 // The caption of a kind's window for an instance (single windows ignore it).
