@@ -1,6 +1,7 @@
 #include "MDIFormMainBlocks.h"
 #include "BlockWindow.h"
 #include "BlockWindows.h"
+#include "FormIOSimulator.h"
 #include "ClassArvexQXDevices.h"
 #include "ClassQXPID.h"
 #include "Devices.h"
@@ -205,6 +206,8 @@ void ConnectBlockWindows(MDIFormMain &main)
         main.SetItemHandler(QString::fromLatin1(k.both), [m, kind](int) { OpenAll(*m, kind); });
     }
     main.SetItemHandler(QStringLiteral("mnuAux"), [m](int) { BlockWindows::Show(BlockWindows::Aux, m->MdiArea()); });
+    main.SetItemHandler(QStringLiteral("mnuToolsIOSimulator"),
+                        [m](int) { FormIOSimulator::ShowSimulator(m->MdiArea()); });
     main.SetItemHandler(QStringLiteral("mnuProcessOrder"), [m](int) { FormProcessOrder::Open(m->MdiArea()); });
     main.SetItemHandler(QStringLiteral("mnuShowIOList"), [m](int) { FormIOConnections::Open(m->MdiArea()); });
     main.SetItemHandler(QStringLiteral("mnuInternalLinks"),
