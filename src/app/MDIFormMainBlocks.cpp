@@ -199,6 +199,9 @@ void ConnectBlockWindows(MDIFormMain &main)
         {"mnuPIDLoop", "mnuPIDLoopsBoth", BlockWindows::PidLoop},
         {"mnuPIDQXBlockSum", "mnuPIDQXBlockSumBoth", BlockWindows::SetpointSum},
         {"mnuQXAccelDecel", "mnuPIDQXAccelDecelBoth", BlockWindows::AccelDecel},
+        {"mnuPIDBlockThreshold", "mnuPIDBThreshAll", BlockWindows::Threshold},
+        {"mnuPIDOptTimer", "mnuPIDOptTimersAll", BlockWindows::Timer},
+        {"mnuLogicSwitch", "mnuLogicSwAll", BlockWindows::LogicSwitch},
     };
     MDIFormMain *m = &main;
     for (const auto &k : kinds) {

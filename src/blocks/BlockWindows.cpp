@@ -3,10 +3,13 @@
 #include "BlockWindow.h"
 #include "FormAux.h"
 #include "FormInternalLinks.h"
+#include "FormLogicSwitch.h"
 #include "FormPIDQXSetpointSum.h"
 #include "FormQXAccelDecel.h"
 #include "FormQXPIDLoop.h"
 #include "FormSystem.h"
+#include "FormThresholds.h"
+#include "FormTimer.h"
 #include "MDIFormFunctions.h"
 
 #include <QMdiArea>
@@ -38,6 +41,9 @@ const Entry Entries[] = {
     Of<FormAux>(Aux),
     Of<FormSystem>(System),
     Of<FormInternalLinks>(InternalLinks),
+    Of<FormThresholds>(Threshold),
+    Of<FormTimer>(Timer),
+    Of<FormLogicSwitch>(LogicSwitch),
 };
 
 const Entry &EntryOf(Kind kind)

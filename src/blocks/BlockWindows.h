@@ -20,6 +20,9 @@ enum Kind {
     Aux,         // "Auxillary Parameters", one window
     System,      // "System", one window
     InternalLinks, // "Internal Links", one window
+    Threshold,   // "Threshold " n, n = 1 to 4
+    Timer,       // "Timer " n, n = 1 to 4
+    LogicSwitch, // "Logic Switch " n, n = 1 to 4
 };
 
 // The caption of a kind's window for an instance (single windows ignore it).
