@@ -1,10 +1,14 @@
 #include "BlockWindows.h"
 #include "AppError.h"
 #include "BlockWindow.h"
+#include "FormAnalogOutputs.h"
 #include "FormAux.h"
+#include "FormFreqDigOutput.h"
+#include "FormLEDout.h"
 #include "FormPIDQXSetpointSum.h"
 #include "FormQXAccelDecel.h"
 #include "FormQXPIDLoop.h"
+#include "FormRelayOutputs.h"
 #include "FormSystem.h"
 #include "MDIFormFunctions.h"
 
@@ -36,6 +40,11 @@ const Entry Entries[] = {
     Of<FormQXAccelDecel>(AccelDecel),
     Of<FormAux>(Aux),
     Of<FormSystem>(System),
+    Of<FormAnalogOutputs>(AnalogOutput),
+    Of<FormRelayOutputs>(RelayOutput),
+    Of<FormLEDout>(LedOutput),
+    Of<FormFreqDigOutput>(FreqDigOutput1),
+    Of<FormFreqDigOutput2>(FreqDigOutput2),
 };
 
 const Entry &EntryOf(Kind kind)
