@@ -23,7 +23,7 @@ void Draw(QPainter &p)
 {
     using namespace BlockDrawing;
     // The settings column into the converter, the converter to the switch.
-    for (int i = 0; i < 6; ++i)
+    for (int i = 0; i < 4; ++i)
         p.drawLine(2295, 262 + 300 * i, 2760, 262 + 300 * i);
     Wire(p, {{2760, 262}, {2760, 1920}});
     Wire(p, {{2295, 2302}, {2520, 2302}});
@@ -44,6 +44,14 @@ void Draw(QPainter &p)
     p.drawLine(5760, 2587, 6960, 2587);
 }
 
+// Output 1 has Bias and Gain in the column too.
+void DrawOutput1(QPainter &p)
+{
+    Draw(p);
+    for (int i = 4; i < 6; ++i)
+        p.drawLine(2295, 262 + 300 * i, 2760, 262 + 300 * i);
+}
+
 void DrawSwitch(QPainter &p, const BlockWindow &w)
 {
     const QVariant blade = w.Picture(QStringLiteral("LineSwitch.Y2"));
@@ -61,7 +69,7 @@ void DrawSwitch(QPainter &p, const BlockWindow &w)
 BlockDesign Common(const QString &caption, int source, const QStringList &terminals)
 {
     BlockDesign d = BlockDesign::Window(caption, 0, QStringLiteral("html\\Frequency Digital Outputs.htm"),
-                                        QSize(8400, 3840));
+                                        QSize(8850, 3840), QPoint(450, 0));
     const int w = 855, h = 285;
     const BlockRow::Column column = BlockRow::LeftColumn(1440, w, h, 1320);
     d.rows = {
@@ -70,10 +78,10 @@ BlockDesign Common(const QString &caption, int source, const QStringList &termin
         column("On Threshold", 420),
         column("Off Threshold", 720),
         column("Invert", 1020),
-        BlockRow::Above(QStringLiteral("Status"), 5880, 2640, w, h, 1200),
+        BlockRow::Above(QStringLiteral("Status"), 5880, 3000, w, h, 1200),
         BlockRow::Below(QStringLiteral("Mode"), 4500, 2880, w, h, 1200),
     };
-    d.links = {{[source](int) { return source; }, QPoint(2340, 1920)}};
+    d.links = {{[source](int) { return source; }, QPoint(1560, 1860)}};
     d.closeAt = QPoint(6840, 120);
     d.texts = {
         BlockText::Terminal("LabelPos", {terminals[0]}, 6960, 1842),
@@ -134,6 +142,7 @@ BlockDesign BlockDesigns::FreqDigOutput()
     d.rows.append(column("Gain", 1620));
     d.rows.append(column("Source", 2640));
     d.linked = {{9, 0, 10}};
+    d.drawing = DrawOutput1;
     return d;
 }
 
@@ -153,7 +162,7 @@ BlockDesign BlockDesigns::FreqDigOutput2()
     d.rows.append(output1);
     d.linked = {{7, 0, 10}};
     d.texts.append({QStringLiteral("NOTE: When Mode=Freq, The output is the inverse of F/D 1 output."),
-                    QRect(120, 3360, 6600, 240), Qt::AlignLeft | Qt::AlignVCenter, QStringLiteral("Label7")});
+                    QRect(-330, 3480, 6600, 240), Qt::AlignLeft | Qt::AlignVCenter, QStringLiteral("Label7")});
     d.refreshRows = RefreshOutput2;
     return d;
 }

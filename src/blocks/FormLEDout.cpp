@@ -21,7 +21,7 @@ void Draw(QPainter &p)
     // Any source lights the lamp: the linked values into one bus.
     for (int i = 0; i < Sources; ++i)
         p.drawLine(5415, Top + Pitch * i + 142, 6480, Top + Pitch * i + 142);
-    Wire(p, {{6480, Top + 142}, {6480, Top + Pitch * 4 + 142}}, false);
+    Wire(p, {{6480, Top + 142}, {6480, 2797}}, false);
     Wire(p, {{6480, 2797}, {7290, 2797}});
     Wire(p, {{7507, 1845}, {7507, 2550}});
 }
@@ -67,7 +67,7 @@ void RefreshLamp(BlockWindow &window)
 BlockDesign BlockDesigns::LEDout()
 {
     BlockDesign d = BlockDesign::Window(QStringLiteral("LED Output"), 2, QStringLiteral("html\\LED Outputs.htm"),
-                                        QSize(8400, 3600));
+                                        QSize(8700, 3600), QPoint(300, 0));
     d.captions = {QStringLiteral("Run LED"), QStringLiteral("Fault LED")};
     d.parameter = [](int n, int row) { return 127 + 6 * (n - 1) + row; };
     const int w = 855, h = 285;

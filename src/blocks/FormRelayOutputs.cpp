@@ -17,8 +17,8 @@ void Draw(QPainter &p)
     Wire(p, {{2857, 1125}, {2857, 1515}});
     Wire(p, {{3075, 1702}, {3720, 1702}, {3720, 1920}, {4080, 1920}});
     Outline(p, {{4080, 1560}, {4080, 2280}, {4680, 1920}});
-    Wire(p, {{4380, 885}, {4380, 1740}});
-    Wire(p, {{4380, 2760}, {4380, 2100}});
+    Wire(p, {{4627, 885}, {4627, 1260}, {4380, 1260}, {4380, 1740}});
+    Wire(p, {{4627, 2460}, {4627, 2340}, {4380, 2340}, {4380, 2100}});
     p.drawLine(4680, 1920, 5040, 1920);
     p.drawLine(5895, 1920, 6180, 1920);
 
@@ -55,22 +55,20 @@ void DrawContact(QPainter &p, const BlockWindow &w)
 BlockDesign BlockDesigns::RelayOutputs()
 {
     BlockDesign d = BlockDesign::Window(QStringLiteral("Relay Output "), 2, QStringLiteral("html\\Relay Outputs.htm"),
-                                        QSize(7800, 3000));
+                                        QSize(9300, 3000));
     d.parameter = [](int n, int row) { return 89 + n + 2 * row; };
     const int w = 855, h = 285;
     d.rows = {
         BlockRow::Left(QStringLiteral("Source"), 1320, 1560, w, h, 1200),
         BlockRow::Above(QStringLiteral("Absolute Value"), 2430, 840, w, h, 1200),
-        BlockRow::Above(QStringLiteral("On Threshold"), 3960, 600, w, h, 1200),
-        BlockRow::Below(QStringLiteral("Off Threshold"), 3960, 2760 - h, w, h, 1200),
+        BlockRow::Above(QStringLiteral("On Threshold"), 4200, 600, w, h, 1200),
+        BlockRow::Left(QStringLiteral("Off Threshold"), 4200, 2460, w, h, 1200),
         BlockRow::Above(QStringLiteral("Status"), 5040, 1778, w, h, 1200),
         BlockRow::Left(QStringLiteral("Source"), 1320, 2040, w, h, 1200),
     };
-    d.rows[3] = BlockRow::Left(QStringLiteral("Off Threshold"), 3960, 2460, w, h, 1200);
     d.linked = {{5, 0, 10}};
     d.links = {{[](int n) { return 89 + n; }, QPoint(2220, 1320)}};
-    d.closeAt = QPoint(6300, 120);
-    d.helpAt = QPoint(4800, 120);
+    d.closeAt = QPoint(7800, 120);
     d.texts = {
         BlockText::Terminal("LabelNO", {"30", "33"}, 6360, 840),
         BlockText::Terminal("LabelNC", {"31", "34"}, 6840, 840),

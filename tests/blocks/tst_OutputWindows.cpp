@@ -323,7 +323,7 @@ private slots:
         QWidget *area = window->Area(0);
         QCOMPARE(area->toolTip(), QStringLiteral("Double Click to Actuate"));
         QCOMPARE(area->cursor().shape(), Qt::PointingHandCursor);
-        QCOMPARE(area->geometry(), Twips::Px(QRect(4560, 1920, 735, 735)));
+        QCOMPARE(area->geometry(), Twips::Px(QRect(4560, 1920, 735, 735).translated(window->Design().origin)));
     }
 
     // A double click on the switch flips the Mode between 0 and 1 when it may
