@@ -1,5 +1,6 @@
 #include "MDIFormMain.h"
 #include "MDIFormMainBlocks.h"
+#include "MDIFormMainBuilder.h"
 #include "ClassArvexQXDevices.h"
 #include "ClassMyHtmlHelp.h"
 #include "ClassQXPID.h"
@@ -522,6 +523,7 @@ void MDIFormMain::ConnectHandlers()
     on("mnuQuorvantWeb", [](int) { QDesktopServices::openUrl(QUrl(QStringLiteral("https://www.quorvant.com/"))); });
     on("mnuLinkCancel", [](int) {});
     ConnectBlockWindows(*this);
+    ConnectApplicationBuilder(*this);
     ConnectOnlineHandlers();
 
     for (QAction *action : std::as_const(m_items))

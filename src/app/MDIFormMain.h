@@ -64,6 +64,9 @@ public:
     // ---- public variables other windows read and write
 
     quint8 FormArgument() const { return m_FormArgument; }
+    // Opens, or brings forward, the block window that owns parameter p of the
+    // current device (MDIFormMainBlocks.cpp).
+    void OpenParentBlock(qint16 p);
     void SetFormArgument(quint8 value) { m_FormArgument = value; }
     // The program's one help object.
     ClassMyHtmlHelp &hHelp();

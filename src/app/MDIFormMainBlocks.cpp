@@ -1,10 +1,22 @@
 #include "MDIFormMainBlocks.h"
 #include "BlockWindow.h"
 #include "BlockWindows.h"
+#include "ClassArvexQXDevices.h"
+#include "ClassQXPID.h"
+#include "Devices.h"
 #include "FormIOConnections.h"
 #include "FormProcessOrder.h"
+#include "GlobalDevices.h"
+#include "GlobalLinks.h"
+#include "LinkMenuHost.h"
 #include "MDIFormFunctions.h"
 #include "MDIFormMain.h"
+
+#include <QAction>
+#include <QMdiArea>
+#include <QMdiSubWindow>
+#include <QMenu>
+#include <QSet>
 
 namespace {
 
@@ -22,7 +34,157 @@ void OpenAll(MDIFormMain &main, BlockWindows::Kind kind)
         OpenInstance(main, kind, n);
 }
 
+// The link pop-up of the main window, as the link gestures see it.
+class MainLinkMenu : public QObject, public LinkMenuHost
+{
+public:
+    explicit MainLinkMenu(MDIFormMain &main)
+        : QObject(&main)
+        , m_main(main)
+    {
+        m_previous = Global::SetLinkMenuHost(this);
+    }
+    ~MainLinkMenu() override { Global::SetLinkMenuHost(m_previous); }
+
+    void DisableLinkItems() override
+    {
+        for (const char *item : {"mnuLinkDelete", "mnuLinkOpenSource", "mnuLinkOpenDestination"})
+            m_main.SetItemEnabled(QString::fromLatin1(item), false);
+    }
+    void SetLinkItems(const Global::LinkMenuItems &items) override
+    {
+        Set("mnuLinkDelete", items.remove, items.removeTag);
+        Set("mnuLinkOpenSource", items.openSource, items.openSourceTag);
+        Set("mnuLinkOpenDestination", items.openDestination, items.openDestinationTag);
+    }
+    void ShowLinkMenu(QWidget *window, const QPoint &at) override
+    {
+        if (QMenu *menu = m_main.Menu(QStringLiteral("mnuLinkPopUp")))
+            menu->popup(window->mapToGlobal(at));
+    }
+
+private:
+    void Set(const char *item, bool enabled, int tag)
+    {
+        const QString name = QString::fromLatin1(item);
+        m_main.SetItemEnabled(name, enabled);
+        if (QAction *action = m_main.MenuItem(name))
+            action->setData(QString::number(tag));
+    }
+
+    MDIFormMain &m_main;
+    LinkMenuHost *m_previous = nullptr;
+};
+
+qint16 TagOf(MDIFormMain &main, const char *item)
+{
+    const QAction *action = main.MenuItem(QString::fromLatin1(item));
+    return action ? qint16(action->data().toString().toInt()) : qint16(0);
+}
+
+// A block name and the menu item that opens its window; tab > 0 also selects
+// that tab of the window the item brings forward.
+struct ParentBlock
+{
+    const char *name;
+    const char *item;
+    int tab = 0;
+};
+
+const ParentBlock ParentBlocks[] = {
+    {"Accel/Decel 1", "mnuQXAccelDecel(1)"},
+    {"Accel/Decel 2", "mnuQXAccelDecel(2)"},
+    {"AC-Diameter Calc", "mnuBlockAppCalc"},
+    {"AC-Roll Speed Calc", "mnuBlockAppCalc", 2},
+    {"AC-Tension Calc", "mnuBlockAppCalc", 3},
+    {"AC-CTCW", "mnuBlockAppCalc", 4},
+    {"Analog Input 1", "mnuBlockAnalogInput(1)"},
+    {"Analog Input 2", "mnuBlockAnalogInput(2)"},
+    {"Analog Input 3", "mnuBlockAnalogInput(3)"},
+    {"Analog Input 4", "mnuBlockAnalogInput(4)"},
+    {"Analog Output 1", "mnuBlockAnalogOutput(1)"},
+    {"Analog Output 2", "mnuBlockAnalogOutput(2)"},
+    {"Auxillary", "mnuAux"},
+    {"Brake Letoff", "mnuBrakeLetoff"},
+    {"Communications", "mnuCommunications"},
+    {"Digital Input 1", "mnuBlockDigitalInput(1)"},
+    {"Digital Input 2", "mnuBlockDigitalInput(2)"},
+    {"Digital Input 3", "mnuBlockDigitalInput(3)"},
+    {"Digital Input 4", "mnuBlockDigitalInput(4)"},
+    {"Digital Input 5", "mnuBlockDigitalInput(5)"},
+    {"Freq/Digital Output 1", "mnuBlockFreqDigOutput"},
+    {"Freq/Digital Output 2", "mnuBlockDigOutput"},
+    {"Frequency Input 1", "mnuBlockFreqInput1"},
+    {"Frequency Input 2", "mnuBlockFreqInput2"},
+    {"Internal Links", nullptr}, // followed to the link's source
+    {"LED-Fault", "mnuLEDitem(2)"},
+    {"LED-Run", "mnuLEDitem(1)"},
+    {"Length Calculator", "mnuPIDOptLenCalc"},
+    {"Logic Gate 1", "mnuLogicGate(1)"},
+    {"Logic Gate 2", "mnuLogicGate(2)"},
+    {"Logic Gate 3", "mnuLogicGate(3)"},
+    {"Logic Gate 4", "mnuLogicGate(4)"},
+    {"Logic Switch 1", "mnuLogicSwitch(1)"},
+    {"Logic Switch 2", "mnuLogicSwitch(2)"},
+    {"Logic Switch 3", "mnuLogicSwitch(3)"},
+    {"Logic Switch 4", "mnuLogicSwitch(4)"},
+    {"PID1", "mnuPIDLoop(1)"},
+    {"PID2", "mnuPIDLoop(2)"},
+    {"Reference Select 1", "mnuPIDQXBlockRefSel(1)"},
+    {"Reference Select 2", "mnuPIDQXBlockRefSel(2)"},
+    {"Relay Output 1", "mnuBlockRelayOutput(1)"},
+    {"Relay Output 2", "mnuBlockRelayOutput(2)"},
+    {"Sum 1", "mnuPIDQXBlockSum(1)"},
+    {"Sum 2", "mnuPIDQXBlockSum(2)"},
+    {"Threshold 1", "mnuPIDBlockThreshold(1)"},
+    {"Threshold 2", "mnuPIDBlockThreshold(2)"},
+    {"Threshold 3", "mnuPIDBlockThreshold(3)"},
+    {"Threshold 4", "mnuPIDBlockThreshold(4)"},
+    {"Timer 1", "mnuPIDOptTimer(1)"},
+    {"Timer 2", "mnuPIDOptTimer(2)"},
+    {"Timer 3", "mnuPIDOptTimer(3)"},
+    {"Timer 4", "mnuPIDOptTimer(4)"},
+    {"Turret Logic", "mnuPIDTurretLog"},
+};
+
 } // namespace
+
+void MDIFormMain::OpenParentBlock(qint16 p)
+{
+    // An internal link hands on to the parameter its source pointer names; a
+    // chain that comes back to a parameter already seen opens nothing.
+    QSet<int> visited;
+    for (int param = p;; ) {
+        if (visited.contains(param))
+            return;
+        visited.insert(param);
+        const ClassQXPID *device = Global::MainDevices().AvxQx().Item(Global::CurrentDeviceKey());
+        if (!device || param < 0 || param >= device->ParamCountSoftware())
+            return;
+        const QString name = device->ParamBlock(param);
+        const ParentBlock *row = nullptr;
+        for (const ParentBlock &r : ParentBlocks)
+            if (name == QLatin1String(r.name)) {
+                row = &r;
+                break;
+            }
+        if (!row)
+            return;
+        if (!row->item) {
+            param = qint16(device->ParamValue(param - 1));
+            continue;
+        }
+        const QString item = QString::fromLatin1(row->item);
+        if (!HasItemHandler(item))
+            return;
+        TriggerItem(item);
+        if (row->tab > 0)
+            if (QMdiSubWindow *sub = MdiArea()->currentSubWindow())
+                if (auto *window = qobject_cast<BlockWindow *>(sub->widget()))
+                    window->SelectTab(row->tab);
+        return;
+    }
+}
 
 void ConnectBlockWindows(MDIFormMain &main)
 {
@@ -61,4 +223,16 @@ void ConnectBlockWindows(MDIFormMain &main)
     main.SetItemHandler(QStringLiteral("mnuAux"), [m](int) { BlockWindows::Show(BlockWindows::Aux, m->MdiArea()); });
     main.SetItemHandler(QStringLiteral("mnuProcessOrder"), [m](int) { FormProcessOrder::Open(m->MdiArea()); });
     main.SetItemHandler(QStringLiteral("mnuShowIOList"), [m](int) { FormIOConnections::Open(m->MdiArea()); });
+    main.SetItemHandler(QStringLiteral("mnuInternalLinks"),
+                        [m](int) { BlockWindows::Show(BlockWindows::InternalLinks, m->MdiArea()); });
+
+    // The link pop-up's items act on the Tags the last right click gave them.
+    new MainLinkMenu(main);
+    main.SetItemHandler(QStringLiteral("mnuLinkDelete"),
+                        [m](int) { Global::RemoveLink(TagOf(*m, "mnuLinkDelete")); });
+    main.SetItemHandler(QStringLiteral("mnuLinkOpenSource"),
+                        [m](int) { m->OpenParentBlock(TagOf(*m, "mnuLinkOpenSource")); });
+    main.SetItemHandler(QStringLiteral("mnuLinkOpenDestination"),
+                        [m](int) { m->OpenParentBlock(TagOf(*m, "mnuLinkOpenDestination")); });
+    main.SetItemHandler(QStringLiteral("mnuLinkCancel"), [](int) {});
 }

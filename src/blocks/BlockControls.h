@@ -4,8 +4,11 @@
 // the value (its Tag holds the parameter's current editing state), and the
 // link icon of a pointer parameter.
 
+#include "GlobalLinks.h"
+
 #include <QLabel>
 #include <QLineEdit>
+#include <QPoint>
 
 // Mouse buttons and shift states as the block procedures count them:
 // buttons 1 left, 2 right, 4 middle; shift 1 Shift, 2 Ctrl, 4 Alt.
@@ -24,15 +27,42 @@ public:
     qint32 Tag() const { return m_tag; }
     void SetTag(qint32 tag) { m_tag = tag; }
 
+    // Takes part in links: takes drops of a dragged parameter, and starts a
+    // drag when armed by a press.
+    void SetLinking(bool on);
+    // The press at `at` may start a drag once the mouse leaves the drag distance.
+    void ArmDrag(const QPoint &at);
+
 signals:
     void MouseDown(int button, int shift, int x, int y);
+    void DragStart();
+    // A drag of `dragged` entered (0), left (1) or moved over (2) the
+    // control; the handler sets `*icon` to the drag icon to show.
+    void DragOver(const Global::LinkDragData &dragged, int state, QString *icon);
+    void DragDrop(const Global::LinkDragData &dragged);
 
 protected:
     void mousePressEvent(QMouseEvent *event) override;
+    void mouseMoveEvent(QMouseEvent *event) override;
+    void mouseReleaseEvent(QMouseEvent *event) override;
+    void dragEnterEvent(QDragEnterEvent *event) override;
+    void dragMoveEvent(QDragMoveEvent *event) override;
+    void dragLeaveEvent(QDragLeaveEvent *event) override;
+    void dropEvent(QDropEvent *event) override;
 
 private:
     qint32 m_tag = 0;
+    std::optional<QPoint> m_armedAt;
+    std::optional<Global::LinkDragData> m_over;
+    Qt::DropAction m_overAction = Qt::CopyAction;
 };
+
+// The drag icons: LinkArrow where a drop links, LinkArrowNo where it does not.
+namespace BlockDrag {
+QPixmap Picture(const QString &key);
+// The drop action that shows an icon while a drag is over a control.
+Qt::DropAction ActionOf(const QString &key);
+} // namespace BlockDrag
 
 // The link icon of a block's pointer parameter (its Tag holds the pointer's
 // number): a label with our picture, dragged and dropped on like a row label.

@@ -8,10 +8,13 @@
 #include "GlobalBlockFrame.h"
 #include "GlobalDevices.h"
 #include "GlobalHelp.h"
+#include "GlobalLinks.h"
 #include "GlobalModifyParamValue.h"
 #include "MDIFormFunctions.h"
 
+#include <QDrag>
 #include <QKeyEvent>
+#include <QMimeData>
 #include <QMdiSubWindow>
 #include <QPainter>
 #include <QPushButton>
@@ -175,14 +178,13 @@ BlockWindow::BlockWindow(const BlockDesign &design, int instance, QWidget *paren
             connect(box, &ParamTextBox::Click, this, [this, i] { Text1_Click(i); });
         connect(box, &ParamTextBox::EnterPressed, this, [this, i] { Text1_KeyPress(i); });
         if (design.labelsLink)
-            connect(label, &BlockLabel::MouseDown, this, [this, i](int button, int shift, int x, int y) {
-                Label1_MouseDown(i, button, shift, x, y);
-            });
+            ConnectLinks(label, int(Global::LinkControl::Label1), i);
     }
     for (const BlockLink &link : design.links) {
         auto *icon = new BlockLinkIcon(this);
         icon->SetTag(link.pointer ? link.pointer(instance) : 0);
         icon->move(Twips::Px(QRect(link.at + design.origin, QSize())).topLeft());
+        ConnectLinks(icon, int(Global::LinkControl::LinkLine), int(m_links.size()));
         m_links.append(icon);
     }
     for (int i = 0; i < design.buttons.size(); ++i) {
@@ -301,12 +303,20 @@ void BlockWindow::RefreshRows()
     }
 }
 
+void BlockWindow::RefreshButtons()
+{
+    for (int i = 0; i < m_buttons.size(); ++i)
+        if (const auto &enabled = m_design.buttons[i].enabled)
+            m_buttons[i]->setEnabled(enabled(*this));
+}
+
 void BlockWindow::TimerUpdateScreen_Timer()
 {
     // A refresh that fails would fail again at every tick: report it once and stop.
     const bool done = Global::RunGuarded([this] {
         RefreshLinkedTags();
         RefreshTags();
+        RefreshButtons();
         RefreshRows();
         RefreshLinkedLabels();
         for (const BlockFollower &f : m_design.followers)
@@ -350,7 +360,42 @@ void BlockWindow::Text1_Click(int index) { EditRow(index); }
 
 void BlockWindow::Text1_KeyPress(int index) { EditRow(index); }
 
-void BlockWindow::Label1_MouseDown(int, int, int, int, int) {}
+void BlockWindow::ConnectLinks(BlockLabel *control, int kindNumber, int index)
+{
+    const auto kind = Global::LinkControl(kindNumber);
+    control->SetLinking(true);
+    connect(control, &BlockLabel::MouseDown, this, [=](int button, int shift, int x, int y) {
+        Global::RunGuarded([&] {
+            if (Global::LinkMouseDown(*this, kind, index, button, shift, QPoint(x, y)))
+                control->ArmDrag(QPoint(x, y));
+        });
+    });
+    connect(control, &BlockLabel::DragStart, this, [=] { StartDrag(control, kindNumber); });
+    connect(control, &BlockLabel::DragOver, this, [=](const Global::LinkDragData &dragged, int state, QString *icon) {
+        Global::RunGuarded([&] {
+            if (const std::optional<QString> chosen = Global::LinkDragOver(*this, kind, index, dragged, state))
+                *icon = *chosen;
+        });
+    });
+    connect(control, &BlockLabel::DragDrop, this, [=](const Global::LinkDragData &dragged) {
+        Global::RunGuarded([&] { Global::LinkDragDrop(*this, kind, index, dragged); });
+    });
+}
+
+void BlockWindow::StartDrag(BlockLabel *control, int kind)
+{
+    Global::LinkDragData data;
+    data.param = control->Tag();
+    data.kind = Global::LinkControl(kind);
+    auto *drag = new QDrag(control);
+    drag->setMimeData(data.ToMime());
+    // Two accepted actions so that every drop on a label or icon is decided by
+    // the drop rule; the icon before the first target is LinkArrowNo.
+    drag->setDragCursor(BlockDrag::Picture(Global::LinkArrow), Qt::LinkAction);
+    drag->setDragCursor(BlockDrag::Picture(Global::LinkArrowNo), Qt::CopyAction);
+    drag->setDragCursor(BlockDrag::Picture(Global::LinkArrowNo), Qt::IgnoreAction);
+    drag->exec(Qt::LinkAction | Qt::CopyAction, Qt::CopyAction);
+}
 
 void BlockWindow::DrawDiagram(QPainter &painter)
 {

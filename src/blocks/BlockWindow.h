@@ -131,6 +131,8 @@ struct BlockButton
     QString caption;
     QRect place;
     std::function<void(BlockWindow &window)> click;
+    // Whether the button is enabled, asked at every tick; none: always.
+    std::function<bool(const BlockWindow &window)> enabled;
 };
 
 // Which value-box event opens the editor.
@@ -236,6 +238,9 @@ public:
     QPushButton *CommandHelp() const { return m_commandHelp; }
     QPushButton *CommandClose() const { return m_commandClose; }
 
+    // Shows page k (from 1) of a window with tabs; a window without tabs ignores it.
+    virtual void SelectTab(int) {}
+
     // The timer's tick: the rows on the current device.
     void TimerUpdateScreen_Timer();
     void CommandHelp_Click();
@@ -245,6 +250,7 @@ protected:
     // The tick, in this order: labels whose parameter follows a pointer, the
     // rows, the window's own pictures. A window overrides what it has of its own.
     virtual void RefreshTags() {}
+    void RefreshButtons();
     virtual void RefreshRows();
     virtual void RefreshOwn() {}
     // The diagram under the controls, in twips from the design's origin; by
@@ -259,8 +265,9 @@ private:
     void Text1_MouseDown(int index, int button, int shift);
     void Text1_Click(int index);
     void Text1_KeyPress(int index);
-    // Links by drag and drop take their start here.
-    void Label1_MouseDown(int index, int button, int shift, int x, int y);
+    // Labels and link icons route their link events to the shared procedures.
+    void ConnectLinks(BlockLabel *control, int kind, int index);
+    void StartDrag(BlockLabel *control, int kind);
     void EditRow(int index);
     // Rows that follow a pointer: their parameter before the rows, their
     // caption after.

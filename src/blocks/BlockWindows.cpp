@@ -5,6 +5,7 @@
 #include "FormAux.h"
 #include "FormFreqDigOutput.h"
 #include "FormLEDout.h"
+#include "FormInternalLinks.h"
 #include "FormPIDQXSetpointSum.h"
 #include "FormQXAccelDecel.h"
 #include "FormQXPIDLoop.h"
@@ -45,6 +46,7 @@ const Entry Entries[] = {
     Of<FormLEDout>(LedOutput),
     Of<FormFreqDigOutput>(FreqDigOutput1),
     Of<FormFreqDigOutput2>(FreqDigOutput2),
+    Of<FormInternalLinks>(InternalLinks),
 };
 
 const Entry &EntryOf(Kind kind)

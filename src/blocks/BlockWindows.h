@@ -24,6 +24,7 @@ enum Kind {
     LedOutput,     // "Run LED", "Fault LED"
     FreqDigOutput1, // "Frequency/Digital Output 1", one window
     FreqDigOutput2, // "Frequency/Digital Output 2", one window
+    InternalLinks, // "Internal Links", one window
 };
 
 // The caption of a kind's window for an instance (single windows ignore it).

@@ -3,6 +3,7 @@
 #include "BlockWindow.h"
 #include "ClassArvexQXDevices.h"
 #include "ClassQXPID.h"
+#include "ClassQXPIDConflicts.h"
 #include "Global.h"
 #include "GlobalValueText.h"
 #include "ModifyValueRules.h"
@@ -410,11 +411,14 @@ void FormModifyValue::CommandOK_Click()
         return;
     case Check::AskLinks:
         m_newParamValue = check.value;
-        // The parameter this pointer already drives asks no question.
-        if (device.ParamSource(check.value) == m_paramTag
-            || device.OverWriteConflicts(check.value)) {
+        // The parameter this pointer already drives asks no question. The
+        // other pointer is cleared only with the store, after the caller's
+        // last checks: a refused store then keeps the old link.
+        m_clearPointer = device.ParamSource(check.value) == m_paramTag ? 0 : Global::AskOverWriteConflicts(device, check.value);
+        if (m_clearPointer >= 0) {
             Accept(check.value, 0);
         } else {
+            m_clearPointer = 0;
             FocusEntry();
         }
         return;

@@ -40,6 +40,9 @@ public:
     bool Cancel() const { return m_cancel; }
     qint32 NewParamValue() const { return m_newParamValue; }
     qint32 NewParamValue2() const { return m_newParamValue2; }
+    // The pointer the user agreed to unlink for the new value (0: none); the
+    // caller clears it together with its store.
+    qint32 ClearPointer() const { return m_clearPointer; }
 
     // Prepares one use. TwoTag: none for one parameter, 1 two-word (the
     // current value is the low word, CurrentValue2 the high word), 2 volts.
@@ -113,6 +116,7 @@ private:
     bool m_cancel = true;
     qint32 m_newParamValue = 0;
     qint32 m_newParamValue2 = 0;
+    qint32 m_clearPointer = 0;
 
     QString m_enteredText;
     bool m_twoWordMode = false;

@@ -68,6 +68,12 @@ void ModifyParamValue(ClassArvexQXDevices &devices, const QVariant &key, int par
         NotStored(QStringLiteral("parameter (%1) is now %2.").arg(param).arg(GetParamStateText(devices, key, param, state)));
         return;
     }
+    if (const qint32 other = form.ClearPointer()) {
+        // The other pointer lets go only now, and a refusal keeps both as they were.
+        device->SetParamValue(other, 0);
+        if (device->ParamValue(other) != 0)
+            return;
+    }
     if (!mode || *mode == ModifyVolts) {
         device->SetParamValue(param, form.NewParamValue());
     } else if (*mode == ModifyTwoWord) {

@@ -6,6 +6,7 @@
 #include "Global.h"
 #include "GlobalDevices.h"
 #include "IOListingRecordset.h"
+#include "MessageHost.h"
 #include "ScreenVectors.h"
 
 #include <limits>
@@ -254,8 +255,8 @@ bool BuilderEngine::AddARecord(IOListingRecordset *r, qint16 IONumber, const QSt
     // The build goes on without its listing; say so once, not at every row.
     if (!m_listingErrorShown) {
         m_listingErrorShown = true;
-        Global::ShowMessage(QStringLiteral("The Input/Output listing could not be recorded:\n") + r->LastError(), MessageStyle::Exclamation,
-                            QString());
+        Global::ShowMessage(QStringLiteral("The Input/Output listing could not be recorded:\n") + r->LastError(),
+                            MessageStyle::Exclamation, QString());
     }
     return false;
 }

@@ -61,5 +61,20 @@ bool IOListingRecordset::AddNew(qint16 ioNumber, const QString &inputOutput, con
         m_lastError = q.lastError().text();
         return false;
     }
+    m_lastRowId = q.lastInsertId().toLongLong();
+    return true;
+}
+
+bool IOListingRecordset::DeleteRow(qint64 rowId)
+{
+    if (!m_connection)
+        return false;
+    QSqlQuery q(m_connection->Database());
+    q.prepare(QStringLiteral("DELETE FROM IOListing WHERE rowid = ?"));
+    q.addBindValue(rowId);
+    if (!q.exec()) {
+        m_lastError = q.lastError().text();
+        return false;
+    }
     return true;
 }

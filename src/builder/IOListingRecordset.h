@@ -25,9 +25,14 @@ public:
     bool DeleteAllRecords();
     // Adds one row {IONumber, InputOutput, Assignment}; false on a database error.
     bool AddNew(qint16 ioNumber, const QString &inputOutput, const QString &assignment);
+    // The row the last AddNew added (its SQLite row id); -1 before any.
+    qint64 LastRowId() const { return m_lastRowId; }
+    // Removes one row added earlier; false on a database error.
+    bool DeleteRow(qint64 rowId);
     QString LastError() const { return m_lastError; }
 
 private:
     std::unique_ptr<ScopedConnection> m_connection;
     QString m_lastError;
+    qint64 m_lastRowId = -1;
 };

@@ -2,6 +2,7 @@
 // a frequency-input mode and the addressing mode do to other parameters.
 
 #include "ClassQXPID.h"
+#include "ClassQXPIDConflicts.h"
 #include "Global.h"
 #include "MessageHost.h"
 
@@ -207,17 +208,25 @@ void ClassQXPID::ShapeParameter(int d, const ParamShape &shape)
 
 // ---------------------------------------------------------------- links
 
-bool ClassQXPID::OverWriteConflicts(int checkTag)
+qint32 Global::AskOverWriteConflicts(const ClassQXPID &set, int checkTag)
 {
-    const qint32 q = ParamSource(checkTag);
+    const qint32 q = set.ParamSource(checkTag);
     if (q == 0)
-        return true;
-    const QString text = ParamName(q) + QStringLiteral(" is already set to (") + QString::number(checkTag)
-                         + QStringLiteral(") ") + ParamName(checkTag) + QStringLiteral(".\n")
+        return 0;
+    const QString text = set.ParamName(q) + QStringLiteral(" is already set to (") + QString::number(checkTag)
+                         + QStringLiteral(") ") + set.ParamName(checkTag) + QStringLiteral(".\n")
                          + QStringLiteral("Overwrite this input?");
     if (Global::ShowMessage(text, MessageStyle::YesNo, QStringLiteral("Overwrite destination conflict?"))
         != MessageStyle::Yes)
-        return false;
+        return -1;
+    return q;
+}
+
+bool ClassQXPID::OverWriteConflicts(int checkTag)
+{
+    const qint32 q = Global::AskOverWriteConflicts(*this, checkTag);
+    if (q <= 0)
+        return q == 0;
     SetParamValue(q, 0);
     // When 0 is outside the pointer's limits it was refused (with its message):
     // the pointer still drives the parameter, so there is no agreement to report.

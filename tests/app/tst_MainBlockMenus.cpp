@@ -1,15 +1,24 @@
+// Block windows from the main window: their menu items, editing from them,
+// Enter in a value box, the link pop-up and opening the block that owns a parameter.
 #include "BlockControls.h"
 #include "BlockWindow.h"
 #include "FormModifyValue.h"
+#include "GlobalLinks.h"
 #include "MainWindowFixture.h"
 #include "TestMain.h"
 
 #include <QAction>
+#include <QApplication>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QMdiArea>
 #include <QMdiSubWindow>
 #include <QFontMetrics>
+#include <QDrag>
+#include <QGuiApplication>
+#include <QMenu>
+#include <QTimer>
+#include <QWindow>
 
 using namespace MainFixture;
 
@@ -23,9 +32,30 @@ QStringList Captions(QMdiArea *area)
             out.append(sub->widget()->windowTitle());
     return out;
 }
+QString ActiveCaption(MDIFormMain *main)
+{
+    QMdiSubWindow *sub = main->MdiArea()->currentSubWindow();
+    return sub && sub->widget() ? sub->widget()->windowTitle() : QString();
+}
+
+// The first parameter of the device whose block has this name.
+int FirstOfBlock(const ClassQXPID &device, const QString &name)
+{
+    for (int p = 0; p < device.ParamCountSoftware(); ++p)
+        if (device.ParamBlock(p) == name)
+            return p;
+    return -1;
+}
+
+BlockWindow *Active(MDIFormMain *main)
+{
+    QMdiSubWindow *sub = main->MdiArea()->currentSubWindow();
+    return sub ? qobject_cast<BlockWindow *>(sub->widget()) : nullptr;
+}
 } // namespace
 
-// The Function Blocks items of the block windows, from the main window.
+// The Function Blocks items of the block windows, from the main window; the
+// link pop-up on their labels and opening the block that owns a parameter.
 class TestMainBlockMenus : public QObject
 {
     Q_OBJECT
@@ -90,6 +120,213 @@ private slots:
         // The colours come from the settings the start-up read.
         QCOMPARE(window->Text1(7)->palette().color(QPalette::Text), QColor(Qt::black));
         QCOMPARE(window->Text1(17)->palette().color(QPalette::Text), QColor(0x7F, 0x7F, 0x7F));
+    }
+
+    // Enter (either key) in a focused value box opens the editor in every
+    // block window the menu opens, as the key reaches the box in the program.
+    void enterOpensTheEditor_data()
+    {
+        QTest::addColumn<QString>("item");
+        for (const char *item : {"mnuPIDLoop(1)", "mnuPIDQXBlockSum(1)", "mnuQXAccelDecel(1)", "mnuAux",
+                                 "mnuInternalLinks"})
+            QTest::newRow(item) << QString::fromLatin1(item);
+    }
+    void enterOpensTheEditor()
+    {
+        QFETCH(QString, item);
+        Window win;
+        QVERIFY(win.Start());
+        win->show();
+        QVERIFY(QTest::qWaitForWindowExposed(win.w.get()));
+        win->TriggerItem(item);
+        auto *window = qobject_cast<BlockWindow *>(win->MdiArea()->currentSubWindow()->widget());
+        QVERIFY(window);
+        window->TimerUpdateScreen_Timer();
+        ParamTextBox *box = nullptr;
+        for (int i = 0; i < window->RowCount() && !box; ++i)
+            if (window->Text1(i)->Tag() == 0)
+                box = window->Text1(i);
+        QVERIFY(box);
+
+        int opened = 0;
+        const auto previous = FormModifyValue::SetModalRunner([&](FormModifyValue &form) {
+            ++opened;
+            form.show();
+            form.CommandCancel()->click();
+        });
+        for (const Qt::Key key : {Qt::Key_Return, Qt::Key_Enter}) {
+            win->activateWindow();
+            box->setFocus();
+            QTRY_COMPARE(QApplication::focusWidget(), static_cast<QWidget *>(box));
+            QTest::keyClick(win->windowHandle(), key, key == Qt::Key_Enter ? Qt::KeypadModifier : Qt::NoModifier);
+        }
+        FormModifyValue::SetModalRunner(previous);
+        QCOMPARE(opened, 2);
+    }
+
+    // Internal Links shows the one window and gives it the focus.
+    void internalLinksItem()
+    {
+        Window win;
+        QVERIFY(win.Start());
+        QVERIFY(win->MenuItem(QStringLiteral("mnuInternalLinks"))->isEnabled());
+        win->TriggerItem(QStringLiteral("mnuInternalLinks"));
+        win->TriggerItem(QStringLiteral("mnuPIDLoop(1)"));
+        win->TriggerItem(QStringLiteral("mnuInternalLinks"));
+        QCOMPARE(Captions(win->MdiArea()), (QStringList{"Internal Links", "PID Loop 1"}));
+        QCOMPARE(ActiveCaption(win.w.get()), QStringLiteral("Internal Links"));
+    }
+
+    // The block that owns a parameter of the factory table opens, or comes forward.
+    void openParentBlock_data()
+    {
+        QTest::addColumn<QString>("block");
+        QTest::addColumn<QString>("caption");
+        QTest::newRow("PID1") << "PID1" << "PID Loop 1";
+        QTest::newRow("PID2") << "PID2" << "PID Loop 2";
+        QTest::newRow("Sum 1") << "Sum 1" << "Setpoint Sum 1";
+        QTest::newRow("Sum 2") << "Sum 2" << "Setpoint Sum 2";
+        QTest::newRow("Accel/Decel 1") << "Accel/Decel 1" << "Accel/Decel 1";
+        QTest::newRow("Accel/Decel 2") << "Accel/Decel 2" << "Accel/Decel 2";
+        QTest::newRow("Auxillary") << "Auxillary" << "Auxillary Parameters";
+        QTest::newRow("no row: Processing Order") << "Processing Order" << "";
+    }
+    void openParentBlock()
+    {
+        QFETCH(QString, block);
+        QFETCH(QString, caption);
+        Window win;
+        QVERIFY(win.Start());
+        const int p = FirstOfBlock(*win.Device(), block);
+        QVERIFY(p > 0);
+        win->OpenParentBlock(qint16(p));
+        QCOMPARE(Captions(win->MdiArea()), caption.isEmpty() ? QStringList() : QStringList{caption});
+        win->OpenParentBlock(qint16(p));
+        QCOMPARE(Captions(win->MdiArea()).size(), caption.isEmpty() ? 0 : 1);
+        QCOMPARE(MessageTexts(), QStringList());
+    }
+
+    // "Internal Links" follows parameter p - 1 to the source's block; a chain
+    // that comes back stops, opening nothing.
+    void openParentBlockFollowsInternalLinks()
+    {
+        Window win;
+        QVERIFY(win.Start());
+        ClassQXPID *device = win.Device();
+        QCOMPARE(device->ParamBlock(148), QStringLiteral("Internal Links"));
+        device->SetParamValue(147, 471); // a parameter of PID loop 2
+        win->OpenParentBlock(148);
+        QCOMPARE(Captions(win->MdiArea()), QStringList{"PID Loop 2"});
+
+        // 148 -> P147 = 146 -> P145 = 148 again.
+        device->SetParamValue(147, 146);
+        device->SetParamValue(145, 148);
+        win->OpenParentBlock(148);
+        QCOMPARE(Captions(win->MdiArea()), QStringList{"PID Loop 2"});
+        // Out of the set, or an empty name: nothing.
+        win->OpenParentBlock(-1);
+        win->OpenParentBlock(qint16(device->ParamCountSoftware()));
+        QCOMPARE(Captions(win->MdiArea()), QStringList{"PID Loop 2"});
+        QCOMPARE(MessageTexts(), QStringList());
+    }
+
+    // A link made between PID loops 1 and 2; a right click on the driven
+    // label shows the pop-up whose items open the source and remove the link.
+    void popUpOnALinkedLabel()
+    {
+        Window win;
+        QVERIFY(win.Start());
+        ClassQXPID *device = win.Device();
+        win->TriggerItem(QStringLiteral("mnuPIDLoop(1)"));
+        win->TriggerItem(QStringLiteral("mnuPIDLoop(2)"));
+        BlockWindow *two = Active(win.w.get());
+        QVERIFY(two);
+        Global::LinkDragDrop(*two, Global::LinkControl::Label1, 0, {352, Global::LinkControl::Label1});
+        QCOMPARE(device->ParamValue(139), 352);
+        QCOMPARE(device->ParamValue(140), 470);
+
+        QTest::mouseClick(two->Label1(0), Qt::RightButton);
+        QMenu *menu = win->Menu(QStringLiteral("mnuLinkPopUp"));
+        QVERIFY(menu->isVisible());
+        menu->hide();
+        QAction *remove = win->MenuItem(QStringLiteral("mnuLinkDelete"));
+        QAction *source = win->MenuItem(QStringLiteral("mnuLinkOpenSource"));
+        QAction *destination = win->MenuItem(QStringLiteral("mnuLinkOpenDestination"));
+        QVERIFY(remove->isEnabled() && source->isEnabled() && !destination->isEnabled());
+        QCOMPARE(remove->data().toString(), QStringLiteral("140"));
+        QCOMPARE(source->data().toString(), QStringLiteral("140"));
+        QVERIFY(win->MenuItem(QStringLiteral("mnuLinkCancel"))->isEnabled());
+
+        source->trigger();
+        QCOMPARE(ActiveCaption(win.w.get()), QStringLiteral("PID Loop 1"));
+        remove->trigger();
+        QCOMPARE(device->ParamValue(140), 0);
+        QCOMPARE(device->ParamValue(139), 0);
+        QCOMPARE(device->ParamSource(470), 0);
+
+        // A label in state 0: the menu shows with every item but Cancel disabled.
+        QTest::mouseClick(two->Label1(0), Qt::RightButton);
+        menu->hide();
+        QVERIFY(!remove->isEnabled() && !source->isEnabled() && !destination->isEnabled());
+        QCOMPARE(MessageTexts(), QStringList());
+    }
+
+    // A real drag with the mouse from a label of PID Loop 1 onto a label of
+    // PID Loop 2 makes internal link 1; the pop-up on the target opens loop 1
+    // and removes the link.
+    void dragALabelOntoAnother()
+    {
+        // The offscreen platform has no drag and drop; this case runs under a
+        // virtual X display (the suite's .xvfb entry).
+        if (QGuiApplication::platformName() != QLatin1String("xcb"))
+            QSKIP("needs a display with drag and drop (xcb)");
+        Window win;
+        QVERIFY(win.Start());
+        ClassQXPID *device = win.Device();
+        win->resize(1400, 900);
+        win->show();
+        QVERIFY(QTest::qWaitForWindowExposed(win.w.get()));
+        win->TriggerItem(QStringLiteral("mnuPIDLoop(1)"));
+        BlockWindow *one = Active(win.w.get());
+        win->TriggerItem(QStringLiteral("mnuPIDLoop(2)"));
+        BlockWindow *two = Active(win.w.get());
+        QVERIFY(one && two);
+        win->MdiArea()->tileSubWindows();
+        QWindow *handle = win->windowHandle();
+        BlockLabel *from = one->Label1(1); // (353) Prop Gain
+        BlockLabel *onto = two->Label1(1); // (471) Prop Gain
+        const QPoint start = from->mapTo(win.w.get(), QPoint(4, 4));
+        const QPoint end = onto->mapTo(win.w.get(), QPoint(4, 4));
+        QVERIFY(!from->visibleRegion().isEmpty() && !onto->visibleRegion().isEmpty());
+
+        // The drag runs its own loop: once it is under way, the moves and the
+        // release come from inside it.
+        QTimer poll;
+        connect(&poll, &QTimer::timeout, this, [&] {
+            if (!from->findChild<QDrag *>())
+                return;
+            poll.stop();
+            for (int step = 1; step <= 10; ++step)
+                QTest::mouseMove(handle, start + (end - start) * step / 10);
+            QTest::mouseRelease(handle, Qt::LeftButton, Qt::NoModifier, end);
+        });
+        poll.start(10);
+        QTest::mousePress(handle, Qt::LeftButton, Qt::NoModifier, start);
+        QTest::mouseMove(handle, start + QPoint(QApplication::startDragDistance() + 5, 0));
+        QTRY_COMPARE(device->ParamValue(140), 471);
+        QCOMPARE(device->ParamValue(139), 353);
+        two->TimerUpdateScreen_Timer();
+        QCOMPARE(two->Text1(1)->Tag(), qint32(ParamStateLinkedDestination));
+        QVERIFY(two->Text1(1)->toolTip().contains(QStringLiteral("via Internal Link 1 from (353)")));
+
+        QTest::mouseClick(onto, Qt::RightButton);
+        win->Menu(QStringLiteral("mnuLinkPopUp"))->hide();
+        win->MenuItem(QStringLiteral("mnuLinkOpenSource"))->trigger();
+        QCOMPARE(ActiveCaption(win.w.get()), QStringLiteral("PID Loop 1"));
+        win->MenuItem(QStringLiteral("mnuLinkDelete"))->trigger();
+        QCOMPARE(device->ParamValue(140), 0);
+        QCOMPARE(device->ParamValue(139), 0);
+        QCOMPARE(MessageTexts(), QStringList());
     }
 };
 

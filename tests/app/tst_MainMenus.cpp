@@ -128,13 +128,13 @@ private slots:
                                  "mnuOptionsShowTipsonStartup", "mnuWindowCascade", "mnuWindowCloseAll",
                                  "mnuHelpContents", "mnuHelpArvexQXManual", "mnuNetwork", "mnuFileNotes",
                                  "mnuSoftware", "mnuOptionsColorSettings", "mnuHelpAbout", "mnuGettingStartedTips",
-                                 "mnuDebugDebug"})
+                                 "mnuDebugDebug", "mnuFormWizard"})
             QVERIFY2(win->MenuItem(name)->isEnabled(), name);
         // Offline rules, and items whose windows are not there.
         for (const char *name : {"mnuToolsReInitDrive", "mnuToolsResetDrive", "mnuToolsLoadDrive", "mnuToolsSaveDrive",
                                  "mnuToolsWatchSave(0)", "mnuToolsWatchSave(1)", "mnuFilePrint",
                                  "mnuBlockAnalogInput(1)",
-                                 "mnuGraph", "mnuFormWizard", "mnuLoadPIDFirm"})
+                                 "mnuGraph", "mnuLoadPIDFirm"})
             QVERIFY2(!win->MenuItem(name)->isEnabled(), name);
         QVERIFY(!win->ItemChecked("mnuToolsOnline"));
         // The tips send the user to the I/O listing, so its item is there to use.

@@ -9,6 +9,7 @@
 #include "FormModifyValue.h"
 #include "GlobalDevices.h"
 #include "GlobalParamState.h"
+#include "MDIFormFunctions.h"
 #include "ScriptedMessages.h"
 
 #include <QLineEdit>
@@ -47,6 +48,41 @@ inline void DefaultColours()
     for (int s = 0; s <= 6; ++s)
         Global::SetStateColors(s, Global::DefaultStateColors(s));
 }
+
+// The texts of the messages shown so far.
+inline QStringList MessageTexts()
+{
+    QStringList out;
+    for (const RecordedMessage &m : ScriptedMessages::Instance().Messages())
+        out.append(m.text);
+    return out;
+}
+
+// What a block test sets up around each case: a stand-in main window first in
+// the window list and the default colours for the whole run; a fresh message
+// script and an offline parameter-set host for each test, and no device left.
+struct TestFrame
+{
+    std::unique_ptr<QWidget> mainWindow;
+    std::unique_ptr<RecordingHost> host;
+
+    void InitTestCase()
+    {
+        mainWindow = std::make_unique<QWidget>();
+        MDIFormFunctions::RegisterForm(mainWindow.get());
+        DefaultColours();
+    }
+    void Init()
+    {
+        ScriptedMessages::Instance().Clear();
+        host = std::make_unique<RecordingHost>();
+    }
+    void Cleanup()
+    {
+        host.reset();
+        RemoveDevices();
+    }
+};
 
 // Stands in for the modal loop: every editor that opens is shown (not
 // modally) and handed to the script, which ends it with OK or Cancel.

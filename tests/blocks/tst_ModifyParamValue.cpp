@@ -242,6 +242,32 @@ private slots:
         QCOMPARE(device->ParamSource(200), 67);
     }
 
+    // Mended: agreeing to the question clears the other pointer only with the
+    // store, so a store refused by the last check keeps the old link.
+    void conflictClearedOnlyWithTheStore()
+    {
+        ClassQXPID *device = CurrentDevice();
+        device->SetParamValue(68, 200);
+        device->SetParamValue(149, 5);
+        EditorScript editor([&](FormModifyValue &form) {
+            QComboBox *combo = form.ComboParameterSelect();
+            combo->setCurrentIndex(combo->findText(QStringLiteral("200 P200")));
+            form.CommandOK()->click();
+            QVERIFY(!form.isVisible());
+            // The pointer is still linked while the editor closes ...
+            QCOMPARE(device->ParamValue(68), 200);
+            // ... when internal link 6 takes the edited pointer over.
+            device->SetParamValue(150, 67);
+        });
+        ScriptedMessages::Instance().Answer(MessageStyle::Yes);
+        Modify(67);
+        QCOMPARE(ScriptedMessages::Instance().Count(), 2);
+        QVERIFY(Messages().last().startsWith(QStringLiteral("The new value was not stored")));
+        QCOMPARE(device->ParamValue(68), 200);
+        QCOMPARE(device->ParamSource(200), 68);
+        QCOMPARE(device->ParamValue(67), 0);
+    }
+
     // Mended: the pointer's own limits come before the question, so agreeing
     // never loses the other link to a store that is then refused; and naming
     // the parameter the pointer already drives asks nothing.

@@ -2,6 +2,7 @@
 #include "BlockControls.h"
 #include "BlockFixture.h"
 #include "FormQXPIDLoop.h"
+#include "GlobalLinks.h"
 #include "MDIFormFunctions.h"
 #include "TestMain.h"
 
@@ -9,7 +10,7 @@ using namespace BlockFixture;
 
 // The road of one edit, online against the simulated controller: a click on a
 // PID value, the editor, the store, the write, and the scan that brings the
-// controller's value back into the window.
+// controller's value back into the window; the same for a link made by a drop.
 class TestOnlineEdit : public QObject
 {
     Q_OBJECT
@@ -64,6 +65,47 @@ private slots:
         QTRY_COMPARE(set->ParamValue(359), 1300);
         window.TimerUpdateScreen_Timer();
         QCOMPARE(window.Text1(7)->text(), QStringLiteral("13.00 %"));
+    }
+
+    // A link made by a drop: in STOP both pointers reach the controller and
+    // what it holds comes back with the scan; in RUN the drop shows its
+    // message and nothing is written.
+    void dropReachesTheController()
+    {
+        ClassQXPID *set = rig.AddDevice(1);
+        Global::SetCurrentDeviceKey(set->Key());
+        rig.sim->SetParam(1, RUN_MODE_PARAM, 0);
+        rig.GoOnline(0);
+        QTRY_VERIFY(rig.machine->CommState() >= CommStateMachine::ONLINE_IDLE);
+        QTRY_COMPARE(set->ParamValue(RUN_MODE_PARAM), 0);
+
+        FormQXPIDLoop one(1), two(2);
+        Global::LinkDragDrop(two, Global::LinkControl::Label1, 0, {352, Global::LinkControl::Label1});
+        QCOMPARE(OnlineRig::MessageTexts(), QStringList());
+        QTRY_COMPARE(rig.sim->Param(1, 139), quint16(352));
+        QTRY_COMPARE(rig.sim->Param(1, 140), quint16(470));
+        QTRY_COMPARE(set->ParamWriteFlag(140), 0);
+        two.TimerUpdateScreen_Timer();
+        QCOMPARE(two.Text1(0)->Tag(), qint32(ParamStateLinkedDestination));
+
+        // What the controller holds comes back with the scan.
+        rig.sim->SetParam(1, 139, 353);
+        QTRY_COMPARE(set->ParamValue(139), 353);
+
+        // In RUN: the message, and no write.
+        rig.sim->SetParam(1, RUN_MODE_PARAM, 1);
+        QTRY_COMPARE(set->ParamValue(RUN_MODE_PARAM), 1);
+        const int writes = int(rig.RequestsTo(1, 16).size());
+        Global::LinkDragDrop(two, Global::LinkControl::Label1, 1, {354, Global::LinkControl::Label1});
+        QCOMPARE(OnlineRig::MessageTexts(),
+                 QStringList{"Cannot link parameters while the " + set->Name()
+                             + " unit is in the RUN mode.\r\nPlace the device in the STOP mode and try again."});
+        QCOMPARE(set->ParamValue(141), 0);
+        // Several further polls give a write that must not come its chance.
+        const int seen = int(rig.sim->Requests().size());
+        QTRY_VERIFY(rig.sim->Requests().size() >= seen + 5);
+        QCOMPARE(int(rig.RequestsTo(1, 16).size()), writes);
+        QCOMPARE(rig.sim->Param(1, 141), quint16(0));
     }
 };
 

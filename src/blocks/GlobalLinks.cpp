@@ -1,0 +1,277 @@
+#include "GlobalLinks.h"
+#include "BlockControls.h"
+#include "BlockWindow.h"
+#include "ClassArvexQXDevices.h"
+#include "ClassQXPID.h"
+#include "Devices.h"
+#include "Global.h"
+#include "GlobalDevices.h"
+#include "GlobalParamState.h"
+#include "LinkMenuHost.h"
+#include "MessageHost.h"
+#include "ParameterSetHost.h"
+
+#include <QMimeData>
+
+namespace Global {
+
+namespace {
+
+constexpr int LeftButton = 1, RightButton = 2;
+
+bool InSet(const ClassQXPID *device, int param)
+{
+    return device && param >= 0 && param < device->ParamCountSoftware();
+}
+
+qint32 ValueOf(const ClassQXPID &device, int param) { return InSet(&device, param) ? device.ParamValue(param) : 0; }
+
+bool IsDestinationPointer(const ClassQXPID &device, int p)
+{
+    return InSet(&device, p) && device.IsType(AttrDestinationPointer, p);
+}
+
+bool IsSourcePointer(const ClassQXPID &device, int p) { return InSet(&device, p) && device.IsType(AttrSourcePointer, p); }
+
+
+bool Fits(const ClassQXPID &device, int p, qint32 v) { return v >= device.ParamMin(p) && v <= device.ParamMax(p); }
+
+LinkMenuHost g_noMenu;
+LinkMenuHost *g_menu = nullptr;
+
+} // namespace
+
+bool LinksAllowed(const ClassQXPID &device) { return !ParameterHost().IsPortOpen() || device.InStopMode(); }
+
+LinkMenuHost &LinkMenu() { return g_menu ? *g_menu : g_noMenu; }
+
+LinkMenuHost *SetLinkMenuHost(LinkMenuHost *host)
+{
+    LinkMenuHost *old = g_menu;
+    g_menu = host;
+    return old;
+}
+
+// ---------------------------------------------------------------- drag data
+
+QString LinkDragData::MimeType() { return QStringLiteral("application/x-arvexqx-parameter"); }
+
+QMimeData *LinkDragData::ToMime() const
+{
+    auto *mime = new QMimeData;
+    const QString kindName = kind == LinkControl::LinkLine ? QStringLiteral("LinkLine") : QStringLiteral("Label1");
+    mime->setData(MimeType(), QStringLiteral("%1 %2").arg(param).arg(kindName).toLatin1());
+    return mime;
+}
+
+std::optional<LinkDragData> LinkDragData::FromMime(const QMimeData *mime)
+{
+    if (!mime || !mime->hasFormat(MimeType()))
+        return std::nullopt;
+    const QList<QByteArray> parts = mime->data(MimeType()).split(' ');
+    bool ok = false;
+    const int param = parts.value(0).toInt(&ok);
+    if (!ok || parts.size() != 2)
+        return std::nullopt;
+    LinkDragData data;
+    data.param = param;
+    if (parts[1] == "LinkLine")
+        data.kind = LinkControl::LinkLine;
+    else if (parts[1] != "Label1")
+        return std::nullopt;
+    return data;
+}
+
+// ---------------------------------------------------------------- decisions
+
+QString LinkDragIcon(const ClassArvexQXDevices &devices, const QVariant &key, int dragged, int target)
+{
+    const ClassQXPID *device = devices.Item(key);
+    if (!device || dragged == target)
+        return LinkArrowNo;
+    if (ValueOf(*device, target) == 0 && (IsDestinationPointer(*device, target) || IsSourcePointer(*device, target)))
+        return LinkArrow;
+    return GetParamState(devices, key, target) == ParamStateReadWrite ? LinkArrow : LinkArrowNo;
+}
+
+LinkDrop DecideLinkDrop(const ClassArvexQXDevices &devices, const QVariant &key, LinkControl dragged, int draggedParam,
+                        int target)
+{
+    const ClassQXPID *device = devices.Item(key);
+    int s = draggedParam, t = target;
+    // A link icon's pointer takes the link, whichever way the drag went.
+    if (dragged == LinkControl::LinkLine)
+        std::swap(s, t);
+    LinkDrop drop;
+    drop.source = s;
+    drop.target = t;
+    if (!device || s == t)
+        return drop;
+    const qint32 stateT = GetParamState(devices, key, t);
+    const qint32 stateS = GetParamState(devices, key, s);
+    if (IsDestinationPointer(*device, t) && ValueOf(*device, t) == 0 && stateS == ParamStateReadWrite)
+        drop.action = LinkDrop::StorePointer;
+    else if (IsSourcePointer(*device, t) && ValueOf(*device, t) == 0)
+        drop.action = LinkDrop::StorePointer;
+    else if (stateT == ParamStateReadWrite)
+        drop.action = LinkDrop::AllocateLink;
+    return drop;
+}
+
+bool LinkMenuItems::operator==(const LinkMenuItems &o) const
+{
+    return show == o.show && remove == o.remove && openSource == o.openSource && openDestination == o.openDestination
+           && removeTag == o.removeTag && openSourceTag == o.openSourceTag
+           && openDestinationTag == o.openDestinationTag;
+}
+
+LinkMenuItems LinkMenuFor(const ClassArvexQXDevices &devices, const QVariant &key, LinkControl kind, int param)
+{
+    LinkMenuItems items;
+    const ClassQXPID *device = devices.Item(key);
+    if (!device)
+        return items;
+    if (kind == LinkControl::Label1) {
+        const bool linked = GetParamState(devices, key, param) == ParamStateLinkedDestination;
+        const int driver = InSet(device, param) ? device->ParamSource(param) : 0;
+        items.show = true;
+        items.remove = items.openSource = linked;
+        items.removeTag = items.openSourceTag = driver;
+        return items;
+    }
+    const qint32 value = ValueOf(*device, param);
+    if (IsSourcePointer(*device, param)) {
+        items.show = true;
+        items.remove = items.openSource = value != 0;
+        items.removeTag = param;
+        items.openSourceTag = value;
+    } else if (IsDestinationPointer(*device, param)) {
+        items.show = true;
+        items.remove = items.openDestination = value != 0;
+        items.removeTag = param;
+        items.openDestinationTag = value;
+    }
+    return items;
+}
+
+// ---------------------------------------------------------------- stores
+
+LinkAllocation TryAllocateInternalLink(ClassArvexQXDevices &devices, const QVariant &key, int source, int destination)
+{
+    ClassQXPID *device = devices.Item(key);
+    if (!device)
+        return LinkAllocation::Full;
+    for (int k = 1; k <= InternalLinkCount; ++k) {
+        const int s = InternalLinkSource(k), d = InternalLinkDestination(k);
+        if (ValueOf(*device, s) != 0 && ValueOf(*device, d) != 0)
+            continue;
+        // Both or neither: the set refuses the value that does not fit, with its message.
+        for (const auto &[pointer, value] : {std::pair{s, source}, std::pair{d, destination}}) {
+            if (!Fits(*device, pointer, value)) {
+                device->SetParamValue(pointer, value);
+                return LinkAllocation::Refused;
+            }
+        }
+        device->SetParamValue(s, source);
+        device->SetParamValue(d, destination);
+        return LinkAllocation::Filled;
+    }
+    return LinkAllocation::Full;
+}
+
+bool AllocateInternalLink(qint16 source, qint16 destination)
+{
+    return TryAllocateInternalLink(MainDevices().AvxQx(), CurrentDeviceKey(), source, destination)
+           == LinkAllocation::Filled;
+}
+
+void RemoveLink(ClassArvexQXDevices &devices, const QVariant &key, int p)
+{
+    ClassQXPID *device = devices.Item(key);
+    if (!device)
+        return;
+    if (!LinksAllowed(*device)) {
+        ShowMessage(QStringLiteral("Cannot remove links while the drive is in the RUN mode.\r\n"
+                                   "Place the drive in the STOP mode and try again."),
+                    MessageStyle::Exclamation, ProgramTitle());
+        return;
+    }
+    if (p == 0)
+        return;
+    device->SetParamValue(p, 0);
+    // An internal link goes whole: its destination, then its source.
+    if (IsInternalLinkDestination(p))
+        device->SetParamValue(p - 1, 0);
+}
+
+void RemoveLink(qint16 p) { RemoveLink(MainDevices().AvxQx(), CurrentDeviceKey(), p); }
+
+// ---------------------------------------------------------------- gestures
+
+namespace {
+BlockLabel *ControlOf(BlockWindow &window, LinkControl kind, int index)
+{
+    return kind == LinkControl::LinkLine ? static_cast<BlockLabel *>(window.LinkLine(index)) : window.Label1(index);
+}
+} // namespace
+
+bool LinkMouseDown(BlockWindow &window, LinkControl kind, int index, int button, int, QPoint at)
+{
+    LinkMenu().DisableLinkItems();
+    BlockLabel *control = ControlOf(window, kind, index);
+    const ClassQXPID *device = window.Devices().Item(CurrentDeviceKey());
+    if (!control || !device)
+        return false;
+    const int p = control->Tag();
+    if (button == LeftButton)
+        return kind == LinkControl::Label1 || ValueOf(*device, p) == 0;
+    if (button != RightButton)
+        return false;
+    const LinkMenuItems items = LinkMenuFor(window.Devices(), CurrentDeviceKey(), kind, p);
+    if (!items.show)
+        return false;
+    LinkMenu().SetLinkItems(items);
+    LinkMenu().ShowLinkMenu(&window, control->mapTo(&window, at));
+    return false;
+}
+
+std::optional<QString> LinkDragOver(BlockWindow &window, LinkControl kind, int index, const LinkDragData &dragged,
+                                    int state)
+{
+    BlockLabel *control = ControlOf(window, kind, index);
+    if (state == 1 || !control)
+        return LinkArrowNo;
+    if (state != 0)
+        return std::nullopt;
+    return LinkDragIcon(window.Devices(), CurrentDeviceKey(), dragged.param, control->Tag());
+}
+
+void LinkDragDrop(BlockWindow &window, LinkControl kind, int index, const LinkDragData &dragged)
+{
+    BlockLabel *control = ControlOf(window, kind, index);
+    ClassArvexQXDevices &devices = window.Devices();
+    const QVariant key = CurrentDeviceKey();
+    ClassQXPID *device = devices.Item(key);
+    if (!control || !device)
+        return;
+    // A parameter dropped on itself (a click, or a drag back) is no link attempt.
+    if (dragged.param == control->Tag())
+        return;
+    if (!LinksAllowed(*device)) {
+        ShowMessage(QStringLiteral("Cannot link parameters while the %1 unit is in the RUN mode.\r\n"
+                                   "Place the device in the STOP mode and try again.")
+                        .arg(device->Name()),
+                    MessageStyle::Exclamation, ProgramTitle());
+        return;
+    }
+    const LinkDrop drop = DecideLinkDrop(devices, key, dragged.kind, dragged.param, control->Tag());
+    if (drop.action == LinkDrop::StorePointer) {
+        device->SetParamValue(drop.target, drop.source);
+    } else if (drop.action == LinkDrop::AllocateLink) {
+        if (TryAllocateInternalLink(devices, key, drop.source, drop.target) == LinkAllocation::Full)
+            ShowMessage(QStringLiteral("Parameters not linked. No Internal Links available."),
+                        MessageStyle::Information, ProgramTitle());
+    }
+}
+
+} // namespace Global

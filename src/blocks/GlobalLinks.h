@@ -1,0 +1,97 @@
+#pragma once
+// Links by drag and drop: a parameter's label or a block's link icon dragged
+// onto another label or link icon stores a pointer or takes an internal link;
+// a right click shows the main window's link pop-up. The decisions are plain
+// functions of the control kinds and parameter numbers; the gestures apply
+// them to a window's current device.
+
+#include <QPoint>
+#include <QString>
+#include <QVariant>
+#include <optional>
+
+class BlockWindow;
+class ClassArvexQXDevices;
+class ClassQXPID;
+class QMimeData;
+
+namespace Global {
+
+// The two kinds of control that take part: a row label and a link icon.
+enum class LinkControl { Label1, LinkLine };
+
+// What a drag carries: the dragged control's parameter and kind.
+struct LinkDragData
+{
+    int param = 0;
+    LinkControl kind = LinkControl::Label1;
+
+    static QString MimeType();
+    QMimeData *ToMime() const;
+    static std::optional<LinkDragData> FromMime(const QMimeData *mime);
+};
+
+// Internal link k, 1 to 20: the source pointer P(137 + 2k) and the
+// destination pointer P(138 + 2k).
+constexpr int InternalLinkCount = 20;
+constexpr int InternalLinkSource(int k) { return 137 + 2 * k; }
+constexpr int InternalLinkDestination(int k) { return 138 + 2 * k; }
+// An even pointer from 140 to 178.
+constexpr bool IsInternalLinkDestination(int p) { return p >= 140 && p <= 178 && p % 2 == 0; }
+
+// Links are made, removed and cleared offline, or online with the device in STOP.
+bool LinksAllowed(const ClassQXPID &device);
+
+// The drag icons by the keys of the main window's image list.
+inline const QString LinkArrow = QStringLiteral("LinkArrow");
+inline const QString LinkArrowNo = QStringLiteral("LinkArrowNo");
+
+// The icon as a drag of parameter `dragged` enters the control of `target`.
+QString LinkDragIcon(const ClassArvexQXDevices &devices, const QVariant &key, int dragged, int target);
+
+// What a drop does, after the exchange for a dragged link icon.
+struct LinkDrop
+{
+    enum Action { Nothing, StorePointer, AllocateLink } action = Nothing;
+    int source = 0; // S: the parameter linked from
+    int target = 0; // T: the pointer that takes S, or the link's destination
+};
+LinkDrop DecideLinkDrop(const ClassArvexQXDevices &devices, const QVariant &key, LinkControl dragged, int draggedParam,
+                        int target);
+
+// The link pop-up's three items: enabled states and Tags (parameter numbers).
+struct LinkMenuItems
+{
+    bool show = false;
+    bool remove = false, openSource = false, openDestination = false;
+    int removeTag = 0, openSourceTag = 0, openDestinationTag = 0;
+    bool operator==(const LinkMenuItems &o) const;
+};
+// The items of a right click on a control of kind `kind` whose Tag is `param`.
+LinkMenuItems LinkMenuFor(const ClassArvexQXDevices &devices, const QVariant &key, LinkControl kind, int param);
+// Every item disabled, the Tags left as they were.
+LinkMenuItems DisabledLinkItems(const LinkMenuItems &previous);
+
+enum class LinkAllocation { Filled, Full, Refused };
+// The first pair with a free member takes source, then destination. Both
+// values are checked against the two pointers' limits first: a value the set
+// would refuse stores nothing and shows the set's message.
+LinkAllocation TryAllocateInternalLink(ClassArvexQXDevices &devices, const QVariant &key, int source, int destination);
+// On the program's current device; True when a pair was filled.
+bool AllocateInternalLink(qint16 source, qint16 destination);
+
+// The gestures on a window's current device. `at` is in the control's own
+// coordinates. LinkMouseDown returns True when a left press may start a drag.
+bool LinkMouseDown(BlockWindow &window, LinkControl kind, int index, int button, int shift, QPoint at);
+// Drag state 0 (enter) gives the icon to show; 1 (leave) gives LinkArrowNo;
+// 2 (over) gives nothing.
+std::optional<QString> LinkDragOver(BlockWindow &window, LinkControl kind, int index, const LinkDragData &dragged,
+                                    int state);
+void LinkDragDrop(BlockWindow &window, LinkControl kind, int index, const LinkDragData &dragged);
+
+// Clears the pointer p, or the whole internal link whose destination it is,
+// on the program's current device.
+void RemoveLink(qint16 p);
+void RemoveLink(ClassArvexQXDevices &devices, const QVariant &key, int p);
+
+} // namespace Global
