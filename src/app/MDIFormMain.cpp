@@ -8,6 +8,7 @@
 #include "CommStateMachineUi.h"
 #include "FormProgressBar.h"
 #include "Devices.h"
+#include "Emulation.h"
 #include "FormNetwork.h"
 #include "FormAbout.h"
 #include "FormColorSettings.h"
@@ -212,6 +213,7 @@ MDIFormMain::MDIFormMain(QWidget *parent) : QMainWindow(parent)
 
     m_TimerEmulateQX.setInterval(500);
     connect(&m_TimerEmulateQX, &QTimer::timeout, this, [this] { TimerEmulateQX_Timer(); });
+    Emulation::Attach([this] { return m_TimerEmulateQX.interval(); });
     m_clock.setInterval(1000);
     connect(&m_clock, &QTimer::timeout, this, [this] { UpdateClock(); });
     UpdateClock();
@@ -223,6 +225,7 @@ MDIFormMain::~MDIFormMain()
 {
     Global::SetCommandHandshakeObserver(nullptr);
     m_TimerEmulateQX.stop();
+    Emulation::Detach();
     // The machine goes first: it may still talk to its host while closing.
     delete m_machine;
     m_machine = nullptr;
@@ -774,7 +777,11 @@ void MDIFormMain::ShowCheckoutWindow()
 
 void MDIFormMain::EmulateDevices()
 {
-    // One emulation step of every device, in order of position, goes here.
+    ClassArvexQXDevices &devices = Global::MainDevices().AvxQx();
+    for (qint32 i = 1; i <= devices.Count(); ++i) {
+        if (ClassQXPID *device = devices.Item(QVariant(i)))
+            Emulation::Emulate(*device);
+    }
 }
 
 void MDIFormMain::ShowNetworkSelection()

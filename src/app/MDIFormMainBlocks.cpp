@@ -1,6 +1,7 @@
 #include "MDIFormMainBlocks.h"
 #include "BlockWindow.h"
 #include "BlockWindows.h"
+#include "FormIOSimulator.h"
 #include "ClassArvexQXDevices.h"
 #include "ClassQXPID.h"
 #include "Devices.h"
@@ -221,6 +222,8 @@ void ConnectBlockWindows(MDIFormMain &main)
         BlockWindows::Focus(second);
     });
     main.SetItemHandler(QStringLiteral("mnuAux"), [m](int) { BlockWindows::Show(BlockWindows::Aux, m->MdiArea()); });
+    main.SetItemHandler(QStringLiteral("mnuToolsIOSimulator"),
+                        [m](int) { FormIOSimulator::ShowSimulator(m->MdiArea()); });
     main.SetItemHandler(QStringLiteral("mnuProcessOrder"), [m](int) { FormProcessOrder::Open(m->MdiArea()); });
     main.SetItemHandler(QStringLiteral("mnuShowIOList"), [m](int) { FormIOConnections::Open(m->MdiArea()); });
     main.SetItemHandler(QStringLiteral("mnuInternalLinks"),

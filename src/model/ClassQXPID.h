@@ -157,6 +157,10 @@ private slots:
     void m_EmulateQXTimer_Timer();
 
 private:
+    // The offline emulation (tools/) reads and writes the value array
+    // directly: no limits, flags or rules.
+    friend class ClassQXPIDEmulation;
+
     void LoadFactoryTables();
     // The raw store: parameter 0 always holds 0.
     void StoreParamValue(int n, qint32 v);

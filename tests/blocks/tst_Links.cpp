@@ -312,15 +312,39 @@ private slots:
         QCOMPARE(menu.calls, QStringList{"disable"});
     }
 
-    // The label of an internal link's destination names its pointer in both Tags.
-    void popUpOnInternalLink()
+    // A label shows the menu in every state; only state 4 enables Remove and
+    // Open Source, and both Tags name the parameter's driver.
+    void popUpOnLabelsByState_data()
+    {
+        QTest::addColumn<int>("param");
+        QTest::addColumn<bool>("enabled");
+        QTest::addColumn<int>("tag");
+        QTest::newRow("state 0") << 200 << false << 0;
+        QTest::newRow("state 1") << 354 << false << 0;
+        QTest::newRow("state 3") << 353 << false << 0;
+        QTest::newRow("state 4, pointer") << 300 << true << 40;
+        QTest::newRow("state 4, internal link 6") << 301 << true << 150;
+        QTest::newRow("state 5") << 541 << false << 0;
+    }
+    void popUpOnLabelsByState()
+    {
+        QFETCH(int, param);
+        QFETCH(bool, enabled);
+        QFETCH(int, tag);
+        Device();
+        const Global::LinkMenuItems items = Global::LinkMenuFor(Devices(), Key(), LinkControl::Label1, param);
+        QVERIFY(items.show);
+        QCOMPARE(items.remove, enabled);
+        QCOMPARE(items.openSource, enabled);
+        QVERIFY(!items.openDestination);
+        QCOMPARE(items.removeTag, tag);
+        QCOMPARE(items.openSourceTag, tag);
+    }
+
+    // A link icon whose parameter is no pointer shows no menu.
+    void noPopUpOnOtherIcons()
     {
         Device();
-        const Global::LinkMenuItems items = Global::LinkMenuFor(Devices(), Key(), LinkControl::Label1, 301);
-        QVERIFY(items.show && items.remove && items.openSource && !items.openDestination);
-        QCOMPARE(items.removeTag, 150);
-        QCOMPARE(items.openSourceTag, 150);
-        // A link icon whose pointer is neither kind shows no menu.
         QVERIFY(!Global::LinkMenuFor(Devices(), Key(), LinkControl::LinkLine, 200).show);
     }
 
