@@ -118,13 +118,6 @@ LinkDrop DecideLinkDrop(const ClassArvexQXDevices &devices, const QVariant &key,
     return drop;
 }
 
-bool LinkMenuItems::operator==(const LinkMenuItems &o) const
-{
-    return show == o.show && remove == o.remove && openSource == o.openSource && openDestination == o.openDestination
-           && removeTag == o.removeTag && openSourceTag == o.openSourceTag
-           && openDestinationTag == o.openDestinationTag;
-}
-
 LinkMenuItems LinkMenuFor(const ClassArvexQXDevices &devices, const QVariant &key, LinkControl kind, int param)
 {
     LinkMenuItems items;

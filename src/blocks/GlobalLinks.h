@@ -65,12 +65,9 @@ struct LinkMenuItems
     bool show = false;
     bool remove = false, openSource = false, openDestination = false;
     int removeTag = 0, openSourceTag = 0, openDestinationTag = 0;
-    bool operator==(const LinkMenuItems &o) const;
 };
 // The items of a right click on a control of kind `kind` whose Tag is `param`.
 LinkMenuItems LinkMenuFor(const ClassArvexQXDevices &devices, const QVariant &key, LinkControl kind, int param);
-// Every item disabled, the Tags left as they were.
-LinkMenuItems DisabledLinkItems(const LinkMenuItems &previous);
 
 enum class LinkAllocation { Filled, Full, Refused };
 // The first pair with a free member takes source, then destination. Both

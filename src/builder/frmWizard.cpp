@@ -249,7 +249,7 @@ QWidget *frmWizard::BuildPage(int n)
     }
     case InputCalibrationScreen: {
         auto *grid = new QGridLayout;
-        BuildCalibration(n, grid, 0);
+        BuildCalibration(n, page, grid);
         v->addLayout(grid);
         break;
     }
@@ -270,9 +270,9 @@ QWidget *frmWizard::BuildPage(int n)
     return page;
 }
 
-void frmWizard::BuildCalibration(int n, QGridLayout *grid, int row)
+void frmWizard::BuildCalibration(int n, QWidget *page, QGridLayout *grid)
 {
-    QWidget *page = grid->parentWidget() ? grid->parentWidget() : m_stack;
+    const int row = 0;
     CalibrationControls &c = m_calibration[n];
     const auto box = [&](QLineEdit *&edit, const char *name) {
         edit = new QLineEdit(page);
@@ -336,8 +336,7 @@ bool frmWizard::Load()
     m_history.assign(HistoryGrowth, 0);
 
     if (!m_listing.Open()) {
-        Global::ShowMessage(QStringLiteral("Error in Loading builder") + QStringLiteral("\n") + m_listing.LastError(), 0,
-                            QString());
+        Global::ShowMessage(QStringLiteral("Error in Loading builder"), 0, QString());
         return false;
     }
     if (!m_listing.DeleteAllRecords()) {
@@ -347,7 +346,9 @@ bool frmWizard::Load()
     }
 
     InitScreenVectors(-1);
-    for (int n : {79, 84}) {
+    for (int n = 0; n < ScreenCount; ++n) {
+        if (Record(n)[ScreenType] != OutputBiasGainScreen)
+            continue;
         std::array<qint16, 13> rows{};
         for (int i = 0; i < 13; ++i)
             rows[size_t(i)] = Record(n)[RowParam + i];
@@ -372,8 +373,7 @@ bool frmWizard::Load()
     try {
         Global::BuilderDevices().AvxQx().Add(QStringLiteral("BuilderDevice"), 1, QVariant(true));
     } catch (const AppError &e) {
-        Global::ShowMessage(QStringLiteral("Error in Loading builder") + QStringLiteral("\n") + e.Description(), 0,
-                            QString());
+        Global::ShowMessage(QStringLiteral("Error in Loading builder"), 0, QString());
         m_listing.Close();
         return false;
     }

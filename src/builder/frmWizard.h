@@ -95,7 +95,7 @@ protected:
 private:
     void BuildPages();
     QWidget *BuildPage(int n);
-    void BuildCalibration(int n, class QGridLayout *grid, int row);
+    void BuildCalibration(int n, QWidget *page, class QGridLayout *grid);
     void CmdNav_Click(int index);
     void Finish();
     void Unload();
@@ -124,7 +124,7 @@ private:
     std::array<QLineEdit *, 41> m_boxes{};
     QMap<int, QCheckBox *> m_checkBoxes;
     std::array<QLabel *, ScreenVectors::ScreenCount> m_headers{};
-    QMap<int, QLabel *> m_notes, m_rowLabels, m_outputModeLabels;
+    QMap<int, QLabel *> m_notes, m_outputModeLabels;
     QMap<int, CalibrationControls> m_calibration;
     std::array<QCheckBox *, 4> m_finish{};
     std::array<QPushButton *, 5> m_nav{};

@@ -388,6 +388,25 @@ private slots:
         QCOMPARE(Global::BuilderDevices().AvxQx().Count(), 0);
     }
 
+    // A listing that cannot be emptied stops the builder before its first screen.
+    void loadFailureEndsAsCancel()
+    {
+        {
+            ScopedConnection other(Global::FactoryDatabasePath(true), false);
+            QSqlDatabase db = other.Database();
+            QVERIFY(db.open());
+            QSqlQuery q(db);
+            QVERIFY(q.exec(QStringLiteral("DROP TABLE IOListing")));
+        }
+        w = std::make_unique<frmWizard>();
+        QVERIFY(!w->Load());
+        QCOMPARE(ScriptedMessages::Instance().Last().text, QStringLiteral("Error in Loading builder"));
+        QCOMPARE(w->Results().wizWriteParams, quint8(0));
+        w.reset();
+        QCOMPARE(Global::BuilderDevices().AvxQx().Count(), 0);
+        BuilderFixture::InstallBuiltFactory();
+    }
+
     void secondOpeningStartsAfresh()
     {
         Open();
