@@ -1,6 +1,7 @@
 #include "MDIFormMain.h"
 #include "MDIFormMainBlocks.h"
 #include "MDIFormMainBuilder.h"
+#include "MDIFormMainFirmware.h"
 #include "ClassArvexQXDevices.h"
 #include "ClassMyHtmlHelp.h"
 #include "ClassQXPID.h"
@@ -527,6 +528,7 @@ void MDIFormMain::ConnectHandlers()
     on("mnuLinkCancel", [](int) {});
     ConnectBlockWindows(*this);
     ConnectApplicationBuilder(*this);
+    ConnectFirmware(*this);
     ConnectOnlineHandlers();
 
     for (QAction *action : std::as_const(m_items))

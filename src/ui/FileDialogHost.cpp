@@ -81,6 +81,17 @@ QString FileDialogHost::GetOpenFileName(QWidget *owner, const FileDialogOptions 
     return dialog.selectedFiles().constFirst();
 }
 
+QStringList FileDialogHost::GetOpenFileNames(QWidget *owner, const FileDialogOptions &options)
+{
+    QFileDialog dialog(owner);
+    prepare(dialog, options);
+    dialog.setAcceptMode(QFileDialog::AcceptOpen);
+    dialog.setFileMode(QFileDialog::ExistingFiles);
+    if (dialog.exec() != QDialog::Accepted)
+        return {};
+    return dialog.selectedFiles();
+}
+
 QString FileDialogHost::GetSaveFileName(QWidget *owner, const FileDialogOptions &options)
 {
     FileDialogOptions current = options;

@@ -3,6 +3,7 @@
 // application shows real dialogs, tests install a scripted host.
 
 #include <QString>
+#include <QStringList>
 
 class QWidget;
 
@@ -32,6 +33,8 @@ public:
     // The chosen path; a null text when the dialog was cancelled.
     virtual QString GetOpenFileName(QWidget *owner, const FileDialogOptions &options);
     virtual QString GetSaveFileName(QWidget *owner, const FileDialogOptions &options);
+    // Several existing files, in the order the dialog lists them; empty when cancelled.
+    virtual QStringList GetOpenFileNames(QWidget *owner, const FileDialogOptions &options);
 
     // The filter in the dialog's own form ("Description (*.x);;..."); every
     // pattern also matches its lower- and upper-case spelling.

@@ -134,7 +134,7 @@ private slots:
         for (const char *name : {"mnuToolsReInitDrive", "mnuToolsResetDrive", "mnuToolsLoadDrive", "mnuToolsSaveDrive",
                                  "mnuToolsWatchSave(0)", "mnuToolsWatchSave(1)", "mnuFilePrint",
                                  "mnuBlockAnalogInput(1)",
-                                 "mnuGraph", "mnuLoadPIDFirm"})
+                                 "mnuGraph"})
             QVERIFY2(!win->MenuItem(name)->isEnabled(), name);
         QVERIFY(!win->ItemChecked("mnuToolsOnline"));
         // The tips send the user to the I/O listing, so its item is there to use.

@@ -179,6 +179,8 @@ void SimulatedController::AddDevice(quint8 address, int addressMode)
     dev.permanent = dev.image;
     dev.memory[0] = QByteArray(MemoryAreaBytes, char(0xFF));
     dev.memory[1] = QByteArray(MemoryAreaBytes, char(0xFF));
+    // A controller with its program: the boot flag is clear.
+    dev.memory[0][0] = 0;
     m_devices.insert(address, dev);
 }
 
@@ -354,9 +356,61 @@ QByteArray SimulatedController::exceptionReply(quint8 address, quint8 function, 
     return framed(body);
 }
 
+bool SimulatedController::InBootLoader(quint8 address) const
+{
+    return m_devices.contains(address) && m_devices[address].bootLoader;
+}
+
+QByteArray SimulatedController::bootLoaderReply(Device &dev, const QByteArray &frame, int *restart)
+{
+    const quint8 address = quint8(frame.at(0));
+    const quint8 function = quint8(frame.at(1));
+    QByteArray body;
+    body.append(char(address));
+    body.append(char(function));
+    if (function == FnRead && word(frame, 4) == 1) {
+        const quint16 reg = word(frame, 2);
+        quint16 v = 0;
+        if (reg == ADDR_TEST_PARAM)
+            v = AddrModeTestPattern;
+        else if (reg == COMMAND_ENTRY_PARAM)
+            v = dev.image.value(COMMAND_ENTRY_PARAM);
+        else if (reg == COMMAND_STATUS_PARAM)
+            v = dev.image.value(COMMAND_STATUS_PARAM);
+        else
+            return exceptionReply(address, function, ExIllegalAddress);
+        body.append(char(2));
+        appendWord(body, v);
+        return framed(body);
+    }
+    if (function == FnWrite && word(frame, 2) == COMMAND_ENTRY_PARAM && word(frame, 4) == 1 && frame.size() == 11) {
+        const quint16 v = word(frame, 7);
+        dev.image[COMMAND_ENTRY_PARAM] = v;
+        if (v == quint16(CMD_ENTRY_CODE)) {
+            dev.armed = true;
+        } else if (v == CMD_RESET && dev.armed) {
+            dev.armed = false;
+            *restart = v;
+        } else {
+            dev.armed = false;
+        }
+        body.append(frame.mid(2, 4));
+        return framed(body);
+    }
+    if (function == FnExtendedRead || function == FnExtendedWrite)
+        return QByteArray();
+    return exceptionReply(address, function, function == FnRead || function == FnWrite ? ExIllegalAddress
+                                                                                      : ExIllegalFunction);
+}
+
 QByteArray SimulatedController::process(Device &dev, const QByteArray &frame, int *restart)
 {
     const quint8 address = quint8(frame.at(0));
+    if (dev.bootLoader) {
+        const QByteArray reply = bootLoaderReply(dev, frame, restart);
+        if (!reply.isEmpty())
+            return reply;
+    }
     const quint8 function = quint8(frame.at(1));
     const int count = int(dev.image.size());
     const auto refuse = [&](quint8 code) { return exceptionReply(address, function, code); };
@@ -427,7 +481,11 @@ QByteArray SimulatedController::process(Device &dev, const QByteArray &frame, in
             return refuse(ExIllegalValue);
         if (area < 1 || area > 2 || at + n > MemoryAreaBytes)
             return refuse(ExIllegalAddress);
+        const QByteArray before = dev.memory[area - 1].mid(at, n);
         dev.memory[area - 1].replace(at, n, frame.mid(7, n));
+        // A byte that does not take its new value reads back different.
+        if (area == 1 && m_stuckByte >= at && m_stuckByte < at + n)
+            dev.memory[0][m_stuckByte] = before.at(m_stuckByte - at);
         body.append(frame.mid(2, 5));
         return framed(body);
     }
@@ -515,7 +573,9 @@ void SimulatedController::restartDevice(Device &dev, bool reinitialise)
     // A restart starts from the permanent parameters.
     dev.image = dev.permanent;
     dev.image[COMMAND_ENTRY_PARAM] = 0;
-    dev.image[COMMAND_STATUS_PARAM] = CMD_STATUS_DONE;
+    dev.image[COMMAND_STATUS_PARAM] = m_statusAfterRestart;
+    // Byte 0 of the program memory erased: the boot loader keeps control.
+    dev.bootLoader = quint8(dev.memory[0].at(0)) == 0xFF;
     if (dev.image.size() > ADDR_MODE_PARAM)
         dev.mode = dev.image[ADDR_MODE_PARAM] & 1;
     dev.armed = false;

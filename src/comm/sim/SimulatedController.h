@@ -86,6 +86,15 @@ public:
     bool Restarting(quint8 address) const;
     QByteArray Memory(quint8 address, int area) const;
 
+    // Boot loader: a device restarted with byte 0 of its program memory (area 1)
+    // erased stays in its boot loader, which answers only the memory
+    // functions and registers 1, 9 and 10; with byte 0 = 00h it runs normally.
+    bool InBootLoader(quint8 address) const;
+    // The command status a device reports after its next restarts (0 normally).
+    void SetStatusAfterRestart(quint16 status) { m_statusAfterRestart = status; }
+    // A program-memory byte that keeps its old value when written (-1: none).
+    void SetStuckMemoryByte(int index) { m_stuckByte = index; }
+
     // How long a device stays silent after a reset or re-initialise.
     void SetRestartSilence(int ms) { m_restartMs = ms; }
     int RestartSilence() const { return m_restartMs; }
@@ -116,7 +125,9 @@ private:
         bool armed = false;
         QDeadlineTimer silentUntil;
         QByteArray memory[2];
+        bool bootLoader = false;
     };
+    QByteArray bootLoaderReply(Device &dev, const QByteArray &frame, int *restart);
 
     void onBytes(const QByteArray &bytes);
     void onSilence();
@@ -142,5 +153,7 @@ private:
     QList<CommandFault> m_commandFaults;
     QList<QByteArray> m_requests;
     int m_restartMs = 500;
+    quint16 m_statusAfterRestart = 0;
+    int m_stuckByte = -1;
     int m_replies = 0;
 };

@@ -1,0 +1,52 @@
+#include "MDIFormMainFirmware.h"
+#include "FormCommunications.h"
+#include "FormFirmware.h"
+#include "MDIFormMain.h"
+
+#include <QCoreApplication>
+#include <QDeadlineTimer>
+#include <QEventLoop>
+
+namespace {
+
+// The firmware window opens the same serial port: the program goes offline
+// first and nothing starts while the port stays open.
+bool PortFreed(MDIFormMain &main)
+{
+    if (!main.IsPortOpen())
+        return true;
+    if (main.ToggleComStatus() != 0)
+        return false; // the user stayed online
+    QDeadlineTimer deadline(30000);
+    while (main.IsPortOpen() && !deadline.hasExpired())
+        QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents, 50);
+    return !main.IsPortOpen();
+}
+
+void RunMacro(MDIFormMain &main, bool factory)
+{
+    if (!PortFreed(main))
+        return;
+    // Loaded for the macro only, never shown.
+    FormFirmware form(&main);
+    form.setWindowFlags(Qt::Window);
+    if (factory)
+        form.PIDFirmLoadMacro();
+    else
+        form.CustomFirmLoadMacro();
+    form.close();
+}
+
+} // namespace
+
+void ConnectFirmware(MDIFormMain &main)
+{
+    FormFirmware::communicationsDialog = [](QWidget *owner) { FormCommunications::ShowModal(owner); };
+    MDIFormMain *m = &main;
+    main.SetItemHandler(QStringLiteral("mnuLoadNewFirmware"), [m](int) {
+        if (PortFreed(*m))
+            FormFirmware::Open(m->MdiArea());
+    });
+    main.SetItemHandler(QStringLiteral("mnuLoadPIDFirm"), [m](int) { RunMacro(*m, true); });
+    main.SetItemHandler(QStringLiteral("mnuLoadCustFirm"), [m](int) { RunMacro(*m, false); });
+}
