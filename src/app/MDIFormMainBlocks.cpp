@@ -12,6 +12,7 @@
 #include "LinkMenuHost.h"
 #include "MDIFormFunctions.h"
 #include "MDIFormMain.h"
+#include "MDIFormMainViews.h"
 
 #include <QAction>
 #include <QMdiArea>
@@ -238,4 +239,5 @@ void ConnectBlockWindows(MDIFormMain &main)
     main.SetItemHandler(QStringLiteral("mnuLinkOpenDestination"),
                         [m](int) { m->OpenParentBlock(TagOf(*m, "mnuLinkOpenDestination")); });
     main.SetItemHandler(QStringLiteral("mnuLinkCancel"), [](int) {});
+    ConnectViewWindows(main);
 }

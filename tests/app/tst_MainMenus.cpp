@@ -1,5 +1,6 @@
 // The main window's menu tree, item states, toolbar, status bar and Window menu.
 
+#include "FormWatch.h"
 #include "MDIFormFunctions.h"
 #include "MainWindowFixture.h"
 #include "TestMain.h"
@@ -13,12 +14,6 @@
 #include <QToolBar>
 
 using namespace MainFixture;
-
-// A child window of the kind the Tools menu looks for.
-class FormWatch : public QWidget
-{
-    Q_OBJECT
-};
 
 // A child window that refuses to close.
 class StubbornForm : public QWidget
@@ -128,13 +123,12 @@ private slots:
                                  "mnuOptionsShowTipsonStartup", "mnuWindowCascade", "mnuWindowCloseAll",
                                  "mnuHelpContents", "mnuHelpArvexQXManual", "mnuNetwork", "mnuFileNotes",
                                  "mnuSoftware", "mnuOptionsColorSettings", "mnuHelpAbout", "mnuGettingStartedTips",
-                                 "mnuDebugDebug", "mnuFormWizard"})
+                                 "mnuDebugDebug", "mnuFormWizard", "mnuGraph", "mnuToolsWatchNew", "mnuToolsWatchOpen"})
             QVERIFY2(win->MenuItem(name)->isEnabled(), name);
         // Offline rules, and items whose windows are not there.
         for (const char *name : {"mnuToolsReInitDrive", "mnuToolsResetDrive", "mnuToolsLoadDrive", "mnuToolsSaveDrive",
                                  "mnuToolsWatchSave(0)", "mnuToolsWatchSave(1)", "mnuFilePrint",
-                                 "mnuBlockAnalogInput(1)",
-                                 "mnuGraph"})
+                                 "mnuBlockAnalogInput(1)"})
             QVERIFY2(!win->MenuItem(name)->isEnabled(), name);
         QVERIFY(!win->ItemChecked("mnuToolsOnline"));
         // The tips send the user to the I/O listing, so its item is there to use.

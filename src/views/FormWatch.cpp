@@ -1,0 +1,404 @@
+#include "FormWatch.h"
+#include "AppError.h"
+#include "ClassArvexQXDevices.h"
+#include "ClassMyHtmlHelp.h"
+#include "ClassQXPID.h"
+#include "Devices.h"
+#include "FormWatchAdd.h"
+#include "Global.h"
+#include "GlobalBlockFrame.h"
+#include "GlobalDevices.h"
+#include "GlobalHelp.h"
+#include "GlobalModifyParamValue.h"
+#include "GlobalParamState.h"
+#include "MDIFormFunctions.h"
+#include "MessageHost.h"
+#include "ParamDrop.h"
+#include "WatchFile.h"
+
+#include <QAction>
+#include <QCloseEvent>
+#include <QDragEnterEvent>
+#include <QDropEvent>
+#include <QHeaderView>
+#include <QKeyEvent>
+#include <QMenu>
+#include <QMimeData>
+#include <QMouseEvent>
+#include <QTimer>
+#include <QTreeWidget>
+#include <QVBoxLayout>
+
+namespace {
+
+constexpr int kPixel = 15; // twips per pixel
+const QString kArvexQX = QStringLiteral("Arvex QX");
+const QString kHelpTopic = QStringLiteral("html\\Watch Windows.htm");
+constexpr int kKeyRole = Qt::UserRole + 1;
+
+FormWatch::SaveCommand &SaveCommandSlot()
+{
+    static FormWatch::SaveCommand command;
+    return command;
+}
+
+void ReportError(const AppError &e) { Global::ShowMessage(e.Description(), MessageStyle::OkOnly); }
+
+} // namespace
+
+void FormWatch::SetSaveCommand(SaveCommand command) { SaveCommandSlot() = std::move(command); }
+
+FormWatch::FormWatch(QWidget *parent)
+    : QWidget(parent)
+{
+    setAttribute(Qt::WA_DeleteOnClose);
+    MDIFormFunctions::RegisterForm(this);
+    m_list = new QTreeWidget(this);
+    m_list->setObjectName(QStringLiteral("ListView1"));
+    m_list->setRootIsDecorated(false);
+    m_list->setUniformRowHeights(true);
+    m_list->setSelectionMode(QAbstractItemView::SingleSelection);
+    m_list->setHeaderLabels({QStringLiteral("Tag"), QStringLiteral("Device Name"), QStringLiteral("Description"),
+                             QStringLiteral("Value"), QStringLiteral("Device Type")});
+    const int widths[] = {700, 1500, 2500, 1000, 1500};
+    for (int c = 0; c < 5; ++c)
+        m_list->setColumnWidth(c, widths[c] / kPixel);
+    m_list->setAcceptDrops(true);
+    m_list->viewport()->setAcceptDrops(true);
+    m_list->viewport()->installEventFilter(this);
+    m_list->installEventFilter(this);
+    connect(m_list, &QTreeWidget::itemDoubleClicked, this, [this] { Global::RunGuarded([this] { ListView1_DblClick(); }); });
+
+    auto *layout = new QVBoxLayout(this);
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->addWidget(m_list);
+    resize(5000 / kPixel, 3000 / kPixel);
+
+    m_timer = new QTimer(this);
+    m_timer->setInterval(1000);
+    connect(m_timer, &QTimer::timeout, this, [this] { TimerUpdateWatch_Timer(); });
+    m_timer->start();
+}
+
+FormWatch::~FormWatch() = default;
+
+QString FormWatch::ItemKey(const QTreeWidgetItem *item) { return item ? item->data(0, kKeyRole).toString() : QString(); }
+
+QTreeWidgetItem *FormWatch::Selected() const
+{
+    const QList<QTreeWidgetItem *> selected = m_list->selectedItems();
+    return selected.isEmpty() ? nullptr : selected.first();
+}
+
+void FormWatch::AddWatch(const QString &deviceType, const QVariant &, qint16 param, const QString &deviceName,
+                         const QString &description)
+{
+    // After the selected item; first in an empty list; last when none is selected.
+    int position = m_list->topLevelItemCount();
+    if (QTreeWidgetItem *selected = Selected())
+        position = m_list->indexOfTopLevelItem(selected) + 1;
+    ++m_itemCounter;
+    auto *item = new QTreeWidgetItem;
+    item->setData(0, kKeyRole, QStringLiteral("Key%1").arg(m_itemCounter));
+    item->setText(ColTag, QString::number(param));
+    item->setText(ColDeviceName, deviceName);
+    item->setText(ColDescription, description);
+    item->setText(ColDeviceType, deviceType);
+    m_list->insertTopLevelItem(position, item);
+    m_list->setCurrentItem(item);
+    item->setSelected(true);
+    m_modified = true;
+}
+
+void FormWatch::DeleteWatch(int index)
+{
+    delete m_list->takeTopLevelItem(index - 1);
+    m_modified = true;
+}
+
+void FormWatch::OpenWatch()
+{
+    QList<WatchItemRecord> items;
+    try {
+        items = WatchFile::Read(m_fileName);
+    } catch (const AppError &e) {
+        ReportError(e);
+        return;
+    }
+    for (const WatchItemRecord &r : items)
+        AddWatch(r.deviceType, FindDeviceKey(r.deviceName), r.param, r.deviceName, r.description);
+    m_modified = false;
+}
+
+QList<WatchItemRecord> FormWatch::Records() const
+{
+    QList<WatchItemRecord> out;
+    for (int i = 0; i < m_list->topLevelItemCount(); ++i) {
+        const QTreeWidgetItem *item = m_list->topLevelItem(i);
+        WatchItemRecord r;
+        r.param = qint16(item->text(ColTag).toInt());
+        r.deviceName = item->text(ColDeviceName);
+        r.description = item->text(ColDescription);
+        r.deviceType = item->text(ColDeviceType);
+        out.append(r);
+    }
+    return out;
+}
+
+void FormWatch::SaveWatch()
+{
+    try {
+        WatchFile::Write(m_fileName, Records());
+        m_modified = false;
+    } catch (const AppError &e) {
+        ReportError(e);
+    }
+}
+
+QString FormWatch::FindDeviceKey(const QString &name)
+{
+    for (const ClassQXPID *device : Global::MainDevices().AvxQx().NewEnum())
+        if (device->Name() == name)
+            return device->Key();
+    return QString();
+}
+
+ClassArvexQXDevices *FormWatch::DeviceCollectionOf(const QString &deviceType)
+{
+    return deviceType == kArvexQX ? &Global::MainDevices().AvxQx() : nullptr;
+}
+
+void FormWatch::TimerUpdateWatch_Timer()
+{
+    try {
+        bool recoloured = false;
+        for (int i = 0; i < m_list->topLevelItemCount(); ++i) {
+            QTreeWidgetItem *item = m_list->topLevelItem(i);
+            const int param = item->text(ColTag).toInt();
+            ClassArvexQXDevices *devices = DeviceCollectionOf(item->text(ColDeviceType));
+            const QString key = devices ? FindDeviceKey(item->text(ColDeviceName)) : QString();
+            const ClassQXPID *device = key.isEmpty() ? nullptr : devices->Item(key);
+            // Another type, an unknown name or a number beyond the device: not found, tip and colour kept.
+            if (!device || param < 0 || param >= device->ParamCountSoftware()) {
+                if (item->text(ColValue) != NotFoundText())
+                    item->setText(ColValue, NotFoundText());
+                continue;
+            }
+            const QString text = devices->QXFormat(device->ParamValue(param), device->ParamAttributes(param), 0);
+            if (item->text(ColValue) != text)
+                item->setText(ColValue, text);
+            const qint32 state = Global::GetParamState(*devices, key, param);
+            const QString tip = Global::GetParamStateText(*devices, key, param, state);
+            if (item->toolTip(0) != tip)
+                for (int c = 0; c < 5; ++c)
+                    item->setToolTip(c, tip);
+            const QColor colour = Global::StateColour(state);
+            if (item->foreground(0).color() != colour || item->foreground(0).style() == Qt::NoBrush) {
+                for (int c = 0; c < 5; ++c)
+                    item->setForeground(c, colour);
+                recoloured = true;
+            }
+        }
+        if (recoloured)
+            m_list->viewport()->update();
+    } catch (const AppError &e) {
+        ReportError(e);
+    }
+}
+
+void FormWatch::ListView1_DblClick()
+{
+    QTreeWidgetItem *item = Selected();
+    if (!item || item->text(ColValue) == NotFoundText())
+        return;
+    ClassArvexQXDevices *devices = DeviceCollectionOf(item->text(ColDeviceType));
+    const QString key = FindDeviceKey(item->text(ColDeviceName));
+    if (!devices || key.isEmpty())
+        return;
+    Global::ModifyParamValue(*devices, key, item->text(ColTag).toInt());
+}
+
+bool FormWatch::ListView1_DragDrop(const QMimeData *data)
+{
+    const std::optional<int> param = ParamDrop::ParamOf(data);
+    ClassArvexQXDevices &devices = Global::MainDevices().AvxQx();
+    const ClassQXPID *device = devices.Item(Global::CurrentDeviceKey());
+    if (!param || !device)
+        return false;
+    AddWatch(kArvexQX, device->Key(), qint16(*param), device->Name(), device->ParamName(*param));
+    return true;
+}
+
+bool FormWatch::EditEnabled() const
+{
+    const QTreeWidgetItem *item = Selected();
+    if (!item || item->text(ColValue) == NotFoundText())
+        return false;
+    ClassArvexQXDevices *devices = DeviceCollectionOf(item->text(ColDeviceType));
+    const QString key = devices ? FindDeviceKey(item->text(ColDeviceName)) : QString();
+    if (key.isEmpty())
+        return false;
+    const qint32 state = Global::GetParamState(*devices, key, item->text(ColTag).toInt());
+    return state == ParamStateReadWrite || state == ParamStateIcrReadWrite;
+}
+
+QAction *FormWatch::PopupAction(int id) const
+{
+    if (!m_popup)
+        return nullptr;
+    for (QAction *a : m_popup->actions())
+        if (a->data().toInt() == id)
+            return a;
+    return nullptr;
+}
+
+void FormWatch::ShowPopupMenu(const QPoint &pos)
+{
+    if (!m_popup) {
+        m_popup = new QMenu(this);
+        const struct
+        {
+            int id;
+            const char *caption;
+        } items[] = {{0x6000, "&Edit value..."}, {0x6001, "&Add a parameter..."}, {0x6002, "&Remove parameter"},
+                     {0x6004, "&Help"}};
+        for (const auto &it : items) {
+            QAction *a = m_popup->addAction(QString::fromLatin1(it.caption));
+            a->setData(it.id);
+            const int id = it.id;
+            connect(a, &QAction::triggered, this, [this, id] { Global::RunGuarded([&] { PopupCommand(id); }); });
+        }
+    }
+    const bool any = m_list->topLevelItemCount() > 0;
+    PopupAction(0x6000)->setEnabled(any && EditEnabled());
+    PopupAction(0x6002)->setEnabled(any);
+    setFocus();
+    m_popup->popup(m_list->viewport()->mapToGlobal(pos));
+}
+
+void FormWatch::PopupCommand(int id)
+{
+    switch (id) {
+    case 0x6000:
+        ListView1_DblClick();
+        break;
+    case 0x6001:
+        if (!m_addDialog) {
+            m_addDialog = new FormWatchAdd(this);
+            m_addDialog->SetParentFrm(this);
+        }
+        m_addDialog->show();
+        m_addDialog->raise();
+        break;
+    case 0x6002:
+        if (QTreeWidgetItem *item = Selected())
+            DeleteWatch(m_list->indexOfTopLevelItem(item) + 1);
+        break;
+    case 0x6004:
+        ShowHelp();
+        break;
+    default:
+        break;
+    }
+}
+
+void FormWatch::ShowHelp()
+{
+    Global::RunGuarded([this] { Global::Help().HHDisplayTopicURL(this, kHelpTopic); });
+}
+
+void FormWatch::Form_KeyUp(int key)
+{
+    if (key == Qt::Key_Delete) {
+        if (QTreeWidgetItem *item = Selected())
+            DeleteWatch(m_list->indexOfTopLevelItem(item) + 1);
+    } else if (key == Qt::Key_F1) {
+        ShowHelp();
+    }
+}
+
+void FormWatch::keyReleaseEvent(QKeyEvent *event)
+{
+    Form_KeyUp(event->key());
+    QWidget::keyReleaseEvent(event);
+}
+
+bool FormWatch::eventFilter(QObject *watched, QEvent *event)
+{
+    if (watched == m_list) {
+        if (event->type() == QEvent::KeyPress) {
+            const int key = static_cast<QKeyEvent *>(event)->key();
+            if (key == Qt::Key_Return || key == Qt::Key_Enter) {
+                Global::RunGuarded([this] { ListView1_DblClick(); });
+                return true;
+            }
+        } else if (event->type() == QEvent::KeyRelease) {
+            // The window sees its keys before the list.
+            const auto *key = static_cast<QKeyEvent *>(event);
+            if (!key->isAutoRepeat())
+                Global::RunGuarded([&] { Form_KeyUp(key->key()); });
+            return true;
+        }
+        return false;
+    }
+    if (watched == m_list->viewport()) {
+        switch (event->type()) {
+        case QEvent::DragEnter:
+        case QEvent::DragMove: {
+            auto *drag = static_cast<QDragMoveEvent *>(event);
+            if (ParamDrop::ParamOf(drag->mimeData()))
+                drag->acceptProposedAction();
+            else
+                drag->ignore();
+            return true;
+        }
+        case QEvent::Drop: {
+            auto *drop = static_cast<QDropEvent *>(event);
+            bool added = false;
+            Global::RunGuarded([&] { added = ListView1_DragDrop(drop->mimeData()); });
+            if (added)
+                drop->acceptProposedAction();
+            return true;
+        }
+        case QEvent::MouseButtonRelease: {
+            auto *mouse = static_cast<QMouseEvent *>(event);
+            if (mouse->button() == Qt::RightButton)
+                Global::RunGuarded([&] { ShowPopupMenu(mouse->position().toPoint()); });
+            return false;
+        }
+        default:
+            break;
+        }
+    }
+    return QWidget::eventFilter(watched, event);
+}
+
+void FormWatch::closeEvent(QCloseEvent *event)
+{
+    try {
+        if (m_modified) {
+            const int answer = Global::ShowMessage(windowTitle() + QStringLiteral(" has been modified.\r\n\r\nSave Changes?"),
+                                                   MessageStyle::YesNoCancel + MessageStyle::Question,
+                                                   QStringLiteral("Save Watch Window Changes"));
+            if (answer == MessageStyle::Cancel) {
+                event->ignore();
+                return;
+            }
+            if (answer == MessageStyle::Yes) {
+                if (SaveCommandSlot())
+                    SaveCommandSlot()(*this, m_fileName.isEmpty() ? 1 : 0);
+                // No file chosen, or the save failed: the window stays.
+                if (m_fileName.isEmpty() || m_modified) {
+                    event->ignore();
+                    return;
+                }
+            }
+        }
+    } catch (const AppError &e) {
+        ReportError(e);
+        event->ignore();
+        return;
+    }
+    m_timer->stop();
+    event->accept();
+}

@@ -1,0 +1,435 @@
+// Watch windows as the user reaches them (Tools > Watch Window): items from
+// drops, the dialog and files, the refresh per item's own device, editing,
+// the pop-up menu, the watch-file commands and the close question.
+
+#include "../blocks/BlockFixture.h"
+#include "FormWatch.h"
+#include "FormWatchAdd.h"
+#include "GlobalBlockFrame.h"
+#include "TestMain.h"
+#include "ViewsFixture.h"
+#include "WatchFile.h"
+
+#include <QLineEdit>
+#include <QMenu>
+#include <QPushButton>
+#include <QTemporaryDir>
+#include <QTest>
+#include <QTreeWidget>
+
+using namespace MainFixture;
+using namespace ViewsFixture;
+
+class TestFormWatch : public QObject
+{
+    Q_OBJECT
+
+    std::unique_ptr<Window> win;
+    QTemporaryDir files;
+
+    FormWatch *NewWatch()
+    {
+        win->w->TriggerItem(QStringLiteral("mnuToolsWatchNew"));
+        return Active<FormWatch>(*win);
+    }
+    static QStringList Column(FormWatch *w, int column)
+    {
+        QStringList out;
+        for (int i = 0; i < w->ListView1()->topLevelItemCount(); ++i)
+            out.append(w->ListView1()->topLevelItem(i)->text(column));
+        return out;
+    }
+    static void Select(FormWatch *w, int position)
+    {
+        w->ListView1()->clearSelection();
+        if (position > 0)
+            w->ListView1()->topLevelItem(position - 1)->setSelected(true);
+    }
+    static void WriteBytes(const QString &path, const QByteArray &bytes)
+    {
+        QFile f(path);
+        QVERIFY(f.open(QIODevice::WriteOnly));
+        f.write(bytes);
+    }
+    static QByteArray ReadBytes(const QString &path)
+    {
+        QFile f(path);
+        return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
+    }
+    QString DeviceName() const { return win->Device()->Name(); }
+
+private slots:
+    void initTestCase()
+    {
+        InstallOnce();
+        InstallHelpPages({QStringLiteral("html/Watch Windows.htm")});
+        QVERIFY(files.isValid());
+    }
+    void init()
+    {
+        Reset();
+        WriteFactory();
+        BlockFixture::DefaultColours();
+        win = std::make_unique<Window>();
+        QVERIFY(win->Start());
+    }
+    void cleanup()
+    {
+        Messages().Clear();
+        // Whatever is left closes without a question.
+        for (int i = 0; i < 8; ++i)
+            Messages().Answer(MessageStyle::No);
+        win.reset();
+    }
+
+    // New gives Watch 1, 2, 3 and after closing them Watch 4; a new window
+    // is empty and its Edit and Remove are greyed; the save items follow it.
+    void newWindows()
+    {
+        QVERIFY(win->w->MenuItem(QStringLiteral("mnuToolsWatchNew"))->isEnabled());
+        QStringList captions;
+        QList<FormWatch *> windows;
+        for (int i = 0; i < 3; ++i) {
+            windows.append(NewWatch());
+            QVERIFY(windows.last());
+            captions.append(windows.last()->windowTitle());
+        }
+        QCOMPARE(captions, (QStringList{"Watch 1", "Watch 2", "Watch 3"}));
+        win->w->mnuTools_Click();
+        QVERIFY(win->w->MenuItem(QStringLiteral("mnuToolsWatchSave(0)"))->isEnabled());
+        QVERIFY(win->w->MenuItem(QStringLiteral("mnuToolsWatchSave(1)"))->isEnabled());
+
+        FormWatch *w = windows.last();
+        QCOMPARE(w->ListView1()->columnCount(), 5);
+        QCOMPARE(w->ListView1()->headerItem()->text(3), QStringLiteral("Value"));
+        QTest::keyClick(w->ListView1(), Qt::Key_Delete);
+        w->ShowPopupMenu(QPoint(5, 5));
+        QVERIFY(!w->PopupAction(0x6000)->isEnabled());
+        QVERIFY(w->PopupAction(0x6001)->isEnabled());
+        QVERIFY(!w->PopupAction(0x6002)->isEnabled());
+        w->PopupMenu()->hide();
+        QVERIFY(!w->Modified());
+
+        for (FormWatch *f : windows)
+            f->parentWidget()->close();
+        QTRY_VERIFY(win->w->MdiArea()->subWindowList().size() <= 1);
+        win->w->mnuTools_Click();
+        QVERIFY(!win->w->MenuItem(QStringLiteral("mnuToolsWatchSave(0)"))->isEnabled());
+        QCOMPARE(NewWatch()->windowTitle(), QStringLiteral("Watch 4"));
+    }
+
+    // Drops go after the selected item; items of two devices each show their
+    // own device; a rename loses the device and naming it back restores it.
+    void dropsAndRefresh()
+    {
+        FormWatch *w = NewWatch();
+        ClassQXPID *first = win->Device();
+        first->SetParamUpdate(P1000, 100);
+        QVERIFY(w->ListView1_DragDrop(Drag(P1000).get()));
+        QVERIFY(w->ListView1_DragDrop(Drag(P100_00).get()));
+        Select(w, 1);
+        QVERIFY(w->ListView1_DragDrop(Drag(P1000).get()));
+        QCOMPARE(Column(w, 0), (QStringList{"30", "30", "31"}));
+        QCOMPARE(FormWatch::ItemKey(w->ListView1()->topLevelItem(1)), QStringLiteral("Key3"));
+        QVERIFY(w->ListView1()->topLevelItem(1)->isSelected());
+        QCOMPARE(w->ListView1()->topLevelItem(0)->text(FormWatch::ColDescription), QStringLiteral("P30"));
+        QCOMPARE(w->ListView1()->topLevelItem(0)->text(FormWatch::ColDeviceType), QStringLiteral("Arvex QX"));
+        QVERIFY(w->Modified());
+        QVERIFY(Column(w, FormWatch::ColValue).join(QString()).isEmpty());
+        QMimeData text;
+        text.setText(QStringLiteral("30"));
+        QVERIFY(!w->ListView1_DragDrop(&text));
+
+        ClassQXPID *second = Collection().Add(QStringLiteral("Second"), 2);
+        second->SetParamUpdate(P1000, 200);
+        Global::SetCurrentDeviceKey(second->Key());
+        Select(w, 3);
+        QVERIFY(w->ListView1_DragDrop(Drag(PReadOnly).get()));
+        QVERIFY(w->ListView1_DragDrop(Drag(P1000).get()));
+        // Another type and a number beyond the device: not found, never a failure.
+        w->AddWatch(QStringLiteral("Other QX"), QString(), qint16(P1000), DeviceName(), QStringLiteral("x"));
+        w->AddWatch(QStringLiteral("Arvex QX"), QString(), qint16(9999), DeviceName(), QStringLiteral("y"));
+        Messages().Clear();
+        w->TimerUpdateWatch_Timer();
+        QCOMPARE(Messages().Count(), 0);
+        QCOMPARE(Column(w, FormWatch::ColValue),
+                 (QStringList{"100", "100", Collection().QXFormat(0, 2), "0", "200", FormWatch::NotFoundText(),
+                              FormWatch::NotFoundText()}));
+        QTreeWidgetItem *readOnly = w->ListView1()->topLevelItem(3);
+        QCOMPARE(readOnly->text(FormWatch::ColDeviceName), QStringLiteral("Second"));
+        QCOMPARE(readOnly->foreground(2).color(), Global::StateColour(ParamStateReadOnly));
+        QCOMPARE(readOnly->toolTip(0),
+                 Global::GetParamStateText(Collection(), second->Key(), PReadOnly, ParamStateReadOnly));
+        QCOMPARE(w->ListView1()->topLevelItem(0)->foreground(0).color(), Global::StateColour(ParamStateReadWrite));
+
+        // Edit follows the state in the item's own device, whichever device is current.
+        Global::SetCurrentDeviceKey(first->Key());
+        Select(w, 4);
+        w->ShowPopupMenu(QPoint(5, 5));
+        QVERIFY(!w->PopupAction(0x6000)->isEnabled());
+        QVERIFY(w->PopupAction(0x6002)->isEnabled());
+        Select(w, 5);
+        w->ShowPopupMenu(QPoint(5, 5));
+        QVERIFY(w->PopupAction(0x6000)->isEnabled());
+        w->PopupMenu()->hide();
+
+        second->SetName(QStringLiteral("Renamed"));
+        w->TimerUpdateWatch_Timer();
+        QCOMPARE(readOnly->text(FormWatch::ColValue), FormWatch::NotFoundText());
+        QCOMPARE(readOnly->foreground(2).color(), Global::StateColour(ParamStateReadOnly));
+        w->ShowPopupMenu(QPoint(5, 5));
+        QVERIFY(!w->PopupAction(0x6000)->isEnabled());
+        w->PopupMenu()->hide();
+        second->SetName(QStringLiteral("Second"));
+        w->TimerUpdateWatch_Timer();
+        QCOMPARE(readOnly->text(FormWatch::ColValue), QStringLiteral("0"));
+
+        // Delete removes the selected item; the pop-up's Remove too.
+        Select(w, 1);
+        QTest::keyClick(w->ListView1(), Qt::Key_Delete);
+        QCOMPARE(w->ListView1()->topLevelItemCount(), 6);
+        Select(w, 1);
+        w->PopupCommand(0x6002);
+        QCOMPARE(w->ListView1()->topLevelItemCount(), 5);
+        QCOMPARE(Column(w, 0).first(), QStringLiteral("31"));
+
+        // Without a selection an addition goes last.
+        Select(w, 0);
+        QVERIFY(w->ListView1_DragDrop(Drag(PZero).get()));
+        QCOMPARE(Column(w, 0).last(), QStringLiteral("32"));
+    }
+
+    void editFromAnItem()
+    {
+        FormWatch *w = NewWatch();
+        QVERIFY(w->ListView1_DragDrop(Drag(P1000).get()));
+        w->AddWatch(QStringLiteral("Arvex QX"), QString(), qint16(P1000), QStringLiteral("Nobody"), QStringLiteral("n"));
+        w->TimerUpdateWatch_Timer();
+        BlockFixture::EditorScript editor([](FormModifyValue &form) { BlockFixture::Enter(form, QStringLiteral("7")); });
+        Select(w, 1);
+        QTest::keyClick(w->ListView1(), Qt::Key_Return);
+        QCOMPARE(editor.opened, 1);
+        QCOMPARE(win->Device()->ParamValue(P1000), 7);
+        Select(w, 2); // "Device not found!"
+        w->ListView1_DblClick();
+        QCOMPARE(editor.opened, 1);
+        // A read-only item opens nothing.
+        QVERIFY(w->ListView1_DragDrop(Drag(PReadOnly).get()));
+        w->ListView1_DblClick();
+        QCOMPARE(editor.opened, 1);
+        w->ShowHelp();
+        QCOMPARE(Help().pages.size(), 1);
+        QVERIFY(Help().pages.last().endsWith(QStringLiteral("Watch Windows.htm")));
+    }
+
+    // Three items give four lines; reading them back gives the same items,
+    // unmodified; Save of an opened window rewrites it without a dialog.
+    void fileRoundTrip()
+    {
+        FormWatch *w = NewWatch();
+        QVERIFY(w->ListView1_DragDrop(Drag(P1000).get()));
+        QVERIFY(w->ListView1_DragDrop(Drag(P100_00).get()));
+        w->AddWatch(QStringLiteral("Arvex QX"), QString(), qint16(5), QStringLiteral("Nobody"), QStringLiteral("Edited, here"));
+        const QString path = files.filePath(QStringLiteral("three.wat"));
+        Dialogs().saveAnswers = {path};
+        win->w->TriggerItem(QStringLiteral("mnuToolsWatchSave(0)"));
+        QCOMPARE(Dialogs().saved.size(), 1);
+        const FileDialogOptions &options = Dialogs().saved.first();
+        QCOMPARE(options.title, QStringLiteral("Save Watch Window"));
+        QCOMPARE(options.fileName, QStringLiteral("Watch 1"));
+        QCOMPARE(options.filter, QStringLiteral("All Files (*.*)|*.*|Watch Window Files (*.wat)|*.wat"));
+        QCOMPARE(options.filterIndex, 2);
+        QCOMPARE(options.defaultExt, QStringLiteral("wat"));
+        QVERIFY(options.overwritePrompt);
+        QCOMPARE(w->windowTitle(), QStringLiteral("three.wat"));
+        QCOMPARE(w->FileName(), path);
+        QVERIFY(!w->Modified());
+        const QByteArray name = DeviceName().toLatin1();
+        QCOMPARE(ReadBytes(path), QByteArray("3\r\n\"30\",\"" + name + "\",\"P30\",\"Arvex QX\"\r\n\"31\",\"" + name
+                                             + "\",\"P31\",\"Arvex QX\"\r\n\"5\",\"Nobody\",\"Edited, here\",\"Arvex QX\"\r\n"));
+
+        Dialogs().openAnswers = {path};
+        win->w->TriggerItem(QStringLiteral("mnuToolsWatchOpen"));
+        QCOMPARE(Dialogs().opened.last().title, QStringLiteral("Open Watch Window"));
+        QVERIFY(Dialogs().opened.last().fileMustExist);
+        FormWatch *opened = Active<FormWatch>(*win);
+        QVERIFY(opened && opened != w);
+        QCOMPARE(opened->windowTitle(), QStringLiteral("three.wat"));
+        QCOMPARE(Column(opened, 0), Column(w, 0));
+        QCOMPARE(Column(opened, 2), Column(w, 2));
+        QCOMPARE(Column(opened, 1), Column(w, 1));
+        QVERIFY(!opened->Modified());
+        QCOMPARE(FormWatch::ItemKey(opened->ListView1()->topLevelItem(0)), QStringLiteral("Key1"));
+        opened->TimerUpdateWatch_Timer();
+        QCOMPARE(opened->ListView1()->topLevelItem(2)->text(FormWatch::ColValue), FormWatch::NotFoundText());
+
+        opened->DeleteWatch(3);
+        win->w->TriggerItem(QStringLiteral("mnuToolsWatchSave(0)"));
+        QCOMPARE(Dialogs().saved.size(), 1);
+        QCOMPARE(ReadBytes(path).count("\r\n"), 3);
+        // Save As proposes the caption without a trailing "*".
+        opened->setWindowTitle(QStringLiteral("three.wat*"));
+        win->w->TriggerItem(QStringLiteral("mnuToolsWatchSave(1)"));
+        QCOMPARE(Dialogs().saved.last().fileName, QStringLiteral("three.wat"));
+        QCOMPARE(opened->windowTitle(), QStringLiteral("three.wat*")); // cancelled: unchanged
+
+        // An empty list is the single line 0.
+        FormWatch *empty = NewWatch();
+        empty->SetFileName(files.filePath(QStringLiteral("empty.wat")));
+        empty->SaveWatch();
+        QCOMPARE(ReadBytes(empty->FileName()), QByteArray("0\r\n"));
+    }
+
+    void badFiles_data()
+    {
+        QTest::addColumn<QByteArray>("bytes");
+        QTest::newRow("short") << QByteArray("3\r\n\"30\",\"A\",\"B\",\"Arvex QX\"\r\n\"31\",\"A\",\"B\",\"Arvex QX\"\r\n");
+        QTest::newRow("bad number") << QByteArray("1\r\n\"abc\",\"A\",\"B\",\"Arvex QX\"\r\n");
+        QTest::newRow("too large") << QByteArray("1\r\n\"70000\",\"A\",\"B\",\"Arvex QX\"\r\n");
+        QTest::newRow("bad count") << QByteArray("x\r\n");
+        QTest::newRow("missing") << QByteArray();
+    }
+    // A failed read shows the error, adds nothing and leaves the new window
+    // empty and unmodified (it can be closed without a question).
+    void badFiles()
+    {
+        QFETCH(QByteArray, bytes);
+        const QString path = files.filePath(QStringLiteral("bad.wat"));
+        QFile::remove(path);
+        if (!bytes.isEmpty())
+            WriteBytes(path, bytes);
+        Dialogs().openAnswers = {path};
+        Messages().Clear();
+        win->w->TriggerItem(QStringLiteral("mnuToolsWatchOpen"));
+        FormWatch *w = Active<FormWatch>(*win);
+        QVERIFY(w);
+        QCOMPARE(Messages().Count(), 1);
+        QCOMPARE(Messages().Last().style, 0);
+        QVERIFY(!Messages().Last().text.isEmpty());
+        QCOMPARE(w->ListView1()->topLevelItemCount(), 0);
+        QVERIFY(!w->Modified());
+        Messages().Clear();
+        w->parentWidget()->close();
+        QCOMPARE(Messages().Count(), 0);
+
+        // Into a window that holds items: they stay as they were.
+        FormWatch *held = NewWatch();
+        QVERIFY(held->ListView1_DragDrop(Drag(P1000).get()));
+        held->SetFileName(path);
+        held->OpenWatch();
+        QCOMPARE(held->ListView1()->topLevelItemCount(), 1);
+        QVERIFY(held->Modified());
+    }
+
+    // A double quote cannot be stored: refused with the item named, the old file kept.
+    void quoteRefused()
+    {
+        FormWatch *w = NewWatch();
+        const QString path = files.filePath(QStringLiteral("quote.wat"));
+        w->SetFileName(path);
+        QVERIFY(w->ListView1_DragDrop(Drag(P1000).get()));
+        w->SaveWatch();
+        const QByteArray old = ReadBytes(path);
+        w->AddWatch(QStringLiteral("Arvex QX"), QString(), qint16(31), DeviceName(), QStringLiteral("12\" roll"));
+        Messages().Clear();
+        w->SaveWatch();
+        QCOMPARE(Messages().Count(), 1);
+        QVERIFY2(Messages().Last().text.contains(QStringLiteral("12\" roll")), qPrintable(Messages().Last().text));
+        QCOMPARE(ReadBytes(path), old);
+        QVERIFY(w->Modified());
+    }
+
+    void closeQuestion()
+    {
+        FormWatch *w = NewWatch();
+        QPointer<FormWatch> guard(w);
+        QVERIFY(w->ListView1_DragDrop(Drag(P1000).get()));
+        Messages().Clear();
+        Messages().Answer(MessageStyle::Cancel);
+        w->parentWidget()->close();
+        QVERIFY(guard);
+        QCOMPARE(Messages().Last().text, QStringLiteral("Watch 1 has been modified.\r\n\r\nSave Changes?"));
+        QCOMPARE(Messages().Last().style, 35);
+        QCOMPARE(Messages().Last().caption, QStringLiteral("Save Watch Window Changes"));
+
+        // Yes, then the file dialog cancelled: still open, its menu still works.
+        Messages().Answer(MessageStyle::Yes);
+        w->parentWidget()->close();
+        QVERIFY(guard);
+        QCOMPARE(Dialogs().saved.size(), 1);
+        w->ShowPopupMenu(QPoint(2, 2));
+        QVERIFY(w->PopupMenu());
+        w->PopupMenu()->hide();
+
+        // Yes with a file chosen: saved, then closed.
+        const QString path = files.filePath(QStringLiteral("closing.wat"));
+        Dialogs().saveAnswers = {path};
+        Messages().Answer(MessageStyle::Yes);
+        w->parentWidget()->close();
+        QTRY_VERIFY(!guard);
+        QCOMPARE(WatchFile::Read(path).size(), 1);
+
+        // No: closes without saving.
+        FormWatch *other = NewWatch();
+        QPointer<FormWatch> otherGuard(other);
+        QVERIFY(other->ListView1_DragDrop(Drag(P1000).get()));
+        other->SetFileName(files.filePath(QStringLiteral("never.wat")));
+        Messages().Answer(MessageStyle::No);
+        other->parentWidget()->close();
+        QTRY_VERIFY(!otherGuard);
+        QVERIFY(!QFile::exists(files.filePath(QStringLiteral("never.wat"))));
+
+        // A modified window that is not active saves itself, not the active one.
+        FormWatch *back = NewWatch();
+        QPointer<FormWatch> backGuard(back);
+        QVERIFY(back->ListView1_DragDrop(Drag(P100_00).get()));
+        back->SetFileName(files.filePath(QStringLiteral("back.wat")));
+        FormWatch *front = NewWatch();
+        QVERIFY(front->ListView1_DragDrop(Drag(P1000).get()));
+        QCOMPARE(Active<FormWatch>(*win), front);
+        Messages().Answer(MessageStyle::Yes);
+        back->parentWidget()->close();
+        QTRY_VERIFY(!backGuard);
+        QCOMPARE(WatchFile::Read(files.filePath(QStringLiteral("back.wat"))).first().param, qint16(P100_00));
+        QVERIFY(front->Modified());
+    }
+
+    void addDialog()
+    {
+        FormWatch *w = NewWatch();
+        w->ShowPopupMenu(QPoint(2, 2));
+        w->PopupMenu()->hide();
+        w->PopupCommand(0x6001);
+        FormWatchAdd *dialog = w->AddDialog();
+        QVERIFY(dialog && dialog->isVisible());
+        QCOMPARE(dialog->windowTitle(), QStringLiteral("Add to Watch Window"));
+        QCOMPARE(dialog->ParentFrm(), w);
+        dialog->TextTag()->setText(QStringLiteral("5"));
+        QCOMPARE(dialog->TextDescription()->text(), QStringLiteral("P5"));
+        dialog->TextTag()->setText(QStringLiteral("999"));
+        QVERIFY(dialog->TextDescription()->text().isEmpty());
+        dialog->TextTag()->setText(QStringLiteral("-1"));
+        QVERIFY(dialog->TextDescription()->text().isEmpty());
+        Messages().Clear();
+        dialog->CommandAdd()->click();
+        QCOMPARE(Messages().Count(), 1);
+        QCOMPARE(Messages().Last().text, QStringLiteral("Please enter a numeric value\r\nbetween 0 and 546."));
+        QCOMPARE(Messages().Last().style, 48);
+        QCOMPARE(Messages().Last().caption, Global::ProgramTitle());
+        QCOMPARE(w->ListView1()->topLevelItemCount(), 0);
+
+        dialog->TextTag()->setText(QStringLiteral("30"));
+        dialog->TextDescription()->setText(QStringLiteral("Line speed"));
+        dialog->CommandAdd()->click();
+        dialog->TextTag()->setText(QStringLiteral("31"));
+        dialog->CommandAdd()->click();
+        QVERIFY(dialog->isVisible());
+        QCOMPARE(Column(w, 2), (QStringList{"Line speed", "P31"}));
+        QCOMPARE(Column(w, 1), (QStringList{DeviceName(), DeviceName()}));
+        dialog->CommandClose()->click();
+        QVERIFY(!dialog->isVisible());
+    }
+};
+
+ARVEX_TEST_MAIN(TestFormWatch)
+#include "tst_FormWatch.moc"

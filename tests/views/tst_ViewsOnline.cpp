@@ -1,0 +1,128 @@
+// The chart and a watch window online against the simulated controller on a
+// pseudo-terminal: values changed in the controller reach both, and an edit
+// from a watch item reaches the controller.
+
+#include "../app/OnlineFixture.h"
+#include "../blocks/BlockFixture.h"
+#include "DataLogger.h"
+#include "FormGraph.h"
+#include "FormWatch.h"
+#include "GlobalValueText.h"
+#include "ParamDrop.h"
+#include "TestMain.h"
+
+#include <QMdiArea>
+#include <cmath>
+#include <QMdiSubWindow>
+#include <QMimeData>
+#include <QTest>
+#include <QTreeWidget>
+
+using namespace OnlineFixture;
+
+class TestViewsOnline : public QObject
+{
+    Q_OBJECT
+
+    // A writable plain parameter of the set with room for two other values.
+    static int PickParameter(const ClassQXPID &set)
+    {
+        const qint32 excluded = AttrReadOnly | AttrStopOnly | AttrDestinationPointer | AttrSourcePointer;
+        for (int n = 20; n < set.ParamCountSoftware(); ++n) {
+            if (n == RUN_MODE_PARAM || n == ADDR_MODE_PARAM || (set.ParamAttributes(n) & excluded))
+                continue;
+            const int unit = (set.ParamAttributes(n) >> 5) & 31;
+            if ((set.ParamAttributes(n) & 3) != 0 || (unit != 0 && unit != 5) || set.ParamMax(n) > 30000 || set.ParamMax(n) < 100 || set.ParamMin(n) != 0)
+                continue;
+            return n;
+        }
+        return -1;
+    }
+
+    // The two windows running against the controller, saved as pictures
+    // (ARVEXQX_SCREENSHOTS names the folder).
+    static void Screenshots(SimulatedController &sim, Window &win, FormGraph *graph, FormWatch *watch, int n)
+    {
+        const QString folder = qEnvironmentVariable("ARVEXQX_SCREENSHOTS");
+        for (int extra : {n + 1, n + 2})
+            QVERIFY(graph->MSChart1_DragDrop(std::unique_ptr<QMimeData>(ParamDrop::MakeMimeData(extra)).get()));
+        for (int extra : {n + 1, n + 2, 132})
+            QVERIFY(watch->ListView1_DragDrop(std::unique_ptr<QMimeData>(ParamDrop::MakeMimeData(extra)).get()));
+        win->resize(1100, 760);
+        win->show();
+        graph->parentWidget()->setGeometry(0, 0, 620, 420);
+        watch->parentWidget()->setGeometry(630, 0, 420, 200);
+        const int max = win.Device()->ParamMax(n);
+        for (int i = 0; i < 60; ++i) {
+            sim.SetParam(1, n, quint16(max / 2 + max / 3 * std::sin(i / 6.0)));
+            sim.SetParam(1, n + 1, quint16(qMin(win.Device()->ParamMax(n + 1), 100 + 30 * i)));
+            sim.SetParam(1, n + 2, quint16(i % 20 < 10 ? 0 : qMin(win.Device()->ParamMax(n + 2), 2000)));
+            QTest::qWait(120);
+        }
+        QTest::qWait(1200);
+        QVERIFY(graph->parentWidget()->grab().save(folder + QStringLiteral("/graph-online.png")));
+        QVERIFY(watch->parentWidget()->grab().save(folder + QStringLiteral("/watch-online.png")));
+        QVERIFY(win->grab().save(folder + QStringLiteral("/graph-and-watch.png")));
+    }
+
+private slots:
+    void initTestCase() { InstallOnce(); }
+    void init()
+    {
+        Reset();
+        DataLogger::Buffer() = DataLogger::SampleBuffer();
+    }
+
+    void valuesBothWays()
+    {
+        auto sim = StartController();
+        Window win;
+        QVERIFY(StartOnline(win));
+        ClassQXPID *device = win.Device();
+        const int n = PickParameter(*device);
+        QVERIFY(n > 0);
+        const std::unique_ptr<QMimeData> drag(ParamDrop::MakeMimeData(n));
+
+        win->TriggerItem(QStringLiteral("mnuGraph"));
+        FormGraph *graph = FormGraph::Loaded();
+        QVERIFY(graph);
+        QVERIFY(graph->MSChart1_DragDrop(drag.get()));
+        graph->ToolbarButton(QStringLiteral("Start"))->trigger();
+
+        win->TriggerItem(QStringLiteral("mnuToolsWatchNew"));
+        auto *watch = qobject_cast<FormWatch *>(win->MdiArea()->activeSubWindow()->widget());
+        QVERIFY(watch);
+        QVERIFY(watch->ListView1_DragDrop(drag.get()));
+
+        const quint16 value = quint16(device->ParamMax(n) / 2 + 1);
+        sim->SetParam(1, n, value);
+        QTRY_COMPARE_WITH_TIMEOUT(device->ParamValue(n), qint32(value), 10000);
+        // The chart's newest point is the controller's value in percent of the scale.
+        const qint32 expected = qint32(Vb::RoundHalfEven(double(graph->ScaleFactor(1)) * value));
+        QTRY_COMPARE_WITH_TIMEOUT(graph->ChartValue(1, graph->ChartRowCount()), expected, 10000);
+        QTRY_COMPARE_WITH_TIMEOUT(watch->ListView1()->topLevelItem(0)->text(FormWatch::ColValue),
+                                  Collection().QXFormat(value, device->ParamAttributes(n)), 10000);
+
+        // An edit from the watch item is written to the controller.
+        const qint32 edited = qint32(value) - 7;
+        BlockFixture::EditorScript editor(
+            [edited](FormModifyValue &form) { BlockFixture::Enter(form, Global::FormatParamValue(edited, 0, 0)); });
+        watch->ListView1()->topLevelItem(0)->setSelected(true);
+        watch->ListView1_DblClick();
+        QCOMPARE(editor.opened, 1);
+        QTRY_COMPARE_WITH_TIMEOUT(sim->Param(1, n), quint16(edited), 10000);
+        QVERIFY(WritesTo(*sim, n).contains(quint16(edited)));
+
+        if (qEnvironmentVariableIsSet("ARVEXQX_SCREENSHOTS"))
+            Screenshots(*sim, win, graph, watch, n);
+
+        graph->ToolbarButton(QStringLiteral("Stop"))->trigger();
+        Messages().Clear();
+        for (int i = 0; i < 4; ++i)
+            Messages().Answer(MessageStyle::No);
+        QVERIFY(win.Close());
+    }
+};
+
+ARVEX_TEST_MAIN(TestViewsOnline)
+#include "tst_ViewsOnline.moc"
