@@ -7,7 +7,7 @@ packages=(
   build-essential cmake ninja-build pkg-config lld
   qt6-base-dev qt6-base-dev-tools qt6-serialport-dev qt6-charts-dev libqt6opengl6-dev
   libqt6sql6-sqlite libgl-dev
-  sqlite3 python3 python3-pymodbus socat
+  sqlite3 python3 python3-pymodbus socat poppler-utils
 )
 if [ "${ARVEX_WITH_DISPLAY:-}" = 1 ]; then
   packages+=(xvfb xauth)

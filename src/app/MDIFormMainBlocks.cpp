@@ -202,6 +202,9 @@ void ConnectBlockWindows(MDIFormMain &main)
         {"mnuBlockAnalogOutput", "mnuBlockAnalogOutputsAll", BlockWindows::AnalogOutput},
         {"mnuBlockRelayOutput", "mnuBlockRelayOutputsAll", BlockWindows::RelayOutput},
         {"mnuLEDitem", "mnuLEDboth", BlockWindows::LedOutput},
+        {"mnuPIDBlockThreshold", "mnuPIDBThreshAll", BlockWindows::Threshold},
+        {"mnuPIDOptTimer", "mnuPIDOptTimersAll", BlockWindows::Timer},
+        {"mnuLogicSwitch", "mnuLogicSwAll", BlockWindows::LogicSwitch},
     };
     MDIFormMain *m = &main;
     for (const auto &k : kinds) {

@@ -1,9 +1,11 @@
 #include "MDIFormMainViews.h"
 #include "FileDialogHost.h"
 #include "FormGraph.h"
+#include "FormViewParameters.h"
 #include "FormWatch.h"
 #include "Global.h"
 #include "MDIFormMain.h"
+#include "ParameterListing.h"
 #include "PathFunctions.h"
 
 #include <QMdiArea>
@@ -84,9 +86,26 @@ void SaveWatchWindow(MDIFormMain &main, FormWatch &window, int index)
     window.SaveWatch();
 }
 
+// File > Print: the list window's rows when it is the active child window, else every parameter.
+void mnuFilePrint_Click(MDIFormMain &main)
+{
+    QMdiSubWindow *active = main.MdiArea()->activeSubWindow();
+    auto *list = active ? qobject_cast<FormViewParameters *>(active->widget()) : nullptr;
+    if (list && list->windowTitle() != QLatin1String("View Parameters"))
+        list = nullptr;
+    ParameterListing::mnuFilePrint_Click(&main, list);
+}
+
 void ConnectViewWindows(MDIFormMain &main)
 {
     MDIFormMain *m = &main;
+    main.SetItemHandler(QStringLiteral("mnuListParameters"), [m](int index) {
+        if (!FormViewParameters::Loaded())
+            m->SetFormArgument(quint8(index));
+        FormViewParameters::Show(m->MdiArea(), index);
+    });
+    main.SetItemHandler(QStringLiteral("mnuFilePrint"), [m](int) { mnuFilePrint_Click(*m); });
+    FormViewParameters::SetPrintCommand([m] { mnuFilePrint_Click(*m); });
     main.SetItemHandler(QStringLiteral("mnuGraph"), [m](int) { FormGraph::Show(m->MdiArea()); });
     main.SetItemHandler(QStringLiteral("mnuChartPopUpRemove"), [](int) {
         if (FormGraph *graph = FormGraph::Loaded())

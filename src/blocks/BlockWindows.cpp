@@ -6,11 +6,14 @@
 #include "FormFreqDigOutput.h"
 #include "FormLEDout.h"
 #include "FormInternalLinks.h"
+#include "FormLogicSwitch.h"
 #include "FormPIDQXSetpointSum.h"
 #include "FormQXAccelDecel.h"
 #include "FormQXPIDLoop.h"
 #include "FormRelayOutputs.h"
 #include "FormSystem.h"
+#include "FormThresholds.h"
+#include "FormTimer.h"
 #include "MDIFormFunctions.h"
 
 #include <QMdiArea>
@@ -47,6 +50,9 @@ const Entry Entries[] = {
     Of<FormFreqDigOutput>(FreqDigOutput1),
     Of<FormFreqDigOutput2>(FreqDigOutput2),
     Of<FormInternalLinks>(InternalLinks),
+    Of<FormThresholds>(Threshold),
+    Of<FormTimer>(Timer),
+    Of<FormLogicSwitch>(LogicSwitch),
 };
 
 const Entry &EntryOf(Kind kind)

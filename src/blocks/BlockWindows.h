@@ -25,6 +25,9 @@ enum Kind {
     FreqDigOutput1, // "Frequency/Digital Output 1", one window
     FreqDigOutput2, // "Frequency/Digital Output 2", one window
     InternalLinks, // "Internal Links", one window
+    Threshold,   // "Threshold " n, n = 1 to 4
+    Timer,       // "Timer " n, n = 1 to 4
+    LogicSwitch, // "Logic Switch " n, n = 1 to 4
 };
 
 // The caption of a kind's window for an instance (single windows ignore it).

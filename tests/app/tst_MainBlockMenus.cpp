@@ -93,6 +93,38 @@ private slots:
         QCOMPARE(area->currentSubWindow()->widget()->windowTitle(), QStringLiteral("Auxillary Parameters"));
     }
 
+    // The threshold, timer and logic-switch items: one window per block, All
+    // opening the rest in order and leaving the last on top.
+    void switchBlockItems_data()
+    {
+        QTest::addColumn<QString>("items");
+        QTest::addColumn<QString>("all");
+        QTest::addColumn<QString>("prefix");
+        QTest::newRow("thresholds") << "mnuPIDBlockThreshold" << "mnuPIDBThreshAll" << "Threshold ";
+        QTest::newRow("timers") << "mnuPIDOptTimer" << "mnuPIDOptTimersAll" << "Timer ";
+        QTest::newRow("logic switches") << "mnuLogicSwitch" << "mnuLogicSwAll" << "Logic Switch ";
+    }
+    void switchBlockItems()
+    {
+        QFETCH(QString, items);
+        QFETCH(QString, all);
+        QFETCH(QString, prefix);
+        Window win;
+        QVERIFY(win.Start());
+        QVERIFY(win->MenuItem(all)->isEnabled());
+        for (int n = 1; n <= 4; ++n)
+            QVERIFY(win->MenuItem(QStringLiteral("%1(%2)").arg(items).arg(n))->isEnabled());
+        win->TriggerItem(QStringLiteral("%1(3)").arg(items));
+        QCOMPARE(win->FormArgument(), quint8(3));
+        QCOMPARE(Captions(win->MdiArea()), QStringList{prefix + "3"});
+        win->TriggerItem(QStringLiteral("%1(3)").arg(items));
+        QCOMPARE(Captions(win->MdiArea()).size(), 1);
+        win->TriggerItem(all);
+        QCOMPARE(Captions(win->MdiArea()), (QStringList{prefix + "3", prefix + "1", prefix + "2", prefix + "4"}));
+        QCOMPARE(ActiveCaption(win.w.get()), prefix + "4");
+        QCOMPARE(Active(win.w.get())->Tag(), QStringLiteral("4"));
+    }
+
     // Offline, PID 1 from the menu: a click on a value opens its editor, and
     // the accepted value shows at the window's next refresh.
     void editFromTheWindow()
@@ -189,6 +221,9 @@ private slots:
         QTest::newRow("Accel/Decel 1") << "Accel/Decel 1" << "Accel/Decel 1";
         QTest::newRow("Accel/Decel 2") << "Accel/Decel 2" << "Accel/Decel 2";
         QTest::newRow("Auxillary") << "Auxillary" << "Auxillary Parameters";
+        QTest::newRow("Threshold 3") << "Threshold 3" << "Threshold 3";
+        QTest::newRow("Timer 4") << "Timer 4" << "Timer 4";
+        QTest::newRow("Logic Switch 2") << "Logic Switch 2" << "Logic Switch 2";
         QTest::newRow("no row: Processing Order") << "Processing Order" << "";
     }
     void openParentBlock()

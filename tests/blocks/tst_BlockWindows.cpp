@@ -101,6 +101,21 @@ private slots:
                                    << QStringList{"Aux 1", "Aux 2", "Aux 3", "Aux 4", "Aux 5", "Aux 6", "Aux 7"};
         QTest::newRow("system") << int(BlockWindows::System) << 0 << "System" << QList<int>{9, 10, 6, 7, 8, 3}
                                 << QStringList{"Command Entry", "Command Status", "", "", "", "Model Number"};
+
+        const QStringList threshold = {"On Value",       "Off Value", "On Threshold", "Off Threshold",
+                                       "Absolute Value", "Input",     "Output"};
+        const QStringList timer = {"Value A", "Value B", "Mode",  "Delay Time 1", "Delay Time 2",
+                                   "Input",   "Output",  "Timer", "Timer Status"};
+        const QStringList logicSwitch = {"Coil", "On Value", "Off Value", "Output"};
+        for (int n = 1; n <= 4; ++n) {
+            QTest::addRow("threshold %d", n) << int(BlockWindows::Threshold) << n << QStringLiteral("Threshold %1").arg(n)
+                                             << Range(280 + n, 308, 4) << threshold;
+            QTest::addRow("timer %d", n) << int(BlockWindows::Timer) << n << QStringLiteral("Timer %1").arg(n)
+                                         << Range(308 + n, 344, 4) << timer;
+            QTest::addRow("logic switch %d", n) << int(BlockWindows::LogicSwitch) << n
+                                                << QStringLiteral("Logic Switch %1").arg(n) << Range(264 + n, 280, 4)
+                                                << logicSwitch;
+        }
     }
     void rowsShowTheirParameters()
     {
@@ -276,6 +291,9 @@ private slots:
         QTest::newRow("summing") << int(BlockWindows::SetpointSum) << "html/Sum Blocks.htm";
         QTest::newRow("accel/decel") << int(BlockWindows::AccelDecel) << "html/AccelDecel.htm";
         QTest::newRow("auxiliary") << int(BlockWindows::Aux) << "html/Auxiliary.htm";
+        QTest::newRow("thresholds") << int(BlockWindows::Threshold) << "html/Thresholds.htm";
+        QTest::newRow("timers") << int(BlockWindows::Timer) << "html/Timers.htm";
+        QTest::newRow("logic switches") << int(BlockWindows::LogicSwitch) << "html/Logic Switch Blocks.htm";
         QTest::newRow("system") << int(BlockWindows::System) << "System.htm";
     }
     void helpTopics()

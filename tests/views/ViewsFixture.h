@@ -22,6 +22,7 @@ constexpr int P100_00 = 31;  // 0..10000, two decimals
 constexpr int PZero = 32;    // maximum 0
 constexpr int PBig = 33;     // 0..100000, no decimals
 constexpr int PReadOnly = 34;
+constexpr int PStopOnly = 35;  // changeable in STOP only
 
 inline void WriteFactory()
 {
@@ -36,6 +37,7 @@ inline void WriteFactory()
     set(PZero, 0, 0, 0);
     set(PBig, 0, 100000, 0);
     set(PReadOnly, 0, 1000, 8);
+    set(PStopOnly, 0, 1000, 16);
     ModelFixture::WriteFactory(rows);
 }
 

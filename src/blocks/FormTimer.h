@@ -1,0 +1,24 @@
+#pragma once
+// Timer block n (1 to 4): the timer throws the switch between values A and B.
+
+#include "SwitchBlockWindow.h"
+
+class QLabel;
+
+namespace BlockDesigns { BlockDesign Timer(); }
+
+class FormTimer : public SwitchBlockWindow
+{
+    Q_OBJECT
+public:
+    explicit FormTimer(int instance = 1, QWidget *parent = nullptr, ClassArvexQXDevices *devices = nullptr);
+    static BlockDesign Design() { return BlockDesigns::Timer(); }
+    // The timer symbol's caption.
+    QLabel *Label2() const { return m_label2; }
+
+protected:
+    bool SwitchRule() const override;
+
+private:
+    QLabel *m_label2 = nullptr;
+};
