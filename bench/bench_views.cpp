@@ -1,5 +1,6 @@
 // The chart's redraw (5 channels x 1000 samples: the table and the series)
-// and a watch window's refresh of many unchanged items, in milliseconds.
+// a watch window's refresh of many unchanged items and the parameter list's
+// refresh of the All view, in milliseconds.
 //
 //   QT_QPA_PLATFORM=offscreen build/bench/ArvexQXBenchViews [repetitions]
 
@@ -8,6 +9,7 @@
 #include "DataLogger.h"
 #include "Devices.h"
 #include "FormGraph.h"
+#include "FormViewParameters.h"
 #include "FormWatch.h"
 #include "GlobalDevices.h"
 #include "GlobalParamState.h"
@@ -83,6 +85,22 @@ int main(int argc, char *argv[])
         watch.TimerUpdateWatch_Timer(); // first tick writes every cell
         const double tick = MillisecondsPerRun(runs, [&] { watch.TimerUpdateWatch_Timer(); });
         std::printf("watch refresh, %d unchanged items:                 %.3f ms\n", items, tick);
+    }
+    {
+        FormViewParameters list(0);
+        list.show();
+        list.RefreshList(); // the first refresh colours every row
+        const double unchanged = MillisecondsPerRun(runs, [&] { list.RefreshList(); });
+        int turn = 0;
+        const double changed = MillisecondsPerRun(std::max(1, runs / 10), [&] {
+            ++turn;
+            for (int n = 20; n < device->ParamCountSoftware(); ++n)
+                device->SetParamUpdate(n, (turn + n) % 2);
+            list.RefreshList();
+        });
+        std::printf("list refresh, All view (%d rows), unchanged:       %.3f ms\n",
+                    list.ListView1()->topLevelItemCount(), unchanged);
+        std::printf("list refresh, All view, every value changed:       %.3f ms\n", changed);
     }
     return 0;
 }

@@ -676,7 +676,7 @@ int MDIFormMain::ToggleComStatus()
     }
     bool notPermanent = false;
     for (const ClassQXPID *device : Global::MainDevices().AvxQx().NewEnum())
-        if (device->ParamValue(Global::NOT_PERMANENT_PARAM) == 1) {
+        if (device->ParamValue(NOT_PERMANENT_PARAM) == 1) {
             notPermanent = true;
             break;
         }

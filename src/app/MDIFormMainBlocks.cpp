@@ -2,6 +2,8 @@
 #include "BlockWindow.h"
 #include "BlockWindows.h"
 #include "FormIOSimulator.h"
+#include "FormVirtualDigitalInput.h"
+#include "FormVirtualSignalInput.h"
 #include "ClassArvexQXDevices.h"
 #include "ClassQXPID.h"
 #include "Devices.h"
@@ -228,6 +230,10 @@ void ConnectBlockWindows(MDIFormMain &main)
     main.SetItemHandler(QStringLiteral("mnuAux"), [m](int) { BlockWindows::Show(BlockWindows::Aux, m->MdiArea()); });
     main.SetItemHandler(QStringLiteral("mnuToolsIOSimulator"),
                         [m](int) { FormIOSimulator::ShowSimulator(m->MdiArea()); });
+    main.SetItemHandler(QStringLiteral("mnuToolsVirtualSignalInput"),
+                        [m](int) { FormVirtualSignalInput::Open(m->MdiArea()); });
+    main.SetItemHandler(QStringLiteral("mnuToolsVirtualDigitalInput"),
+                        [m](int) { FormVirtualDigitalInput::Open(m->MdiArea()); });
     main.SetItemHandler(QStringLiteral("mnuProcessOrder"), [m](int) { FormProcessOrder::Open(m->MdiArea()); });
     main.SetItemHandler(QStringLiteral("mnuShowIOList"), [m](int) { FormIOConnections::Open(m->MdiArea()); });
     main.SetItemHandler(QStringLiteral("mnuInternalLinks"),

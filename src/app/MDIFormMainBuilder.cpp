@@ -1,5 +1,5 @@
 #include "MDIFormMainBuilder.h"
-#include "DeviceCommandCode.h"
+#include "RegisterMap.h"
 #include "Global.h"
 #include "GlobalDeviceCommands.h"
 #include "MDIFormMain.h"

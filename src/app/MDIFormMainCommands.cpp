@@ -8,7 +8,7 @@
 #include "ClassQXPID.h"
 #include "CommStateMachine.h"
 #include "Delay.h"
-#include "DeviceCommandCode.h"
+#include "RegisterMap.h"
 #include "Devices.h"
 #include "FormMakeParamsPerm.h"
 #include "FormQXComm.h"

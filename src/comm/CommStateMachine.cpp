@@ -3,19 +3,16 @@
 #include "ClassArvexQXDevices.h"
 #include "ClassQXPID.h"
 #include "CommStateMachineHost.h"
-#include "DataLogger.h"
-#include "Delay.h"
-#include "DeviceCommandCode.h"
 #include "Devices.h"
 #include "Global.h"
 #include "GlobalDevices.h"
 #include "GlobalOnline.h"
 #include "GlobalRoutines.h"
-#include "IntegerByte.h"
 #include "Log.h"
+#include "MessageHost.h"
 #include "ParameterNumbers.h"
-#include "ParameterSetHost.h"
 #include "ProcessOrderState.h"
+#include "RtuFrame.h"
 #include "Vb.h"
 
 namespace {
@@ -24,13 +21,6 @@ CommStateMachineHost &defaultHost()
 {
     static CommStateMachineHost host;
     return host;
-}
-
-// One register, high byte first: the low 16 bits of the value.
-void appendRegister(QByteArray &data, qint32 value)
-{
-    data.append(char((value >> 8) & 0xFF));
-    data.append(char(value & 0xFF));
 }
 
 // Keeps a flag set for as long as a turn runs, whatever way it ends.
@@ -43,7 +33,8 @@ struct TurnFlag
 
 } // namespace
 
-CommStateMachine::CommStateMachine(QObject *parent) : QObject(parent), m_host(&defaultHost())
+CommStateMachine::CommStateMachine(QObject *parent, ClassArvexQXDevices *devices)
+    : QObject(parent), m_devices(devices), m_host(&defaultHost())
 {
     m_master.SetmbCommControl(&m_port);
     connect(&m_port, &SerialPortObject::OnComm, this, [this] {
@@ -52,6 +43,10 @@ CommStateMachine::CommStateMachine(QObject *parent) : QObject(parent), m_host(&d
     });
     // The event's own state is not used: a turn reads the master when it needs it.
     connect(&m_master, &ModbusMaster::mbEvent, this, [this](qint32) { RunCommStateMachine(false); });
+    connect(&m_port, &SerialPortObject::PortLost, this, [this](const QString &cause) {
+        m_lineLost = cause;
+        RunCommStateMachine(false);
+    });
 }
 
 CommStateMachine::~CommStateMachine()
@@ -94,13 +89,20 @@ QString CommStateMachine::CommStateName(qint32 state)
     return QLatin1String(names[state]);
 }
 
-ClassArvexQXDevices &CommStateMachine::devices() { return Global::MainDevices().AvxQx(); }
+ClassArvexQXDevices &CommStateMachine::devices() const
+{
+    // The global collection is looked up each time: start-up may replace it.
+    return m_devices ? *m_devices : Global::MainDevices().AvxQx();
+}
 
 quint8 CommStateMachine::addrModeOf(const ClassQXPID &device) { return Vb::CByte(device.ParamValue(ADDR_MODE_PARAM)); }
 
-void CommStateMachine::warn(const QString &text) { Global::ShowMessage(text, MessageStyle::Exclamation, Global::ProgramTitle()); }
+void CommStateMachine::warn(const QString &text)
+{
+    Global::ShowMessage(text, MessageStyle::Exclamation, Global::ProgramTitle());
+}
 
-void CommStateMachine::log(const QString &text) { Global::AppLog().Output(text, 9); }
+void CommStateMachine::log(const QString &text) { Global::AppLog().Output(text, Log::Diagnostic); }
 
 // ---------------------------------------------------------------- turns
 
@@ -156,6 +158,8 @@ void CommStateMachine::runTurn(bool start)
 
 bool CommStateMachine::step()
 {
+    if (!m_lineLost.isEmpty())
+        return lineLost();
     switch (m_commState) {
     case OFFLINE: return stateOffline();
     case ONLINE_INIT: return stateOnlineInit();
@@ -181,6 +185,22 @@ bool CommStateMachine::step()
 }
 
 // ---------------------------------------------------------------- helpers
+
+bool CommStateMachine::lineLost()
+{
+    const QString cause = m_lineLost;
+    m_lineLost.clear();
+    if (m_commState == OFFLINE)
+        return true;
+    m_commState = OFFLINE;
+    ClassQXPID *device = served();
+    if (!device)
+        device = devices().Item(Global::CurrentDeviceKey());
+    if (device)
+        DisplayCommError(QVariant(device->Key()), cause, ModbusMaster::ExceptionText(MB_EX_NONE));
+    clearErrorCounts();
+    return true;
+}
 
 ClassQXPID *CommStateMachine::served()
 {
@@ -234,15 +254,7 @@ bool CommStateMachine::masterBusy() const
     return s == ModbusMaster::MB_WAITING || s == ModbusMaster::MB_RECEIVING;
 }
 
-qint16 CommStateMachine::replyRegister(int i) const
-{
-    const QByteArray frame = m_master.mbRxFrame();
-    const int high = 2 * i + 3;
-    // A reply shorter than its request promised.
-    if (i < 0 || frame.size() <= high + 1)
-        throw AppError::SubscriptOutOfRange();
-    return IntegerByte::BytesToInteger(quint8(frame.at(high)), quint8(frame.at(high + 1)));
-}
+qint16 CommStateMachine::replyRegister(int i) const { return qint16(RtuFrame::ReplyRegister(m_master.mbRxFrame(), i)); }
 
 CommStateMachine::Reply CommStateMachine::classify(bool diagnostics, bool goingBackLine)
 {
@@ -285,8 +297,69 @@ CommStateMachine::Reply CommStateMachine::classify(bool diagnostics, bool goingB
 void CommStateMachine::giveUp(ClassQXPID &device, const QString &exceptionDesc)
 {
     DisplayCommError(QVariant(device.Key()), m_master.mbStateDesc(), exceptionDesc);
+    clearErrorCounts();
+}
+
+void CommStateMachine::clearErrorCounts()
+{
     m_crcErrors = 0;
     m_timeoutErrors = 0;
+}
+
+ClassQXPID *CommStateMachine::replyDevice(bool *result)
+{
+    ClassQXPID *device = served();
+    // A reply still on its way is awaited before the rotation moves on.
+    if (!device)
+        *result = masterBusy() ? false : deviceLost();
+    return device;
+}
+
+ClassQXPID *CommStateMachine::replyOutcome(qint32 retryState, bool diagnostics, bool goingBackLine, Reply *reply,
+                                           bool *result)
+{
+    ClassQXPID *device = replyDevice(result);
+    if (!device)
+        return nullptr;
+    *reply = classify(diagnostics, goingBackLine);
+    switch (*reply) {
+    case Reply::Wait:
+        *result = false;
+        return nullptr;
+    case Reply::Retry:
+        m_commState = retryState;
+        *result = true;
+        return nullptr;
+    default:
+        return device;
+    }
+}
+
+ClassQXPID *CommStateMachine::connectReply(qint32 retryState, bool goingBackLine, bool *result)
+{
+    log(QStringLiteral("Inside ") + CommStateName(m_commState));
+    Reply reply = Reply::Wait;
+    ClassQXPID *device = replyOutcome(retryState, true, goingBackLine, &reply, result);
+    if (!device || reply == Reply::Frame)
+        return device;
+    giveUp(*device, m_master.mbExceptionDesc());
+    if (!m_resetKey.isEmpty() && m_resetKey == device->Key())
+        finishReset(false);
+    m_commState = OFFLINE;
+    *result = true;
+    return nullptr;
+}
+
+bool CommStateMachine::awaitReply(bool sent, qint32 waitState, const QString &transmitError)
+{
+    if (sent) {
+        m_commState = waitState;
+        return false;
+    }
+    if (!transmitError.isEmpty())
+        warn(transmitError);
+    m_commState = OFFLINE;
+    return true;
 }
 
 void CommStateMachine::closeProgress()
@@ -374,575 +447,4 @@ void CommStateMachine::DisplayCommError(const QVariant &Index, const QString &St
     if (!device)
         throw AppError(91, QStringLiteral("Object variable or With block variable not set"));
     m_host->ShowCommError(CommErrorText(device->Name(), device->NetworkAddress(), StateDesc, ExceptionDesc));
-}
-
-// ---------------------------------------------------------------- connecting
-
-bool CommStateMachine::stateOffline()
-{
-    m_writesPending = false;
-    if (m_port.PortOpen())
-        m_port.SetPortOpen(false);
-    if (m_progressOpen)
-        closeProgress();
-    // A reset whose reconnect never came has no outcome to tell.
-    if (!m_resetKey.isEmpty()) {
-        m_resetKey.clear();
-        m_host->RestoreMousePointer();
-    }
-    m_host->ShowComStatus(false);
-    if (m_start) {
-        m_start = false;
-        m_connectionStarting = true;
-        m_commState = ONLINE_INIT;
-        return true;
-    }
-    return false;
-}
-
-bool CommStateMachine::stateOnlineInit()
-{
-    const bool starting = m_connectionStarting;
-    if (starting) {
-        // Only a new connection starts from a clean slate; a retry keeps the
-        // queued writes, held parameters and whole-set writes of every device.
-        m_connectionStarting = false;
-        for (ClassQXPID *device : devices().NewEnum()) {
-            device->SetAllWriteFlags(WriteFlagNone);
-            device->SetWriteEntireSetFlag(false);
-            device->SetWriteFlag(false);
-            device->SetTestAddressMode(true);
-        }
-        m_connected.clear();
-        m_resetKey.clear();
-        // A request to go offline left from before is not this connection's.
-        m_offlineRequested = false;
-        const ClassQXPID *current = devices().Item(Global::CurrentDeviceKey());
-        m_deviceKey = current ? current->Key() : QString();
-    }
-    if (!m_port.PortOpen())
-        m_port.SetPortOpen(true);
-
-    // A retry connects the device that failed again.
-    ClassQXPID *device = served();
-    if (!starting && (!device || !device->Enabled()))
-        return deviceLost();
-    if (device && device->Enabled()) {
-        device->SetTestAddressMode(true);
-        m_commState = SEND_ADDR_TEST;
-    } else {
-        warn(QStringLiteral("Please select an enabled QX device in the Network window before going online."));
-        m_commState = OFFLINE;
-    }
-    return true;
-}
-
-// The three reads of a connection alike: one register of the device being
-// connected, or the transmit error and offline.
-bool CommStateMachine::sendConnectRead(int param, bool deviceAddrMode, int waitState, const QString &transmitError)
-{
-    if (connectStopped())
-        return true;
-    ClassQXPID *device = served();
-    if (!device)
-        return deviceLost();
-    const int mode = deviceAddrMode ? addrModeOf(*device) : 0;
-    if (m_master.mmRead(device->NetworkAddress(), param, 1, mode)) {
-        m_commState = waitState;
-        return false;
-    }
-    warn(transmitError);
-    m_commState = OFFLINE;
-    return true;
-}
-
-bool CommStateMachine::stateSendAddrTest()
-{
-    return sendConnectRead(ADDR_TEST_PARAM, false, WAITING_FOR_ADDR_TEST_RESPONSE, QStringLiteral("Address Test Transmit Error"));
-}
-
-bool CommStateMachine::stateAddrTestResponse()
-{
-    log(QStringLiteral("Inside WAITING_FOR_ADDR_TEST_RESPONSE"));
-    ClassQXPID *device = served();
-    if (!device)
-        return masterBusy() ? false : deviceLost();
-    const bool resetting = !m_resetKey.isEmpty() && m_resetKey == device->Key();
-    switch (classify(true, true)) {
-    case Reply::Wait:
-        return false;
-    case Reply::Retry:
-        m_commState = ONLINE_INIT;
-        return true;
-    case Reply::GiveUp:
-    case Reply::Exception:
-        giveUp(*device, m_master.mbExceptionDesc());
-        if (resetting)
-            finishReset(false);
-        m_commState = OFFLINE;
-        return true;
-    case Reply::Frame:
-        device->SetAddrMode(replyRegister(0));
-        device->SetTestAddressMode(false);
-        m_crcErrors = 0;
-        m_timeoutErrors = 0;
-        m_commState = SEND_CHANGE_ADDR_MODE;
-        ProcessOrderState::SetActvComErr(false);
-        // The controller is back after its restart.
-        if (resetting)
-            finishReset(true);
-        return true;
-    }
-    return false;
-}
-
-bool CommStateMachine::stateSendChangeAddrMode()
-{
-    ClassQXPID *device = served();
-    if (!device)
-        return deviceLost();
-    if (device->FileName().toUpper() == QLatin1String("UNNAMED")) {
-        // A set not loaded from a file takes the controller's mode.
-        device->SetParamUpdate(ADDR_MODE_PARAM, device->WhatIsAddrMode());
-        m_commState = SEND_PARAM_COUNT;
-        return true;
-    }
-    QByteArray data;
-    appendRegister(data, device->ParamValue(ADDR_MODE_PARAM));
-    if (m_master.mmWrite(device->NetworkAddress(), ADDR_MODE_PARAM, data, 1, device->WhatIsAddrMode())) {
-        m_commState = WAITING_FOR_CHANGE_ADDR_MODE_RESPONSE;
-        return false;
-    }
-    m_commState = OFFLINE;
-    return true;
-}
-
-bool CommStateMachine::stateChangeAddrModeResponse()
-{
-    log(QStringLiteral("Inside WAITING_FOR_CHANGE_ADDR_MODE_RESPONSE"));
-    ClassQXPID *device = served();
-    if (!device)
-        return masterBusy() ? false : deviceLost();
-    switch (classify(true, false)) {
-    case Reply::Wait:
-        return false;
-    case Reply::Retry:
-        m_commState = SEND_CHANGE_ADDR_MODE;
-        return true;
-    case Reply::GiveUp:
-    case Reply::Exception:
-        giveUp(*device, m_master.mbExceptionDesc());
-        m_commState = OFFLINE;
-        return true;
-    case Reply::Frame:
-        device->SetWhatIsAddrMode(addrModeOf(*device));
-        m_crcErrors = 0;
-        m_timeoutErrors = 0;
-        m_commState = SEND_PARAM_COUNT;
-        return true;
-    }
-    return false;
-}
-
-bool CommStateMachine::stateSendParamCount()
-{
-    return sendConnectRead(PARAM_COUNT_PARAM, true, WAITING_FOR_PARAM_COUNT_RESPONSE, QStringLiteral("Parameter Count Transmit Error"));
-}
-
-bool CommStateMachine::stateParamCountResponse()
-{
-    log(QStringLiteral("Inside WAITING_FOR_PARAM_COUNT_RESPONSE"));
-    ClassQXPID *device = served();
-    if (!device)
-        return masterBusy() ? false : deviceLost();
-    switch (classify(true, true)) {
-    case Reply::Wait:
-        return false;
-    case Reply::Retry:
-        m_commState = ONLINE_INIT;
-        return true;
-    case Reply::GiveUp:
-    case Reply::Exception:
-        giveUp(*device, m_master.mbExceptionDesc());
-        m_commState = OFFLINE;
-        return true;
-    case Reply::Frame: {
-        const qint16 n = replyRegister(0);
-        if (n > device->ParamCountSoftware()) {
-            // The controller has parameters the program does not know.
-            device->SetParamCountHardware(device->ParamCountSoftware());
-            if (!m_host->InhibitDisplayOfVersionConflicts())
-                m_host->ShowVersionConflict();
-        } else {
-            device->SetParamCountHardware(n);
-        }
-        m_crcErrors = 0;
-        m_timeoutErrors = 0;
-        m_commState = READ_WRITE_PROMPT;
-        ProcessOrderState::SetActvComErr(false);
-        return true;
-    }
-    }
-    return false;
-}
-
-bool CommStateMachine::stateSendRunModeTest()
-{
-    return sendConnectRead(RUN_MODE_PARAM, true, WAITING_FOR_RUN_MODE_RESPONSE, QStringLiteral("Run Mode Test Transmit Error"));
-}
-
-bool CommStateMachine::stateRunModeResponse()
-{
-    log(QStringLiteral("Inside WAITING_FOR_RUN_MODE_RESPONSE"));
-    ClassQXPID *device = served();
-    if (!device)
-        return masterBusy() ? false : deviceLost();
-    switch (classify(true, true)) {
-    case Reply::Wait:
-        return false;
-    case Reply::Retry:
-        m_commState = ONLINE_INIT;
-        return true;
-    case Reply::GiveUp:
-    case Reply::Exception:
-        giveUp(*device, m_master.mbExceptionDesc());
-        m_commState = OFFLINE;
-        return true;
-    case Reply::Frame:
-        break;
-    }
-    m_crcErrors = 0;
-    m_timeoutErrors = 0;
-    ProcessOrderState::SetActvComErr(false);
-    if (replyRegister(0) == 0) {
-        // STOP: the whole set goes to the device.
-        m_host->ShowComStatus(true);
-        device->SetWriteEntireSetFlag(true);
-        device->SetWriteFlag(true);
-        m_connected.insert(device->Key());
-        m_commState = ONLINE_IDLE;
-        return true;
-    }
-    const QString name = device->Name();
-    const int answer = Global::ShowMessage(
-        QStringLiteral("Cannot write parameters while the ") + name +
-            QStringLiteral(" unit is in the RUN mode.\r\nPlace the device in the STOP mode and then click RETRY or "
-                           "CANCEL to abort."),
-        MessageStyle::RetryCancel + MessageStyle::Exclamation, QStringLiteral("Error"));
-    m_commState = answer == MessageStyle::Retry ? SEND_RUN_MODE_TEST : OFFLINE;
-    return true;
-}
-
-bool CommStateMachine::stateReadWritePrompt()
-{
-    if (!served())
-        return deviceLost();
-    int answer = 0;
-    if (m_autoReadOnConnect)
-        m_autoReadOnConnect = false;
-    else
-        answer = m_host->ReadWritePrompt();
-
-    if (answer == 1) {
-        m_commState = SEND_RUN_MODE_TEST;
-        return true;
-    }
-    if (answer != 0) {
-        m_commState = OFFLINE;
-        return true;
-    }
-    // The prompt let events run: look the device up again.
-    ClassQXPID *device = served();
-    if (!device)
-        return deviceLost();
-    if (m_keepFileName) {
-        m_keepFileName = false;
-    } else {
-        if (device->SoftwareModifiedFlag())
-            Global::ParameterHost().PromptToSaveChanges(*device, false);
-        device = served();
-        if (!device)
-            return deviceLost();
-        device->SetSoftwareModifiedFlag(false);
-        device->SetFileName(QStringLiteral("Unnamed"));
-    }
-    m_host->ShowComStatus(true);
-    m_connected.insert(device->Key());
-    m_commState = ONLINE_IDLE;
-    return true;
-}
-
-// ---------------------------------------------------------------- scanning and writing
-
-bool CommStateMachine::stateOnlineIdle()
-{
-    if (m_offlineRequested) {
-        m_offlineRequested = false;
-        m_commState = OFFLINE;
-        return true;
-    }
-    if (!AnyDeviceEnabled()) {
-        m_commState = OFFLINE;
-        return true;
-    }
-    if (!served())
-        repositionAfterLoss();
-    // A device disabled meanwhile is connected again once it is enabled.
-    for (const ClassQXPID *d : devices().NewEnum())
-        if (!d->Enabled())
-            m_connected.remove(d->Key());
-    AdvanceScanIndex(m_scanIndex, m_deviceIndex);
-    ClassQXPID *device = devices().Item(QVariant(m_deviceIndex));
-    if (!device)
-        throw AppError::SubscriptOutOfRange();
-    m_deviceKey = device->Key();
-
-    if (!m_connected.contains(m_deviceKey)) {
-        // Added or enabled since the connection began: connect it first.
-        m_autoReadOnConnect = true;
-        m_keepFileName = true;
-        device->SetTestAddressMode(true);
-        m_commState = SEND_ADDR_TEST;
-    } else if (device->WriteEntireSetFlag()) {
-        device->SetWriteEntireSetFlag(false);
-        m_groupIndex = 0;
-        m_skippedRows = 0;
-        m_skippedParams = 0;
-        m_groupCancelled = false;
-        // The whole set carries the queued single writes.
-        device->SetAllWriteFlags(WriteFlagNone);
-        m_progressOpen = true;
-        m_host->ShowProgress(QStringLiteral("Writing Parameters to ") + device->Name(),
-                             device->WriteListCount() + 1);
-        m_commState = SEND_GROUP_WRITE;
-    } else if (device->WriteFlag()) {
-        device->SetWriteFlag(false);
-        m_commState = SEND_SINGLE_WRITE;
-    } else if (device->TestAddressMode()) {
-        m_autoReadOnConnect = true;
-        m_keepFileName = true;
-        m_commState = SEND_ADDR_TEST;
-    } else {
-        m_commState = SEND_SCAN_READ;
-    }
-    return true;
-}
-
-bool CommStateMachine::stateSendScanRead()
-{
-    ClassQXPID *device = served();
-    if (!device)
-        return deviceLost();
-    if (m_master.mmRead(device->NetworkAddress(), device->ScanList(m_scanIndex, 0), device->ScanList(m_scanIndex, 1),
-                        device->WhatIsAddrMode())) {
-        m_commState = WAITING_FOR_SCAN_RESPONSE;
-        return false;
-    }
-    warn(QStringLiteral("Read Transmit Error"));
-    m_commState = OFFLINE;
-    return true;
-}
-
-bool CommStateMachine::stateScanResponse()
-{
-    ClassQXPID *device = served();
-    if (!device)
-        return masterBusy() ? false : deviceLost();
-    switch (classify(false, false)) {
-    case Reply::Wait:
-        return false;
-    case Reply::Retry:
-        m_commState = SEND_SCAN_READ;
-        return true;
-    case Reply::GiveUp:
-        giveUp(*device, m_master.mbExceptionDesc());
-        m_commState = ONLINE_IDLE;
-        return true;
-    case Reply::Exception:
-        giveUp(*device, m_master.mbExceptionDesc() + QStringLiteral(" ScanIndex = ") + QString::number(m_scanIndex));
-        m_commState = ONLINE_IDLE;
-        return true;
-    case Reply::Frame:
-        break;
-    }
-    const int start = device->ScanList(m_scanIndex, 0);
-    const int count = device->ScanList(m_scanIndex, 1);
-    for (int i = 0; i < count; ++i) {
-        const int n = start + i;
-        // A held or pending write keeps the program's value.
-        if (device->ParamWriteFlag(n) != WriteFlagNone)
-            continue;
-        qint32 v = replyRegister(i);
-        if (v < 0 && device->IsType(AttrUnsigned16, n))
-            v += 65536;
-        device->SetParamUpdate(n, v);
-    }
-    DataLogger::LogSample();
-    m_crcErrors = 0;
-    m_timeoutErrors = 0;
-    m_commState = ONLINE_IDLE;
-    ProcessOrderState::SetActvComErr(false);
-    return true;
-}
-
-bool CommStateMachine::stateSendSingleWrite()
-{
-    ClassQXPID *device = served();
-    if (!device)
-        return deviceLost();
-    m_writeParamIndex = Global::FindPendingWrite(*device);
-    if (m_writeParamIndex == 0) {
-        m_commState = ONLINE_IDLE;
-        return true;
-    }
-    const qint32 value = device->ParamValue(m_writeParamIndex);
-    QByteArray data;
-    appendRegister(data, value);
-    if (m_master.mmWrite(device->NetworkAddress(), m_writeParamIndex, data, 1, device->WhatIsAddrMode())) {
-        const int command = value & 0xFF;
-        const bool restarts = m_writeParamIndex == COMMAND_ENTRY_PARAM &&
-                              (command == CMD_RESET || command == CMD_REINITIALIZE);
-        m_commState = restarts ? WAITING_FOR_RESET : WAITING_FOR_SINGLE_WRITE_RESPONSE;
-        return false;
-    }
-    warn(QStringLiteral("Single Write Transmit Error"));
-    m_commState = OFFLINE;
-    return true;
-}
-
-bool CommStateMachine::stateSingleWriteResponse()
-{
-    ClassQXPID *device = served();
-    if (!device)
-        return masterBusy() ? false : deviceLost();
-    switch (classify(false, false)) {
-    case Reply::Wait:
-        return false;
-    case Reply::Retry:
-        m_commState = SEND_SINGLE_WRITE;
-        return true;
-    case Reply::GiveUp:
-    case Reply::Exception:
-        device->SetParamWriteFlag(m_writeParamIndex, WriteFlagNone);
-        giveUp(*device, m_master.mbExceptionDesc());
-        keepQueuedWrites(*device);
-        m_commState = ONLINE_IDLE;
-        return true;
-    case Reply::Frame:
-        break;
-    }
-    device->SetParamWriteFlag(m_writeParamIndex, WriteFlagNone);
-    if (device->TestAddressMode()) {
-        // The write changed the addressing mode: connect the device again.
-        keepQueuedWrites(*device);
-        m_autoReadOnConnect = true;
-        m_keepFileName = true;
-        m_commState = SEND_ADDR_TEST;
-    } else if (Global::FindPendingWrite(*device) > 0) {
-        m_commState = SEND_SINGLE_WRITE;
-    } else {
-        m_commState = ONLINE_IDLE;
-    }
-    return true;
-}
-
-bool CommStateMachine::stateWaitingForReset()
-{
-    // Entered with the outcome of the command's write, not before it.
-    if (masterBusy())
-        return false;
-    Delay::WaitSeconds(ResetWaitSeconds);
-    ClassQXPID *device = served();
-    if (!device) {
-        m_host->RestoreMousePointer();
-        return deviceLost();
-    }
-    const bool silent = m_master.mbState() == ModbusMaster::MB_NO_RESPONSE;
-    device->SetParamWriteFlag(m_writeParamIndex, WriteFlagNone);
-    // After the restart the address mode is tested again and the device read
-    // without a prompt; the command counts as done only when it answers then.
-    device->SetTestAddressMode(true);
-    if (silent)
-        m_resetKey = device->Key();
-    else
-        finishReset(false);
-    keepQueuedWrites(*device);
-    m_commState = ONLINE_IDLE;
-    return true;
-}
-
-bool CommStateMachine::stateSendGroupWrite()
-{
-    ClassQXPID *device = served();
-    if (!device)
-        return deviceLost();
-    if (m_groupIndex > device->WriteListCount()) {
-        closeProgress();
-        m_writesPending = false;
-        m_commState = ONLINE_IDLE;
-        if (m_skippedRows > 0 && !m_groupCancelled) {
-            warn(QStringLiteral("Not every parameter was written to ") + device->Name() + QStringLiteral(": ") +
-                 QString::number(m_skippedParams) + QStringLiteral(" parameters in ") +
-                 QString::number(m_skippedRows) +
-                 (m_skippedRows == 1 ? QStringLiteral(" group were not written.")
-                                     : QStringLiteral(" groups were not written.")));
-        }
-        return true;
-    }
-    const int start = device->WriteList(m_groupIndex, 0);
-    const int count = device->WriteList(m_groupIndex, 1);
-    QByteArray data;
-    for (int i = 0; i < count; ++i)
-        appendRegister(data, device->ParamValue(start + i));
-    if (m_master.mmWrite(device->NetworkAddress(), qint16(start), data, qint16(count), device->WhatIsAddrMode())) {
-        m_commState = WAITING_FOR_GROUP_WRITE_RESPONSE;
-        return false;
-    }
-    warn(QStringLiteral("Group Write Transmit Error"));
-    m_commState = OFFLINE;
-    return true;
-}
-
-bool CommStateMachine::stateGroupWriteResponse()
-{
-    ClassQXPID *device = served();
-    if (!device)
-        return masterBusy() ? false : deviceLost();
-    // The row under way is finished before a Cancel ends the write.
-    if (masterBusy())
-        return false;
-    if (Global::ProgressCancelRequested()) {
-        m_groupIndex = qint16(device->WriteListCount() + 1);
-        m_groupCancelled = true;
-        m_commState = SEND_GROUP_WRITE;
-        return true;
-    }
-    switch (classify(false, false)) {
-    case Reply::Wait:
-        return false;
-    case Reply::Retry:
-        m_commState = SEND_GROUP_WRITE;
-        return true;
-    case Reply::GiveUp:
-        giveUp(*device, m_master.mbExceptionDesc());
-        ++m_skippedRows;
-        m_skippedParams += device->WriteList(m_groupIndex, 1);
-        Global::Increment(m_groupIndex);
-        m_commState = SEND_GROUP_WRITE;
-        return true;
-    case Reply::Exception:
-        closeProgress();
-        m_writesPending = false;
-        giveUp(*device, m_master.mbExceptionDesc());
-        warn(QStringLiteral("Modbus Exception ocurred during\r\nmulti-register write. Switching offline."));
-        m_commState = OFFLINE;
-        return true;
-    case Reply::Frame:
-        Global::Increment(m_groupIndex);
-        m_host->SetProgressValue(m_groupIndex);
-        m_commState = SEND_GROUP_WRITE;
-        ProcessOrderState::SetActvComErr(false);
-        return true;
-    }
-    return false;
 }

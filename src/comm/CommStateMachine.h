@@ -19,6 +19,10 @@
 // The device being served is tracked by its key, so that devices added to or
 // removed from the collection while online never receive another device's
 // values; DeviceIndex follows that device's position.
+//
+// The states live in one file per phase: CommStateMachineConnect.cpp,
+// CommStateMachineScan.cpp and CommStateMachineWrite.cpp; the turns and
+// the helpers they share are in CommStateMachine.cpp.
 
 #include "ModbusMaster.h"
 #include "SerialPortObject.h"
@@ -59,13 +63,13 @@ public:
         WAITING_FOR_GROUP_WRITE_RESPONSE = 18,
     };
 
-    // Registers the machine reads and writes besides the lists.
-    static constexpr qint16 ADDR_TEST_PARAM = 1;
     // How long the machine waits for a controller to restart after a reset
     // or re-initialise command.
     static constexpr float ResetWaitSeconds = 3.0f;
 
-    explicit CommStateMachine(QObject *parent = nullptr);
+    // The machine serves the devices of the collection given, by default
+    // those of the main window (Global::MainDevices).
+    explicit CommStateMachine(QObject *parent = nullptr, ClassArvexQXDevices *devices = nullptr);
     ~CommStateMachine() override;
 
     // nullptr installs the default host (nothing shown, read/write answered Cancel).
@@ -131,6 +135,8 @@ private:
     // One state's step; true continues the turn, false ends it.
     bool step();
 
+    // The port was lost: the served device's communication error, then offline.
+    bool lineLost();
     bool stateOffline();
     bool stateOnlineInit();
     bool sendConnectRead(int param, bool deviceAddrMode, int waitState, const QString &transmitError);
@@ -157,6 +163,21 @@ private:
     bool connectStopped();
     // Classifies the master's outcome and counts the errors.
     Reply classify(bool diagnostics, bool goingBackLine);
+    // The device a reply state serves; nullptr when it has left the
+    // collection, with the step's result in *result.
+    ClassQXPID *replyDevice(bool *result);
+    // The reply states alike: the served device and the master's outcome.
+    // Waiting and a retry in `retryState` are settled here (nullptr, with
+    // the step's result in *result); else the device, the outcome in *reply.
+    ClassQXPID *replyOutcome(qint32 retryState, bool diagnostics, bool goingBackLine, Reply *reply, bool *result);
+    // The connect sequence's reply states alike: the entry line, then as
+    // replyOutcome, a give-up or an exception reported and offline. The
+    // device when a frame came.
+    ClassQXPID *connectReply(qint32 retryState, bool goingBackLine, bool *result);
+    // The sending states alike: sent, the reply is awaited in `waitState`;
+    // not sent, the transmit error (if any) is shown and the machine goes offline.
+    bool awaitReply(bool sent, qint32 waitState, const QString &transmitError);
+    void clearErrorCounts();
     // Reports the served device and clears both counters.
     void giveUp(ClassQXPID &device, const QString &exceptionDesc);
     // The device being served, found by key (DeviceIndex follows it); nullptr
@@ -176,11 +197,12 @@ private:
     // The outcome of a reset the reconnect has just settled.
     void finishReset(bool completed);
 
-    static ClassArvexQXDevices &devices();
+    ClassArvexQXDevices &devices() const;
     static quint8 addrModeOf(const ClassQXPID &device);
     static void warn(const QString &text);
     void log(const QString &text);
 
+    ClassArvexQXDevices *m_devices;
     SerialPortObject m_port;
     ModbusMaster m_master;
     CommStateMachineHost *m_host;
@@ -210,6 +232,9 @@ private:
     bool m_groupCancelled = false;
     qint16 m_skippedRows = 0;
     qint32 m_skippedParams = 0;
+
+    // The cause of a lost port, until a turn has reported it.
+    QString m_lineLost;
 
     bool m_inTurn = false;
     bool m_eventQueued = false;

@@ -2,7 +2,7 @@
 #include "ClassArvexQXDevices.h"
 #include "ClassQXPID.h"
 #include "Delay.h"
-#include "DeviceCommandCode.h"
+#include "RegisterMap.h"
 #include "Devices.h"
 #include "Global.h"
 #include "GlobalDevices.h"

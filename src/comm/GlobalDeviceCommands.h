@@ -5,13 +5,11 @@
 // and its scan brings the device's answer back in the status parameter. The
 // handshake waits for both, dispatching events all the while.
 
-#include <QtGlobal>
+#include "RegisterMap.h"
+
 #include <functional>
 
 namespace Global {
-
-// The device holds parameter changes not yet made permanent while it reports 1 here.
-constexpr int NOT_PERMANENT_PARAM = 491;
 
 // Results of WriteCommandRegister.
 enum CommandResult : quint8 {

@@ -1,36 +1,14 @@
 #include "ModbusMaster.h"
 #include "AppError.h"
 #include "Global.h"
+#include "MessageHost.h"
+#include "RtuFrame.h"
 #include "SerialPortObject.h"
 
 #include <QtGlobal>
+#include <limits>
 
 namespace {
-
-constexpr int MaxFrameBytes = 256;
-constexpr qint32 CrcPolynomial = 0xA001;
-
-// The master's own failures: the description, OK only, no caption.
-void showFailure()
-{
-    QString text;
-    try {
-        throw;
-    } catch (const AppError &e) {
-        text = e.Description();
-    } catch (const std::exception &e) {
-        text = QString::fromLocal8Bit(e.what());
-    } catch (...) {
-        text = QStringLiteral("Unexpected error");
-    }
-    Global::ShowMessage(text, MessageStyle::OkOnly, QLatin1String(""));
-}
-
-void appendWord(QByteArray &frame, quint16 value)
-{
-    frame.append(char(value >> 8));
-    frame.append(char(value & 0xFF));
-}
 
 qint16 adjustRegister(qint16 address, quint8 mode)
 {
@@ -41,17 +19,14 @@ qint16 adjustRegister(qint16 address, quint8 mode)
     return qint16(address - 1);
 }
 
-quint16 word(const QByteArray &frame, int at)
-{
-    return quint16((quint8(frame.at(at)) << 8) | quint8(frame.at(at + 1)));
-}
+// The master's own failures: the description, OK only, no caption.
+void showFailure() { Global::ReportCurrentException(QLatin1String("")); }
 
 } // namespace
 
 ModbusMaster::ModbusMaster(QObject *parent) : QObject(parent)
 {
-    m_crc.MakeRevCRCTable(CrcPolynomial);
-    for (QTimer *t : {&m_timeoutTimer, &m_gotFrameTimer}) {
+    for (QTimer *t : {&m_timeoutTimer, &m_gotFrameTimer, &m_deadlineTimer, &m_quietTimer}) {
         t->setSingleShot(true);
         t->setTimerType(Qt::PreciseTimer);
     }
@@ -59,6 +34,8 @@ ModbusMaster::ModbusMaster(QObject *parent) : QObject(parent)
     m_gotFrameTimer.setInterval(m_gotFrameDuration);
     connect(&m_timeoutTimer, &QTimer::timeout, this, &ModbusMaster::onTimeout);
     connect(&m_gotFrameTimer, &QTimer::timeout, this, &ModbusMaster::onGotFrame);
+    connect(&m_deadlineTimer, &QTimer::timeout, this, &ModbusMaster::onDeadline);
+    connect(&m_quietTimer, &QTimer::timeout, this, &ModbusMaster::onQuietCheck);
 }
 
 void ModbusMaster::SetmbTimeoutDuration(qint16 ms)
@@ -75,9 +52,24 @@ void ModbusMaster::SetmbGotFrameDuration(qint16 ms)
 
 void ModbusMaster::SetmbCommControl(SerialPortObject *port)
 {
+    if (m_port)
+        m_port->disconnect(this);
     m_port = port;
-    if (port)
-        port->SetInputMode(SerialPortObject::comInputModeBinary);
+    if (!port)
+        return;
+    port->SetInputMode(SerialPortObject::comInputModeBinary);
+    // Every byte is taken as it comes, so the port's buffer never grows.
+    port->SetRThreshold(1);
+    connect(port, &SerialPortObject::PortLost, this, &ModbusMaster::onPortLost);
+}
+
+int ModbusMaster::TransactionDeadline() const
+{
+    // A character takes at most 12 bit times: start, 8 data, parity, 2 stop.
+    const qint64 baud = qMax<qint64>(1, m_port ? m_port->BaudRate() : 9600);
+    const qint64 longestFrame = (qint64(MaxRtuFrameBytes) * 12 * 1000 + baud - 1) / baud;
+    const qint64 silence = qMax<qint64>(0, m_gotFrameDuration);
+    return int(qMin<qint64>(qMax<qint64>(0, m_timeoutDuration) + longestFrame + 2 * silence, 600000));
 }
 
 QString ModbusMaster::StateText(qint32 state)
@@ -110,71 +102,68 @@ QString ModbusMaster::ExceptionText(qint32 code)
     }
 }
 
-bool ModbusMaster::ReplyMatchesRequest(const QByteArray &request, const QByteArray &reply)
+bool ModbusMaster::transmit(const QByteArray &frame)
 {
-    // The shortest reply is an exception: address, function, code, CRC.
-    if (request.size() < 4 || reply.size() < 5)
-        return false;
-    if (reply.at(0) != request.at(0))
-        return false;
-    const quint8 function = quint8(request.at(1));
-    const quint8 answered = quint8(reply.at(1));
-    if (answered == (function | 0x80))
-        return reply.size() == 5;
-    if (answered != function)
-        return false;
-    switch (function) {
-    case FC_READ_HOLDING_REGISTERS: {
-        if (request.size() < 8)
-            return false;
-        const int bytes = 2 * int(word(request, 4));
-        return quint8(reply.at(2)) == bytes && reply.size() == 5 + bytes;
-    }
-    case FC_WRITE_MULTIPLE_REGISTERS:
-        // The reply echoes the start register and the count.
-        return request.size() >= 8 && reply.size() == 8 && reply.mid(2, 4) == request.mid(2, 4);
-    case FC_DIAGNOSTICS:
-        // The sub-function is echoed; its data depend on the sub-function.
-        return reply.size() == 8 && reply.mid(2, 2) == request.mid(2, 2);
-    case FC_EXTENDED_READ: {
-        if (request.size() < 9)
-            return false;
-        const int count = quint8(reply.at(2));
-        return reply.size() == 5 + count && count <= quint8(request.at(6));
-    }
-    case FC_EXTENDED_WRITE:
-        // The device's acknowledgement of a memory write carries nothing to compare.
-        return true;
-    default:
-        return true;
-    }
-}
-
-bool ModbusMaster::transmit(const QByteArray &body)
-{
-    if (body.size() + 2 > MaxFrameBytes)
+    if (frame.size() > MaxRtuFrameBytes)
         throw AppError::Overflow();
     if (!m_port)
         throw AppError(91, QStringLiteral("No serial port is assigned to the Modbus master"));
+    if (!m_port->PortOpen())
+        throw SerialPortObject::NotOpenError();
 
-    m_crc.CrcRevReset();
-    for (char b : body)
-        m_crc.CrcRevUpdate(qint16(quint8(b)));
-    const quint16 crc = quint16(m_crc.CRC());
-    QByteArray frame = body;
-    frame.append(char(crc & 0xFF));
-    frame.append(char(crc >> 8));
-
-    m_port->SetRThreshold(1);
-    // The tail of an earlier reply must not be judged with the start of this one.
-    m_gotFrameTimer.stop();
-    m_port->SetInBufferCount(0);
-    m_state = MB_WAITING;
-    m_crc.CrcRevReset();
+    stopTimers();
     m_txFrame = frame;
-    m_port->Output(frame);
-    m_timeoutTimer.start();
+    m_rxBuffer.clear();
+    m_state = MB_WAITING;
+    m_inTransaction = false;
+    m_sendPending = false;
+    if (m_quietNeeded && m_lastNoise.elapsed() < m_timeoutDuration) {
+        // A late answer to the request before may still be on its way.
+        m_sendPending = true;
+        m_pendingSince.start();
+        m_quietTimer.start(int(m_timeoutDuration - m_lastNoise.elapsed()));
+        return true;
+    }
+    send(false);
     return true;
+}
+
+void ModbusMaster::send(bool discardAll)
+{
+    m_sendPending = false;
+    m_quietNeeded = false;
+    // Stale bytes are cleared only when some wait: a clean line costs no call.
+    if (discardAll || m_port->InBufferCount() > 0)
+        m_port->SetInBufferCount(0);
+    m_port->Output(m_txFrame);
+    // The bytes have left: the time runs from here.
+    m_sent.start();
+    m_inTransaction = true;
+    m_timeoutTimer.start();
+}
+
+void ModbusMaster::onQuietCheck()
+{
+    if (!m_sendPending)
+        return;
+    if (!m_port || !m_port->PortOpen()) {
+        // The owner closed the port meanwhile: nothing is to be sent.
+        m_sendPending = false;
+        return;
+    }
+    const qint64 deadline = TransactionDeadline();
+    const qint64 left = qMin<qint64>(m_timeoutDuration - m_lastNoise.elapsed(), deadline - m_pendingSince.elapsed());
+    if (left > 0) {
+        m_quietTimer.start(int(left));
+        return;
+    }
+    try {
+        // A line that never fell quiet is cleared and used all the same; what
+        // still comes shows as an error of this request.
+        send(m_pendingSince.elapsed() >= deadline);
+    } catch (...) {
+        finish(MB_NO_RESPONSE, m_exceptionCode);
+    }
 }
 
 bool ModbusMaster::mmDiagnostic(quint8 SlaveAddress, qint32 SubFunction, qint16 Data)
@@ -182,12 +171,7 @@ bool ModbusMaster::mmDiagnostic(quint8 SlaveAddress, qint32 SubFunction, qint16 
     try {
         if (SubFunction < -32768 || SubFunction > 32767)
             throw AppError::Overflow();
-        QByteArray body;
-        body.append(char(SlaveAddress));
-        body.append(char(FC_DIAGNOSTICS));
-        appendWord(body, quint16(SubFunction));
-        appendWord(body, quint16(Data));
-        return transmit(body);
+        return transmit(RtuFrame::DiagnosticRequest(SlaveAddress, quint16(SubFunction), quint16(Data)));
     } catch (...) {
         showFailure();
         return false;
@@ -198,12 +182,7 @@ bool ModbusMaster::mmRead(quint8 SlaveAddress, qint16 RegisterAddress, qint16 Nu
 {
     try {
         const qint16 address = adjustRegister(RegisterAddress, AddrMode);
-        QByteArray body;
-        body.append(char(SlaveAddress));
-        body.append(char(FC_READ_HOLDING_REGISTERS));
-        appendWord(body, quint16(address));
-        appendWord(body, quint16(NumOfRegisters));
-        return transmit(body);
+        return transmit(RtuFrame::ReadRequest(SlaveAddress, quint16(address), quint16(NumOfRegisters)));
     } catch (...) {
         showFailure();
         return false;
@@ -216,19 +195,12 @@ bool ModbusMaster::mmWrite(quint8 SlaveAddress, qint16 RegisterAddress, const QB
     try {
         const qint16 address = adjustRegister(RegisterAddress, AddrMode);
         // 123 registers fill a 255-byte frame; one more would not fit.
-        if (NumOfRegisters < 1 || NumOfRegisters > 123)
+        if (NumOfRegisters < 1 || NumOfRegisters > MaxRegistersPerWrite)
             throw AppError::Overflow();
         const int bytes = 2 * NumOfRegisters;
         if (SourceArray.size() < bytes)
             throw AppError::SubscriptOutOfRange();
-        QByteArray body;
-        body.append(char(SlaveAddress));
-        body.append(char(FC_WRITE_MULTIPLE_REGISTERS));
-        appendWord(body, quint16(address));
-        appendWord(body, quint16(NumOfRegisters));
-        body.append(char(bytes));
-        body.append(SourceArray.constData(), bytes);
-        return transmit(body);
+        return transmit(RtuFrame::WriteRequest(SlaveAddress, quint16(address), SourceArray.left(bytes)));
     } catch (...) {
         showFailure();
         return false;
@@ -245,15 +217,7 @@ bool ModbusMaster::mmExtendedRead(quint8 SlaveAddress, quint8 ExtensionCode, qin
                 throw AppError::Overflow();
             ++address;
         }
-        QByteArray body;
-        body.append(char(SlaveAddress));
-        body.append(char(FC_EXTENDED_READ));
-        body.append(char(ExtensionCode));
-        body.append(char((address >> 16) & 0xFF));
-        body.append(char((address >> 8) & 0xFF));
-        body.append(char(address & 0xFF));
-        body.append(char(NumOfBytes));
-        return transmit(body);
+        return transmit(RtuFrame::ExtendedReadRequest(SlaveAddress, ExtensionCode, address, NumOfBytes));
     } catch (...) {
         showFailure();
         return false;
@@ -276,16 +240,8 @@ bool ModbusMaster::mmExtendedWrite(quint8 SlaveAddress, quint8 ExtensionCode, qi
             throw AppError::Overflow();
         if (SourceIndex < 0 || qint64(SourceIndex) + NumOfBytes > SourceArray.size())
             throw AppError::SubscriptOutOfRange();
-        QByteArray body;
-        body.append(char(SlaveAddress));
-        body.append(char(FC_EXTENDED_WRITE));
-        body.append(char(ExtensionCode));
-        body.append(char((address >> 16) & 0xFF));
-        body.append(char((address >> 8) & 0xFF));
-        body.append(char(address & 0xFF));
-        body.append(char(NumOfBytes));
-        body.append(SourceArray.constData() + SourceIndex, NumOfBytes);
-        return transmit(body);
+        return transmit(RtuFrame::ExtendedWriteRequest(SlaveAddress, ExtensionCode, address,
+                                                       SourceArray.constData() + SourceIndex, NumOfBytes));
     } catch (...) {
         showFailure();
         return false;
@@ -297,12 +253,27 @@ void ModbusMaster::mmReceiveEvent()
     try {
         if (!m_port)
             return;
+        const QByteArray bytes = m_port->Input();
+        if (bytes.isEmpty())
+            return;
+        if (!m_inTransaction) {
+            // Outside a transaction: the tail of an old answer, or noise.
+            m_quietNeeded = true;
+            m_lastNoise.start();
+            return;
+        }
         if (m_state == MB_WAITING) {
             m_state = MB_RECEIVING;
             m_timeoutTimer.stop();
+            m_deadlineTimer.start(int(qMax<qint64>(0, TransactionDeadline() - m_sent.elapsed())));
         }
-        const qint32 waiting = m_port->InBufferCount();
-        m_port->SetRThreshold(qint16(qMin<qint32>(waiting + 1, 32767)));
+        m_rxBuffer.append(bytes);
+        if (m_rxBuffer.size() > MaxRtuFrameBytes) {
+            // Longer than any frame: noise, or two answers run together.
+            m_rxBuffer.truncate(MaxRtuFrameBytes + 1);
+            badFrame();
+            return;
+        }
         m_gotFrameTimer.start();
     } catch (...) {
         // A notification that cannot be served is dropped.
@@ -311,43 +282,71 @@ void ModbusMaster::mmReceiveEvent()
 
 void ModbusMaster::onTimeout()
 {
-    m_state = MB_NO_RESPONSE;
-    m_timeoutTimer.stop();
-    raiseEvent(MB_NO_RESPONSE);
+    if (m_inTransaction)
+        finish(MB_NO_RESPONSE, m_exceptionCode);
+}
+
+void ModbusMaster::onDeadline()
+{
+    // Still receiving at the deadline: the line does not fall silent.
+    if (m_inTransaction)
+        badFrame();
+}
+
+void ModbusMaster::badFrame()
+{
+    m_rxFrame = m_rxBuffer;
+    finish(MB_CRC_ERROR, MB_EX_NONE);
 }
 
 void ModbusMaster::onGotFrame()
 {
-    m_gotFrameTimer.stop();
+    if (!m_inTransaction)
+        return;
     qint32 state = MB_CRC_ERROR;
     qint32 exception = MB_EX_NONE;
-    try {
-        if (!m_port)
-            throw AppError::InvalidCall();
-        m_rxFrame = m_port->Input();
-        // Bytes that come after this frame are noticed from the first one on,
-        // however long this frame was.
-        m_port->SetRThreshold(qint16(qMin<qint32>(m_port->InBufferCount() + 1, 32767)));
-        // Each frame is checked on its own, so the tail of a split reply can
-        // never complete the check its first part left open.
-        m_crc.CrcRevReset();
-        for (char b : std::as_const(m_rxFrame))
-            m_crc.CrcRevUpdate(qint16(quint8(b)));
-        if (m_crc.CRC() == 0 && ReplyMatchesRequest(m_txFrame, m_rxFrame)) {
-            if (quint8(m_rxFrame.at(1)) & 0x80) {
-                state = MB_EXCEPTION;
-                exception = quint8(m_rxFrame.at(2));
-            } else {
-                state = MB_FRAME_RECEIVED;
-            }
+    m_rxFrame = m_rxBuffer;
+    if (RtuFrame::CrcOk(m_rxFrame) && RtuFrame::ReplyMatchesRequest(m_txFrame, m_rxFrame)) {
+        if (RtuFrame::IsException(m_rxFrame)) {
+            state = MB_EXCEPTION;
+            exception = quint8(m_rxFrame.at(2));
+        } else {
+            state = MB_FRAME_RECEIVED;
         }
-    } catch (...) {
-        state = MB_CRC_ERROR;
-        exception = MB_EX_NONE;
     }
+    finish(state, exception);
+}
+
+void ModbusMaster::onPortLost()
+{
+    // The owner hears of it from the port; no outcome is reported.
+    stopTimers();
+    m_inTransaction = false;
+    m_sendPending = false;
+    m_quietNeeded = false;
+    m_state = MB_NO_RESPONSE;
+}
+
+void ModbusMaster::finish(qint32 state, qint32 exception)
+{
+    stopTimers();
+    m_inTransaction = false;
+    m_rxBuffer.clear();
     m_state = state;
     m_exceptionCode = exception;
+    if (state == MB_NO_RESPONSE || state == MB_CRC_ERROR) {
+        m_quietNeeded = true;
+        m_lastNoise.start();
+    }
     raiseEvent(state);
+}
+
+void ModbusMaster::stopTimers()
+{
+    m_timeoutTimer.stop();
+    m_gotFrameTimer.stop();
+    m_deadlineTimer.stop();
+    m_quietTimer.stop();
 }
 
 void ModbusMaster::raiseEvent(qint32 state)

@@ -2,10 +2,27 @@
 // Modbus RTU master on one serial-port object: frames one request at a time
 // (functions 3, 8, 16 and the extended 67 and 80), ends a reply after a set
 // silence, checks it and reports the outcome once through mbEvent.
+//
+// A reply belongs to the request last sent and to no other. The rule:
+// - the request leaves the port at once, in one write, and the no-response
+//   time runs from that write;
+// - a transaction ends at the latest at its deadline from the send: the
+//   time-out, the end-of-frame silence and the time of a longest frame
+//   (256 bytes) at the port's speed; a reply still arriving then, or one
+//   longer than 256 bytes, is a bad frame (reported as a CRC error);
+// - bytes that arrive outside a transaction are discarded as they come;
+// - after a transaction that did not end in a good frame or an exception
+//   (no response, bad frame), the next request waits until the line has
+//   been quiet for the time-out, but no longer than the deadline; a late
+//   answer to the old request is discarded meanwhile. A controller that
+//   starts its answer later than twice the time-out after the request
+//   cannot be told from an answer to the next one; one that slow has long
+//   been counted as not answering.
 
-#include "ClassCrc.h"
+#include "RegisterMap.h"
 
 #include <QByteArray>
+#include <QElapsedTimer>
 #include <QObject>
 #include <QPointer>
 #include <QString>
@@ -24,24 +41,6 @@ public:
         MB_FRAME_RECEIVED = 3,
         MB_CRC_ERROR = 4,
         MB_EXCEPTION = 5,
-    };
-    enum ModbusExceptionCode : qint32 {
-        MB_EX_NONE = 0,
-        MB_EX_ILLEGAL_FUNCTION = 1,
-        MB_EX_ILLEGAL_DATA_ADDRESS = 2,
-        MB_EX_ILLEGAL_DATA_VALUE = 3,
-        MB_EX_SLAVE_DEVICE_FAILURE = 4,
-        MB_EX_ACKNOWLEDGE = 5,
-        MB_EX_SLAVE_DEVICE_BUSY = 6,
-        MB_EX_NEGATIVE_ACKNOWLEDGE = 7,
-        MB_EX_MEMORY_PARITY_ERROR = 8,
-    };
-    enum ModbusFunctionCode : quint8 {
-        FC_READ_HOLDING_REGISTERS = 3,
-        FC_DIAGNOSTICS = 8,
-        FC_WRITE_MULTIPLE_REGISTERS = 16,
-        FC_EXTENDED_READ = 67,
-        FC_EXTENDED_WRITE = 80,
     };
 
     explicit ModbusMaster(QObject *parent = nullptr);
@@ -63,8 +62,9 @@ public:
     SerialPortObject *mbCommControl() const { return m_port; }
     void SetmbCommControl(SerialPortObject *port);
 
-    // The requests. True: the whole frame went to the port, the outcome follows
-    // as mbEvent. False: the failure has been shown and nothing was sent.
+    // The requests. True: the frame is on its way (at once, or once the line
+    // is quiet), the outcome follows as mbEvent. False: the failure has been
+    // shown and nothing was sent.
     bool mmDiagnostic(quint8 SlaveAddress, qint32 SubFunction, qint16 Data);
     bool mmRead(quint8 SlaveAddress, qint16 RegisterAddress, qint16 NumOfRegisters, quint8 AddrMode);
     bool mmWrite(quint8 SlaveAddress, qint16 RegisterAddress, const QByteArray &SourceArray,
@@ -81,32 +81,55 @@ public:
 
     // The request last framed, CRC included.
     QByteArray TxFrame() const { return m_txFrame; }
+    // The longest a transaction may take from its send, in ms.
+    int TransactionDeadline() const;
+    // True while a request waits for the line to fall quiet.
+    bool SendPending() const { return m_sendPending; }
 
     static QString StateText(qint32 state);
     // The standard name, or "12 (Ch)" for a code without one.
     static QString ExceptionText(qint32 code);
-    // True when the reply answers the request: same slave, same function (or
-    // its exception form) and the lengths and echoes that function promises.
-    static bool ReplyMatchesRequest(const QByteArray &request, const QByteArray &reply);
 
 signals:
     // Once per outcome: 2 no response, 3 frame, 4 CRC error, 5 exception.
     void mbEvent(qint32 m_mbState);
 
 private:
-    bool transmit(const QByteArray &body);
+    bool transmit(const QByteArray &frame);
+    void send(bool discardAll);
     void onTimeout();
     void onGotFrame();
+    void onDeadline();
+    void onQuietCheck();
+    void onPortLost();
+    void badFrame();
+    // Ends the transaction with the outcome and raises the event.
+    void finish(qint32 state, qint32 exception);
     void raiseEvent(qint32 state);
+    void stopTimers();
 
-    ClassCrc m_crc;
     QPointer<SerialPortObject> m_port;
     QTimer m_timeoutTimer;
     QTimer m_gotFrameTimer;
+    QTimer m_deadlineTimer;
+    QTimer m_quietTimer;
+    // Since the send of the transaction under way.
+    QElapsedTimer m_sent;
+    // Since the last byte discarded, or the end of a failed transaction.
+    QElapsedTimer m_lastNoise;
+    // Since the request that waits for the quiet line was made.
+    QElapsedTimer m_pendingSince;
     QByteArray m_txFrame;
     QByteArray m_rxFrame;
+    // The reply under way.
+    QByteArray m_rxBuffer;
     qint32 m_state = MB_WAITING;
     qint32 m_exceptionCode = MB_EX_NONE;
     qint16 m_timeoutDuration = 220;
     qint16 m_gotFrameDuration = 60;
+    // A request is on the line and its outcome not yet reported.
+    bool m_inTransaction = false;
+    // The line must fall quiet before the next request.
+    bool m_quietNeeded = false;
+    bool m_sendPending = false;
 };

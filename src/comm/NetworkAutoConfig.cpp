@@ -6,6 +6,7 @@
 #include "Global.h"
 #include "GlobalDevices.h"
 #include "IntegerByte.h"
+#include "MessageHost.h"
 #include "ModbusMaster.h"
 
 namespace {
@@ -28,6 +29,15 @@ ClassQXPID *currentDevice() { return Global::MainDevices().AvxQx().Item(Global::
 NetworkAutoConfig::NetworkAutoConfig(QObject *parent) : QObject(parent)
 {
     connect(&m_port, &SerialPortObject::OnComm, this, &NetworkAutoConfig::onPortEvent);
+    connect(&m_port, &SerialPortObject::PortLost, this, [this](const QString &cause) {
+        if (!m_running)
+            return;
+        {
+            const Reporting reporting(m_reporting);
+            Global::ShowMessage(cause, MessageStyle::Exclamation, Global::ProgramTitle());
+        }
+        endRun();
+    });
 }
 
 NetworkAutoConfig::~NetworkAutoConfig()

@@ -2,26 +2,7 @@
 #include "AppError.h"
 #include "ClassBinaryBits.h"
 #include "Global.h"
-
-namespace {
-
-// The error in flight as a plain message: its description, OK only.
-void showPlain()
-{
-    QString text;
-    try {
-        throw;
-    } catch (const AppError &e) {
-        text = e.Description();
-    } catch (const std::exception &e) {
-        text = QString::fromLocal8Bit(e.what());
-    } catch (...) {
-        text = QStringLiteral("Unexpected error");
-    }
-    Global::ShowMessage(text, MessageStyle::OkOnly, QString());
-}
-
-} // namespace
+#include "MessageHost.h"
 
 QStringList NetworkDeviceSearch::CommSettingsList()
 {
@@ -38,6 +19,12 @@ NetworkDeviceSearch::NetworkDeviceSearch(QObject *parent) : QObject(parent)
     m_master.SetmbCommControl(&m_port);
     connect(&m_port, &SerialPortObject::OnComm, this, &NetworkDeviceSearch::onPortEvent);
     connect(&m_master, &ModbusMaster::mbEvent, this, &NetworkDeviceSearch::onMasterEvent);
+    connect(&m_port, &SerialPortObject::PortLost, this, [this](const QString &cause) {
+        if (!m_searching)
+            return;
+        Global::ShowMessage(cause, MessageStyle::Exclamation, Global::ProgramTitle());
+        endSearch();
+    });
 }
 
 NetworkDeviceSearch::~NetworkDeviceSearch()
@@ -82,7 +69,7 @@ bool NetworkDeviceSearch::Start(const QString &mainSettings)
         m_port.SetPortOpen(true);
         m_searchAddress = m_fromAddress;
     } catch (...) {
-        showPlain();
+        Global::ReportCurrentException();
         endSearch();
         return false;
     }
@@ -165,7 +152,7 @@ void NetworkDeviceSearch::onMasterEvent(qint32 state)
         }
     } catch (...) {
         // A port that will not take the next settings ends the search.
-        showPlain();
+        Global::ReportCurrentException();
         if (m_searching)
             endSearch();
     }
@@ -203,7 +190,7 @@ void NetworkDeviceSearch::endSearch()
         try {
             m_port.SetPortOpen(false);
         } catch (...) {
-            showPlain();
+            Global::ReportCurrentException();
         }
     }
     m_searching = false;

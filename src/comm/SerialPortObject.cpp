@@ -5,27 +5,38 @@
 #include <QFileInfo>
 #include <QStringList>
 
+#include <cerrno>
+#include <cstring>
 #include <unistd.h>
 
-namespace {
-
-AppError notOpen()
+AppError SerialPortObject::NotOpenError()
 {
-    return AppError(SerialPortObject::PortNotOpenNumber,
-                    QStringLiteral("Operation valid only when the port is open"));
+    return AppError(PortNotOpenNumber, QStringLiteral("Operation valid only when the port is open"));
 }
-
-} // namespace
 
 SerialPortObject::SerialPortObject(QObject *parent)
     : QObject(parent), m_port(new QSerialPort(this))
 {
     connect(m_port, &QSerialPort::readyRead, this, &SerialPortObject::onReadyRead);
-    connect(m_port, &QSerialPort::errorOccurred, this, [this](QSerialPort::SerialPortError error) {
-        // A port that vanishes (adapter pulled) says so here; owners see it as silence.
-        if (error == QSerialPort::ResourceError)
-            Global::AppLog().Output(QStringLiteral("Serial port %1: %2").arg(m_device, m_port->errorString()), 1);
-    });
+    connect(m_port, &QSerialPort::errorOccurred, this, &SerialPortObject::onError);
+}
+
+void SerialPortObject::onError(QSerialPort::SerialPortError error)
+{
+    // A port that vanishes keeps reporting on every pass of the event loop
+    // until it is closed: once is told, then it is closed.
+    if (error != QSerialPort::ResourceError || m_lost || !m_port->isOpen())
+        return;
+    m_lost = true;
+    const QString cause = QStringLiteral("Serial port %1: %2").arg(m_device, m_port->errorString());
+    try {
+        Global::AppLog().Output(cause, Log::Lowest);
+    } catch (...) {
+        // A log that cannot be written has switched itself off.
+    }
+    m_port->close();
+    m_port->clearError();
+    QMetaObject::invokeMethod(this, [this, cause] { emit PortLost(cause); }, Qt::QueuedConnection);
 }
 
 SerialPortObject::~SerialPortObject()
@@ -169,6 +180,7 @@ void SerialPortObject::SetPortOpen(bool open)
         return;
     }
     m_port->setPortName(m_device);
+    m_lost = false;
     applySettings();
     if (!m_port->open(QIODevice::ReadWrite)) {
         const QSerialPort::SerialPortError error = m_port->error();
@@ -211,11 +223,31 @@ QByteArray SerialPortObject::Input()
 void SerialPortObject::Output(const QByteArray &bytes)
 {
     requireOpen();
-    if (m_port->write(bytes) != bytes.size()) {
+    // Straight to the terminal: through the port's own buffer the bytes
+    // would leave on a later pass of the event loop, after wake-ups of their own.
+    qint64 done = 0;
+    const int fd = m_port->handle();
+    if (fd >= 0 && m_port->bytesToWrite() == 0) {
+        ssize_t n;
+        do
+            n = ::write(fd, bytes.constData(), size_t(bytes.size()));
+        while (n < 0 && errno == EINTR);
+        if (n > 0)
+            done = n;
+        else if (n < 0 && errno != EAGAIN && errno != EWOULDBLOCK)
+            throw AppError(PortNotAvailableNumber, QStringLiteral("Write to the serial port %1 failed: %2")
+                                                       .arg(m_device, QString::fromLocal8Bit(std::strerror(errno))));
+    }
+    if (done == bytes.size())
+        return;
+    // The terminal's buffer is full: the rest waits in the port's buffer.
+    const qint64 rest = bytes.size() - done;
+    if (m_port->write(bytes.constData() + done, rest) != rest) {
         const QString detail = m_port->errorString();
         m_port->clearError();
         throw AppError(PortNotAvailableNumber, QStringLiteral("Write to the serial port %1 failed: %2").arg(m_device, detail));
     }
+    m_port->flush();
 }
 
 void SerialPortObject::SetDTREnable(bool enable)
@@ -228,7 +260,7 @@ void SerialPortObject::SetDTREnable(bool enable)
 void SerialPortObject::requireOpen() const
 {
     if (!m_port->isOpen())
-        throw notOpen();
+        throw NotOpenError();
 }
 
 void SerialPortObject::onReadyRead()

@@ -3,6 +3,8 @@
 // or device, a settings text such as "38400,N,8,2", open and close, the
 // waiting input, a receive threshold with its notification, and DTR.
 
+#include "AppError.h"
+
 #include <QByteArray>
 #include <QObject>
 #include <QSerialPort>
@@ -16,6 +18,8 @@ public:
     enum CommEventCode : qint16 { comEvSend = 1, comEvReceive = 2 };
     // Input modes: text or raw bytes; Input() hands out bytes either way.
     enum InputModeCode : qint16 { comInputModeText = 0, comInputModeBinary = 1 };
+    // The error raised by a port that is not open.
+    static AppError NotOpenError();
     // Error numbers raised by the port.
     enum : long {
         InvalidPortNumber = 8002,
@@ -43,6 +47,7 @@ public:
     // Raises 380 for a text that does not parse.
     QString Settings() const { return m_settings; }
     void SetSettings(const QString &settings);
+    qint32 BaudRate() const { return m_baud; }
 
     bool PortOpen() const;
     // Opens or closes; an open that fails raises an error whose description
@@ -62,7 +67,8 @@ public:
 
     // Every waiting byte, emptying the buffer; raises 8018 on a closed port.
     QByteArray Input();
-    // Sends the bytes; raises 8018 on a closed port.
+    // Sends the bytes at once, in one write where the terminal takes them
+    // all; raises 8018 on a closed port.
     void Output(const QByteArray &bytes);
 
     bool DTREnable() const { return m_dtr; }
@@ -78,11 +84,16 @@ public:
 signals:
     // Read CommEvent() to learn what happened.
     void OnComm();
+    // The device went away while open (an adapter pulled, the far end of a
+    // pseudo-terminal closed): the port has been closed and the cause logged
+    // once. Comes from the event loop, never from inside a call.
+    void PortLost(const QString &cause);
 
 private:
     void applySettings();
     void onReadyRead();
     void requireOpen() const;
+    void onError(QSerialPort::SerialPortError error);
 
     QSerialPort *m_port;
     QString m_commPort = QStringLiteral("1");
@@ -96,4 +107,5 @@ private:
     qint16 m_rThreshold = 0;
     qint16 m_commEvent = 0;
     bool m_dtr = false;
+    bool m_lost = false;
 };

@@ -1,6 +1,6 @@
 #include "FormFirmware.h"
 #include "AppError.h"
-#include "DeviceCommandCode.h"
+#include "RegisterMap.h"
 #include "FileDialogHost.h"
 #include "FormProgress.h"
 #include "Global.h"

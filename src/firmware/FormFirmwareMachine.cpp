@@ -3,7 +3,7 @@
 // progress and the status the update macros wait on.
 
 #include "AppError.h"
-#include "DeviceCommandCode.h"
+#include "RegisterMap.h"
 #include "FormFirmware.h"
 #include "FormProgress.h"
 #include "Global.h"

@@ -4,7 +4,7 @@
 // verified, page 0 cleared and the controller restarted again.
 
 #include "AppError.h"
-#include "DeviceCommandCode.h"
+#include "RegisterMap.h"
 #include "FileDialogHost.h"
 #include "FormFirmware.h"
 #include "FormProgress.h"

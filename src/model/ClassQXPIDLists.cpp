@@ -64,8 +64,12 @@ void ClassQXPID::BuildScanList()
 bool ClassQXPID::IsWriteExcluded(int n) const
 {
     // The Run LED sources go last; the serial settings and the network address
-    // would cut the line if written in a bulk write.
+    // would cut the line if written in a bulk write. Parameter 0 is no setting,
+    // and the command pair would send the set's last command again, whatever
+    // the table says of them.
     if ((n >= 127 && n <= 131) || (n >= 186 && n <= 188) || n == NETWORK_ADDRESS_PARAM || n == PORT_A_BAUD_PARAM)
+        return true;
+    if (n == 0 || n == COMMAND_ENTRY_PARAM || n == COMMAND_STATUS_PARAM)
         return true;
     return (m_paramAttributes[n] & AttrReadOnly) != 0;
 }

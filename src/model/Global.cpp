@@ -75,9 +75,9 @@ QString CurrentErrorText()
     }
 }
 
-void ReportCurrentException()
+void ReportCurrentException(const QString &caption)
 {
-    ShowMessage(CurrentErrorText(), MessageStyle::OkOnly, QString());
+    ShowMessage(CurrentErrorText(), MessageStyle::OkOnly, caption);
 }
 
 bool RunGuarded(const std::function<void()> &body)

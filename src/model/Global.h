@@ -37,8 +37,9 @@ QString WritableFile(const QString &name);
 // Runs the body; an error escaping it is shown through the message routine
 // (the error's description, OK only, default caption) and false returned.
 bool RunGuarded(const std::function<void()> &body);
-// Shows the error in flight; call only from a catch block.
-void ReportCurrentException();
+// Shows the error in flight (OK only; a null caption is the default caption);
+// call only from a catch block.
+void ReportCurrentException(const QString &caption = QString());
 // The description of the error in flight; call only from a catch block.
 QString CurrentErrorText();
 

@@ -1,27 +1,8 @@
 #pragma once
-// Parameter numbers with a fixed meaning, attribute-word bits and write-flag
-// values of the controller's parameter set.
+// Attribute-word bits and write-flag values of the controller's parameter
+// set; the fixed parameter numbers are in the register map.
 
-#include <QtGlobal>
-
-// Fixed parameters.
-constexpr int MODEL_PARAM = 3;
-constexpr int COMMAND_PARAM = 9;
-constexpr int STATUS_PARAM = 10;
-constexpr int PARAM_COUNT_PARAM = 15;
-constexpr int RUN_MODE_PARAM = 132;
-constexpr int FIRST_AUX_PARAM = 179;
-constexpr int ADDR_MODE_PARAM = 189;
-constexpr int NETWORK_ADDRESS_PARAM = 458;
-constexpr int PORT_A_BAUD_PARAM = 460;
-
-// Value of register 1 that answers the address test in addressing mode 0.
-constexpr qint32 AddrModeTestPattern = 0x5555;
-
-// One write request carries at most this many registers.
-constexpr int MaxRegistersPerWrite = 123;
-// One read request of the scan carries at most this many registers.
-constexpr int MaxRegistersPerRead = 125;
+#include "RegisterMap.h"
 
 // Bits of a parameter's attribute word.
 enum ParamAttributeBits : qint32 {

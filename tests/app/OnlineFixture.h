@@ -3,7 +3,7 @@
 // with short line time-outs, and what the controller was sent.
 
 #include "MainWindowFixture.h"
-#include "DeviceCommandCode.h"
+#include "RegisterMap.h"
 #include "ParameterNumbers.h"
 #include "SimulatedController.h"
 

@@ -48,7 +48,7 @@ private slots:
     {
         Window win;
         QVERIFY(StartOnline(win));
-        sim->SetParam(1, Global::NOT_PERMANENT_PARAM, 1);
+        sim->SetParam(1, NOT_PERMANENT_PARAM, 1);
         WhenBuilderShows([](frmWizard &w) {
             WalkBasicPid(w);
             QVERIFY(w.chkMakeParamsPermanent()->isEnabled());
@@ -61,7 +61,7 @@ private slots:
         QCOMPARE(sim->Param(1, 41), quint16(360));
         QCOMPARE(sim->Param(1, 101), quint16(277));
         QCOMPARE(Commands(), (QList<quint16>{quint16(CMD_ENTRY_CODE), quint16(CMD_SAVE_PERMANENT)}));
-        QCOMPARE(sim->Param(1, Global::NOT_PERMANENT_PARAM), quint16(0));
+        QCOMPARE(sim->Param(1, NOT_PERMANENT_PARAM), quint16(0));
     }
 
     void refusedEntryCodeOpensNoAssistant()

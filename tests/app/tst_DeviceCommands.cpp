@@ -110,7 +110,7 @@ private slots:
         QVERIFY(StartOnline(win));
         if (faultCode)
             FaultOn(quint16(faultCode), SimulatedController::CommandFault(fault));
-        sim->SetParam(1, Global::NOT_PERMANENT_PARAM, 1);
+        sim->SetParam(1, NOT_PERMANENT_PARAM, 1);
 
         Messages().Answer(MessageStyle::Yes);
         QCOMPARE(win->MakeParamsPerm(false), result);
@@ -123,7 +123,7 @@ private slots:
             QCOMPARE(Messages().Messages().at(i).caption, Global::ProgramTitle());
         }
         QCOMPARE(WritesTo(*sim, COMMAND_ENTRY_PARAM), written);
-        QCOMPARE(sim->Param(1, Global::NOT_PERMANENT_PARAM), quint16(result ? 0 : 1));
+        QCOMPARE(sim->Param(1, NOT_PERMANENT_PARAM), quint16(result ? 0 : 1));
         QVERIFY(win->cursor().shape() != Qt::WaitCursor);
     }
 

@@ -276,7 +276,8 @@ private slots:
 
     void addAndRemove()
     {
-        ClassQXPID *first = AddDevice(1);
+        // The key, not the device: the removal below frees the device.
+        const QString firstKey = AddDevice(1)->Key();
         AddDevice(3);
         open();
         select(2);
@@ -295,7 +296,7 @@ private slots:
         select(2);
         button("CommandRemove")->click();
         QCOMPARE(Collection().Count(), 2);
-        QVERIFY(Collection().Item(first->Key()) == nullptr);
+        QVERIFY(Collection().Item(firstKey) == nullptr);
         QCOMPARE(node(1)->childCount(), 2);
         QVERIFY(Collection().Item(current()) != nullptr);
         QCOMPARE(tree->currentItem()->data(0, Qt::UserRole).toString(), current());

@@ -24,8 +24,8 @@ class TestGoingOffline : public QObject
     // The controller reports changes not made permanent, and the program has read it.
     void MarkNotPermanent(Window &win)
     {
-        sim->SetParam(1, Global::NOT_PERMANENT_PARAM, 1);
-        QTRY_COMPARE_WITH_TIMEOUT(win.Device()->ParamValue(Global::NOT_PERMANENT_PARAM), 1, 10000);
+        sim->SetParam(1, NOT_PERMANENT_PARAM, 1);
+        QTRY_COMPARE_WITH_TIMEOUT(win.Device()->ParamValue(NOT_PERMANENT_PARAM), 1, 10000);
     }
 
 private slots:
@@ -123,7 +123,7 @@ private slots:
         if (madePermanent) {
             // No question first, only the outcome.
             QCOMPARE(MessageTexts(), QStringList({"Parameters were successfully saved."}));
-            QCOMPARE(sim->Param(1, Global::NOT_PERMANENT_PARAM), quint16(0));
+            QCOMPARE(sim->Param(1, NOT_PERMANENT_PARAM), quint16(0));
         } else {
             QCOMPARE(Messages().Count(), 0);
         }

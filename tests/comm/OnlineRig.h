@@ -4,7 +4,6 @@
 // queue, every display call recorded, the log written as bare text lines.
 
 #include "ClassArvexQXDevices.h"
-#include "ClassCrc.h"
 #include "ClassQXPID.h"
 #include "CommStateMachine.h"
 #include "CommStateMachineHost.h"
@@ -17,6 +16,7 @@
 #include "Log.h"
 #include "ParameterSetHost.h"
 #include "ProcessOrderState.h"
+#include "RtuFrame.h"
 #include "ScriptedMessages.h"
 #include "SimulatedController.h"
 
@@ -113,51 +113,8 @@ private:
 
 namespace Online {
 
-inline QByteArray WithCrc(const QByteArray &body)
-{
-    ClassCrc c;
-    c.MakeRevCRCTable(0xA001);
-    for (char b : body)
-        c.CrcRevUpdate(qint16(quint8(b)));
-    const quint16 crc = quint16(c.CRC());
-    return body + QByteArray(1, char(crc & 0xFF)) + QByteArray(1, char(crc >> 8));
-}
-
-inline void AppendWord(QByteArray &bytes, quint16 v)
-{
-    bytes.append(char(v >> 8));
-    bytes.append(char(v & 0xFF));
-}
-
-// A read request as it goes on the wire.
-inline QByteArray ReadFrame(quint8 address, quint16 reg, quint16 count)
-{
-    QByteArray b;
-    b.append(char(address));
-    b.append(char(3));
-    AppendWord(b, reg);
-    AppendWord(b, count);
-    return WithCrc(b);
-}
-
-// A write request of consecutive registers as it goes on the wire.
-inline QByteArray WriteFrame(quint8 address, quint16 reg, const QList<quint16> &values)
-{
-    QByteArray b;
-    b.append(char(address));
-    b.append(char(16));
-    AppendWord(b, reg);
-    AppendWord(b, quint16(values.size()));
-    b.append(char(2 * values.size()));
-    for (quint16 v : values)
-        AppendWord(b, v);
-    return WithCrc(b);
-}
-
-inline quint16 Word(const QByteArray &frame, int at)
-{
-    return quint16((quint8(frame.at(at)) << 8) | quint8(frame.at(at + 1)));
-}
+// Frames as they go on the wire.
+using namespace RtuFrame;
 
 struct Request
 {
@@ -182,7 +139,7 @@ inline Request Parse(const QByteArray &frame)
 inline bool IsAddressTest(const QByteArray &frame, quint8 address)
 {
     const Request r = Parse(frame);
-    return r.address == address && r.function == 3 && r.reg == 1 && r.count == 1;
+    return r.address == address && r.function == FC_READ_HOLDING_REGISTERS && r.reg == ADDR_TEST_PARAM && r.count == 1;
 }
 
 inline ClassArvexQXDevices &Collection() { return Global::MainDevices().AvxQx(); }
@@ -351,7 +308,7 @@ public:
     // Waits until the block has been polled `n` more times.
     bool MorePolls(quint8 address, quint16 reg, quint16 count, int n) const
     {
-        const QByteArray frame = Online::ReadFrame(address, reg, count);
+        const QByteArray frame = RtuFrame::ReadRequest(address, reg, count);
         const int target = CountOf(frame) + n;
         return QTest::qWaitFor([&] { return CountOf(frame) >= target; }, 5000);
     }

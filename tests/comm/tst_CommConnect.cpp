@@ -28,24 +28,24 @@ private slots:
 
         QTest::newRow("mode 0, set not from a file")
             << 0 << "Unnamed" << 0
-            << QList<QByteArray>{ReadFrame(1, 1, 1), ReadFrame(1, 15, 1), ReadFrame(1, 125, 125)} << 0;
+            << QList<QByteArray>{ReadRequest(1, 1, 1), ReadRequest(1, 15, 1), ReadRequest(1, 125, 125)} << 0;
         // The detected mode becomes the set's; that change asks for one more
         // address test, and that connect reads without a second question.
         QTest::newRow("mode 1, set not from a file, any case")
             << 1 << "UNNAMED" << 0
-            << QList<QByteArray>{ReadFrame(1, 1, 1), ReadFrame(1, 14, 1), ReadFrame(1, 1, 1), ReadFrame(1, 14, 1),
-                                 ReadFrame(1, 249, 125)}
+            << QList<QByteArray>{ReadRequest(1, 1, 1), ReadRequest(1, 14, 1), ReadRequest(1, 1, 1), ReadRequest(1, 14, 1),
+                                 ReadRequest(1, 249, 125)}
             << 1;
         // A set from a file writes its own mode, with the detected mode's numbering.
         QTest::newRow("mode 0, file asks for mode 1")
             << 0 << "/tmp/line 3.aqx" << 1
-            << QList<QByteArray>{ReadFrame(1, 1, 1), WriteFrame(1, 189, {1}), ReadFrame(1, 14, 1),
-                                 ReadFrame(1, 124, 125)}
+            << QList<QByteArray>{ReadRequest(1, 1, 1), WriteRequest(1, 189, {1}), ReadRequest(1, 14, 1),
+                                 ReadRequest(1, 124, 125)}
             << 1;
         QTest::newRow("mode 1, file keeps mode 1")
             << 1 << "/tmp/line 3.aqx" << 1
-            << QList<QByteArray>{ReadFrame(1, 1, 1), WriteFrame(1, 188, {1}), ReadFrame(1, 14, 1),
-                                 ReadFrame(1, 124, 125)}
+            << QList<QByteArray>{ReadRequest(1, 1, 1), WriteRequest(1, 188, {1}), ReadRequest(1, 14, 1),
+                                 ReadRequest(1, 124, 125)}
             << 1;
     }
     void firstConnectReads()
@@ -144,7 +144,7 @@ private slots:
         QTRY_VERIFY_WITH_TIMEOUT(rig.Polled(1, 125, 125) && !rig.host.progressOpen, 10000);
 
         const QList<QByteArray> requests = rig.Requests();
-        QCOMPARE(requests.mid(0, 3), (QList<QByteArray>{ReadFrame(1, 1, 1), ReadFrame(1, 15, 1), ReadFrame(1, 132, 1)}));
+        QCOMPARE(requests.mid(0, 3), (QList<QByteArray>{ReadRequest(1, 1, 1), ReadRequest(1, 15, 1), ReadRequest(1, 132, 1)}));
         // One write per row of the write list, in order, the Run LED sources last.
         QList<QByteArray> writes;
         for (const QByteArray &f : requests)
@@ -180,7 +180,7 @@ private slots:
         rig.GoOnline(1);
         QTRY_VERIFY(!rig.machine->PortOpen());
 
-        QCOMPARE(rig.CountOf(ReadFrame(1, 132, 1)), 2);
+        QCOMPARE(rig.CountOf(ReadRequest(1, 132, 1)), 2);
         const QList<RecordedMessage> shown = OnlineRig::Messages();
         QCOMPARE(shown.size(), 2);
         for (const RecordedMessage &m : shown) {
@@ -263,7 +263,7 @@ private slots:
         };
         rig.GoOnline(0);
         QTRY_VERIFY(!rig.machine->PortOpen());
-        QCOMPARE(rig.Requests(), QList<QByteArray>{ReadFrame(1, 1, 1)});
+        QCOMPARE(rig.Requests(), QList<QByteArray>{ReadRequest(1, 1, 1)});
         QVERIFY(!rig.machine->OfflineRequested());
         QCOMPARE(rig.host.prompts, 0);
     }
@@ -287,8 +287,8 @@ private slots:
         // The queued events ran after the turn: they found the poll still
         // awaited and sent nothing twice.
         QTRY_VERIFY(rig.Requests().size() >= 4);
-        QCOMPARE(rig.Requests().mid(0, 4), (QList<QByteArray>{ReadFrame(1, 1, 1), ReadFrame(1, 15, 1),
-                                                               ReadFrame(1, 125, 125), ReadFrame(1, 250, 125)}));
+        QCOMPARE(rig.Requests().mid(0, 4), (QList<QByteArray>{ReadRequest(1, 1, 1), ReadRequest(1, 15, 1),
+                                                               ReadRequest(1, 125, 125), ReadRequest(1, 250, 125)}));
         QCOMPARE(rig.host.prompts, 1);
         QVERIFY(!rig.machine->InTurn());
     }

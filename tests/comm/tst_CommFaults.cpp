@@ -34,10 +34,10 @@ private slots:
         rig.GoOnline(0);
         QTRY_VERIFY_WITH_TIMEOUT(!rig.machine->PortOpen(), 5000);
 
-        const int firstTest = rig.IndexOf(ReadFrame(2, 1, 1));
+        const int firstTest = rig.IndexOf(ReadRequest(2, 1, 1));
         QVERIFY(firstTest > 0);
         QCOMPARE(rig.Requests().mid(firstTest),
-                 (QList<QByteArray>{ReadFrame(2, 1, 1), ReadFrame(2, 1, 1), ReadFrame(2, 1, 1)}));
+                 (QList<QByteArray>{ReadRequest(2, 1, 1), ReadRequest(2, 1, 1), ReadRequest(2, 1, 1)}));
         QCOMPARE(rig.host.commErrors, QStringList{CommErrorText(QStringLiteral("Arvex QX 2"), 2,
                                                                 QStringLiteral("No Response Timeout"),
                                                                 QStringLiteral("None"))});
@@ -68,11 +68,11 @@ private slots:
         rig.FaultOn([](const QByteArray &f) { return IsAddressTest(f, 2); }, SimFault::Make(SimFault::CrcError), 2);
         rig.GoOnline(0);
         QTRY_VERIFY_WITH_TIMEOUT(polledAll(2), 5000);
-        const int firstTest = rig.IndexOf(ReadFrame(2, 1, 1));
-        QCOMPARE(rig.Requests().mid(firstTest, 4), (QList<QByteArray>{ReadFrame(2, 1, 1), ReadFrame(2, 1, 1),
-                                                                        ReadFrame(2, 1, 1), ReadFrame(2, 15, 1)}));
+        const int firstTest = rig.IndexOf(ReadRequest(2, 1, 1));
+        QCOMPARE(rig.Requests().mid(firstTest, 4), (QList<QByteArray>{ReadRequest(2, 1, 1), ReadRequest(2, 1, 1),
+                                                                        ReadRequest(2, 1, 1), ReadRequest(2, 15, 1)}));
         QCOMPARE(rig.RequestsTo(1, 3).first().reg, quint16(1));
-        QCOMPARE(rig.CountOf(ReadFrame(1, 1, 1)), 1);
+        QCOMPARE(rig.CountOf(ReadRequest(1, 1, 1)), 1);
         QTRY_VERIFY(rig.Polled(1, 0, 125));
         QVERIFY(rig.host.commErrors.isEmpty());
         QCOMPARE(rig.host.prompts, 1);
@@ -99,7 +99,7 @@ private slots:
         int stage = 0;
         int retestAt = -1;
         rig.onRequest = [&](const QByteArray &frame) {
-            if (stage == 0 && frame == ReadFrame(2, 125, 125)) {
+            if (stage == 0 && frame == ReadRequest(2, 125, 125)) {
                 stage = 1;
                 second->SetTestAddressMode(true);
                 if (work == QLatin1String("whole set")) {
@@ -119,11 +119,11 @@ private slots:
         QTRY_COMPARE(stage, 2);
         // The retry goes to the device that failed.
         QTRY_VERIFY(rig.Requests().size() > retestAt + 1);
-        QCOMPARE(rig.Requests().at(retestAt + 1), ReadFrame(2, 1, 1));
+        QCOMPARE(rig.Requests().at(retestAt + 1), ReadRequest(2, 1, 1));
 
         const int mark = int(rig.Requests().size());
         const auto polledSinceMark = [&](quint16 reg) {
-            return rig.Requests().mid(mark).count(ReadFrame(1, reg, 125));
+            return rig.Requests().mid(mark).count(ReadRequest(1, reg, 125));
         };
         if (work == QLatin1String("whole set")) {
             QTRY_COMPARE(rig.host.progressCaptions, QStringList{QStringLiteral("Writing Parameters to Arvex QX 1")});
@@ -219,10 +219,10 @@ private slots:
 
         second->SetEnabled(false);
         const int mark = int(rig.Requests().size());
-        QTRY_VERIFY(rig.Requests().mid(mark).count(ReadFrame(1, 0, 125)) >= 2);
-        const int tests = rig.CountOf(ReadFrame(2, 1, 1));
+        QTRY_VERIFY(rig.Requests().mid(mark).count(ReadRequest(1, 0, 125)) >= 2);
+        const int tests = rig.CountOf(ReadRequest(2, 1, 1));
         second->SetEnabled(true);
-        QTRY_COMPARE(rig.CountOf(ReadFrame(2, 1, 1)), tests + 1);
+        QTRY_COMPARE(rig.CountOf(ReadRequest(2, 1, 1)), tests + 1);
     }
 
     // The reply of a device removed while its poll was under way goes nowhere.
@@ -240,7 +240,7 @@ private slots:
         const QString key = second->Key();
         bool removed = false;
         rig.onRequest = [&](const QByteArray &frame) {
-            if (!removed && frame == ReadFrame(2, 250, 125)) {
+            if (!removed && frame == ReadRequest(2, 250, 125)) {
                 removed = true;
                 Collection().Remove(QVariant(key));
             }
@@ -250,8 +250,8 @@ private slots:
         connect(rig.machine, &CommStateMachine::TurnEnded, &watch, [&] { seen.append(third->ParamValue(309)); });
         QTRY_VERIFY(removed);
         const int mark = int(rig.Requests().size());
-        QTRY_VERIFY_WITH_TIMEOUT(rig.Requests().mid(mark).count(ReadFrame(3, 250, 125)) >= 1 &&
-                                     rig.Requests().mid(mark).count(ReadFrame(1, 250, 125)) >= 1,
+        QTRY_VERIFY_WITH_TIMEOUT(rig.Requests().mid(mark).count(ReadRequest(3, 250, 125)) >= 1 &&
+                                     rig.Requests().mid(mark).count(ReadRequest(1, 250, 125)) >= 1,
                                  5000);
         QVERIFY(!seen.isEmpty());
         for (qint32 v : seen)
@@ -266,7 +266,7 @@ private slots:
         ClassQXPID *set = rig.AddDevice(1);
         rig.GoOnline(0);
         QTRY_VERIFY(rig.Polled(1, 250, 125));
-        rig.FaultOn([](const QByteArray &f) { return f == WriteFrame(1, 309, {55}); },
+        rig.FaultOn([](const QByteArray &f) { return f == WriteRequest(1, 309, {55}); },
                     SimFault::Make(SimFault::NoAnswer), 3);
         set->SetParamValue(309, 55);
         set->SetParamValue(311, 66);

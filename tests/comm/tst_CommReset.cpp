@@ -2,7 +2,7 @@
 // the machine waits for the restart and counts the command as done only
 // when the controller answers the address test of the reconnect.
 
-#include "DeviceCommandCode.h"
+#include "RegisterMap.h"
 #include "OnlineRig.h"
 #include "TestMain.h"
 
@@ -56,9 +56,9 @@ private slots:
         QCOMPARE(rig.host.pointerRestores, 1);
         QCOMPARE(set->ParamWriteFlag(COMMAND_ENTRY_PARAM), qint32(WriteFlagNone));
         // The command is sent once; the device is connected again afterwards.
-        const QByteArray commandFrame = WriteFrame(1, COMMAND_ENTRY_PARAM, {quint16(command)});
+        const QByteArray commandFrame = WriteRequest(1, COMMAND_ENTRY_PARAM, {quint16(command)});
         QCOMPARE(rig.CountOf(commandFrame), 1);
-        QTRY_VERIFY(rig.IndexOf(ReadFrame(1, 1, 1), rig.IndexOf(commandFrame)) > 0);
+        QTRY_VERIFY(rig.IndexOf(ReadRequest(1, 1, 1), rig.IndexOf(commandFrame)) > 0);
         QVERIFY(rig.machine->PortOpen());
         QVERIFY(rig.MorePolls(1, 250, 125, 1));
         QCOMPARE(rig.host.prompts, 1);
@@ -82,9 +82,9 @@ private slots:
                                                                 QStringLiteral("None"))});
         QCOMPARE(rig.host.pointerRestores, 1);
         // The reconnect's address tests went unanswered up to the level.
-        const int command = rig.IndexOf(WriteFrame(1, COMMAND_ENTRY_PARAM, {CMD_RESET}));
+        const int command = rig.IndexOf(WriteRequest(1, COMMAND_ENTRY_PARAM, {CMD_RESET}));
         QCOMPARE(rig.Requests().mid(command + 1),
-                 (QList<QByteArray>{ReadFrame(1, 1, 1), ReadFrame(1, 1, 1), ReadFrame(1, 1, 1)}));
+                 (QList<QByteArray>{ReadRequest(1, 1, 1), ReadRequest(1, 1, 1), ReadRequest(1, 1, 1)}));
         QCOMPARE(set->ParamWriteFlag(COMMAND_ENTRY_PARAM), qint32(WriteFlagNone));
     }
 
@@ -96,7 +96,7 @@ private slots:
         rig.sim->SetRestartSilence(60000);
         unlock(set);
         rig.onRequest = [&](const QByteArray &frame) {
-            if (frame == WriteFrame(1, COMMAND_ENTRY_PARAM, {CMD_RESET}))
+            if (frame == WriteRequest(1, COMMAND_ENTRY_PARAM, {CMD_RESET}))
                 rig.machine->SetOfflineRequested(true);
         };
         set->SetParamValue(COMMAND_ENTRY_PARAM, CMD_RESET);

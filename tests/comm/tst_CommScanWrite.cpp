@@ -58,11 +58,11 @@ private slots:
 
         // The second device is connected, without a question, after the first one's last block.
         QCOMPARE(rig.host.prompts, 1);
-        const int lastOfFirst = rig.IndexOf(ReadFrame(1, 500, 47));
-        const int testOfSecond = rig.IndexOf(ReadFrame(2, 1, 1));
+        const int lastOfFirst = rig.IndexOf(ReadRequest(1, 500, 47));
+        const int testOfSecond = rig.IndexOf(ReadRequest(2, 1, 1));
         QVERIFY(lastOfFirst >= 0 && testOfSecond == lastOfFirst + 1);
-        QCOMPARE(rig.Requests().at(testOfSecond + 1), ReadFrame(2, 15, 1));
-        QCOMPARE(rig.Requests().at(testOfSecond + 2), ReadFrame(2, 125, 125));
+        QCOMPARE(rig.Requests().at(testOfSecond + 1), ReadRequest(2, 15, 1));
+        QCOMPARE(rig.Requests().at(testOfSecond + 2), ReadRequest(2, 125, 125));
 
         QCOMPARE(first->ParamValue(309), 111);
         QCOMPARE(second->ParamValue(309), 222);
@@ -91,7 +91,7 @@ private slots:
         QVERIFY(rig.MorePolls(1, 0, 100, 3));
         QCOMPARE(set->ScanListCount(), qint16(0));
         for (const QByteArray &f : rig.Requests().mid(2))
-            QCOMPARE(f, ReadFrame(1, 0, 100));
+            QCOMPARE(f, ReadRequest(1, 0, 100));
     }
 
     void singleWriteAndConfirmation()
@@ -102,7 +102,7 @@ private slots:
         QCOMPARE(set->ParamWriteFlag(309), qint32(WriteFlagPending));
         QVERIFY(set->WriteFlag());
         QTRY_COMPARE(set->ParamWriteFlag(309), qint32(WriteFlagNone));
-        QCOMPARE(rig.CountOf(WriteFrame(1, 309, {77})), 1);
+        QCOMPARE(rig.CountOf(WriteRequest(1, 309, {77})), 1);
         QCOMPARE(rig.sim->Param(1, 309), quint16(77));
 
         // The next polls confirm what the controller holds.
@@ -113,9 +113,9 @@ private slots:
         set->SetParamValue(313, -3);
         set->SetParamValue(311, 1);
         QTRY_COMPARE(set->ParamWriteFlag(313), qint32(WriteFlagNone));
-        const int low = rig.IndexOf(WriteFrame(1, 311, {1}));
+        const int low = rig.IndexOf(WriteRequest(1, 311, {1}));
         QVERIFY(low > 0);
-        QCOMPARE(rig.Requests().at(low + 1), WriteFrame(1, 313, {0xFFFD}));
+        QCOMPARE(rig.Requests().at(low + 1), WriteRequest(1, 313, {0xFFFD}));
         QCOMPARE(rig.sim->Param(1, 313), quint16(0xFFFD));
 
         // A held parameter keeps the program's value whatever the polls read.
@@ -164,7 +164,7 @@ private slots:
         QFETCH(int, errors);
         const bool atLevel = errors >= Global::CrcErrorLevel();
         rig.AddDevice(1);
-        const QByteArray target = inPoll ? ReadFrame(1, 250, 125) : ReadFrame(1, 1, 1);
+        const QByteArray target = inPoll ? ReadRequest(1, 250, 125) : ReadRequest(1, 1, 1);
         rig.FaultOn([&](const QByteArray &f) { return f == target; }, SimFault::Make(SimFault::CrcError), errors);
         rig.GoOnline(0);
 
@@ -177,7 +177,7 @@ private slots:
         const int first = rig.IndexOf(target);
         for (int k = 0; k < errors; ++k)
             QCOMPARE(rig.Requests().value(first + k), target);
-        QCOMPARE(rig.CountBefore(target, ReadFrame(1, 375, 125)), atLevel ? errors : errors + 1);
+        QCOMPARE(rig.CountBefore(target, ReadRequest(1, 375, 125)), atLevel ? errors : errors + 1);
 
         const QStringList log = OnlineRig::LogLines();
         if (!inPoll) {
@@ -206,7 +206,7 @@ private slots:
         }
         QCOMPARE(rig.machine->PortOpen(), inPoll || !atLevel);
         if (inPoll && atLevel)
-            QCOMPARE(rig.Requests().value(first + errors), ReadFrame(1, 375, 125));
+            QCOMPARE(rig.Requests().value(first + errors), ReadRequest(1, 375, 125));
     }
 
     // A poll given up at the time-out level, and one refused by the controller:
@@ -235,7 +235,7 @@ private slots:
         rig.GoOnline(0);
         QTRY_VERIFY(rig.Polled(1, 375, 125));
         QCOMPARE(rig.host.commErrors, QStringList{text});
-        QCOMPARE(rig.CountBefore(ReadFrame(1, 250, 125), ReadFrame(1, 375, 125)), times);
+        QCOMPARE(rig.CountBefore(ReadRequest(1, 250, 125), ReadRequest(1, 375, 125)), times);
         QVERIFY(rig.machine->PortOpen());
         // The next good poll tells the processing order that the line is back.
         QTRY_VERIFY(!ProcessOrderState::ActvComErr());
@@ -252,7 +252,7 @@ private slots:
         QTRY_COMPARE(rig.host.commErrors.size(), 1);
         QCOMPARE(set->ParamWriteFlag(309), qint32(WriteFlagNone));
         QVERIFY(rig.MorePolls(1, 250, 125, 2));
-        QCOMPARE(rig.CountOf(WriteFrame(1, 309, {55})), 3);
+        QCOMPARE(rig.CountOf(WriteRequest(1, 309, {55})), 3);
         // The controller's value comes back with the polls.
         QCOMPARE(set->ParamValue(309), 10000);
     }

@@ -103,58 +103,60 @@ private slots:
         QVERIFY(rig->statesOnReceive.isEmpty());
     }
 
-    void lateReplyGivesASecondEvent()
+    // An answer after the time-out is discarded: no second event.
+    void lateReplyIsDiscarded()
     {
         sim->QueueFault(SimFault::Make(SimFault::LateReply, rig->master.mbTimeoutDuration() + 150));
+        QVERIFY(rig->master.mmRead(1, 20, 1, 0));
+        QVERIFY(waitEvents(1));
+        QTRY_COMPARE(sim->RepliesSent(), 1);
+        rig->Settle();
+        QCOMPARE(rig->events, Events{ModbusMaster::MB_NO_RESPONSE});
+        QVERIFY(rig->master.mbRxFrame().isEmpty());
+    }
+
+    // The first request's answer comes after the master has given up and
+    // asked again: the new request waits until the line has been quiet, so
+    // the late answer can never pass for the answer to it.
+    void lateReplyNeverAnswersTheNextRequest()
+    {
+        const int timeout = rig->master.mbTimeoutDuration();
+        sim->QueueFault(SimFault::Make(SimFault::LateReply, timeout + 100));
+        bool resent = false;
+        QObject::connect(&rig->master, &ModbusMaster::mbEvent, &rig->master, [&](qint32 state) {
+            if (state == ModbusMaster::MB_NO_RESPONSE && !resent) {
+                resent = true;
+                // Same shape as the first: only the time tells the answers apart.
+                QVERIFY(rig->master.mmRead(1, 21, 1, 0));
+                QVERIFY(rig->master.SendPending());
+            }
+        });
         QVERIFY(rig->master.mmRead(1, 20, 1, 0));
         QVERIFY(waitEvents(2));
         rig->Settle();
         QCOMPARE(rig->events, (Events{ModbusMaster::MB_NO_RESPONSE, ModbusMaster::MB_FRAME_RECEIVED}));
-        QCOMPARE(rig->master.mbRxFrame().mid(3, 2), Hex("03 FC"));
+        QCOMPARE(rig->eventFrames.at(1).mid(3, 2), Hex("03 FD"));
+        QCOMPARE(sim->Requests().size(), 2);
     }
 
-    void lateReplyWhileWaitingForTheNextAnswer()
+    // Bytes without a gap: the transaction ends at its deadline or when the
+    // bytes outgrow any frame, as a bad frame; nothing piles up.
+    void noiseEndsTheTransaction()
     {
-        // The first request's answer comes after the master has given up and
-        // asked again; it must not pass for the second answer.
-        const int timeout = rig->master.mbTimeoutDuration();
-        sim->QueueFault(SimFault::Make(SimFault::LateReply, timeout + 150));
-        sim->QueueFault(SimFault::Make(SimFault::LateReply, 300));
-        bool resent = false;
-        QObject::connect(&rig->master, &ModbusMaster::mbEvent, &rig->master, [&](qint32 state) {
-            if (state == ModbusMaster::MB_NO_RESPONSE && !resent) {
-                resent = true;
-                QVERIFY(rig->master.mmRead(1, 22, 2, 0));
-            }
-        });
+        sim->SetNoise(true);
+        for (int i = 1; i <= 3; ++i) {
+            QVERIFY(rig->master.mmRead(1, 20, 1, 0));
+            QVERIFY(waitEvents(i));
+            QCOMPARE(rig->events.last(), int(ModbusMaster::MB_CRC_ERROR));
+            QVERIFY(rig->master.mbRxFrame().size() <= MaxRtuFrameBytes + 1);
+        }
+        QTest::qWait(100);
+        QVERIFY(rig->port.InBufferCount() < 4096);
+        sim->SetNoise(false);
+        // Quiet again: the next request is answered.
         QVERIFY(rig->master.mmRead(1, 20, 1, 0));
-        QVERIFY(waitEvents(3));
-        rig->Settle();
-        QCOMPARE(rig->events, (Events{ModbusMaster::MB_NO_RESPONSE, ModbusMaster::MB_CRC_ERROR,
-                                      ModbusMaster::MB_FRAME_RECEIVED}));
-        QCOMPARE(rig->eventFrames.at(1), Hex("01 03 02 03 FC B8 F5"));
-        QCOMPARE(rig->eventFrames.at(2), Hex("01 03 04 03 FE 03 FF DB 37"));
-    }
-
-    void lateReplyAfterTheNextAnswer()
-    {
-        // Here the second answer comes first; the late one is still reported,
-        // and judged against the request last sent.
-        sim->QueueFault(SimFault::Make(SimFault::LateReply, rig->master.mbTimeoutDuration() + 150));
-        bool resent = false;
-        QObject::connect(&rig->master, &ModbusMaster::mbEvent, &rig->master, [&](qint32 state) {
-            if (state == ModbusMaster::MB_NO_RESPONSE && !resent) {
-                resent = true;
-                QVERIFY(rig->master.mmRead(1, 22, 2, 0));
-            }
-        });
-        QVERIFY(rig->master.mmRead(1, 20, 1, 0));
-        QVERIFY(waitEvents(3));
-        rig->Settle();
-        QCOMPARE(rig->events, (Events{ModbusMaster::MB_NO_RESPONSE, ModbusMaster::MB_FRAME_RECEIVED,
-                                      ModbusMaster::MB_CRC_ERROR}));
-        QCOMPARE(rig->eventFrames.at(1), Hex("01 03 04 03 FE 03 FF DB 37"));
-        QCOMPARE(rig->eventFrames.at(2), Hex("01 03 02 03 FC B8 F5"));
+        QVERIFY(waitEvents(4));
+        QCOMPARE(rig->events.last(), int(ModbusMaster::MB_FRAME_RECEIVED));
     }
 
     void strayByteIsABadFrame()
@@ -170,15 +172,19 @@ private slots:
         QCOMPARE(rig->master.mbExceptionCode(), 0);
     }
 
-    void splitReplyIsTwoBadFrames()
+    // A reply with a gap inside is a bad frame; its tail, come after the
+    // end, is discarded and the next request is answered.
+    void splitReplyIsOneBadFrame()
     {
         sim->QueueFault(SimFault::Split(4, rig->master.mbGotFrameDuration() + 100));
         QVERIFY(rig->master.mmRead(1, 20, 2, 0));
-        QVERIFY(waitEvents(2));
+        QVERIFY(waitEvents(1));
         rig->Settle();
-        QCOMPARE(rig->events, (Events{ModbusMaster::MB_CRC_ERROR, ModbusMaster::MB_CRC_ERROR}));
+        QCOMPARE(rig->events, Events{ModbusMaster::MB_CRC_ERROR});
         QCOMPARE(rig->eventFrames.at(0).size(), 4);
-        QCOMPARE(rig->eventFrames.at(1).size(), 5);
+        QVERIFY(rig->master.mmRead(1, 20, 2, 0));
+        QVERIFY(waitEvents(2));
+        QCOMPARE(rig->events.last(), int(ModbusMaster::MB_FRAME_RECEIVED));
     }
 
     void brokenCrc()

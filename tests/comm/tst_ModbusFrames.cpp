@@ -1,7 +1,7 @@
 // The exact bytes the master puts on the line, and the requests it refuses.
 
 #include "AppError.h"
-#include "ClassCrc.h"
+#include "RtuFrame.h"
 #include "CommRig.h"
 #include "PtyEndpoint.h"
 #include "ScriptedMessages.h"
@@ -22,16 +22,6 @@ bool send(ModbusMaster &m, int kind, const QList<qint64> &a, const QByteArray &d
         return m.mmExtendedWrite(quint8(a[0]), quint8(a[1]), qint32(a[2]), data, qint32(a[3]), quint8(a[4]), quint8(a[5]));
     }
     return false;
-}
-
-QByteArray withCrc(const QByteArray &body)
-{
-    ClassCrc c;
-    c.MakeRevCRCTable(0xA001);
-    for (char b : body)
-        c.CrcRevUpdate(qint16(quint8(b)));
-    const quint16 crc = quint16(c.CRC());
-    return body + QByteArray(1, char(crc & 0xFF)) + QByteArray(1, char(crc >> 8));
 }
 
 QByteArray counting(int n)
@@ -77,30 +67,30 @@ private slots:
         QTest::newRow("read register 10, mode 1") << int(Read) << QList<qint64>{1, 10, 2, 1} << QByteArray()
                                                   << Hex("01 03 00 09 00 02 14 09");
         QTest::newRow("read parameter 0, mode 1") << int(Read) << QList<qint64>{1, 0, 125, 1} << QByteArray()
-                                                  << withCrc(Hex("01 03 FF FF 00 7D"));
+                                                  << RtuFrame::WithCrc(Hex("01 03 FF FF 00 7D"));
         QTest::newRow("write register 189") << int(Write) << QList<qint64>{1, 189, 1, 0} << Hex("12 34")
                                             << Hex("01 10 00 BD 00 01 02 12 34 B0 0A");
         QTest::newRow("write, mode 1, longer array") << int(Write) << QList<qint64>{7, 10, 2, 1} << Hex("00 01 00 02 FF")
-                                                     << withCrc(Hex("07 10 00 09 00 02 04 00 01 00 02"));
+                                                     << RtuFrame::WithCrc(Hex("07 10 00 09 00 02 04 00 01 00 02"));
         QTest::newRow("diagnostic probe") << int(Diagnostic) << QList<qint64>{5, 0, qint16(0xAA55)} << QByteArray()
                                           << Hex("05 08 00 00 AA 55 5F 10");
         QTest::newRow("extended read") << int(ExtendedRead) << QList<qint64>{1, 1, 0x012345, 128, 0} << QByteArray()
                                        << Hex("01 43 01 01 23 45 80 FB F5");
         QTest::newRow("extended read, only 24 bits") << int(ExtendedRead) << QList<qint64>{2, 2, 0x7F000080, 16, 0}
-                                                     << QByteArray() << withCrc(Hex("02 43 02 00 00 80 10"));
+                                                     << QByteArray() << RtuFrame::WithCrc(Hex("02 43 02 00 00 80 10"));
         QTest::newRow("extended read, mode 1 one higher") << int(ExtendedRead) << QList<qint64>{1, 1, 0x10, 4, 1}
-                                                          << QByteArray() << withCrc(Hex("01 43 01 00 00 11 04"));
+                                                          << QByteArray() << RtuFrame::WithCrc(Hex("01 43 01 00 00 11 04"));
         QTest::newRow("extended write, mode 1 one lower") << int(ExtendedWrite) << QList<qint64>{1, 1, 0x10, 0, 1, 1}
-                                                          << Hex("5A") << withCrc(Hex("01 50 01 00 00 0F 01 5A"));
+                                                          << Hex("5A") << RtuFrame::WithCrc(Hex("01 50 01 00 00 0F 01 5A"));
         QTest::newRow("extended write from index") << int(ExtendedWrite) << QList<qint64>{1, 2, 0x000100, 1, 3, 0}
-                                                   << Hex("AA BB CC DD") << withCrc(Hex("01 50 02 00 01 00 03 BB CC DD"));
+                                                   << Hex("AA BB CC DD") << RtuFrame::WithCrc(Hex("01 50 02 00 01 00 03 BB CC DD"));
 
         QByteArray regs = counting(246);
         QByteArray big = Hex("01 10 00 00 00 7B F6") + regs;
-        QTest::newRow("write 123 registers") << int(Write) << QList<qint64>{1, 0, 123, 0} << regs << withCrc(big);
+        QTest::newRow("write 123 registers") << int(Write) << QList<qint64>{1, 0, 123, 0} << regs << RtuFrame::WithCrc(big);
         QByteArray block = counting(247);
         QTest::newRow("extended write 247 bytes") << int(ExtendedWrite) << QList<qint64>{1, 1, 0, 0, 247, 0} << block
-                                                  << withCrc(Hex("01 50 01 00 00 00 F7") + block);
+                                                  << RtuFrame::WithCrc(Hex("01 50 01 00 00 00 F7") + block);
     }
     void requestFrames()
     {

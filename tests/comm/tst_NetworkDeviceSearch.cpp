@@ -2,7 +2,7 @@
 // thirty varied settings in their order (seen on a recorded port), answers
 // that are not an echo, CRC errors and exceptions, Stop.
 
-#include "ClassCrc.h"
+#include "RtuFrame.h"
 #include "ModbusMaster.h"
 #include "NetworkDeviceSearch.h"
 #include "ScriptedMessages.h"
@@ -12,16 +12,6 @@
 #include <memory>
 
 namespace {
-
-QByteArray withCrc(const QByteArray &body)
-{
-    ClassCrc c;
-    c.MakeRevCRCTable(0xA001);
-    for (char b : body)
-        c.CrcRevUpdate(qint16(quint8(b)));
-    const quint16 crc = quint16(c.CRC());
-    return body + QByteArray(1, char(crc & 0xFF)) + QByteArray(1, char(crc >> 8));
-}
 
 const QString MainSettings = QStringLiteral("38400,N,8,2");
 
@@ -100,7 +90,7 @@ private slots:
         sim->AddDevice(9, 0);
         start(2, 6);
         QCOMPARE(asked, (QList<int>{2, 3, 4, 5, 6}));
-        QCOMPARE(sim->Requests().at(1), withCrc(QByteArray::fromHex("03080000AA55")));
+        QCOMPARE(sim->Requests().at(1), RtuFrame::WithCrc(QByteArray::fromHex("03080000AA55")));
         // The first request of a pass is not announced.
         QCOMPARE(searching, (QList<int>{3, 4, 5, 6}));
         QCOMPARE(shown, QStringList{MainSettings});
@@ -152,7 +142,7 @@ private slots:
     {
         sim->AddDevice(17, 0);
         // A diagnostic answer with other data: a good frame, but no echo.
-        sim->QueueFault(SimFault::Stray(withCrc(QByteArray::fromHex("110800001234"))));
+        sim->QueueFault(SimFault::Stray(RtuFrame::WithCrc(QByteArray::fromHex("110800001234"))));
         start(17, 18);
         QCOMPARE(asked, (QList<int>{17, 18}));
         QCOMPARE(search->DevicesFound(), 0);
@@ -173,7 +163,7 @@ private slots:
         sim->AddDevice(17, 0);
         // A broken CRC, and an answer that names another address.
         for (int i = 0; i < faults; ++i)
-            sim->QueueFault(i % 2 ? SimFault::Stray(withCrc(QByteArray::fromHex("12080000AA55")))
+            sim->QueueFault(i % 2 ? SimFault::Stray(RtuFrame::WithCrc(QByteArray::fromHex("12080000AA55")))
                                   : SimFault::Make(SimFault::CrcError));
         start(17, 18);
         QCOMPARE(asked.count(17), 4);

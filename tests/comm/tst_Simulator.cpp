@@ -1,9 +1,9 @@
 // The simulated controller as the master sees it: addressing modes, several
 // addresses, the command handshake, memory access, the factory table.
 
-#include "ClassCrc.h"
+#include "RtuFrame.h"
 #include "CommRig.h"
-#include "DeviceCommandCode.h"
+#include "RegisterMap.h"
 #include "ScriptedMessages.h"
 #include "SimulatedController.h"
 #include "TestMain.h"
@@ -17,16 +17,11 @@
 
 namespace {
 
-QByteArray word(quint16 v) { return QByteArray(1, char(v >> 8)) + QByteArray(1, char(v & 0xFF)); }
-
-QByteArray withCrc(const QByteArray &body)
+QByteArray word(quint16 v)
 {
-    ClassCrc c;
-    c.MakeRevCRCTable(0xA001);
-    for (char b : body)
-        c.CrcRevUpdate(qint16(quint8(b)));
-    const quint16 crc = quint16(c.CRC());
-    return body + QByteArray(1, char(crc & 0xFF)) + QByteArray(1, char(crc >> 8));
+    QByteArray b;
+    RtuFrame::AppendWord(b, v);
+    return b;
 }
 
 // A factory table with the given values, one record per parameter.
@@ -231,7 +226,7 @@ private slots:
         sim->SetRestartSilence(100);
         rig->Open(sim->SlavePath());
         const int ok = ModbusMaster::MB_FRAME_RECEIVED;
-        const int mark = SimulatedController::NOT_PERMANENT_PARAM;
+        const int mark = NOT_PERMANENT_PARAM;
         QCOMPARE(readValue(1, mark), quint16(0));
         QCOMPARE(write(1, 100, 5), ok);
         QCOMPARE(readValue(1, mark), quint16(1));
@@ -316,17 +311,17 @@ private slots:
         // Noise, then a pause, then an unknown function: refused with exception 1.
         raw.Output(QByteArray::fromHex("FF00FF"));
         QTest::qWait(80);
-        raw.Output(withCrc(QByteArray::fromHex("010400000001")));
+        raw.Output(RtuFrame::WithCrc(QByteArray::fromHex("010400000001")));
         QVERIFY(QTest::qWaitFor([&] { return raw.InBufferCount() >= 5; }, 5000));
-        QCOMPARE(raw.Input(), withCrc(QByteArray::fromHex("018401")));
+        QCOMPARE(raw.Input(), RtuFrame::WithCrc(QByteArray::fromHex("018401")));
         // A request with a broken CRC is ignored; the next good one is answered.
-        QByteArray broken = withCrc(QByteArray::fromHex("010300010001"));
+        QByteArray broken = RtuFrame::WithCrc(QByteArray::fromHex("010300010001"));
         broken[7] = char(broken.at(7) ^ 1);
         raw.Output(broken);
         QTest::qWait(80);
-        raw.Output(withCrc(QByteArray::fromHex("010300010001")));
+        raw.Output(RtuFrame::WithCrc(QByteArray::fromHex("010300010001")));
         QVERIFY(QTest::qWaitFor([&] { return raw.InBufferCount() >= 7; }, 5000));
-        QCOMPARE(raw.Input(), withCrc(QByteArray::fromHex("0103025555")));
+        QCOMPARE(raw.Input(), RtuFrame::WithCrc(QByteArray::fromHex("0103025555")));
     }
 
     void factoryTable()

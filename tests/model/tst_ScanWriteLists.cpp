@@ -75,16 +75,16 @@ private slots:
 
         // 189..457 is a run of 269: three requests.
         QTest::newRow("whole set") << QList<int>{} << 547
-                                   << "0+15 16+111 132+54 189+123 312+123 435+23 459+1 461+86 127+5";
+                                   << "1+8 11+4 16+111 132+54 189+123 312+123 435+23 459+1 461+86 127+5";
         QTest::newRow("run of exactly 123") << QList<int>{312} << 547
-                                            << "0+15 16+111 132+54 189+123 313+123 436+22 459+1 461+86 127+5";
+                                            << "1+8 11+4 16+111 132+54 189+123 313+123 436+22 459+1 461+86 127+5";
         QTest::newRow("run of 124") << QList<int>{313} << 547
-                                    << "0+15 16+111 132+54 189+123 312+1 314+123 437+21 459+1 461+86 127+5";
-        QTest::newRow("read-only breaks a run") << QList<int>{50} << 60 << "0+15 16+34 51+9 127+5";
-        QTest::newRow("count 100, Run LED row still last") << QList<int>{} << 100 << "0+15 16+84 127+5";
-        QTest::newRow("stops before 127") << QList<int>{} << 130 << "0+15 16+111 127+5";
-        QTest::newRow("after 188 a run starts at 189") << QList<int>{} << 200 << "0+15 16+111 132+54 189+11 127+5";
-        QTest::newRow("first parameter read-only") << QList<int>{0} << 10 << "1+9 127+5";
+                                    << "1+8 11+4 16+111 132+54 189+123 312+1 314+123 437+21 459+1 461+86 127+5";
+        QTest::newRow("read-only breaks a run") << QList<int>{50} << 60 << "1+8 11+4 16+34 51+9 127+5";
+        QTest::newRow("count 100, Run LED row still last") << QList<int>{} << 100 << "1+8 11+4 16+84 127+5";
+        QTest::newRow("stops before 127") << QList<int>{} << 130 << "1+8 11+4 16+111 127+5";
+        QTest::newRow("after 188 a run starts at 189") << QList<int>{} << 200 << "1+8 11+4 16+111 132+54 189+11 127+5";
+        QTest::newRow("first parameter read-only") << QList<int>{0} << 10 << "1+8 127+5";
     }
     void writeList()
     {
@@ -113,7 +113,11 @@ private slots:
     {
         QTest::addColumn<int>("start");
         QTest::addColumn<int>("length");
-        QTest::newRow("from 0") << 0 << 15;
+        QTest::newRow("parameter 0") << 0 << 0;
+        QTest::newRow("from 1, up to the command pair") << 1 << 8;
+        QTest::newRow("command parameter") << 9 << 0;
+        QTest::newRow("status parameter") << 10 << 0;
+        QTest::newRow("after the command pair") << 11 << 4;
         QTest::newRow("read-only start") << 15 << 0;
         QTest::newRow("Run LED source") << 127 << 0;
         QTest::newRow("just before 127") << 126 << 1;
@@ -138,7 +142,7 @@ private slots:
         set->SetParamCount(100);
         QVERIFY(set->SoftwareModifiedFlag());
         QCOMPARE(Rows(*set, false), QStringLiteral("0+100"));
-        QCOMPARE(Rows(*set, true), QStringLiteral("0+15 16+84 127+5"));
+        QCOMPARE(Rows(*set, true), QStringLiteral("1+8 11+4 16+84 127+5"));
     }
 
     void setAddrMode_data()

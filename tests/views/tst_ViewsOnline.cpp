@@ -6,6 +6,7 @@
 #include "../blocks/BlockFixture.h"
 #include "DataLogger.h"
 #include "FormGraph.h"
+#include "FormViewParameters.h"
 #include "FormWatch.h"
 #include "GlobalValueText.h"
 #include "ParamDrop.h"
@@ -112,6 +113,24 @@ private slots:
         QCOMPARE(editor.opened, 1);
         QTRY_COMPARE_WITH_TIMEOUT(sim->Param(1, n), quint16(edited), 10000);
         QVERIFY(WritesTo(*sim, n).contains(quint16(edited)));
+
+        // The parameter list shows the controller's value within its 2 s refresh; a double click edits it there.
+        win->TriggerItem(QStringLiteral("mnuListParameters(0)"));
+        FormViewParameters *list = FormViewParameters::Loaded();
+        QVERIFY(list);
+        const quint16 listed = quint16(value / 2);
+        sim->SetParam(1, n, listed);
+        QTreeWidgetItem *row = list->ListView1()->topLevelItem(n);
+        QTRY_COMPARE_WITH_TIMEOUT(row->text(FormViewParameters::ColValue),
+                                  Collection().QXFormat(listed, device->ParamAttributes(n)), 10000);
+        editor.SetScript([](FormModifyValue &form) { BlockFixture::Enter(form, QStringLiteral("3")); });
+        list->ListView1_ItemClick(row);
+        list->ListView1_DblClick();
+        QCOMPARE(editor.opened, 2);
+        QTRY_COMPARE_WITH_TIMEOUT(sim->Param(1, n), quint16(3), 10000);
+        if (qEnvironmentVariableIsSet("ARVEXQX_SCREENSHOTS"))
+            QVERIFY(list->parentWidget()->grab().save(qEnvironmentVariable("ARVEXQX_SCREENSHOTS")
+                                                      + QStringLiteral("/parameter-list-online.png")));
 
         if (qEnvironmentVariableIsSet("ARVEXQX_SCREENSHOTS"))
             Screenshots(*sim, win, graph, watch, n);

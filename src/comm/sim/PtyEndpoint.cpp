@@ -6,6 +6,7 @@
 #include <cstring>
 #include <fcntl.h>
 #include <stdlib.h>
+#include <sys/ioctl.h>
 #include <termios.h>
 #include <unistd.h>
 
@@ -68,6 +69,14 @@ void PtyEndpoint::Close()
         ::close(m_master);
     m_master = -1;
     m_pending.clear();
+}
+
+int PtyEndpoint::PendingInput() const
+{
+    int n = 0;
+    if (m_master < 0 || ::ioctl(m_master, FIONREAD, &n) != 0)
+        return 0;
+    return n;
 }
 
 void PtyEndpoint::Write(const QByteArray &bytes)

@@ -22,6 +22,8 @@ public:
     // The path a serial port opens, e.g. /dev/pts/7.
     QString SlavePath() const { return m_slavePath; }
 
+    // Bytes the far end has written and this end not yet read.
+    int PendingInput() const;
     // Queues bytes for the line; they leave as fast as the terminal takes them.
     void Write(const QByteArray &bytes);
 

@@ -1,6 +1,6 @@
 #include "SimulatedController.h"
-#include "DeviceCommandCode.h"
 #include "PtyEndpoint.h"
+#include "RtuFrame.h"
 
 #include <QFileInfo>
 #include <QSqlDatabase>
@@ -13,65 +13,48 @@
 
 namespace {
 
-constexpr quint8 FnRead = 3;
-constexpr quint8 FnDiagnostics = 8;
-constexpr quint8 FnWrite = 16;
-constexpr quint8 FnExtendedRead = 67;
-constexpr quint8 FnExtendedWrite = 80;
-
-constexpr quint8 ExIllegalFunction = 1;
-constexpr quint8 ExIllegalAddress = 2;
-constexpr quint8 ExIllegalValue = 3;
-
 // Longest quiet gap inside one request; after it a partial frame is dropped.
 constexpr int RequestSilenceMs = 20;
-
-quint16 word(const QByteArray &frame, int at)
-{
-    return quint16((quint8(frame.at(at)) << 8) | quint8(frame.at(at + 1)));
-}
-
-void appendWord(QByteArray &bytes, quint16 value)
-{
-    bytes.append(char(value >> 8));
-    bytes.append(char(value & 0xFF));
-}
 
 // The parameter behind a register number on the wire: in addressing mode 1
 // the controller numbers its registers one lower.
 int paramForRegister(quint16 reg, int mode) { return mode == 1 ? (reg + 1) & 0xFFFF : reg; }
-
-// Length of the request at the front of the buffer: 0 when more bytes are
-// needed to tell, -1 for a function the controller does not know.
-int requestLength(const QByteArray &rx)
-{
-    if (rx.size() < 2)
-        return 0;
-    switch (quint8(rx.at(1))) {
-    case FnRead:
-    case FnDiagnostics:
-        return 8;
-    case FnExtendedRead:
-        return 9;
-    case FnWrite:
-    case FnExtendedWrite:
-        return rx.size() < 7 ? 0 : 9 + quint8(rx.at(6));
-    default:
-        return -1;
-    }
-}
 
 } // namespace
 
 SimulatedController::SimulatedController(QObject *parent)
     : QObject(parent), m_line(new PtyEndpoint(this)), m_factory(PlainImage())
 {
-    m_crc.MakeRevCRCTable(0xA001);
     m_silence.setSingleShot(true);
     m_silence.setTimerType(Qt::PreciseTimer);
     m_silence.setInterval(RequestSilenceMs);
     connect(&m_silence, &QTimer::timeout, this, &SimulatedController::onSilence);
     connect(m_line, &PtyEndpoint::BytesReceived, this, &SimulatedController::onBytes);
+    m_noise.setTimerType(Qt::PreciseTimer);
+    m_noise.setInterval(1);
+    connect(&m_noise, &QTimer::timeout, this, [this] {
+        // Far more often than any end-of-frame silence, never a valid frame.
+        QByteArray bytes(16, Qt::Uninitialized);
+        for (char &b : bytes) {
+            m_noiseSeed = m_noiseSeed * 1103515245u + 12345u;
+            b = char(m_noiseSeed >> 16);
+        }
+        m_line->Write(bytes);
+    });
+}
+
+void SimulatedController::SetNoise(bool on)
+{
+    if (on)
+        m_noise.start();
+    else
+        m_noise.stop();
+}
+
+void SimulatedController::CloseLine()
+{
+    m_noise.stop();
+    m_line->Close();
 }
 
 SimulatedController::~SimulatedController() = default;
@@ -226,27 +209,6 @@ QByteArray SimulatedController::Memory(quint8 address, int area) const
 
 void SimulatedController::SendRaw(const QByteArray &bytes) { m_line->Write(bytes); }
 
-QByteArray SimulatedController::framed(QByteArray body)
-{
-    m_crc.CrcRevReset();
-    for (char b : std::as_const(body))
-        m_crc.CrcRevUpdate(qint16(quint8(b)));
-    const quint16 crc = quint16(m_crc.CRC());
-    body.append(char(crc & 0xFF));
-    body.append(char(crc >> 8));
-    return body;
-}
-
-bool SimulatedController::crcChecks(const QByteArray &frame)
-{
-    if (frame.size() < 4)
-        return false;
-    m_crc.CrcRevReset();
-    for (char b : frame)
-        m_crc.CrcRevUpdate(qint16(quint8(b)));
-    return m_crc.CRC() == 0;
-}
-
 void SimulatedController::onBytes(const QByteArray &bytes)
 {
     m_rx.append(bytes);
@@ -257,12 +219,12 @@ void SimulatedController::onBytes(const QByteArray &bytes)
 void SimulatedController::parse()
 {
     while (m_rx.size() >= 2) {
-        const int need = requestLength(m_rx);
+        const int need = RtuFrame::RequestLength(m_rx);
         if (need <= 0 || m_rx.size() < need)
             return;  // more to come, or an unknown function that only silence ends
         const QByteArray frame = m_rx.left(need);
         m_rx.remove(0, need);
-        if (!crcChecks(frame)) {
+        if (!RtuFrame::CrcOk(frame)) {
             // Out of step with the line: drop everything, the next silence resynchronises.
             m_rx.clear();
             return;
@@ -277,7 +239,7 @@ void SimulatedController::onSilence()
         return;
     const QByteArray frame = m_rx;
     m_rx.clear();
-    if (crcChecks(frame))
+    if (RtuFrame::CrcOk(frame))
         handleFrame(frame);
 }
 
@@ -301,7 +263,7 @@ void SimulatedController::handleFrame(const QByteArray &frame)
         return;
     }
     if (faulty && fault.kind == SimFault::Exception) {
-        deliver(exceptionReply(address, quint8(frame.at(1)), quint8(fault.value)), nullptr);
+        deliver(RtuFrame::ExceptionReply(address, quint8(frame.at(1)), quint8(fault.value)), nullptr);
         return;
     }
 
@@ -320,6 +282,10 @@ void SimulatedController::deliver(const QByteArray &reply, const SimFault *fault
     if (reply.isEmpty())
         return;
     ++m_replies;
+    if (!fault && m_replyDelayMs > 0) {
+        QTimer::singleShot(m_replyDelayMs, Qt::PreciseTimer, this, [this, reply] { m_line->Write(reply); });
+        return;
+    }
     if (!fault) {
         m_line->Write(reply);
         return;
@@ -347,15 +313,6 @@ void SimulatedController::deliver(const QByteArray &reply, const SimFault *fault
     }
 }
 
-QByteArray SimulatedController::exceptionReply(quint8 address, quint8 function, quint8 code)
-{
-    QByteArray body;
-    body.append(char(address));
-    body.append(char(function | 0x80));
-    body.append(char(code));
-    return framed(body);
-}
-
 bool SimulatedController::InBootLoader(quint8 address) const
 {
     return m_devices.contains(address) && m_devices[address].bootLoader;
@@ -363,13 +320,12 @@ bool SimulatedController::InBootLoader(quint8 address) const
 
 QByteArray SimulatedController::bootLoaderReply(Device &dev, const QByteArray &frame, int *restart)
 {
+    using RtuFrame::Word;
     const quint8 address = quint8(frame.at(0));
     const quint8 function = quint8(frame.at(1));
     QByteArray body;
-    body.append(char(address));
-    body.append(char(function));
-    if (function == FnRead && word(frame, 4) == 1) {
-        const quint16 reg = word(frame, 2);
+    if (function == FC_READ_HOLDING_REGISTERS && Word(frame, 4) == 1) {
+        const quint16 reg = Word(frame, 2);
         quint16 v = 0;
         if (reg == ADDR_TEST_PARAM)
             v = AddrModeTestPattern;
@@ -378,13 +334,14 @@ QByteArray SimulatedController::bootLoaderReply(Device &dev, const QByteArray &f
         else if (reg == COMMAND_STATUS_PARAM)
             v = dev.image.value(COMMAND_STATUS_PARAM);
         else
-            return exceptionReply(address, function, ExIllegalAddress);
+            return RtuFrame::ExceptionReply(address, function, MB_EX_ILLEGAL_DATA_ADDRESS);
         body.append(char(2));
-        appendWord(body, v);
-        return framed(body);
+        RtuFrame::AppendWord(body, v);
+        return RtuFrame::Reply(address, function, body);
     }
-    if (function == FnWrite && word(frame, 2) == COMMAND_ENTRY_PARAM && word(frame, 4) == 1 && frame.size() == 11) {
-        const quint16 v = word(frame, 7);
+    if (function == FC_WRITE_MULTIPLE_REGISTERS && Word(frame, 2) == COMMAND_ENTRY_PARAM && Word(frame, 4) == 1 &&
+        frame.size() == 11) {
+        const quint16 v = Word(frame, 7);
         dev.image[COMMAND_ENTRY_PARAM] = v;
         if (v == quint16(CMD_ENTRY_CODE)) {
             dev.armed = true;
@@ -394,13 +351,14 @@ QByteArray SimulatedController::bootLoaderReply(Device &dev, const QByteArray &f
         } else {
             dev.armed = false;
         }
-        body.append(frame.mid(2, 4));
-        return framed(body);
+        return RtuFrame::Reply(address, function, frame.mid(2, 4));
     }
-    if (function == FnExtendedRead || function == FnExtendedWrite)
+    if (function == FC_EXTENDED_READ || function == FC_EXTENDED_WRITE)
         return QByteArray();
-    return exceptionReply(address, function, function == FnRead || function == FnWrite ? ExIllegalAddress
-                                                                                      : ExIllegalFunction);
+    return RtuFrame::ExceptionReply(address, function,
+                                    function == FC_READ_HOLDING_REGISTERS || function == FC_WRITE_MULTIPLE_REGISTERS
+                                        ? MB_EX_ILLEGAL_DATA_ADDRESS
+                                        : MB_EX_ILLEGAL_FUNCTION);
 }
 
 QByteArray SimulatedController::process(Device &dev, const QByteArray &frame, int *restart)
@@ -413,84 +371,84 @@ QByteArray SimulatedController::process(Device &dev, const QByteArray &frame, in
     }
     const quint8 function = quint8(frame.at(1));
     const int count = int(dev.image.size());
-    const auto refuse = [&](quint8 code) { return exceptionReply(address, function, code); };
+    const auto refuse = [&](quint8 code) { return RtuFrame::ExceptionReply(address, function, code); };
+    const auto reply = [&](const QByteArray &data) { return RtuFrame::Reply(address, function, data); };
+    using RtuFrame::Word;
 
     QByteArray body;
-    body.append(char(address));
-    body.append(char(function));
 
     switch (function) {
-    case FnRead: {
-        const quint16 start = word(frame, 2);
-        const int n = word(frame, 4);
+    case FC_READ_HOLDING_REGISTERS: {
+        const quint16 start = Word(frame, 2);
+        const int n = Word(frame, 4);
         if (n < 1 || n > 125)
-            return refuse(ExIllegalValue);
+            return refuse(MB_EX_ILLEGAL_DATA_VALUE);
         for (int k = 0; k < n; ++k) {
             const int p = paramForRegister(quint16(start + k), dev.mode);
             if (p >= count)
-                return refuse(ExIllegalAddress);
+                return refuse(MB_EX_ILLEGAL_DATA_ADDRESS);
         }
         body.append(char(2 * n));
         for (int k = 0; k < n; ++k)
-            appendWord(body, dev.image.at(paramForRegister(quint16(start + k), dev.mode)));
-        return framed(body);
+            RtuFrame::AppendWord(body, dev.image.at(paramForRegister(quint16(start + k), dev.mode)));
+        return reply(body);
     }
-    case FnWrite: {
-        const quint16 start = word(frame, 2);
-        const int n = word(frame, 4);
+    case FC_WRITE_MULTIPLE_REGISTERS: {
+        const quint16 start = Word(frame, 2);
+        const int n = Word(frame, 4);
         const int bytes = quint8(frame.at(6));
         if (n < 1 || n > 123 || bytes != 2 * n || frame.size() != 9 + bytes)
-            return refuse(ExIllegalValue);
+            return refuse(MB_EX_ILLEGAL_DATA_VALUE);
         QList<QPair<int, quint16>> writes;
         for (int k = 0; k < n; ++k) {
             const int p = paramForRegister(quint16(start + k), dev.mode);
             if (p >= count)
-                return refuse(ExIllegalAddress);
-            const quint16 v = word(frame, 7 + 2 * k);
+                return refuse(MB_EX_ILLEGAL_DATA_ADDRESS);
+            const quint16 v = Word(frame, 7 + 2 * k);
             if (p == ADDR_MODE_PARAM && v > 1)
-                return refuse(ExIllegalValue);
+                return refuse(MB_EX_ILLEGAL_DATA_VALUE);
             writes.append({p, v});
         }
         for (const auto &w : std::as_const(writes))
             writeParam(dev, w.first, w.second, restart);
         body.append(frame.mid(2, 4));
-        return framed(body);
+        return reply(body);
     }
-    case FnDiagnostics:
+    case FC_DIAGNOSTICS:
         // Sub-function 0 returns the query data.
-        if (word(frame, 2) != 0)
-            return refuse(ExIllegalFunction);
-        return framed(frame.left(6));
-    case FnExtendedRead: {
+        if (Word(frame, 2) != 0)
+            return refuse(MB_EX_ILLEGAL_FUNCTION);
+        return reply(frame.mid(2, 4));
+    case FC_EXTENDED_READ: {
         const int area = quint8(frame.at(2));
-        const int at = (quint8(frame.at(3)) << 16) | (quint8(frame.at(4)) << 8) | quint8(frame.at(5));
+        const int at = RtuFrame::Address24(frame, 3);
         const int n = quint8(frame.at(6));
         if (n == 0)
-            return refuse(ExIllegalValue);
+            return refuse(MB_EX_ILLEGAL_DATA_VALUE);
         if (area < 1 || area > 2 || at + n > MemoryAreaBytes)
-            return refuse(ExIllegalAddress);
+            return refuse(MB_EX_ILLEGAL_DATA_ADDRESS);
         body.append(char(n));
         body.append(dev.memory[area - 1].mid(at, n));
-        return framed(body);
+        return reply(body);
     }
-    case FnExtendedWrite: {
+    case FC_EXTENDED_WRITE: {
         const int area = quint8(frame.at(2));
-        const int at = (quint8(frame.at(3)) << 16) | (quint8(frame.at(4)) << 8) | quint8(frame.at(5));
+        const int at = RtuFrame::Address24(frame, 3);
         const int n = quint8(frame.at(6));
         if (n == 0 || frame.size() != 9 + n)
-            return refuse(ExIllegalValue);
+            return refuse(MB_EX_ILLEGAL_DATA_VALUE);
         if (area < 1 || area > 2 || at + n > MemoryAreaBytes)
-            return refuse(ExIllegalAddress);
+            return refuse(MB_EX_ILLEGAL_DATA_ADDRESS);
         const QByteArray before = dev.memory[area - 1].mid(at, n);
         dev.memory[area - 1].replace(at, n, frame.mid(7, n));
         // A byte that does not take its new value reads back different.
         if (area == 1 && m_stuckByte >= at && m_stuckByte < at + n)
             dev.memory[0][m_stuckByte] = before.at(m_stuckByte - at);
         body.append(frame.mid(2, 5));
-        return framed(body);
+        return reply(body);
     }
     default:
-        return refuse(ExIllegalFunction);
+        return refuse(MB_EX_ILLEGAL_FUNCTION);
     }
 }
 

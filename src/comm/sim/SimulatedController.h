@@ -14,7 +14,7 @@
 #include <QTimer>
 #include <QVector>
 
-#include "ClassCrc.h"
+#include "RegisterMap.h"
 
 class PtyEndpoint;
 
@@ -48,15 +48,6 @@ class SimulatedController : public QObject
 {
     Q_OBJECT
 public:
-    // Fixed registers and patterns of the controller.
-    static constexpr int ADDR_TEST_PARAM = 1;
-    static constexpr int ADDR_SHIFT_PARAM = 2;
-    static constexpr int PARAM_COUNT_PARAM = 15;
-    static constexpr int ADDR_MODE_PARAM = 189;
-    // 1 while the device holds parameter changes not yet made permanent.
-    static constexpr int NOT_PERMANENT_PARAM = 491;
-    static constexpr quint16 AddrModeTestPattern = 0x5555;
-    static constexpr quint16 AddrModeShiftPattern = 0xAAAA;
     static constexpr int DefaultParamCount = 547;
     static constexpr int MemoryAreaBytes = 131072;
 
@@ -100,6 +91,13 @@ public:
     int RestartSilence() const { return m_restartMs; }
 
     void QueueFault(const SimFault &fault) { m_faults.append(fault); }
+    // Every reply goes out this many ms after its request (0: at once).
+    void SetReplyDelay(int ms) { m_replyDelayMs = ms; }
+    // A stream of bytes with no gap between them, until switched off.
+    void SetNoise(bool on);
+    bool Noise() const { return m_noise.isActive(); }
+    // Closes the controller's end of the line, as an unplugged adapter does.
+    void CloseLine();
     int PendingFaults() const { return int(m_faults.size()); }
 
     // How the next write to the command parameter goes wrong: the device
@@ -135,20 +133,19 @@ private:
     void handleFrame(const QByteArray &frame);
     // *restart gets the command (104, 105) that restarts the device, else stays 0.
     QByteArray process(Device &dev, const QByteArray &frame, int *restart);
-    QByteArray exceptionReply(quint8 address, quint8 function, quint8 code);
     void writeParam(Device &dev, int number, quint16 value, int *restart);
     void restartDevice(Device &dev, bool reinitialise);
-    QByteArray framed(QByteArray body);
-    bool crcChecks(const QByteArray &frame);
     void deliver(const QByteArray &reply, const SimFault *fault);
     static void fixParams(QVector<quint16> &image);
 
     PtyEndpoint *m_line;
-    ClassCrc m_crc;
     QVector<quint16> m_factory;
     QMap<quint8, Device> m_devices;
     QByteArray m_rx;
     QTimer m_silence;
+    QTimer m_noise;
+    quint32 m_noiseSeed = 1;
+    int m_replyDelayMs = 0;
     QList<SimFault> m_faults;
     QList<CommandFault> m_commandFaults;
     QList<QByteArray> m_requests;

@@ -1,0 +1,163 @@
+// The write phase of the online machine: single parameters, the device
+// commands that restart the controller, and the whole set in groups.
+
+#include "AppError.h"
+#include "ClassArvexQXDevices.h"
+#include "ClassQXPID.h"
+#include "CommStateMachine.h"
+#include "CommStateMachineHost.h"
+#include "Global.h"
+#include "GlobalDevices.h"
+#include "ParameterNumbers.h"
+#include "ProcessOrderState.h"
+#include "Delay.h"
+#include "GlobalOnline.h"
+#include "GlobalRoutines.h"
+#include "RtuFrame.h"
+
+bool CommStateMachine::stateSendSingleWrite()
+{
+    ClassQXPID *device = served();
+    if (!device)
+        return deviceLost();
+    m_writeParamIndex = Global::FindPendingWrite(*device);
+    if (m_writeParamIndex == 0) {
+        m_commState = ONLINE_IDLE;
+        return true;
+    }
+    const qint32 value = device->ParamValue(m_writeParamIndex);
+    QByteArray data;
+    RtuFrame::AppendWord(data, quint16(value));
+    const int command = value & 0xFF;
+    const bool restarts = m_writeParamIndex == COMMAND_ENTRY_PARAM && (command == CMD_RESET || command == CMD_REINITIALIZE);
+    return awaitReply(m_master.mmWrite(device->NetworkAddress(), m_writeParamIndex, data, 1, device->WhatIsAddrMode()),
+                      restarts ? WAITING_FOR_RESET : WAITING_FOR_SINGLE_WRITE_RESPONSE,
+                      QStringLiteral("Single Write Transmit Error"));
+}
+
+bool CommStateMachine::stateSingleWriteResponse()
+{
+    bool result = false;
+    Reply reply = Reply::Wait;
+    ClassQXPID *device = replyOutcome(SEND_SINGLE_WRITE, false, false, &reply, &result);
+    if (!device)
+        return result;
+    if (reply != Reply::Frame) {
+        device->SetParamWriteFlag(m_writeParamIndex, WriteFlagNone);
+        giveUp(*device, m_master.mbExceptionDesc());
+        keepQueuedWrites(*device);
+        m_commState = ONLINE_IDLE;
+        return true;
+    }
+    device->SetParamWriteFlag(m_writeParamIndex, WriteFlagNone);
+    if (device->TestAddressMode()) {
+        // The write changed the addressing mode: connect the device again.
+        keepQueuedWrites(*device);
+        m_autoReadOnConnect = true;
+        m_keepFileName = true;
+        m_commState = SEND_ADDR_TEST;
+    } else if (Global::FindPendingWrite(*device) > 0) {
+        m_commState = SEND_SINGLE_WRITE;
+    } else {
+        m_commState = ONLINE_IDLE;
+    }
+    return true;
+}
+
+bool CommStateMachine::stateWaitingForReset()
+{
+    // Entered with the outcome of the command's write, not before it.
+    if (masterBusy())
+        return false;
+    Delay::WaitSeconds(ResetWaitSeconds);
+    ClassQXPID *device = served();
+    if (!device) {
+        m_host->RestoreMousePointer();
+        return deviceLost();
+    }
+    const bool silent = m_master.mbState() == ModbusMaster::MB_NO_RESPONSE;
+    device->SetParamWriteFlag(m_writeParamIndex, WriteFlagNone);
+    // After the restart the address mode is tested again and the device read
+    // without a prompt; the command counts as done only when it answers then.
+    device->SetTestAddressMode(true);
+    if (silent)
+        m_resetKey = device->Key();
+    else
+        finishReset(false);
+    keepQueuedWrites(*device);
+    m_commState = ONLINE_IDLE;
+    return true;
+}
+
+bool CommStateMachine::stateSendGroupWrite()
+{
+    ClassQXPID *device = served();
+    if (!device)
+        return deviceLost();
+    if (m_groupIndex > device->WriteListCount()) {
+        closeProgress();
+        m_writesPending = false;
+        m_commState = ONLINE_IDLE;
+        if (m_skippedRows > 0 && !m_groupCancelled) {
+            warn(QStringLiteral("Not every parameter was written to ") + device->Name() + QStringLiteral(": ") +
+                 QString::number(m_skippedParams) + QStringLiteral(" parameters in ") +
+                 QString::number(m_skippedRows) +
+                 (m_skippedRows == 1 ? QStringLiteral(" group were not written.")
+                                     : QStringLiteral(" groups were not written.")));
+        }
+        return true;
+    }
+    const int start = device->WriteList(m_groupIndex, 0);
+    const int count = device->WriteList(m_groupIndex, 1);
+    QByteArray data;
+    for (int i = 0; i < count; ++i)
+        RtuFrame::AppendWord(data, quint16(device->ParamValue(start + i)));
+    return awaitReply(m_master.mmWrite(device->NetworkAddress(), qint16(start), data, qint16(count),
+                                       device->WhatIsAddrMode()),
+                      WAITING_FOR_GROUP_WRITE_RESPONSE, QStringLiteral("Group Write Transmit Error"));
+}
+
+bool CommStateMachine::stateGroupWriteResponse()
+{
+    bool result = false;
+    ClassQXPID *device = replyDevice(&result);
+    if (!device)
+        return result;
+    // The row under way is finished before a Cancel ends the write.
+    if (masterBusy())
+        return false;
+    if (Global::ProgressCancelRequested()) {
+        m_groupIndex = qint16(device->WriteListCount() + 1);
+        m_groupCancelled = true;
+        m_commState = SEND_GROUP_WRITE;
+        return true;
+    }
+    switch (classify(false, false)) {
+    case Reply::Wait:
+        return false;
+    case Reply::Retry:
+        m_commState = SEND_GROUP_WRITE;
+        return true;
+    case Reply::GiveUp:
+        giveUp(*device, m_master.mbExceptionDesc());
+        ++m_skippedRows;
+        m_skippedParams += device->WriteList(m_groupIndex, 1);
+        Global::Increment(m_groupIndex);
+        m_commState = SEND_GROUP_WRITE;
+        return true;
+    case Reply::Exception:
+        closeProgress();
+        m_writesPending = false;
+        giveUp(*device, m_master.mbExceptionDesc());
+        warn(QStringLiteral("Modbus Exception ocurred during\r\nmulti-register write. Switching offline."));
+        m_commState = OFFLINE;
+        return true;
+    case Reply::Frame:
+        Global::Increment(m_groupIndex);
+        m_host->SetProgressValue(m_groupIndex);
+        m_commState = SEND_GROUP_WRITE;
+        ProcessOrderState::SetActvComErr(false);
+        return true;
+    }
+    return false;
+}

@@ -1,0 +1,88 @@
+#include "FormVirtualSignalInput.h"
+#include "FormVirtualInputConfigure.h"
+#include "Global.h"
+
+#include <QHBoxLayout>
+#include <QPushButton>
+#include <QScrollBar>
+#include <QVBoxLayout>
+
+FormVirtualSignalInput::FormVirtualSignalInput(QWidget *parent)
+    : VirtualInputWindow(QStringLiteral("Virtual Signal Input"), QStringLiteral("html\\Virtual Signal Input.htm"),
+                         parent)
+{
+    setObjectName(QStringLiteral("FormVirtualSignalInput"));
+    m_scroll = new QScrollBar(Qt::Horizontal, this);
+    m_scroll->setObjectName(QStringLiteral("HScrollSignal"));
+    m_quiet = true;
+    m_scroll->setRange(0, 10000);
+    m_scroll->setValue(0);
+    m_scroll->setPageStep(500);
+    m_scroll->setSingleStep(1);
+    m_quiet = false;
+    auto *layout = new QVBoxLayout(this);
+    layout->addWidget(m_scroll);
+    auto *buttons = new QHBoxLayout;
+    buttons->addStretch();
+    buttons->addWidget(m_commandConfigure);
+    buttons->addWidget(m_commandHelp);
+    buttons->addStretch();
+    layout->addLayout(buttons);
+    // Follows the thumb while it is dragged, too.
+    connect(m_scroll, &QScrollBar::valueChanged, this, [this] {
+        if (!m_quiet)
+            Global::RunGuarded([this] { HScrollSignal_Change(); });
+    });
+    // F1 whatever control has the focus.
+    m_scroll->installEventFilter(this);
+    m_commandConfigure->installEventFilter(this);
+    m_commandHelp->installEventFilter(this);
+    resize(260, 93);
+    // Opening shows the caption without writing.
+    ShowCaption(Value());
+}
+
+FormVirtualSignalInput *FormVirtualSignalInput::Open(QMdiArea *area)
+{
+    auto *window = new FormVirtualSignalInput;
+    AddToArea(window, area);
+    return window;
+}
+
+qint16 FormVirtualSignalInput::Min() const
+{
+    return qint16(m_scroll->invertedAppearance() ? m_scroll->maximum() : m_scroll->minimum());
+}
+
+qint16 FormVirtualSignalInput::Max() const
+{
+    return qint16(m_scroll->invertedAppearance() ? m_scroll->minimum() : m_scroll->maximum());
+}
+
+qint16 FormVirtualSignalInput::Value() const { return qint16(m_scroll->value()); }
+
+qint16 FormVirtualSignalInput::LargeChange() const { return qint16(m_scroll->pageStep()); }
+
+void FormVirtualSignalInput::SetRange(qint16 min, qint16 max)
+{
+    // The bar's own range runs low to high; a falling range shows it mirrored.
+    m_quiet = true;
+    m_scroll->setInvertedAppearance(min > max);
+    m_scroll->setInvertedControls(min > max);
+    m_scroll->setRange(qMin(min, max), qMax(min, max));
+    m_quiet = false;
+}
+
+void FormVirtualSignalInput::SetLargeChange(qint16 step) { m_scroll->setPageStep(step); }
+
+void FormVirtualSignalInput::SetValue(qint16 value) { m_scroll->setValue(value); }
+
+void FormVirtualSignalInput::HScrollSignal_Change() { WriteAndShow(Value()); }
+
+void FormVirtualSignalInput::CommandConfigure_Click()
+{
+    if (DeviceGone())
+        return;
+    FormVirtualInputConfigure::Run(this, 0, DeviceKey(), DestinationTag(), Min(), Max());
+    HScrollSignal_Change();
+}

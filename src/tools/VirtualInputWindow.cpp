@@ -1,0 +1,103 @@
+#include "VirtualInputWindow.h"
+#include "ClassArvexQXDevices.h"
+#include "ClassMyHtmlHelp.h"
+#include "ClassQXPID.h"
+#include "Devices.h"
+#include "Global.h"
+#include "GlobalDevices.h"
+#include "GlobalHelp.h"
+
+#include <QKeyEvent>
+#include <QMdiArea>
+#include <QMdiSubWindow>
+#include <QMouseEvent>
+#include <QPushButton>
+
+VirtualInputWindow::VirtualInputWindow(const QString &title, const QString &helpTopic, QWidget *parent)
+    : QWidget(parent), m_title(title), m_helpTopic(helpTopic), m_deviceKey(Global::CurrentDeviceKey())
+{
+    setAttribute(Qt::WA_DeleteOnClose);
+    setWindowTitle(title);
+    m_commandConfigure = new QPushButton(QStringLiteral("Configure..."), this);
+    m_commandConfigure->setObjectName(QStringLiteral("CommandConfigure"));
+    m_commandConfigure->setToolTip(QStringLiteral("Configure virtual input to control a parameter"));
+    m_commandHelp = new QPushButton(QStringLiteral("Help"), this);
+    m_commandHelp->setObjectName(QStringLiteral("CommandHelp"));
+    connect(m_commandConfigure, &QPushButton::clicked, this,
+            [this] { Global::RunGuarded([this] { CommandConfigure_Click(); }); });
+    connect(m_commandHelp, &QPushButton::clicked, this, [this] { CommandHelp_Click(); });
+}
+
+ClassQXPID *VirtualInputWindow::Device() const { return Global::MainDevices().AvxQx().Item(m_deviceKey); }
+
+bool VirtualInputWindow::DeviceGone()
+{
+    if (Device())
+        return false;
+    setWindowTitle(m_title + QStringLiteral(" : the device is no longer loaded"));
+    return true;
+}
+
+void VirtualInputWindow::ShowCaption(qint32 value)
+{
+    if (DeviceGone())
+        return;
+    const ClassQXPID *device = Device();
+    const int tag = m_destinationTag;
+    setWindowTitle(device->Name() + QStringLiteral(" : (") + QString::number(tag) + QStringLiteral(") ")
+                   + device->ParamName(tag) + QLatin1Char('=')
+                   + Global::MainDevices().AvxQx().QXFormat(value, device->ParamAttributes(tag), 0));
+}
+
+void VirtualInputWindow::WriteAndShow(qint32 value)
+{
+    if (DeviceGone())
+        return;
+    // A refused value keeps its message; the caption shows it all the same.
+    Global::RunGuarded([&] { Device()->SetParamValue(m_destinationTag, value); });
+    ShowCaption(value);
+}
+
+void VirtualInputWindow::CommandHelp_Click()
+{
+    Global::RunGuarded([this] { Global::Help().HHDisplayTopicURL(this, m_helpTopic); });
+}
+
+void VirtualInputWindow::mouseReleaseEvent(QMouseEvent *event)
+{
+    if (event->button() == Qt::RightButton)
+        Global::RunGuarded([this] { CommandConfigure_Click(); });
+    QWidget::mouseReleaseEvent(event);
+}
+
+void VirtualInputWindow::keyReleaseEvent(QKeyEvent *event)
+{
+    if (event->key() == Qt::Key_F1 && !event->isAutoRepeat())
+        CommandHelp_Click();
+    QWidget::keyReleaseEvent(event);
+}
+
+bool VirtualInputWindow::eventFilter(QObject *watched, QEvent *event)
+{
+    if (event->type() == QEvent::KeyRelease) {
+        auto *key = static_cast<QKeyEvent *>(event);
+        if (key->key() == Qt::Key_F1 && !key->isAutoRepeat()) {
+            CommandHelp_Click();
+            return true;
+        }
+    }
+    return QWidget::eventFilter(watched, event);
+}
+
+void VirtualInputWindow::AddToArea(VirtualInputWindow *window, QMdiArea *area)
+{
+    if (area) {
+        QMdiSubWindow *sub = area->addSubWindow(window, Qt::SubWindow | Qt::WindowTitleHint | Qt::WindowSystemMenuHint
+                                                            | Qt::WindowMinimizeButtonHint | Qt::WindowCloseButtonHint);
+        sub->setAttribute(Qt::WA_DeleteOnClose);
+        sub->show();
+        area->setActiveSubWindow(sub);
+    } else {
+        window->show();
+    }
+}
