@@ -201,6 +201,9 @@ void ConnectBlockWindows(MDIFormMain &main)
         {"mnuPIDLoop", "mnuPIDLoopsBoth", BlockWindows::PidLoop},
         {"mnuPIDQXBlockSum", "mnuPIDQXBlockSumBoth", BlockWindows::SetpointSum},
         {"mnuQXAccelDecel", "mnuPIDQXAccelDecelBoth", BlockWindows::AccelDecel},
+        {"mnuBlockAnalogOutput", "mnuBlockAnalogOutputsAll", BlockWindows::AnalogOutput},
+        {"mnuBlockRelayOutput", "mnuBlockRelayOutputsAll", BlockWindows::RelayOutput},
+        {"mnuLEDitem", "mnuLEDboth", BlockWindows::LedOutput},
         {"mnuPIDBlockThreshold", "mnuPIDBThreshAll", BlockWindows::Threshold},
         {"mnuPIDOptTimer", "mnuPIDOptTimersAll", BlockWindows::Timer},
         {"mnuLogicSwitch", "mnuLogicSwAll", BlockWindows::LogicSwitch},
@@ -211,6 +214,19 @@ void ConnectBlockWindows(MDIFormMain &main)
         main.SetItemHandler(QString::fromLatin1(k.items), [m, kind](int n) { OpenInstance(*m, kind, n); });
         main.SetItemHandler(QString::fromLatin1(k.both), [m, kind](int) { OpenAll(*m, kind); });
     }
+    // The two frequency/digital outputs are single windows; Both leaves output 2 active.
+    const auto showFreqDig = [m](BlockWindows::Kind kind, bool focus) {
+        return BlockWindows::Show(kind, m->MdiArea(), focus);
+    };
+    main.SetItemHandler(QStringLiteral("mnuBlockFreqDigOutput"),
+                        [=](int) { showFreqDig(BlockWindows::FreqDigOutput1, true); });
+    main.SetItemHandler(QStringLiteral("mnuBlockDigOutput"), [=](int) { showFreqDig(BlockWindows::FreqDigOutput2, true); });
+    main.SetItemHandler(QStringLiteral("mnuPIDFreqDigOutBoth"), [=](int) {
+        BlockWindow *first = showFreqDig(BlockWindows::FreqDigOutput1, false);
+        BlockWindow *second = showFreqDig(BlockWindows::FreqDigOutput2, false);
+        BlockWindows::Focus(first);
+        BlockWindows::Focus(second);
+    });
     main.SetItemHandler(QStringLiteral("mnuAux"), [m](int) { BlockWindows::Show(BlockWindows::Aux, m->MdiArea()); });
     main.SetItemHandler(QStringLiteral("mnuToolsIOSimulator"),
                         [m](int) { FormIOSimulator::ShowSimulator(m->MdiArea()); });

@@ -53,6 +53,14 @@ void AbsoluteValue(QPainter &p, const QRect &r)
     p.drawLine(x.topRight(), x.bottomLeft());
 }
 
+void AbsoluteBars(QPainter &p, const QRect &r)
+{
+    p.drawRect(r);
+    const QRectF in = QRectF(r).adjusted(r.width() * 0.2, r.height() * 0.2, -r.width() * 0.2, -r.height() * 0.2);
+    p.drawLine(in.topLeft(), in.bottomLeft());
+    p.drawLine(in.topRight(), in.bottomRight());
+}
+
 void Dot(QPainter &p, const QPoint &centre)
 {
     p.save();

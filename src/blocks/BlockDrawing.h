@@ -17,6 +17,8 @@ void Multiplier(QPainter &p, const QRect &r);
 void Junction(QPainter &p, const QRect &r);
 // An absolute-value box: |X|.
 void AbsoluteValue(QPainter &p, const QRect &r);
+// The bars of an absolute-value box whose "X" is a label of the window.
+void AbsoluteBars(QPainter &p, const QRect &r);
 // A junction dot on a wire.
 void Dot(QPainter &p, const QPoint &centre);
 // A closed outline through the points.

@@ -19,6 +19,7 @@
 #include <QPainter>
 #include <QPushButton>
 #include <QTimer>
+#include <algorithm>
 #include <cmath>
 
 namespace Twips {
@@ -72,6 +73,28 @@ BlockText BlockText::Sign(const char *sign, int left, int top)
     return {QString::fromLatin1(sign), QRect(left, top, 165, 240), Qt::AlignCenter};
 }
 
+BlockText BlockText::Terminal(const char *name, const QStringList &numbers, int left, int top)
+{
+    BlockText t{QString(), QRect(left, top, 375, 240), Qt::AlignCenter};
+    t.name = QString::fromLatin1(name);
+    t.byInstance = numbers;
+    return t;
+}
+
+BlockText BlockText::Absolute(int left, int top)
+{
+    BlockText t{QStringLiteral("X"), QRect(left, top, 195, 240), Qt::AlignCenter};
+    t.tip = QStringLiteral("Absolute Value Function");
+    return t;
+}
+
+QString BlockText::Text(int instance) const
+{
+    if (byInstance.isEmpty())
+        return text;
+    return byInstance.value(instance - 1, byInstance.last());
+}
+
 BlockDesign BlockDesign::Window(const QString &caption, int instances, const QString &helpTopic, QSize client,
                                 QPoint origin)
 {
@@ -86,6 +109,8 @@ BlockDesign BlockDesign::Window(const QString &caption, int instances, const QSt
 
 QString BlockDesign::Caption(int instance) const
 {
+    if (!captions.isEmpty())
+        return captions.value(instance - 1, caption);
     return instances > 0 ? caption + QString::number(instance) : caption;
 }
 
@@ -113,13 +138,21 @@ BlockWindow::BlockWindow(const BlockDesign &design, int instance, QWidget *paren
     const ClassQXPID *device = m_devices->Item(Global::CurrentDeviceKey());
     for (int i = 0; i < design.rows.size(); ++i) {
         const BlockRow &row = design.rows[i];
-        const int param = design.Parameter(instance, i);
+        const bool linked = std::any_of(design.linked.begin(), design.linked.end(),
+                                        [i](const BlockLinkedRow &l) { return l.row == i; });
+        const int param = linked ? BlockDesign::NoRow : design.Parameter(instance, i);
+        const bool hidden = !linked && param == BlockDesign::NoRow;
         auto *label = new BlockLabel(this);
         label->SetTag(param);
-        const QString prefix = QStringLiteral("(%1) ").arg(param);
-        label->setText(prefix + row.caption);
-        const bool named = device && param >= 0 && param < device->ParamCountSoftware();
-        label->setToolTip(prefix + (named ? device->ParamName(param) : QString()));
+        if (linked) {
+            // The first tick names the parameter; until then the row does nothing.
+            label->setText(row.caption);
+        } else if (!hidden) {
+            const QString prefix = QStringLiteral("(%1) ").arg(param);
+            label->setText(prefix + row.caption);
+            const bool named = device && param >= 0 && param < device->ParamCountSoftware();
+            label->setToolTip(prefix + (named ? device->ParamName(param) : QString()));
+        }
         label->setAlignment(row.labelAlign);
         label->setGeometry(FittedLabel(Twips::Px(row.label.translated(design.origin)), label->sizeHint().width(),
                                        row.labelAlign));
@@ -127,6 +160,15 @@ BlockWindow::BlockWindow(const BlockDesign &design, int instance, QWidget *paren
         box->setGeometry(Twips::Px(row.box.translated(design.origin)));
         m_labels.append(label);
         m_boxes.append(box);
+        m_hidden.append(hidden);
+        if (hidden) {
+            label->hide();
+            box->hide();
+        }
+        if (row.passive) {
+            box->setReadOnly(true);
+            continue;
+        }
 
         if (design.entry == BoxEntry::MouseDown)
             connect(box, &ParamTextBox::MouseDown, this, [this, i](int button, int shift, int, int) {
@@ -156,8 +198,19 @@ BlockWindow::BlockWindow(const BlockDesign &design, int instance, QWidget *paren
     }
     for (const BlockText &t : design.texts) {
         auto *text = new QLabel(t.text, this);
+        text->setText(t.Text(instance));
+        text->setObjectName(t.name);
+        text->setToolTip(t.tip);
         text->setGeometry(Twips::Px(t.place.translated(design.origin)));
         text->setAlignment(t.align);
+    }
+    for (const BlockArea &a : design.areas) {
+        auto *area = new QWidget(this);
+        area->setObjectName(a.name);
+        area->setGeometry(Twips::Px(a.place.translated(design.origin)));
+        area->setToolTip(a.tip);
+        area->setCursor(Qt::PointingHandCursor);
+        m_areas.append(area);
     }
 
     m_commandClose = new QPushButton(QStringLiteral("Close"), this);
@@ -185,13 +238,66 @@ BlockWindow::~BlockWindow() = default;
 BlockLabel *BlockWindow::Label1(int index) const { return m_labels.value(index); }
 ParamTextBox *BlockWindow::Text1(int index) const { return m_boxes.value(index); }
 BlockLinkIcon *BlockWindow::LinkLine(int index) const { return m_links.value(index); }
+bool BlockWindow::RowHidden(int index) const { return m_hidden.value(index); }
+QWidget *BlockWindow::Area(int index) const { return m_areas.value(index); }
+
+QLabel *BlockWindow::Fixed(const QString &name) const
+{
+    return name.isEmpty() ? nullptr : findChild<QLabel *>(name, Qt::FindDirectChildrenOnly);
+}
+
+void BlockWindow::SetPicture(const QString &name, const QVariant &value)
+{
+    if (m_pictures.value(name) == value)
+        return;
+    m_pictures.insert(name, value);
+    update();
+}
+
+void BlockWindow::Area_DblClick(int index)
+{
+    if (index < 0 || index >= m_design.areas.size() || !m_design.areas[index].doubleClick)
+        return;
+    Global::RunGuarded([&] { m_design.areas[index].doubleClick(*this); });
+}
+
+void BlockWindow::RefreshLinkedTags()
+{
+    const ClassQXPID *device = m_devices->Item(Global::CurrentDeviceKey());
+    for (const BlockLinkedRow &l : m_design.linked) {
+        const int source = Label1(l.source)->Tag();
+        const bool inSet = device && source >= 0 && source < device->ParamCountSoftware();
+        Label1(l.row)->SetTag(inSet ? device->ParamValue(source) : BlockDesign::NoRow);
+    }
+}
+
+void BlockWindow::RefreshLinkedLabels()
+{
+    const ClassQXPID *device = m_devices->Item(Global::CurrentDeviceKey());
+    for (const BlockLinkedRow &l : m_design.linked) {
+        BlockLabel *label = Label1(l.row);
+        const int param = label->Tag();
+        const bool named = device && param >= 0 && param < device->ParamCountSoftware();
+        const QString tip = QStringLiteral("(%1) %2").arg(Text1(l.source)->text(), named ? device->ParamName(param) : QString());
+        label->setToolTip(tip);
+        const QString caption = tip.size() <= l.cut ? tip : tip.left(l.cut) + QStringLiteral("...");
+        if (label->text() != caption)
+            label->setText(caption);
+    }
+}
+
 QPushButton *BlockWindow::Button(int index) const { return m_buttons.value(index); }
 
 void BlockWindow::RefreshRows()
 {
+    if (m_design.refreshRows) {
+        m_design.refreshRows(*this);
+        return;
+    }
     if (m_design.refresh == RowRefresh::ValuesOnly) {
         for (int i = 0; i < RowCount(); ++i)
-            Global::RefreshParamBox(*m_devices, *Text1(i), Label1(i)->Tag());
+            if (!RowHidden(i))
+                Global::RefreshParamBox(*m_devices, *Text1(i), Label1(i)->Tag());
     } else {
         Global::RefreshBlockForm(*this, RowCount() - 1);
     }
@@ -208,10 +314,16 @@ void BlockWindow::TimerUpdateScreen_Timer()
 {
     // A refresh that fails would fail again at every tick: report it once and stop.
     const bool done = Global::RunGuarded([this] {
+        RefreshLinkedTags();
         RefreshTags();
         RefreshButtons();
         RefreshRows();
+        RefreshLinkedLabels();
+        for (const BlockFollower &f : m_design.followers)
+            SetPicture(f.picture, Text1(f.row)->text() == f.text ? f.when : f.otherwise);
         RefreshOwn();
+        if (m_design.refreshOwn)
+            m_design.refreshOwn(*this);
     });
     if (!done)
         m_timer->stop();
@@ -233,6 +345,8 @@ void BlockWindow::CommandClose_Click()
 void BlockWindow::EditRow(int index)
 {
     const int param = m_labels[index]->Tag();
+    if (param < 0)
+        return;
     Global::RunGuarded([this, param] { Global::ModifyParamValue(*m_devices, Global::CurrentDeviceKey(), param); });
 }
 
@@ -287,6 +401,8 @@ void BlockWindow::DrawDiagram(QPainter &painter)
 {
     if (m_design.drawing)
         m_design.drawing(painter);
+    if (m_design.moving)
+        m_design.moving(painter, *this);
 }
 
 void BlockWindow::paintEvent(QPaintEvent *event)
@@ -307,6 +423,13 @@ void BlockWindow::paintEvent(QPaintEvent *event)
 
 bool BlockWindow::eventFilter(QObject *watched, QEvent *event)
 {
+    if (event->type() == QEvent::MouseButtonDblClick) {
+        const int area = m_areas.indexOf(static_cast<QWidget *>(watched));
+        if (area >= 0) {
+            Area_DblClick(area);
+            return true;
+        }
+    }
     if (event->type() == QEvent::KeyPress && static_cast<QKeyEvent *>(event)->key() == Qt::Key_F1) {
         CommandHelp_Click();
         return true;

@@ -9,7 +9,10 @@
 // hooks; one without is a DeclaredBlockWindow. Places are in twips (15 to a pixel).
 
 #include <QPointer>
+#include <QHash>
 #include <QRect>
+#include <QStringList>
+#include <QVariant>
 #include <QString>
 #include <QVector>
 #include <QWidget>
@@ -21,6 +24,7 @@ class BlockLinkIcon;
 class BlockWindow;
 class ClassArvexQXDevices;
 class ParamTextBox;
+class QLabel;
 class QPainter;
 class QPushButton;
 class QTimer;
@@ -40,6 +44,8 @@ struct BlockRow
     QRect box;
     QRect label;
     Qt::Alignment labelAlign = Qt::AlignRight | Qt::AlignVCenter;
+    // A row only shown: its box and label take no events.
+    bool passive = false;
 
     // A value box with its label to the left (right-aligned), above or below.
     static BlockRow Left(const QString &caption, int left, int top, int width, int height, int labelWidth);
@@ -55,12 +61,59 @@ struct BlockRow
 // A fixed text of the drawing ("PID", "+", a heading).
 struct BlockText
 {
+    BlockText(const QString &text = QString(), const QRect &place = QRect(),
+              Qt::Alignment align = Qt::AlignLeft | Qt::AlignVCenter, const QString &name = QString())
+        : text(text), place(place), align(align), name(name)
+    {
+    }
+
     QString text;
     QRect place;
     Qt::Alignment align = Qt::AlignLeft | Qt::AlignVCenter;
+    // The label's name, by which the window finds it (Fixed), and its tool tip.
+    QString name;
+    QString tip;
+    // Texts by instance (from 1); an instance past the list takes the last.
+    QStringList byInstance;
 
     // A sign of a junction ("+", "-") centred in a small box at (left, top).
     static BlockText Sign(const char *sign, int left, int top);
+    // A terminal's number by instance, centred in a small box at (left, top).
+    static BlockText Terminal(const char *name, const QStringList &numbers, int left, int top);
+    // The "X" that marks an absolute-value function.
+    static BlockText Absolute(int left, int top);
+    // The text for an instance.
+    QString Text(int instance) const;
+};
+
+// A row whose parameter follows a pointer: at every tick its label takes the
+// pointer's value as its parameter, and afterwards the caption "(n) name" of
+// that parameter, cut after `cut` characters.
+struct BlockLinkedRow
+{
+    int row;
+    int source; // the row of the pointer
+    int cut;
+};
+
+// A moving picture's state that follows a row's box: `when` while the box
+// reads exactly `text`, `otherwise` for any other text (a switch's blade).
+struct BlockFollower
+{
+    QString picture;
+    int row;
+    QString text;
+    QVariant when;
+    QVariant otherwise;
+};
+
+// A transparent area of the drawing that acts on a double click.
+struct BlockArea
+{
+    QString name;
+    QRect place;
+    QString tip;
+    std::function<void(BlockWindow &window)> doubleClick;
 };
 
 // A link icon: the block's pointer parameter for an instance, and where the
@@ -115,8 +168,24 @@ struct BlockDesign
     bool labelsLink = true;   // labels start and take links
     RowRefresh refresh = RowRefresh::Full;
     QVector<BlockText> texts;
+    QVector<BlockLinkedRow> linked;
+    QVector<BlockArea> areas;
+    QVector<BlockFollower> followers;
+    // Captions by instance (from 1) where they are not the prefix and the
+    // number; an instance past the list keeps `caption`.
+    QStringList captions;
     // Static line art, painted in twips.
     std::function<void(QPainter &)> drawing;
+    // Line art that moves with the window's pictures (Picture), after `drawing`.
+    std::function<void(QPainter &, const BlockWindow &)> moving;
+    // The rows' refresh when the window has its own (instead of `refresh`).
+    std::function<void(BlockWindow &)> refreshRows;
+    // The window's own pictures and texts, at the end of each tick.
+    std::function<void(BlockWindow &)> refreshOwn;
+
+    // A row's parameter for an instance that has no such row: the row is hidden
+    // and never refreshed.
+    static constexpr int NoRow = -1;
 
     // The frame of a window: caption (the prefix of the instance number when
     // it has instances), instance count, help topic, client size and origin.
@@ -150,6 +219,17 @@ public:
     int RowCount() const { return int(m_labels.size()); }
     BlockLabel *Label1(int index) const;
     ParamTextBox *Text1(int index) const;
+    // Hidden rows are never refreshed.
+    bool RowHidden(int index) const;
+    // A fixed text by its design name.
+    QLabel *Fixed(const QString &name) const;
+    // The double-click areas, in the design's order.
+    QWidget *Area(int index) const;
+    void Area_DblClick(int index);
+    // The state of a moving picture by name ("LineSwitch.Y2", "Shape1"); set
+    // by the refresh, drawn by the design's `moving`.
+    QVariant Picture(const QString &name) const { return m_pictures.value(name); }
+    void SetPicture(const QString &name, const QVariant &value);
     int LinkCount() const { return int(m_links.size()); }
     BlockLinkIcon *LinkLine(int index) const;
     // The buttons of the design's list, in its order.
@@ -189,6 +269,10 @@ private:
     void ConnectLinks(BlockLabel *control, int kind, int index);
     void StartDrag(BlockLabel *control, int kind);
     void EditRow(int index);
+    // Rows that follow a pointer: their parameter before the rows, their
+    // caption after.
+    void RefreshLinkedTags();
+    void RefreshLinkedLabels();
 
     BlockDesign m_design;
     ClassArvexQXDevices *m_devices = nullptr;
@@ -198,6 +282,9 @@ private:
     QVector<ParamTextBox *> m_boxes;
     QVector<BlockLinkIcon *> m_links;
     QVector<QPushButton *> m_buttons;
+    QVector<bool> m_hidden;
+    QVector<QWidget *> m_areas;
+    QHash<QString, QVariant> m_pictures;
     QTimer *m_timer = nullptr;
     QPushButton *m_commandHelp = nullptr;
     QPushButton *m_commandClose = nullptr;

@@ -1,12 +1,16 @@
 #include "BlockWindows.h"
 #include "AppError.h"
 #include "BlockWindow.h"
+#include "FormAnalogOutputs.h"
 #include "FormAux.h"
+#include "FormFreqDigOutput.h"
+#include "FormLEDout.h"
 #include "FormInternalLinks.h"
 #include "FormLogicSwitch.h"
 #include "FormPIDQXSetpointSum.h"
 #include "FormQXAccelDecel.h"
 #include "FormQXPIDLoop.h"
+#include "FormRelayOutputs.h"
 #include "FormSystem.h"
 #include "FormThresholds.h"
 #include "FormTimer.h"
@@ -40,6 +44,11 @@ const Entry Entries[] = {
     Of<FormQXAccelDecel>(AccelDecel),
     Of<FormAux>(Aux),
     Of<FormSystem>(System),
+    Of<FormAnalogOutputs>(AnalogOutput),
+    Of<FormRelayOutputs>(RelayOutput),
+    Of<FormLEDout>(LedOutput),
+    Of<FormFreqDigOutput>(FreqDigOutput1),
+    Of<FormFreqDigOutput2>(FreqDigOutput2),
     Of<FormInternalLinks>(InternalLinks),
     Of<FormThresholds>(Threshold),
     Of<FormTimer>(Timer),

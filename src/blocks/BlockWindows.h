@@ -19,6 +19,11 @@ enum Kind {
     AccelDecel,  // "Accel/Decel " n, n = 1, 2
     Aux,         // "Auxillary Parameters", one window
     System,      // "System", one window
+    AnalogOutput,  // "Analog Output " n, n = 1, 2
+    RelayOutput,   // "Relay Output " n, n = 1, 2
+    LedOutput,     // "Run LED", "Fault LED"
+    FreqDigOutput1, // "Frequency/Digital Output 1", one window
+    FreqDigOutput2, // "Frequency/Digital Output 2", one window
     InternalLinks, // "Internal Links", one window
     Threshold,   // "Threshold " n, n = 1 to 4
     Timer,       // "Timer " n, n = 1 to 4

@@ -96,20 +96,27 @@ qint32 RefreshParamBox(ClassArvexQXDevices &devices, ParamTextBox &box, int para
     return state;
 }
 
-void RefreshBlockForm(BlockWindow &window, int last)
+qint32 RefreshBlockRow(BlockWindow &window, int index, bool labelColour)
 {
     ClassArvexQXDevices &devices = window.Devices();
     const ClassQXPID *device = devices.Item(CurrentDeviceKey());
-    for (int i = 0; i <= last && i < window.RowCount(); ++i) {
-        BlockLabel *label = window.Label1(i);
-        ParamTextBox *box = window.Text1(i);
-        const int param = label->Tag();
-        const qint32 state = RefreshParamBox(devices, *box, param);
-        const bool readOnly = InSet(device, param) && (device->ParamAttributes(param) & AttrReadOnly);
-        box->setFocusPolicy(readOnly ? Qt::ClickFocus : Qt::StrongFocus);
+    BlockLabel *label = window.Label1(index);
+    ParamTextBox *box = window.Text1(index);
+    const int param = label->Tag();
+    const qint32 state = RefreshParamBox(devices, *box, param);
+    const bool readOnly = InSet(device, param) && (device->ParamAttributes(param) & AttrReadOnly);
+    box->setFocusPolicy(readOnly ? Qt::ClickFocus : Qt::StrongFocus);
+    if (labelColour)
         SetTextColour(*label, QPalette::WindowText,
                       state == ParamStateLinkedDestination ? StateColour(state) : StateColour(ParamStateReadWrite));
-    }
+    return state;
+}
+
+void RefreshBlockForm(BlockWindow &window, int last)
+{
+    for (int i = 0; i <= last && i < window.RowCount(); ++i)
+        if (!window.RowHidden(i))
+            RefreshBlockRow(window, i, true);
 }
 
 } // namespace Global

@@ -29,6 +29,8 @@ void ParamBoxMouseDown(int button, int shift, qint32 param);
 // collection: text, state, tool tip and colour of each value box, its Tab
 // stop, and its label's colour.
 void RefreshBlockForm(BlockWindow &window, int last);
+// One row of that refresh; the label's colour only when asked. Returns the state.
+qint32 RefreshBlockRow(BlockWindow &window, int index, bool labelColour);
 
 // Text, state, tool tip and colour of one value box for parameter `param`
 // of the current device; returns the state.
