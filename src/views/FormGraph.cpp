@@ -709,11 +709,12 @@ bool FormGraph::eventFilter(QObject *watched, QEvent *event)
     }
     for (int c = 1; c <= Channels; ++c) {
         if (watched == Panel(c)) {
-            auto *mouse = static_cast<QMouseEvent *>(event);
+            // Only mouse events are read as such; the panel sees every other kind too.
             if (event->type() == QEvent::MouseButtonPress) {
-                m_lastPanelButton = mouse->button() == Qt::RightButton ? 2 : 1;
+                m_lastPanelButton = static_cast<QMouseEvent *>(event)->button() == Qt::RightButton ? 2 : 1;
             } else if (event->type() == QEvent::MouseButtonRelease) {
-                Global::RunGuarded([&] { StatusBar1_PanelClick(c, m_lastPanelButton, mouse->globalPosition().toPoint()); });
+                const QPoint at = static_cast<QMouseEvent *>(event)->globalPosition().toPoint();
+                Global::RunGuarded([&] { StatusBar1_PanelClick(c, m_lastPanelButton, at); });
             } else if (event->type() == QEvent::MouseButtonDblClick) {
                 Global::RunGuarded([&] { StatusBar1_PanelDblClick(c); });
             } else {
