@@ -174,6 +174,9 @@ private:
     bool Step(int &command);
     void FailRequest();
     bool CountAndRetry(bool crc);
+    // After a CRC error, a missing answer or an exception: retry, or end the
+    // command with `failStatus` (-1 leaves the status alone).
+    void RetryOrFail(EEPromState retry, int failStatus);
     void SetSimpleStatus(const QString &text);
 
     SerialPortObject m_port;

@@ -165,11 +165,8 @@ bool FormFirmware::Step(int &cmd)
             return true;
         case ModbusMaster::MB_CRC_ERROR:
         case ModbusMaster::MB_NO_RESPONSE:
-            m_state = CountAndRetry(m_master.mbState() == ModbusMaster::MB_CRC_ERROR) ? EE_SEND_READ_PAGE : EE_IDLE;
-            return true;
         case ModbusMaster::MB_EXCEPTION:
-            FailRequest();
-            m_state = EE_IDLE;
+            RetryOrFail(EE_SEND_READ_PAGE, -1);
             return true;
         default:
             return false;
@@ -204,17 +201,8 @@ bool FormFirmware::Step(int &cmd)
             return true;
         case ModbusMaster::MB_CRC_ERROR:
         case ModbusMaster::MB_NO_RESPONSE:
-            if (CountAndRetry(m_master.mbState() == ModbusMaster::MB_CRC_ERROR)) {
-                m_state = EE_SEND_WRITE_PAGE;
-            } else {
-                m_status = FW_WRITE_FAILED;
-                m_state = EE_IDLE;
-            }
-            return true;
         case ModbusMaster::MB_EXCEPTION:
-            m_status = FW_WRITE_FAILED;
-            FailRequest();
-            m_state = EE_IDLE;
+            RetryOrFail(EE_SEND_WRITE_PAGE, FW_WRITE_FAILED);
             return true;
         default:
             return false;
@@ -265,17 +253,8 @@ bool FormFirmware::Step(int &cmd)
             return true;
         case ModbusMaster::MB_CRC_ERROR:
         case ModbusMaster::MB_NO_RESPONSE:
-            if (CountAndRetry(m_master.mbState() == ModbusMaster::MB_CRC_ERROR)) {
-                m_state = EE_SEND_VERIFY_PAGE;
-            } else {
-                m_status = FW_VERIFY_FAILED;
-                m_state = EE_IDLE;
-            }
-            return true;
         case ModbusMaster::MB_EXCEPTION:
-            m_status = FW_VERIFY_FAILED;
-            FailRequest();
-            m_state = EE_IDLE;
+            RetryOrFail(EE_SEND_VERIFY_PAGE, FW_VERIFY_FAILED);
             return true;
         default:
             return false;
@@ -308,11 +287,8 @@ bool FormFirmware::Step(int &cmd)
         }
         case ModbusMaster::MB_CRC_ERROR:
         case ModbusMaster::MB_NO_RESPONSE:
-            m_state = CountAndRetry(m_master.mbState() == ModbusMaster::MB_CRC_ERROR) ? EE_SEND_READ_REGISTER : EE_IDLE;
-            return true;
         case ModbusMaster::MB_EXCEPTION:
-            FailRequest();
-            m_state = EE_IDLE;
+            RetryOrFail(EE_SEND_READ_REGISTER, -1);
             return true;
         default:
             return false;
@@ -385,6 +361,21 @@ bool FormFirmware::CountAndRetry(bool crc)
         return true;
     FailRequest();
     return false;
+}
+
+void FormFirmware::RetryOrFail(EEPromState retry, int failStatus)
+{
+    const qint32 s = m_master.mbState();
+    if (s != ModbusMaster::MB_EXCEPTION && CountAndRetry(s == ModbusMaster::MB_CRC_ERROR)) {
+        m_state = retry;
+        return;
+    }
+    // An exception fails at once; a count at its limit has already been reported.
+    if (s == ModbusMaster::MB_EXCEPTION)
+        FailRequest();
+    if (failStatus >= 0)
+        m_status = failStatus;
+    m_state = EE_IDLE;
 }
 
 void FormFirmware::FailRequest()
