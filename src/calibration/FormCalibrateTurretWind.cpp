@@ -241,45 +241,9 @@ void FormCalibrateTurretWind::BuildSteps()
     Button(p, N("btnCal", 18), QStringLiteral("Set"), QRect(7200, 2850, 1200, 375));
 
     // Tab 4: the loadcell input.
-    p = Page(4);
-    Text(p, QStringLiteral("Label71"), LoadcellNote, QRect(240, 1500, FullWidth - 240, 450));
-    Column lc(p, 240, 300, FullWidth - 240);
-    lc.Add(QStringLiteral("3.1) Remove any loading on the loadcell sensors."), 1, QStringLiteral("Label56"));
-    lc.Add(QStringLiteral("3.2) If a loadcell amplifier card is used, adjust it to its minimum unipolar output, "
-                          "typically 0.0 VDC."),
-           1, QStringLiteral("Label55"));
-    lc.Add(QStringLiteral("3.3) Click the 0% Calibration Button."), 1, QStringLiteral("Label34"));
-    lc.Add(QStringLiteral("3.4) Apply a known calibrating force* (hung weights) and enter it. With the full load "
-                          "force (the maximum tension required of step 1) it gives the maximum status value and "
-                          "input voltage, the signal being calibrated to 90% of the input range."),
-           2, QStringLiteral("Label57"));
-    lc.Add(QStringLiteral("3.5) The amplifier output must not exceed the maximum status value and input voltage."),
-           1, QStringLiteral("Label58"));
-    lc.Add(QStringLiteral("3.6) When the input is so adjusted, click \"100% Calibration\"."), 1,
-           QStringLiteral("Label68"));
-    const int top = lc.Y();
-    Frame(p, QStringLiteral("Frame5"), QString(), QRect(120, top, 5400, 620));
-    Frame(p, QStringLiteral("FrameMinInput(1)"), QString(), QRect(120, top + 650, 5400, 620));
-    QGroupBox *max = Frame(p, QStringLiteral("FrameMaxInput(1)"), QString(), QRect(120, top + 1300, 9255, 950));
-    Button(Control(QStringLiteral("FrameMinInput(1)")), N("btnCalc", 0), QStringLiteral("0% Calibration"),
-           QRect(3900, 200, 1450, 375));
-    Text(max, QStringLiteral("Label64"), QStringLiteral("100% Calibration Setting Based on Present Input:"),
-         QRect(240, 620, 4000, 285));
-    box(max, 17, QRect(4300, 620, 1000, 285), true);
-    Button(max, QStringLiteral("btn100LoadcellCal"), QStringLiteral("100% Calibration"), QRect(6600, 250, 1500, 375));
-    QGroupBox *forces = Frame(p, QStringLiteral("Frame4"), QString(), QRect(5600, top - 20, 3775, 1300));
-    const char *forceLabels[4] = {"Full Load Force:", "Calibrating Force:", "Max Status Value:",
-                                  "Maximum Input Voltage:"};
-    const int forceBoxes[4] = {7, 8, 15, 16};
-    for (int k = 0; k < 4; ++k) {
-        Text(forces, QString(), QString::fromLatin1(forceLabels[k]), QRect(120, 200 + k * 270, 2400, 255));
-        box(forces, forceBoxes[k], QRect(2600, 200 + k * 270, 1000, 255), forceBoxes[k] != 8);
-    }
-    Text(p, QStringLiteral("Label18"),
-         QStringLiteral("*Calibrating force: hung weights, not above the full load force."),
-         QRect(240, top + 2300, 5000, 225));
-    Text(p, QStringLiteral("Label32"), QStringLiteral("**Red indicates values are too high."),
-         QRect(5400, top + 2300, 3800, 225));
+    LoadcellStep(Page(4), 3,
+                 {N("txtCalc", 7), N("txtCalc", 8), N("txtCalc", 15), N("txtCalc", 16), N("txtCalc", 17),
+                  N("btnCalc", 0), QStringLiteral("the maximum tension required of step 1")});
 
     // Tab 5: the dancer input.
     p = Page(5);
@@ -296,16 +260,9 @@ void FormCalibrateTurretWind::BuildSteps()
                           "of normal operation."),
            2, QStringLiteral("Label101"));
     int y = dn.Y();
-    QGroupBox *present = Frame(p, QStringLiteral("Frame1"), QString(), QRect(120, y, 9255, 620));
-    Text(present, N("LabelPresentInput", 3), QStringLiteral("Present Input:"), QRect(120, 0, 2400, 225));
-    Frame(p, QStringLiteral("FrameMinInput(4)"), QStringLiteral("Input 0% (Minimum) Signal"),
-          QRect(120, y + 650, 9255, 620));
-    Frame(p, QStringLiteral("FrameMaxInput(5)"), QStringLiteral("Input 100% (Maximum) Signal"),
-          QRect(120, y + 1300, 9255, 620));
-    Button(Control(QStringLiteral("FrameMinInput(4)")), N("btnCal", 4), QStringLiteral("0% Auto"),
-           QRect(6600, 200, 1500, 375));
-    Button(Control(QStringLiteral("FrameMaxInput(5)")), N("btnCal", 5), QStringLiteral("100% Auto"),
-           QRect(6600, 200, 1500, 375));
+    InputCalibration(p, y,
+                     {QStringLiteral("Frame1"), N("LabelPresentInput", 3), QStringLiteral("FrameMinInput(4)"),
+                      N("btnCal", 4), QStringLiteral("FrameMaxInput(5)"), N("btnCal", 5)});
     Button(p, QStringLiteral("btnSwapBiasGain"), QStringLiteral("Swap Bias && Gain Settings"),
            QRect(5200, 4350, 3000, 375));
 
@@ -315,16 +272,9 @@ void FormCalibrateTurretWind::BuildSteps()
     ls.Add(QStringLiteral("5.1) Engage Line drive and set reference to zero. Click 0% Auto."));
     ls.Add(QStringLiteral("5.2) Run the line to maximum desired speed and click 100% Auto."));
     y = ls.Y();
-    QGroupBox *line = Frame(p, QStringLiteral("Frame2"), QString(), QRect(120, y, 9255, 620));
-    Text(line, N("LabelPresentInput", 8), QStringLiteral("Present Input:"), QRect(120, 0, 2400, 225));
-    Frame(p, QStringLiteral("FrameMinInput(9)"), QStringLiteral("Input 0% (Minimum) Signal"),
-          QRect(120, y + 650, 9255, 620));
-    Frame(p, QStringLiteral("FrameMaxInput(10)"), QStringLiteral("Input 100% (Maximum) Signal"),
-          QRect(120, y + 1300, 9255, 620));
-    Button(Control(QStringLiteral("FrameMinInput(9)")), N("btnCal", 9), QStringLiteral("0% Auto"),
-           QRect(6600, 200, 1500, 375));
-    Button(Control(QStringLiteral("FrameMaxInput(10)")), N("btnCal", 10), QStringLiteral("100% Auto"),
-           QRect(6600, 200, 1500, 375));
+    InputCalibration(p, y,
+                     {QStringLiteral("Frame2"), N("LabelPresentInput", 8), QStringLiteral("FrameMinInput(9)"),
+                      N("btnCal", 9), QStringLiteral("FrameMaxInput(10)"), N("btnCal", 10)});
     y += 2000;
     Text(p, QString(),
          QStringLiteral("5.3) Measure the line surface speed using the hand tachometer and enter the speed:"),

@@ -38,6 +38,34 @@ private:
     int m_width;
 };
 
+// The loadcell input step of an assistant: instructions `step`.1 to
+// `step`.6 (Label56, Label55, Label34, Label57, Label58, Label68), the
+// footnotes Label18 and Label32, the no-loadcell note Label71, and the frames
+// Frame5 (present status), FrameMinInput(1) (0% calibration with its button),
+// FrameMaxInput(1) (100% calibration, suggested setting Label64 and its box,
+// "100% Calibration") and Frame4 (the forces, max status and voltage boxes).
+// The rows go into the frames by the assistant's design.
+struct LoadcellBoxes
+{
+    QString fullLoad, force, maxStatus, voltage, setting, zeroButton;
+    QString fullLoadSource; // where the full load force comes from, for 3.4
+};
+void LoadcellStep(QWidget *page, int step, const LoadcellBoxes &names);
+
+// An input's calibration frames one under another from `y`: the present
+// input (with a "Present Input:" label), "Input 0% (Minimum) Signal" and
+// "Input 100% (Maximum) Signal" with their Auto buttons (empty name: none).
+struct InputFrames
+{
+    QString present, presentLabel, minimum, minimumButton, maximum, maximumButton;
+    QString maximumTitle = QStringLiteral("Input 100% (Maximum) Signal");
+    QString maximumCaption = QStringLiteral("100% Auto");
+};
+void InputCalibration(QWidget *parent, int y, const InputFrames &frames);
+// The place of a row in such a frame (the first row of the frame).
+constexpr int FrameRowTop = 250;
+constexpr int FrameRowX = 2700;
+
 // Shows or hides each named control of the window (the controls' own flags).
 void SetShown(const CalibrationAssistant &window, const QStringList &names, bool shown);
 void SetEnabled(const CalibrationAssistant &window, const QStringList &names, bool enabled);

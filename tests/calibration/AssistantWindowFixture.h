@@ -7,6 +7,7 @@
 #include "BlockControls.h"
 #include "CalibrationAssistant.h"
 #include "CalibrationTabStrip.h"
+#include "HoldButton.h"
 
 #include <QGroupBox>
 #include <QLabel>
