@@ -12,7 +12,6 @@ namespace BrakeLetoffCalc {
 namespace {
 
 constexpr double PulsesFactor = 15.70796327; // 60 * pi / 12: ft/min at a diameter in inches to rev/s
-constexpr int DiameterFrames = 5;
 constexpr qint32 LoadcellFunction = 478;
 constexpr int ConnectionBelowRow0 = 4;
 constexpr int EStopTorque = 273;
@@ -86,10 +85,6 @@ QString LetoffCalibration(const QString &ppr, double lineSurfaceSpeed, const QSt
     const double v = Vb::RoundHalfEven(*p * lineSurfaceSpeed / (*core * PulsesFactor));
     return std::isfinite(v) ? CalcText::Plain(v) : QString();
 }
-
-int DiameterFrame(qint32 value) { return value >= 0 && value < DiameterFrames ? int(value) : -1; }
-
-int DiameterMethodResult(qint32 value) { return DiameterFrame(value) < 0 ? 0 : int(value); }
 
 bool LoadcellInUse(const ClassQXPID *device, int row0Param)
 {

@@ -53,11 +53,6 @@ void Recalculate(CalcBoxes &boxes, int index);
 // empty when the entries allow no result.
 QString LetoffCalibration(const QString &ppr, double lineSurfaceSpeed, const QString &coreDiameter);
 
-// The frame shown for Diameter Select `value` (-1 none) and the result that
-// chooses the focus (0 for none).
-int DiameterFrame(qint32 value);
-int DiameterMethodResult(qint32 value);
-
 // The loadcell test of each tick: the parameter four below row 0's is the
 // loadcell input's connection, which holds 478 when a loadcell is used.
 bool LoadcellInUse(const ClassQXPID *device, int row0Param);

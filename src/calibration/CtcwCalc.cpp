@@ -15,7 +15,6 @@ constexpr double TorqueFactor = 63000.0;
 constexpr double VoltsMax = 10.0;
 constexpr double GainFactor = 1000.0;
 constexpr double GainLimit = 200.0;
-constexpr int DiameterFrames = 5;
 constexpr int LastAnalogConnection = 42;
 
 void MotorTorqueRule(CalcBoxes &b)
@@ -152,10 +151,6 @@ SetOutcome SetGain(const QString &gain)
     // The sign is not among the digits: a negative gain must stay negative.
     return {*g < 0 ? -*digits : *digits, QString(), false};
 }
-
-int DiameterFrame(qint32 value) { return value >= 0 && value < DiameterFrames ? int(value) : -1; }
-
-int DiameterMethodResult(qint32 value) { return DiameterFrame(value) < 0 ? 0 : int(value); }
 
 QString DiameterInstruction(int which, int connection)
 {

@@ -78,10 +78,6 @@ SetOutcome SetTrim(const QString &available, const QString &required, const QStr
 // "Set Gain" of step 5: the gain in hundredths, with its sign.
 SetOutcome SetGain(const QString &gain);
 
-// The diameter-method frame shown for Diameter Select `value` (-1 none) and
-// the result that chooses the focus (0 for none).
-int DiameterFrame(qint32 value);
-int DiameterMethodResult(qint32 value);
 // Instructions 4.1 (`which` 0) and 4.2 (1) of the external diameter signal,
 // by the connection parameter of the input that carries it.
 QString DiameterInstruction(int which, int connection);

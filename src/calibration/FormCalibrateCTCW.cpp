@@ -51,9 +51,6 @@ void RowAt(AssistantDesign &d, int row, int tab, const QString &frame, int x, in
 constexpr int FrameRowY(int k) { return FrameRowTop + k * 345; }
 constexpr int FullWidth = 9255;
 constexpr int DiameterTab = 5;
-constexpr int DiameterSelect = 192;
-constexpr int OffScreen = -20000;
-constexpr int TensionFeedback = 478;
 constexpr int LoadcellEnableToFeedback = 8; // row 8's 470 + 8 is 478
 
 } // namespace
@@ -348,17 +345,12 @@ void FormCalibrateCTCW::BuildSteps()
 void FormCalibrateCTCW::BuildDiameterMethods()
 {
     QWidget *p = Page(DiameterTab);
-    const char *captions[5] = {"Step 4: Diameter Calibration Method: None",
-                               "Step 4: Diameter Calibration Method: External Diameter Signal",
-                               "Step 4: Diameter Calibration Method: Winder Revolutions",
-                               "Step 4: Diameter Calibration Method: Line Revolutions",
-                               "Step 4: Diameter Calibration Method: Line Speed / Winder Speed"};
-    QGroupBox *method[5];
-    for (int i = 0; i < 5; ++i) {
-        method[i] = Frame(p, N("fraDiaCalMethod", i), QString::fromLatin1(captions[i]), QRect(0, 0, 9495, 4935));
-        method[i]->move(Twips::Px(OffScreen), 0);
-        method[i]->setEnabled(false);
-    }
+    const QVector<QGroupBox *> method =
+        DiameterFrames(p, {"Step 4: Diameter Calibration Method: None",
+                           "Step 4: Diameter Calibration Method: External Diameter Signal",
+                           "Step 4: Diameter Calibration Method: Winder Revolutions",
+                           "Step 4: Diameter Calibration Method: Line Revolutions",
+                           "Step 4: Diameter Calibration Method: Line Speed / Winder Speed"});
     Text(method[0], QString(),
          QStringLiteral("The Diameter Select parameter is set to NONE. Please review your settings before "
                         "proceeding."),
@@ -390,25 +382,7 @@ void FormCalibrateCTCW::BuildDiameterMethods()
                       N("btnCalCTCW", 3), QStringLiteral("fraWinderMax"), N("btnCalCTCW", 4)});
 }
 
-int FormCalibrateCTCW::ShowDiameterMethod()
-{
-    qint32 value = -1;
-    Quietly([&] {
-        if (const ClassQXPID *device = Device())
-            value = device->ParamValue(DiameterSelect);
-    });
-    const int shown = Calc::DiameterFrame(value);
-    for (int i = 0; i < 5; ++i) {
-        QWidget *frame = Control(N("fraDiaCalMethod", i));
-        if (!frame)
-            continue;
-        frame->move(i == shown ? QPoint(0, 0) : QPoint(Twips::Px(OffScreen), 0));
-        frame->setEnabled(i == shown);
-        if (i == shown)
-            frame->raise();
-    }
-    return Calc::DiameterMethodResult(value);
-}
+int FormCalibrateCTCW::ShowDiameterMethod() { return StepControls::ShowDiameterMethod(*this); }
 
 bool FormCalibrateCTCW::ValidateStep(int tab)
 {

@@ -3,6 +3,7 @@
 #include "BlockWindow.h"
 #include "CalibrationAssistant.h"
 #include "CalibrationTabStrip.h"
+#include "ClassQXPID.h"
 #include "TextBoxFunctions.h"
 
 #include <QGroupBox>
@@ -96,7 +97,7 @@ void LoadcellStep(QWidget *p, int step, const LoadcellBoxes &names)
     const QString boxes[4] = {names.fullLoad, names.force, names.maxStatus, names.voltage};
     for (int k = 0; k < 4; ++k) {
         Text(forces, QString(), labels[k], QRect(120, 200 + k * 270, 2400, 255));
-        Entry(forces, boxes[k], QRect(2600, 200 + k * 270, 1000, 255), k >= 2);
+        Entry(forces, boxes[k], QRect(2600, 200 + k * 270, 1000, 255), k != 1); // only the calibrating force is typed
     }
     Text(p, QStringLiteral("Label18"), QStringLiteral("*Calibrating force: hung weights, not above the full load force."),
          QRect(240, top + 2300, 5000, 225));
@@ -116,6 +117,49 @@ void InputCalibration(QWidget *parent, int y, const InputFrames &f)
     QGroupBox *maximum = Frame(parent, f.maximum, f.maximumTitle, QRect(120, y + 1300, 9255, 620));
     if (!f.maximumButton.isEmpty())
         Button(maximum, f.maximumButton, f.maximumCaption, QRect(6600, 200, 1500, 375));
+}
+
+namespace {
+constexpr int MethodCount = 5;
+constexpr int DiameterSelect = 192;
+constexpr int OffScreen = -20000;
+} // namespace
+
+QVector<QGroupBox *> DiameterFrames(QWidget *page, const QStringList &captions)
+{
+    QVector<QGroupBox *> frames;
+    for (int i = 0; i < MethodCount; ++i) {
+        QGroupBox *f = Frame(page, QStringLiteral("fraDiaCalMethod(%1)").arg(i), captions.value(i),
+                             QRect(0, 0, 9495, 4935));
+        f->move(Twips::Px(OffScreen), 0);
+        f->setEnabled(false);
+        frames << f;
+    }
+    return frames;
+}
+
+int DiameterFrameOf(qint32 value) { return value >= 0 && value < MethodCount ? int(value) : -1; }
+
+int DiameterMethodResult(qint32 value) { return DiameterFrameOf(value) < 0 ? 0 : int(value); }
+
+int ShowDiameterMethod(CalibrationAssistant &window)
+{
+    qint32 value = -1;
+    CalibrationAssistant::Quietly([&] {
+        if (const ClassQXPID *device = window.Device())
+            value = device->ParamValue(DiameterSelect);
+    });
+    const int shown = DiameterFrameOf(value);
+    for (int i = 0; i < MethodCount; ++i) {
+        QWidget *frame = window.Control(QStringLiteral("fraDiaCalMethod(%1)").arg(i));
+        if (!frame)
+            continue;
+        frame->move(i == shown ? QPoint(0, 0) : QPoint(Twips::Px(OffScreen), 0));
+        frame->setEnabled(i == shown);
+        if (i == shown)
+            frame->raise();
+    }
+    return DiameterMethodResult(value);
 }
 
 void SetShown(const CalibrationAssistant &window, const QStringList &names, bool shown)

@@ -6,6 +6,8 @@
 #include <QRect>
 #include <QString>
 #include <QStringList>
+#include <QVector>
+#include <QtGlobal>
 
 class CalibrationAssistant;
 class QGroupBox;
@@ -65,6 +67,16 @@ void InputCalibration(QWidget *parent, int y, const InputFrames &frames);
 // The place of a row in such a frame (the first row of the frame).
 constexpr int FrameRowTop = 250;
 constexpr int FrameRowX = 2700;
+
+// The diameter-method frames fraDiaCalMethod(0..4), each as large as a step
+// frame, out of view until a method is shown.
+QVector<QGroupBox *> DiameterFrames(QWidget *page, const QStringList &captions);
+// The frame shown for Diameter Select `value` (-1 none) and the result that
+// chooses the focus (0 for none).
+int DiameterFrameOf(qint32 value);
+int DiameterMethodResult(qint32 value);
+// Shows the frame of the device's Diameter Select (192); returns the result.
+int ShowDiameterMethod(CalibrationAssistant &window);
 
 // Shows or hides each named control of the window (the controls' own flags).
 void SetShown(const CalibrationAssistant &window, const QStringList &names, bool shown);

@@ -3,6 +3,7 @@
 // method and instructions, and the checks before Next.
 
 #include "CtcwCalc.h"
+#include "StepControls.h"
 #include "TestMain.h"
 
 using namespace CtcwCalc;
@@ -194,8 +195,8 @@ private slots:
         QFETCH(int, select);
         QFETCH(int, frame);
         QFETCH(int, result);
-        QCOMPARE(DiameterFrame(select), frame);
-        QCOMPARE(DiameterMethodResult(select), result);
+        QCOMPARE(StepControls::DiameterFrameOf(select), frame);
+        QCOMPARE(StepControls::DiameterMethodResult(select), result);
     }
 
     void diameterInstructions()
