@@ -14,8 +14,6 @@ namespace {
 constexpr double PulsesFactor = 15.70796327; // 60 * pi / 12: ft/min at a diameter in inches to rev/s
 constexpr qint32 LoadcellFunction = 478;
 constexpr int ConnectionBelowRow0 = 4;
-constexpr int EStopTorque = 273;
-constexpr int EStopOpenValue = 27;
 constexpr qint32 ForcedTorque = 10000;
 constexpr qint32 ForcedOpenValue = 1;
 

@@ -37,6 +37,10 @@ inline constexpr int EntryCoreDiameter = 6;
 inline constexpr int EntryEncoderPpr = 7;
 inline constexpr int EntryCount = 8;
 
+// The forced output's parameters: the E-stop torque and the E-stop input's open value.
+inline constexpr int EStopTorque = 273;
+inline constexpr int EStopOpenValue = 27;
+
 inline const QString MissingInfoMessage = QStringLiteral("Please Enter Missing System Information.");
 inline const QString TensionExceedsMessage =
     QStringLiteral("Maximum Tension Required Exceeds the Maximum Tension Available.\r\nPlease Reenter Value.");

@@ -5,6 +5,7 @@
 #include "BoxRecalc.h"
 #include "CalibrationTabStrip.h"
 #include "ClassQXPID.h"
+#include "Delay.h"
 #include "StepControls.h"
 
 #include <QEvent>
@@ -432,8 +433,17 @@ void FormCalibrateBLO::BeforeClose()
 
 void FormCalibrateBLO::BeforeMakePermanent()
 {
-    // The forced values must not be saved as the controller's own.
+    // The forced values must not be saved as the controller's own: the
+    // restored ones reach the controller before the save command does.
+    if (!m_output.Forced())
+        return;
     m_output.Reset(Device());
+    auto pending = [this] {
+        const ClassQXPID *device = Device();
+        return device && (device->ParamWriteFlag(Calc::EStopTorque) != 0 || device->ParamWriteFlag(Calc::EStopOpenValue) != 0);
+    };
+    while (IsOnline() && pending())
+        Delay::WaitSeconds(0.05f);
 }
 
 bool FormCalibrateBLO::eventFilter(QObject *watched, QEvent *event)
