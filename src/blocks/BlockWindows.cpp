@@ -1,9 +1,12 @@
 #include "BlockWindows.h"
 #include "AppError.h"
 #include "BlockWindow.h"
+#include "FormAnalogInputs.h"
 #include "FormAnalogOutputs.h"
 #include "FormAux.h"
+#include "FormDigitalInputs.h"
 #include "FormFreqDigOutput.h"
+#include "FormFreqInput.h"
 #include "FormLEDout.h"
 #include "FormInternalLinks.h"
 #include "FormLogicSwitch.h"
@@ -53,6 +56,10 @@ const Entry Entries[] = {
     Of<FormThresholds>(Threshold),
     Of<FormTimer>(Timer),
     Of<FormLogicSwitch>(LogicSwitch),
+    Of<FormAnalogInputs>(AnalogInput),
+    Of<FormDigitalInputs>(DigitalInput),
+    Of<FormFreqInputOnly>(FreqInput1),
+    Of<FormFreqInput>(FreqInput2),
 };
 
 const Entry &EntryOf(Kind kind)
@@ -81,7 +88,21 @@ BlockWindow *Present(BlockWindow *window, QMdiArea *area)
     return window;
 }
 
+std::function<void(int)> &CalibrateInputHandler()
+{
+    static std::function<void(int)> handler;
+    return handler;
+}
+
 } // namespace
+
+void SetCalibrateInputHandler(std::function<void(int)> handler) { CalibrateInputHandler() = std::move(handler); }
+
+void ShowCalibrateInput(int argument)
+{
+    if (const auto &handler = CalibrateInputHandler())
+        handler(argument);
+}
 
 QString Caption(Kind kind, int instance)
 {

@@ -12,15 +12,8 @@
 using namespace MainFixture;
 
 namespace {
-QStringList Captions(QMdiArea *area)
-{
-    QStringList out;
-    for (QMdiSubWindow *sub : area->subWindowList())
-        if (!sub->isHidden())
-            out.append(sub->widget()->windowTitle());
-    return out;
-}
-QString Active(QMdiArea *area) { return area->currentSubWindow()->widget()->windowTitle(); }
+QStringList Captions(QMdiArea *area) { return ShownCaptions(area); }
+QString Active(QMdiArea *area) { return ActiveCaption(area); }
 } // namespace
 
 class TestMainOutputMenus : public QObject

@@ -295,6 +295,10 @@ private slots:
         QTest::newRow("timers") << int(BlockWindows::Timer) << "html/Timers.htm";
         QTest::newRow("logic switches") << int(BlockWindows::LogicSwitch) << "html/Logic Switch Blocks.htm";
         QTest::newRow("system") << int(BlockWindows::System) << "System.htm";
+        QTest::newRow("analog inputs") << int(BlockWindows::AnalogInput) << "html/Analog Inputs.htm";
+        QTest::newRow("digital inputs") << int(BlockWindows::DigitalInput) << "html/Digital Inputs.htm";
+        QTest::newRow("frequency input 1") << int(BlockWindows::FreqInput1) << "html/Frequency Inputs.htm";
+        QTest::newRow("frequency input 2") << int(BlockWindows::FreqInput2) << "html/Frequency Inputs.htm";
     }
     void helpTopics()
     {
