@@ -53,7 +53,7 @@ BlockSimulator Bar(int m)
 {
     return {QStringLiteral("VScrollSim"),
             Qt::Vertical,
-            QRect(120, 120, 255, 2880),
+            QRect(60, 120, 255, 2880),
             10000,
             0,
             1,
@@ -150,6 +150,7 @@ BlockDesign BlockDesigns::FreqInput()
                      Qt::AlignLeft | Qt::AlignBottom, QStringLiteral("Label2"));
     label2.tip = label2.text;
     d.texts.append(label2);
+    d.texts.append({QStringLiteral("Revolution Counter"), Counter, Qt::AlignCenter});
     d.simulators = {Bar(2)};
     d.drawing = DrawCounter;
     return d;

@@ -8,9 +8,9 @@ namespace InputBlockLayout {
 
 namespace {
 constexpr int BoxWidth = 855, BoxHeight = 285;
-constexpr int ColumnLeft = 2040, ColumnTop = 120, ColumnPitch = 300;
+constexpr int ColumnLeft = 2400, ColumnTop = 120, ColumnPitch = 300;
 // The bus from the column down into the scaling block.
-constexpr int BusX = 3240;
+constexpr int BusX = 3480;
 // The signal path's height and its parts from left to right.
 constexpr int PathY = 2460;
 constexpr QRect Block(2760, 2220, 960, 480);
