@@ -3,13 +3,17 @@
 #include "BlockWindow.h"
 #include "FormAnalogOutputs.h"
 #include "FormAux.h"
+#include "FormBrakeLetoff.h"
 #include "FormFreqDigOutput.h"
 #include "FormLEDout.h"
 #include "FormInternalLinks.h"
+#include "FormLogicGate.h"
 #include "FormLogicSwitch.h"
+#include "FormPIDQXRefSel.h"
 #include "FormPIDQXSetpointSum.h"
 #include "FormQXAccelDecel.h"
 #include "FormQXPIDLoop.h"
+#include "FormQXTurretLogic.h"
 #include "FormRelayOutputs.h"
 #include "FormSystem.h"
 #include "FormThresholds.h"
@@ -53,6 +57,10 @@ const Entry Entries[] = {
     Of<FormThresholds>(Threshold),
     Of<FormTimer>(Timer),
     Of<FormLogicSwitch>(LogicSwitch),
+    Of<FormPIDQXRefSel>(RefSel),
+    Of<FormLogicGate>(LogicGate),
+    Of<FormQXTurretLogic>(TurretLogic),
+    Of<FormBrakeLetoff>(BrakeLetoff),
 };
 
 const Entry &EntryOf(Kind kind)

@@ -28,6 +28,10 @@ enum Kind {
     Threshold,   // "Threshold " n, n = 1 to 4
     Timer,       // "Timer " n, n = 1 to 4
     LogicSwitch, // "Logic Switch " n, n = 1 to 4
+    RefSel,      // "Reference Select " n, n = 1, 2
+    LogicGate,   // "Logic Gate " n, n = 1 to 4
+    TurretLogic, // "Turret Logic ", one window
+    BrakeLetoff, // "Brake Letoff", one window
 };
 
 // The caption of a kind's window for an instance (single windows ignore it).
