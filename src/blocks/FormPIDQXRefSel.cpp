@@ -122,7 +122,8 @@ void StepSelection(BlockWindow &w)
 BlockDesign BlockDesigns::PIDQXRefSel()
 {
     BlockDesign d = BlockDesign::Window(QStringLiteral("Reference Select "), 2,
-                                        QStringLiteral("html\\Reference Select Blocks.htm"), QSize(7740, 3060));
+                                        QStringLiteral("html\\Reference Select Blocks.htm"), QSize(8190, 3060),
+                                        QPoint(450, 0));
     d.parameter = [](int n, int i) { return 207 + 7 * (n - 1) + i; };
     const BlockRow::Column column = BlockRow::LeftColumn(2280, 975, 285, 2160);
     d.rows = {

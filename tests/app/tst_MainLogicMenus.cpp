@@ -1,47 +1,13 @@
 // The reference-select, logic-gate, turret and brake-letoff windows from the
-// main window: their menu items, opening the block that owns a parameter, and
-// a reference-select step online against the simulated controller.
-#include "BlockWindow.h"
+// main window: their menu items, and a reference-select step online against
+// the simulated controller.
+#include "BlockMenuFixture.h"
 #include "OnlineFixture.h"
 #include "TestMain.h"
 
 #include <QAction>
-#include <QMdiArea>
-#include <QMdiSubWindow>
 
 using namespace OnlineFixture;
-
-namespace {
-QStringList Captions(QMdiArea *area)
-{
-    QStringList out;
-    // The network window is loaded hidden at start-up; only shown windows count here.
-    for (QMdiSubWindow *sub : area->subWindowList())
-        if (!sub->isHidden())
-            out.append(sub->widget()->windowTitle());
-    return out;
-}
-
-BlockWindow *Active(MDIFormMain *main)
-{
-    QMdiSubWindow *sub = main->MdiArea()->currentSubWindow();
-    return sub ? qobject_cast<BlockWindow *>(sub->widget()) : nullptr;
-}
-
-QString ActiveCaption(MDIFormMain *main)
-{
-    const BlockWindow *w = Active(main);
-    return w ? w->windowTitle() : QString();
-}
-
-int FirstOfBlock(const ClassQXPID &device, const QString &name)
-{
-    for (int p = 0; p < device.ParamCountSoftware(); ++p)
-        if (device.ParamBlock(p) == name)
-            return p;
-    return -1;
-}
-} // namespace
 
 class TestMainLogicMenus : public QObject
 {
@@ -111,36 +77,6 @@ private slots:
         win->TriggerItem(QStringLiteral("mnuBrakeLetoff"));
         QCOMPARE(ActiveCaption(win.w.get()), QStringLiteral("Brake Letoff"));
         QCOMPARE(Captions(win->MdiArea()).size(), 2);
-    }
-
-    // A parameter of each block opens, or brings forward, its window.
-    void openParentBlock_data()
-    {
-        QTest::addColumn<QString>("block");
-        QTest::addColumn<QString>("caption");
-        QTest::newRow("Reference Select 1") << "Reference Select 1" << "Reference Select 1";
-        QTest::newRow("Reference Select 2") << "Reference Select 2" << "Reference Select 2";
-        for (int n = 1; n <= 4; ++n)
-            QTest::addRow("Logic Gate %d", n) << QStringLiteral("Logic Gate %1").arg(n)
-                                              << QStringLiteral("Logic Gate %1").arg(n);
-        QTest::newRow("Turret Logic") << "Turret Logic" << "Turret Logic ";
-        QTest::newRow("Brake Letoff") << "Brake Letoff" << "Brake Letoff";
-    }
-    void openParentBlock()
-    {
-        QFETCH(QString, block);
-        QFETCH(QString, caption);
-        Window win;
-        QVERIFY(win.Start());
-        const int p = FirstOfBlock(*win.Device(), block);
-        QVERIFY(p > 0);
-        win->OpenParentBlock(qint16(p));
-        QCOMPARE(Captions(win->MdiArea()), QStringList{caption});
-        win->TriggerItem(QStringLiteral("mnuAux"));
-        win->OpenParentBlock(qint16(p));
-        QCOMPARE(Captions(win->MdiArea()).size(), 2);
-        QCOMPARE(ActiveCaption(win.w.get()), caption);
-        QCOMPARE(MessageTexts(), QStringList());
     }
 
     // Online: a double click on the switch of Reference Select 1 reaches the

@@ -123,10 +123,7 @@ private slots:
                                             << Range(207, 213) << refSel;
         QTest::newRow("reference select 2") << int(BlockWindows::RefSel) << 2 << "Reference Select 2"
                                             << Range(214, 220) << refSel;
-        for (int n = 1; n <= 4; ++n)
-            QTest::addRow("logic gate %d", n) << int(BlockWindows::LogicGate) << n
-                                              << QStringLiteral("Logic Gate %1").arg(n) << Range(377 + n, 393, 4)
-                                              << QStringList{"Mode", "Input A", "Input B", "Output"};
+        // The logic gates' rows are read back in tst_LogicWindows: their Mode shapes the other rows.
         QTest::newRow("turret logic")
             << int(BlockWindows::TurretLogic) << 0 << "Turret Logic " << Range(371, 377) + Range(465, 469)
             << QStringList{"Roll 1 Tension Enable", "Roll 2 Tension Enable", "Roll 1 Hold Speed", "Roll 2 Hold Speed",

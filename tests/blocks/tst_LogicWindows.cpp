@@ -2,6 +2,7 @@
 // layouts, and the turret and brake-letoff rows.
 #include "BlockControls.h"
 #include "BlockFixture.h"
+#include "BlockWindows.h"
 #include "FormBrakeLetoff.h"
 #include "FormLogicGate.h"
 #include "FormPIDQXRefSel.h"
@@ -268,6 +269,38 @@ private slots:
             QCOMPARE(shown.toImage(), GatePictures::Picture(code).toImage());
     }
 
+    // Each block's rows name its parameters and show their values; Mode holds
+    // a function (Difference) that leaves the other rows plain numbers.
+    void gateRows_data()
+    {
+        QTest::addColumn<int>("n");
+        for (int n = 1; n <= 4; ++n)
+            QTest::addRow("logic gate %d", n) << n;
+    }
+    void gateRows()
+    {
+        QFETCH(int, n);
+        ClassQXPID *device = CurrentDevice();
+        const QList<int> params = {377 + n, 381 + n, 385 + n, 389 + n};
+        const QStringList captions = {"Mode", "Input A", "Input B", "Output"};
+        for (int p : params.mid(1))
+            device->SetParamUpdate(p, p);
+        device->SetParamUpdate(params[0], 17);
+        FormLogicGate window(n);
+        QCOMPARE(window.windowTitle(), QStringLiteral("Logic Gate %1").arg(n));
+        QCOMPARE(window.Tag(), QString::number(n));
+        QCOMPARE(window.RowCount(), 4);
+        window.TimerUpdateScreen_Timer();
+        for (int i = 0; i < 4; ++i) {
+            const QString prefix = QStringLiteral("(%1) ").arg(params[i]);
+            QCOMPARE(window.Label1(i)->Tag(), params[i]);
+            QCOMPARE(window.Label1(i)->text(), prefix + captions[i]);
+            QCOMPARE(window.Label1(i)->toolTip(), prefix + QStringLiteral("P%1").arg(params[i]));
+            QCOMPARE(window.Text1(i)->text(), QString::number(i == 0 ? 17 : params[i]));
+            QCOMPARE(window.Text1(i)->Tag(), qint32(ParamStateReadWrite));
+        }
+    }
+
     // Changing the function moves the rows and renames the inputs back and forth.
     void gateLayoutFollowsMode()
     {
@@ -372,9 +405,30 @@ private slots:
         const QLabel *title = window->Fixed(turret ? QStringLiteral("Label2") : QStringLiteral("Label5"));
         QVERIFY(title);
         QCOMPARE(title->text(), turret ? QStringLiteral("Turret Logic") : QStringLiteral("Brake Letoff"));
-        // Every label fits inside the window.
-        for (int i = 0; i < window->RowCount(); ++i)
-            QVERIFY2(window->rect().contains(window->Label1(i)->geometry()), qPrintable(window->Label1(i)->text()));
+    }
+
+    // Every label keeps its whole text inside the window.
+    void labelsFitTheWindow_data()
+    {
+        QTest::addColumn<int>("kind");
+        QTest::addColumn<int>("instance");
+        QTest::newRow("reference select") << int(BlockWindows::RefSel) << 2;
+        QTest::newRow("logic gate") << int(BlockWindows::LogicGate) << 4;
+        QTest::newRow("turret logic") << int(BlockWindows::TurretLogic) << 0;
+        QTest::newRow("brake letoff") << int(BlockWindows::BrakeLetoff) << 0;
+    }
+    void labelsFitTheWindow()
+    {
+        QFETCH(int, kind);
+        QFETCH(int, instance);
+        CurrentDevice();
+        std::unique_ptr<BlockWindow> window(BlockWindows::Open(BlockWindows::Kind(kind), qMax(1, instance), nullptr));
+        window->TimerUpdateScreen_Timer();
+        for (int i = 0; i < window->RowCount(); ++i) {
+            const BlockLabel *label = window->Label1(i);
+            QVERIFY2(window->rect().contains(label->geometry()), qPrintable(label->text()));
+            QVERIFY2(label->width() >= label->sizeHint().width(), qPrintable(label->text()));
+        }
     }
 
     // Turret: a Shift+left press toggles a False/True value without the
