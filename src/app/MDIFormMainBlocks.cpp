@@ -210,6 +210,8 @@ void ConnectBlockWindows(MDIFormMain &main)
         {"mnuLogicSwitch", "mnuLogicSwAll", BlockWindows::LogicSwitch},
         {"mnuBlockAnalogInput", "mnuBlockAnalogInputsAll", BlockWindows::AnalogInput},
         {"mnuBlockDigitalInput", "mnuBlockDigitalInputsAll", BlockWindows::DigitalInput},
+        {"mnuPIDQXBlockRefSel", "mnuPIDQXBlockRefSelBoth", BlockWindows::RefSel},
+        {"mnuLogicGate", "mnuLogicGateAll", BlockWindows::LogicGate},
     };
     MDIFormMain *m = &main;
     for (const auto &k : kinds) {
@@ -249,6 +251,10 @@ void ConnectBlockWindows(MDIFormMain &main)
             p->TriggerItem(QStringLiteral("mnuToolsCalInput(%1)").arg(n));
     });
     main.SetItemHandler(QStringLiteral("mnuAux"), [m](int) { BlockWindows::Show(BlockWindows::Aux, m->MdiArea()); });
+    main.SetItemHandler(QStringLiteral("mnuPIDTurretLog"),
+                        [m](int) { BlockWindows::Show(BlockWindows::TurretLogic, m->MdiArea()); });
+    main.SetItemHandler(QStringLiteral("mnuBrakeLetoff"),
+                        [m](int) { BlockWindows::Show(BlockWindows::BrakeLetoff, m->MdiArea()); });
     main.SetItemHandler(QStringLiteral("mnuToolsIOSimulator"),
                         [m](int) { FormIOSimulator::ShowSimulator(m->MdiArea()); });
     main.SetItemHandler(QStringLiteral("mnuToolsVirtualSignalInput"),

@@ -5,14 +5,18 @@
 #include "FormAnalogOutputs.h"
 #include "FormAux.h"
 #include "FormDigitalInputs.h"
+#include "FormBrakeLetoff.h"
 #include "FormFreqDigOutput.h"
 #include "FormFreqInput.h"
 #include "FormLEDout.h"
 #include "FormInternalLinks.h"
+#include "FormLogicGate.h"
 #include "FormLogicSwitch.h"
+#include "FormPIDQXRefSel.h"
 #include "FormPIDQXSetpointSum.h"
 #include "FormQXAccelDecel.h"
 #include "FormQXPIDLoop.h"
+#include "FormQXTurretLogic.h"
 #include "FormRelayOutputs.h"
 #include "FormSystem.h"
 #include "FormThresholds.h"
@@ -60,6 +64,10 @@ const Entry Entries[] = {
     Of<FormDigitalInputs>(DigitalInput),
     Of<FormFreqInputOnly>(FreqInput1),
     Of<FormFreqInput>(FreqInput2),
+    Of<FormPIDQXRefSel>(RefSel),
+    Of<FormLogicGate>(LogicGate),
+    Of<FormQXTurretLogic>(TurretLogic),
+    Of<FormBrakeLetoff>(BrakeLetoff),
 };
 
 const Entry &EntryOf(Kind kind)

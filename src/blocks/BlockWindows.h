@@ -33,6 +33,10 @@ enum Kind {
     DigitalInput, // "Digital Input " n, n = 1 to 5
     FreqInput1,   // "Frequency Input 1", one window
     FreqInput2,   // "Frequency Input 2", one window
+    RefSel,      // "Reference Select " n, n = 1, 2
+    LogicGate,   // "Logic Gate " n, n = 1 to 4
+    TurretLogic, // "Turret Logic ", one window
+    BrakeLetoff, // "Brake Letoff", one window
 };
 
 // The caption of a kind's window for an instance (single windows ignore it).

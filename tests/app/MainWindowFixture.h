@@ -25,8 +25,6 @@
 #include <QFile>
 #include <QLabel>
 #include <QMap>
-#include <QMdiArea>
-#include <QMdiSubWindow>
 #include <QTest>
 #include <functional>
 #include <memory>
@@ -245,18 +243,6 @@ inline QStringList MessageTexts()
         texts.append(m.text);
     return texts;
 }
-
-// The captions of the shown child windows, in the order they were made (the
-// network window is loaded hidden at start-up), and of the active one.
-inline QStringList ShownCaptions(QMdiArea *area)
-{
-    QStringList out;
-    for (QMdiSubWindow *sub : area->subWindowList())
-        if (!sub->isHidden())
-            out.append(sub->widget()->windowTitle());
-    return out;
-}
-inline QString ActiveCaption(QMdiArea *area) { return area->currentSubWindow()->widget()->windowTitle(); }
 
 // A main window with scripted prompts; Start runs the start-up.
 struct Window

@@ -3,7 +3,7 @@
 // for the frequency inputs), and "Calibrate Input" runs Tools > Calibrate Inputs.
 #include "BlockControls.h"
 #include "BlockWindow.h"
-#include "MainWindowFixture.h"
+#include "BlockMenuFixture.h"
 #include "TestMain.h"
 
 #include <QAction>
@@ -12,21 +12,6 @@
 #include <QPushButton>
 
 using namespace MainFixture;
-
-namespace {
-QStringList Captions(QMdiArea *area)
-{
-    return ShownCaptions(area);
-}
-QString Active(QMdiArea *area)
-{
-    return ActiveCaption(area);
-}
-BlockWindow *ActiveWindow(QMdiArea *area)
-{
-    return qobject_cast<BlockWindow *>(area->currentSubWindow()->widget());
-}
-} // namespace
 
 class TestMainInputMenus : public QObject
 {
@@ -50,9 +35,9 @@ private slots:
         QCOMPARE(win->FormArgument(), quint8(2));
         win->TriggerItem(QStringLiteral("mnuBlockAnalogInputsAll"));
         QCOMPARE(Captions(area), (QStringList{"Analog Input 2", "Analog Input 1", "Analog Input 3", "Analog Input 4"}));
-        QCOMPARE(Active(area), QStringLiteral("Analog Input 4"));
+        QCOMPARE(ActiveCaption(win.w.get()), QStringLiteral("Analog Input 4"));
         win->TriggerItem(QStringLiteral("mnuBlockAnalogInput(1)"));
-        QCOMPARE(Active(area), QStringLiteral("Analog Input 1"));
+        QCOMPARE(ActiveCaption(win.w.get()), QStringLiteral("Analog Input 1"));
         QCOMPARE(Captions(area).size(), 4);
 
         win->TriggerItem(QStringLiteral("mnuBlockDigitalInputsAll"));
@@ -61,22 +46,22 @@ private slots:
                               "Digital Input 5"}));
         QCOMPARE(win->FormArgument(), quint8(5));
         win->TriggerItem(QStringLiteral("mnuBlockDigitalInput(3)"));
-        QCOMPARE(Active(area), QStringLiteral("Digital Input 3"));
+        QCOMPARE(ActiveCaption(win.w.get()), QStringLiteral("Digital Input 3"));
         QCOMPARE(Captions(area).size(), 9);
 
         // Both: input 1, then input 2, which is left active.
         win->TriggerItem(QStringLiteral("mnuBlockFreqInput2"));
         win->TriggerItem(QStringLiteral("mnuBlockFreqInputBoth"));
         QCOMPARE(Captions(area).mid(9), (QStringList{"Frequency Input 2", "Frequency Input 1"}));
-        QCOMPARE(Active(area), QStringLiteral("Frequency Input 2"));
+        QCOMPARE(ActiveCaption(win.w.get()), QStringLiteral("Frequency Input 2"));
         win->TriggerItem(QStringLiteral("mnuBlockFreqInput1"));
-        QCOMPARE(Active(area), QStringLiteral("Frequency Input 1"));
+        QCOMPARE(ActiveCaption(win.w.get()), QStringLiteral("Frequency Input 1"));
         QCOMPARE(Captions(area).size(), 11);
 
         // The window reached from the menu shows the current device.
         win.Device()->SetParamUpdate(37, 1);
         win->TriggerItem(QStringLiteral("mnuBlockDigitalInput(4)"));
-        BlockWindow *digital = ActiveWindow(area);
+        BlockWindow *digital = Active(win.w.get());
         QVERIFY(digital);
         digital->TimerUpdateScreen_Timer();
         QCOMPARE(digital->Label1(3)->text(), QStringLiteral("(37) Status"));
@@ -84,20 +69,34 @@ private slots:
         QCOMPARE(digital->Picture(QStringLiteral("Line6.X2")).toInt(), 3515);
     }
 
-    // "Calibrate Input" of an input window runs the menu item of its input.
+    // "Calibrate Input" of an input window runs Tools > Calibrate Inputs for
+    // its input: the calibration window opens once, and a second press brings it forward.
     void calibrateRunsTheToolsItem()
     {
         Window win;
         QVERIFY(win.Start());
+        QMdiArea *area = win->MdiArea();
+        win->TriggerItem(QStringLiteral("mnuBlockAnalogInput(3)"));
+        BlockWindow *analog = Active(win.w.get());
+        analog->Button(0)->click();
+        QCOMPARE(ActiveCaption(win.w.get()), QStringLiteral("Calibrate Analog Input 3"));
+        QCOMPARE(win->FormArgument(), quint8(3));
+        win->TriggerItem(QStringLiteral("mnuBlockFreqInputBoth"));
+        Active(win.w.get())->Button(0)->click();
+        QCOMPARE(ActiveCaption(win.w.get()), QStringLiteral("Calibrate Frequency Input 2"));
+        analog->Button(0)->click();
+        QCOMPARE(ActiveCaption(win.w.get()), QStringLiteral("Calibrate Analog Input 3"));
+        QCOMPARE(Captions(area),
+                 (QStringList{"Analog Input 3", "Calibrate Analog Input 3", "Frequency Input 1", "Frequency Input 2",
+                              "Calibrate Frequency Input 2"}));
+
+        // Every input asks for its own: 1 to 4 analog, 5 and 6 frequency.
         QList<int> items;
         win->SetItemHandler(QStringLiteral("mnuToolsCalInput"), [&](int n) { items.append(n); });
-        win->TriggerItem(QStringLiteral("mnuBlockAnalogInput(3)"));
-        ActiveWindow(win->MdiArea())->Button(0)->click();
-        win->TriggerItem(QStringLiteral("mnuBlockFreqInputBoth"));
-        ActiveWindow(win->MdiArea())->Button(0)->click();
         win->TriggerItem(QStringLiteral("mnuBlockFreqInput1"));
-        ActiveWindow(win->MdiArea())->Button(0)->click();
-        QCOMPARE(items, (QList<int>{3, 6, 5}));
+        Active(win.w.get())->Button(0)->click();
+        analog->Button(0)->click();
+        QCOMPARE(items, (QList<int>{5, 3}));
     }
 };
 

@@ -2,7 +2,7 @@
 // its window (find-or-open), and Both/All open what is missing.
 #include "BlockControls.h"
 #include "BlockWindow.h"
-#include "MainWindowFixture.h"
+#include "BlockMenuFixture.h"
 #include "TestMain.h"
 
 #include <QAction>
@@ -12,8 +12,7 @@
 using namespace MainFixture;
 
 namespace {
-QStringList Captions(QMdiArea *area) { return ShownCaptions(area); }
-QString Active(QMdiArea *area) { return ActiveCaption(area); }
+QString Active(QMdiArea *area) { return area->currentSubWindow()->widget()->windowTitle(); }
 } // namespace
 
 class TestMainOutputMenus : public QObject
