@@ -2,9 +2,11 @@
 #include "AppError.h"
 #include "BlockWindow.h"
 #include "FormAnalogOutputs.h"
+#include "FormAppCalcs.h"
 #include "FormAux.h"
 #include "FormFreqDigOutput.h"
 #include "FormLEDout.h"
+#include "FormLengthCalculator.h"
 #include "FormInternalLinks.h"
 #include "FormLogicSwitch.h"
 #include "FormPIDQXSetpointSum.h"
@@ -53,6 +55,8 @@ const Entry Entries[] = {
     Of<FormThresholds>(Threshold),
     Of<FormTimer>(Timer),
     Of<FormLogicSwitch>(LogicSwitch),
+    Of<FormAppCalcs>(AppCalcs),
+    Of<FormLengthCalculator>(LengthCalculator),
 };
 
 const Entry &EntryOf(Kind kind)
@@ -120,6 +124,11 @@ BlockWindow *Open(Kind kind, int instance, QMdiArea *area)
         Focus(MDIFormFunctions::FormAt(found));
         return window;
     }
+    return Present(Create(kind, instance), area);
+}
+
+BlockWindow *OpenApart(Kind kind, int instance, QMdiArea *area)
+{
     return Present(Create(kind, instance), area);
 }
 
