@@ -1,23 +1,39 @@
 #include "../comm/OnlineRig.h"
 #include "BlockControls.h"
 #include "BlockFixture.h"
+#include "FormFreqDigOutput.h"
 #include "FormLengthCalculator.h"
 #include "FormQXPIDLoop.h"
 #include "GlobalLinks.h"
 #include "MDIFormFunctions.h"
+#include "ParameterNumbers.h"
 #include "TestMain.h"
 
 using namespace BlockFixture;
 
 // The road of one edit, online against the simulated controller: a click on a
 // PID value, the editor, the store, the write, and the scan that brings the
-// controller's value back into the window; the same for a two-word value and
-// for a link made by a drop.
+// controller's value back into the window; the same for a two-word value, for
+// a link made by a drop and for the double click on the frequency/digital
+// output's mode switch.
 class TestOnlineEdit : public QObject
 {
     Q_OBJECT
     OnlineRig rig;
     std::unique_ptr<QWidget> mainWindow;
+
+    // Device 1 online, its controller in STOP; nullptr when it did not get there.
+    ClassQXPID *OnlineStopped()
+    {
+        ClassQXPID *set = rig.AddDevice(1);
+        Global::SetCurrentDeviceKey(set->Key());
+        rig.sim->SetParam(1, RUN_MODE_PARAM, 0);
+        rig.GoOnline(0);
+        const bool stopped = QTest::qWaitFor([&] {
+            return rig.machine->CommState() >= CommStateMachine::ONLINE_IDLE && set->ParamValue(RUN_MODE_PARAM) == 0;
+        }, 30000);
+        return stopped ? set : nullptr;
+    }
 
 private slots:
     void initTestCase()
@@ -102,12 +118,8 @@ private slots:
     // message and nothing is written.
     void dropReachesTheController()
     {
-        ClassQXPID *set = rig.AddDevice(1);
-        Global::SetCurrentDeviceKey(set->Key());
-        rig.sim->SetParam(1, RUN_MODE_PARAM, 0);
-        rig.GoOnline(0);
-        QTRY_VERIFY(rig.machine->CommState() >= CommStateMachine::ONLINE_IDLE);
-        QTRY_COMPARE(set->ParamValue(RUN_MODE_PARAM), 0);
+        ClassQXPID *set = OnlineStopped();
+        QVERIFY(set);
 
         FormQXPIDLoop one(1), two(2);
         Global::LinkDragDrop(two, Global::LinkControl::Label1, 0, {352, Global::LinkControl::Label1});
@@ -136,6 +148,49 @@ private slots:
         QTRY_VERIFY(rig.sim->Requests().size() >= seen + 5);
         QCOMPARE(int(rig.RequestsTo(1, 16).size()), writes);
         QCOMPARE(rig.sim->Param(1, 141), quint16(0));
+    }
+
+    // The mode switch of frequency/digital output 1: in STOP the double click
+    // flips the Mode, which reaches the controller and comes back with the
+    // scan; in RUN the stop-only Mode is left alone and nothing is written.
+    void freqDigSwitchReachesTheController()
+    {
+        ClassQXPID *set = OnlineStopped();
+        QVERIFY(set);
+        QVERIFY(set->ParamAttributes(111) & AttrStopOnly);
+
+        FormFreqDigOutput window;
+        window.show();
+        window.TimerUpdateScreen_Timer();
+        QCOMPARE(window.Label1(6)->Tag(), 111);
+        QCOMPARE(window.Text1(6)->text(), QStringLiteral("Freq"));
+        QTest::mouseDClick(window.Area(0), Qt::LeftButton);
+        QCOMPARE(set->ParamValue(111), 1);
+        QTRY_COMPARE_WITH_TIMEOUT(rig.sim->Param(1, 111), quint16(1), 30000);
+        QTRY_COMPARE_WITH_TIMEOUT(set->ParamWriteFlag(111), 0, 30000);
+        window.TimerUpdateScreen_Timer();
+        QCOMPARE(window.Text1(6)->text(), QStringLiteral("Digital"));
+
+        // What the controller holds comes back with the scan.
+        rig.sim->SetParam(1, 111, 0);
+        QTRY_COMPARE_WITH_TIMEOUT(set->ParamValue(111), 0, 30000);
+        window.TimerUpdateScreen_Timer();
+        QCOMPARE(window.Text1(6)->text(), QStringLiteral("Freq"));
+
+        // In RUN: no toggle, no message, no write.
+        rig.sim->SetParam(1, RUN_MODE_PARAM, 1);
+        QTRY_COMPARE_WITH_TIMEOUT(set->ParamValue(RUN_MODE_PARAM), 1, 30000);
+        const int writes = int(rig.RequestsTo(1, 16).size());
+        QTest::mouseDClick(window.Area(0), Qt::LeftButton);
+        QCOMPARE(set->ParamValue(111), 0);
+        QCOMPARE(set->ParamWriteFlag(111), 0);
+        QCOMPARE(OnlineRig::MessageTexts(), QStringList());
+        const int seen = int(rig.sim->Requests().size());
+        QTRY_VERIFY_WITH_TIMEOUT(rig.sim->Requests().size() >= seen + 5, 30000);
+        QCOMPARE(int(rig.RequestsTo(1, 16).size()), writes);
+        QCOMPARE(rig.sim->Param(1, 111), quint16(0));
+        window.TimerUpdateScreen_Timer();
+        QCOMPARE(window.Text1(6)->text(), QStringLiteral("Freq"));
     }
 };
 
