@@ -1,6 +1,7 @@
 #include "MDIFormMain.h"
 #include "MDIFormMainBlocks.h"
 #include "MDIFormMainBuilder.h"
+#include "MDIFormMainCalibration.h"
 #include "MDIFormMainFirmware.h"
 #include "ClassArvexQXDevices.h"
 #include "ClassMyHtmlHelp.h"
@@ -528,6 +529,7 @@ void MDIFormMain::ConnectHandlers()
     on("mnuLinkCancel", [](int) {});
     ConnectBlockWindows(*this);
     ConnectApplicationBuilder(*this);
+    ConnectCalibrationAssistants(*this);
     ConnectFirmware(*this);
     ConnectOnlineHandlers();
 

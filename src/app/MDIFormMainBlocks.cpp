@@ -248,6 +248,8 @@ void ConnectBlockWindows(MDIFormMain &main)
         {"mnuPIDBlockThreshold", "mnuPIDBThreshAll", BlockWindows::Threshold},
         {"mnuPIDOptTimer", "mnuPIDOptTimersAll", BlockWindows::Timer},
         {"mnuLogicSwitch", "mnuLogicSwAll", BlockWindows::LogicSwitch},
+        {"mnuPIDQXBlockRefSel", "mnuPIDQXBlockRefSelBoth", BlockWindows::RefSel},
+        {"mnuLogicGate", "mnuLogicGateAll", BlockWindows::LogicGate},
     };
     MDIFormMain *m = &main;
     for (const auto &k : kinds) {
@@ -269,6 +271,10 @@ void ConnectBlockWindows(MDIFormMain &main)
         BlockWindows::Focus(second);
     });
     main.SetItemHandler(QStringLiteral("mnuAux"), [m](int) { BlockWindows::Show(BlockWindows::Aux, m->MdiArea()); });
+    main.SetItemHandler(QStringLiteral("mnuPIDTurretLog"),
+                        [m](int) { BlockWindows::Show(BlockWindows::TurretLogic, m->MdiArea()); });
+    main.SetItemHandler(QStringLiteral("mnuBrakeLetoff"),
+                        [m](int) { BlockWindows::Show(BlockWindows::BrakeLetoff, m->MdiArea()); });
     main.SetItemHandler(QStringLiteral("mnuToolsIOSimulator"),
                         [m](int) { FormIOSimulator::ShowSimulator(m->MdiArea()); });
     main.SetItemHandler(QStringLiteral("mnuToolsVirtualSignalInput"),

@@ -4,14 +4,18 @@
 #include "FormAnalogOutputs.h"
 #include "FormAppCalcs.h"
 #include "FormAux.h"
+#include "FormBrakeLetoff.h"
 #include "FormFreqDigOutput.h"
 #include "FormLEDout.h"
 #include "FormLengthCalculator.h"
 #include "FormInternalLinks.h"
+#include "FormLogicGate.h"
 #include "FormLogicSwitch.h"
+#include "FormPIDQXRefSel.h"
 #include "FormPIDQXSetpointSum.h"
 #include "FormQXAccelDecel.h"
 #include "FormQXPIDLoop.h"
+#include "FormQXTurretLogic.h"
 #include "FormRelayOutputs.h"
 #include "FormSystem.h"
 #include "FormThresholds.h"
@@ -57,6 +61,10 @@ const Entry Entries[] = {
     Of<FormLogicSwitch>(LogicSwitch),
     Of<FormAppCalcs>(AppCalcs),
     Of<FormLengthCalculator>(LengthCalculator),
+    Of<FormPIDQXRefSel>(RefSel),
+    Of<FormLogicGate>(LogicGate),
+    Of<FormQXTurretLogic>(TurretLogic),
+    Of<FormBrakeLetoff>(BrakeLetoff),
 };
 
 const Entry &EntryOf(Kind kind)

@@ -30,6 +30,10 @@ enum Kind {
     LogicSwitch, // "Logic Switch " n, n = 1 to 4
     AppCalcs,    // "Application Calculators", one window with four tabs
     LengthCalculator, // "Length Calculator", one window
+    RefSel,      // "Reference Select " n, n = 1, 2
+    LogicGate,   // "Logic Gate " n, n = 1 to 4
+    TurretLogic, // "Turret Logic ", one window
+    BrakeLetoff, // "Brake Letoff", one window
 };
 
 // The caption of a kind's window for an instance (single windows ignore it).

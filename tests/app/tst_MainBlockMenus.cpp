@@ -4,7 +4,7 @@
 #include "BlockWindow.h"
 #include "FormModifyValue.h"
 #include "GlobalLinks.h"
-#include "MainWindowFixture.h"
+#include "BlockMenuFixture.h"
 #include "TestMain.h"
 
 #include <QAction>
@@ -23,38 +23,6 @@
 #include <QWindow>
 
 using namespace MainFixture;
-
-namespace {
-QStringList Captions(QMdiArea *area)
-{
-    QStringList out;
-    // The network window is loaded hidden at start-up; only shown windows count here.
-    for (QMdiSubWindow *sub : area->subWindowList())
-        if (!sub->isHidden())
-            out.append(sub->widget()->windowTitle());
-    return out;
-}
-QString ActiveCaption(MDIFormMain *main)
-{
-    QMdiSubWindow *sub = main->MdiArea()->currentSubWindow();
-    return sub && sub->widget() ? sub->widget()->windowTitle() : QString();
-}
-
-// The first parameter of the device whose block has this name.
-int FirstOfBlock(const ClassQXPID &device, const QString &name)
-{
-    for (int p = 0; p < device.ParamCountSoftware(); ++p)
-        if (device.ParamBlock(p) == name)
-            return p;
-    return -1;
-}
-
-BlockWindow *Active(MDIFormMain *main)
-{
-    QMdiSubWindow *sub = main->MdiArea()->currentSubWindow();
-    return sub ? qobject_cast<BlockWindow *>(sub->widget()) : nullptr;
-}
-} // namespace
 
 // The Function Blocks items of the block windows, from the main window; the
 // link pop-up on their labels and opening the block that owns a parameter.
@@ -302,6 +270,13 @@ private slots:
         QTest::newRow("Threshold 3") << "Threshold 3" << "Threshold 3";
         QTest::newRow("Timer 4") << "Timer 4" << "Timer 4";
         QTest::newRow("Logic Switch 2") << "Logic Switch 2" << "Logic Switch 2";
+        QTest::newRow("Reference Select 1") << "Reference Select 1" << "Reference Select 1";
+        QTest::newRow("Reference Select 2") << "Reference Select 2" << "Reference Select 2";
+        for (int n = 1; n <= 4; ++n)
+            QTest::addRow("Logic Gate %d", n) << QStringLiteral("Logic Gate %1").arg(n)
+                                              << QStringLiteral("Logic Gate %1").arg(n);
+        QTest::newRow("Turret Logic") << "Turret Logic" << "Turret Logic ";
+        QTest::newRow("Brake Letoff") << "Brake Letoff" << "Brake Letoff";
         QTest::newRow("no row: Processing Order") << "Processing Order" << "";
     }
     void openParentBlock()

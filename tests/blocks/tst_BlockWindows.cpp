@@ -134,6 +134,23 @@ private slots:
                                            << Range(345, 351)
                                            << QStringList{"Max Length (LSW)", "Max Length (MSW)", "Length/Rev",
                                                           "Revolutions", "Length (LSW)", "Length (MSW)", "Length Ratio"};
+        const QStringList refSel = {"Reference Select (MSB)", "Reference Select (LSB)", "Reference 0", "Reference 1",
+                                    "Reference 2", "Reference 3", "Output"};
+        QTest::newRow("reference select 1") << int(BlockWindows::RefSel) << 1 << "Reference Select 1"
+                                            << Range(207, 213) << refSel;
+        QTest::newRow("reference select 2") << int(BlockWindows::RefSel) << 2 << "Reference Select 2"
+                                            << Range(214, 220) << refSel;
+        // The logic gates' rows are read back in tst_LogicWindows: their Mode shapes the other rows.
+        QTest::newRow("turret logic")
+            << int(BlockWindows::TurretLogic) << 0 << "Turret Logic " << Range(371, 377) + Range(465, 469)
+            << QStringList{"Roll 1 Tension Enable", "Roll 2 Tension Enable", "Roll 1 Hold Speed", "Roll 2 Hold Speed",
+                           "Roll 1 Delayed Tension Enable", "Roll 2 Delayed Tension Enable", "PID Reset", "Roll 1 Run",
+                           "Roll 2 Run", "Roll 1 Speed Match", "Roll 2 Speed Match", "Diameter Reset"};
+        QTest::newRow("brake letoff")
+            << int(BlockWindows::BrakeLetoff) << 0 << "Brake Letoff" << Range(522, 529) + Range(531, 535)
+            << QStringList{"Stall", "Run", "Auto", "Emergency Stop", "Run Delay Mode", "Run Delay Time",
+                           "Stop Delay Mode", "Stop Delay Time", "Ramp Reset", "Ramp Bypass", "Torque Select",
+                           "Inertia Enable", "Brake Mode"};
     }
     void rowsShowTheirParameters()
     {
@@ -315,6 +332,10 @@ private slots:
         QTest::newRow("system") << int(BlockWindows::System) << "System.htm";
         QTest::newRow("application calculators") << int(BlockWindows::AppCalcs) << "html/Application Calculator.htm";
         QTest::newRow("length calculator") << int(BlockWindows::LengthCalculator) << "html/Length Calculator.htm";
+        QTest::newRow("reference selects") << int(BlockWindows::RefSel) << "html/Reference Select Blocks.htm";
+        QTest::newRow("logic gates") << int(BlockWindows::LogicGate) << "html/Logic Gate Blocks.htm";
+        QTest::newRow("turret logic") << int(BlockWindows::TurretLogic) << "html/Turret Block.htm";
+        QTest::newRow("brake letoff") << int(BlockWindows::BrakeLetoff) << "html/Brake Letoff.htm";
     }
     void helpTopics()
     {
