@@ -2,10 +2,12 @@
 #include "AppError.h"
 #include "BlockWindow.h"
 #include "FormAnalogOutputs.h"
+#include "FormAppCalcs.h"
 #include "FormAux.h"
 #include "FormBrakeLetoff.h"
 #include "FormFreqDigOutput.h"
 #include "FormLEDout.h"
+#include "FormLengthCalculator.h"
 #include "FormInternalLinks.h"
 #include "FormLogicGate.h"
 #include "FormLogicSwitch.h"
@@ -57,6 +59,8 @@ const Entry Entries[] = {
     Of<FormThresholds>(Threshold),
     Of<FormTimer>(Timer),
     Of<FormLogicSwitch>(LogicSwitch),
+    Of<FormAppCalcs>(AppCalcs),
+    Of<FormLengthCalculator>(LengthCalculator),
     Of<FormPIDQXRefSel>(RefSel),
     Of<FormLogicGate>(LogicGate),
     Of<FormQXTurretLogic>(TurretLogic),
@@ -128,6 +132,11 @@ BlockWindow *Open(Kind kind, int instance, QMdiArea *area)
         Focus(MDIFormFunctions::FormAt(found));
         return window;
     }
+    return Present(Create(kind, instance), area);
+}
+
+BlockWindow *OpenApart(Kind kind, int instance, QMdiArea *area)
+{
     return Present(Create(kind, instance), area);
 }
 
