@@ -39,6 +39,46 @@ void OpenAll(MDIFormMain &main, BlockWindows::Kind kind)
         OpenInstance(main, kind, n);
 }
 
+// Debug > Show All: a fixed set of windows. Its threshold and timer windows
+// are its own, apart from the menu's, so a second Show All makes no more.
+class ShowAllWindows : public QObject
+{
+public:
+    explicit ShowAllWindows(MDIFormMain &main)
+        : QObject(&main)
+        , m_main(main)
+    {
+    }
+
+    void Show()
+    {
+        QMdiArea *area = m_main.MdiArea();
+        // Input windows open through their items, once those have windows.
+        m_main.TriggerItem(QStringLiteral("mnuBlockAnalogInput(1)"));
+        OpenInstance(m_main, BlockWindows::AnalogOutput, 1);
+        BlockWindows::Show(BlockWindows::Aux, area, false);
+        m_main.TriggerItem(QStringLiteral("mnuBlockDigitalInput(1)"));
+        BlockWindows::Show(BlockWindows::FreqDigOutput1, area, false);
+        m_main.TriggerItem(QStringLiteral("mnuBlockFreqInput2"));
+        BlockWindows::Show(BlockWindows::InternalLinks, area, false);
+        OpenInstance(m_main, BlockWindows::RelayOutput, 1);
+        BlockWindows::Show(BlockWindows::System, area, false);
+        for (auto [kind, kept] : {std::pair{BlockWindows::Threshold, &m_threshold}, std::pair{BlockWindows::Timer, &m_timer}}) {
+            if (*kept) {
+                BlockWindows::Focus(*kept);
+                continue;
+            }
+            m_main.SetFormArgument(1);
+            *kept = BlockWindows::OpenApart(kind, 1, area);
+        }
+    }
+
+private:
+    MDIFormMain &m_main;
+    QPointer<BlockWindow> m_threshold;
+    QPointer<BlockWindow> m_timer;
+};
+
 // The link pop-up of the main window, as the link gestures see it.
 class MainLinkMenu : public QObject, public LinkMenuHost
 {
@@ -265,6 +305,13 @@ void ConnectBlockWindows(MDIFormMain &main)
     main.SetItemHandler(QStringLiteral("mnuShowIOList"), [m](int) { FormIOConnections::Open(m->MdiArea()); });
     main.SetItemHandler(QStringLiteral("mnuInternalLinks"),
                         [m](int) { BlockWindows::Show(BlockWindows::InternalLinks, m->MdiArea()); });
+    main.SetItemHandler(QStringLiteral("mnuBlockAppCalc"),
+                        [m](int) { BlockWindows::Show(BlockWindows::AppCalcs, m->MdiArea()); });
+    main.SetItemHandler(QStringLiteral("mnuPIDOptLenCalc"),
+                        [m](int) { BlockWindows::Show(BlockWindows::LengthCalculator, m->MdiArea()); });
+
+    auto *showAll = new ShowAllWindows(main);
+    main.SetItemHandler(QStringLiteral("mnuDebugShowall"), [showAll](int) { showAll->Show(); });
 
     // The link pop-up's items act on the Tags the last right click gave them.
     new MainLinkMenu(main);

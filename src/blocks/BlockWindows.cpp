@@ -3,12 +3,14 @@
 #include "BlockWindow.h"
 #include "FormAnalogInputs.h"
 #include "FormAnalogOutputs.h"
+#include "FormAppCalcs.h"
 #include "FormAux.h"
 #include "FormDigitalInputs.h"
 #include "FormBrakeLetoff.h"
 #include "FormFreqDigOutput.h"
 #include "FormFreqInput.h"
 #include "FormLEDout.h"
+#include "FormLengthCalculator.h"
 #include "FormInternalLinks.h"
 #include "FormLogicGate.h"
 #include "FormLogicSwitch.h"
@@ -64,6 +66,8 @@ const Entry Entries[] = {
     Of<FormDigitalInputs>(DigitalInput),
     Of<FormFreqInputOnly>(FreqInput1),
     Of<FormFreqInput>(FreqInput2),
+    Of<FormAppCalcs>(AppCalcs),
+    Of<FormLengthCalculator>(LengthCalculator),
     Of<FormPIDQXRefSel>(RefSel),
     Of<FormLogicGate>(LogicGate),
     Of<FormQXTurretLogic>(TurretLogic),
@@ -149,6 +153,11 @@ BlockWindow *Open(Kind kind, int instance, QMdiArea *area)
         Focus(MDIFormFunctions::FormAt(found));
         return window;
     }
+    return Present(Create(kind, instance), area);
+}
+
+BlockWindow *OpenApart(Kind kind, int instance, QMdiArea *area)
+{
     return Present(Create(kind, instance), area);
 }
 

@@ -117,6 +117,23 @@ private slots:
                                                 << logicSwitch;
         }
 
+        // Every page of the calculators, the hidden Roll Speed row (43) included.
+        QList<int> calcs = Range(190, 206) + Range(504, 521) + QList<int>{536, 530, 190, 190, 206, 506, 201, 202, 199};
+        const QStringList calcCaptions = {
+            "Line Speed", "Line Speed Sum", "Diameter Select", "Core Diameter", "Max Diameter", "Material Thickness",
+            "Revolutions", "Length/Rev", "External Dia Ratio", "Roll Speed", "Roll Speed Sum", "Core/Dia Ratio",
+            "Diameter", "Tension Setpoint", "Taper Diameter", "Taper Percentage", "Tension Demand",
+            "External Roll Speed", "Diameter Memory Reset", "Diameter/Max Ratio", "Inertia Comp", "Friction Comp",
+            "Pulse Threshold", "Pulse Torque Level", "Pulse Torque Time", "Diameter Torque", "Inertia Torque",
+            "Friction Torque", "Static Friction Torque", "Pulse Torque", "Total Torque", "Torque Sum", "Inertia Mode",
+            "Sensitivity", "Line Speed Status", "Dia. Torque Trim", "Zero Speed Threshold", "Line Speed", "Line Speed",
+            "Tension Demand", "Dia/Max Ratio", "Core/Dia Ratio", "Diameter", "Roll Speed"};
+        QTest::newRow("application calculators") << int(BlockWindows::AppCalcs) << 0 << "Application Calculators"
+                                                 << calcs << calcCaptions;
+        QTest::newRow("length calculator") << int(BlockWindows::LengthCalculator) << 0 << "Length Calculator"
+                                           << Range(345, 351)
+                                           << QStringList{"Max Length (LSW)", "Max Length (MSW)", "Length/Rev",
+                                                          "Revolutions", "Length (LSW)", "Length (MSW)", "Length Ratio"};
         const QStringList refSel = {"Reference Select (MSB)", "Reference Select (LSB)", "Reference 0", "Reference 1",
                                     "Reference 2", "Reference 3", "Output"};
         QTest::newRow("reference select 1") << int(BlockWindows::RefSel) << 1 << "Reference Select 1"
@@ -317,6 +334,8 @@ private slots:
         QTest::newRow("digital inputs") << int(BlockWindows::DigitalInput) << "html/Digital Inputs.htm";
         QTest::newRow("frequency input 1") << int(BlockWindows::FreqInput1) << "html/Frequency Inputs.htm";
         QTest::newRow("frequency input 2") << int(BlockWindows::FreqInput2) << "html/Frequency Inputs.htm";
+        QTest::newRow("application calculators") << int(BlockWindows::AppCalcs) << "html/Application Calculator.htm";
+        QTest::newRow("length calculator") << int(BlockWindows::LengthCalculator) << "html/Length Calculator.htm";
         QTest::newRow("reference selects") << int(BlockWindows::RefSel) << "html/Reference Select Blocks.htm";
         QTest::newRow("logic gates") << int(BlockWindows::LogicGate) << "html/Logic Gate Blocks.htm";
         QTest::newRow("turret logic") << int(BlockWindows::TurretLogic) << "html/Turret Block.htm";
