@@ -1,6 +1,7 @@
 #include "MDIFormMain.h"
 #include "MDIFormMainBlocks.h"
 #include "MDIFormMainBuilder.h"
+#include "MDIFormMainCheckout.h"
 #include "MDIFormMainFirmware.h"
 #include "ClassArvexQXDevices.h"
 #include "ClassMyHtmlHelp.h"
@@ -17,6 +18,7 @@
 #include "FormDebug.h"
 #include "FormGettingStarted.h"
 #include "FormNotes.h"
+#include "FormCheckOutMain.h"
 #include "FormCommError.h"
 #include "Global.h"
 #include "GlobalDeviceCommands.h"
@@ -529,6 +531,8 @@ void MDIFormMain::ConnectHandlers()
     ConnectBlockWindows(*this);
     ConnectApplicationBuilder(*this);
     ConnectFirmware(*this);
+    ConnectCheckout(*this);
+    on("mnuCheckoutCheckout", [this](int) { ShowCheckoutWindow(); });
     ConnectOnlineHandlers();
 
     for (QAction *action : std::as_const(m_items))
@@ -772,10 +776,7 @@ bool MDIFormMain::IsPortOpen() const { return m_machine && m_machine->PortOpen()
 
 void MDIFormMain::ShowGettingStartedTips() { FormGettingStarted::ShowModeless(); }
 
-void MDIFormMain::ShowCheckoutWindow()
-{
-    // The factory checkout window opens here, not modal.
-}
+void MDIFormMain::ShowCheckoutWindow() { FormCheckOutMain::ShowCheckout(MdiArea()); }
 
 void MDIFormMain::EmulateDevices()
 {
