@@ -1,6 +1,7 @@
 #include "MDIFormMain.h"
 #include "MDIFormMainBlocks.h"
 #include "MDIFormMainBuilder.h"
+#include "MDIFormMainCalibration.h"
 #include "MDIFormMainCheckout.h"
 #include "MDIFormMainFirmware.h"
 #include "ClassArvexQXDevices.h"
@@ -530,6 +531,7 @@ void MDIFormMain::ConnectHandlers()
     on("mnuLinkCancel", [](int) {});
     ConnectBlockWindows(*this);
     ConnectApplicationBuilder(*this);
+    ConnectCalibrationAssistants(*this);
     ConnectFirmware(*this);
     ConnectCheckout(*this);
     on("mnuCheckoutCheckout", [this](int) { ShowCheckoutWindow(); });

@@ -20,6 +20,7 @@
 #include <QMdiArea>
 #include <QMdiSubWindow>
 #include <QMenu>
+#include <QPointer>
 #include <QSet>
 
 namespace {
@@ -37,6 +38,46 @@ void OpenAll(MDIFormMain &main, BlockWindows::Kind kind)
     for (int n = 1; n <= BlockWindows::InstanceCount(kind); ++n)
         OpenInstance(main, kind, n);
 }
+
+// Debug > Show All: a fixed set of windows. Its threshold and timer windows
+// are its own, apart from the menu's, so a second Show All makes no more.
+class ShowAllWindows : public QObject
+{
+public:
+    explicit ShowAllWindows(MDIFormMain &main)
+        : QObject(&main)
+        , m_main(main)
+    {
+    }
+
+    void Show()
+    {
+        QMdiArea *area = m_main.MdiArea();
+        // Input windows open through their items, once those have windows.
+        m_main.TriggerItem(QStringLiteral("mnuBlockAnalogInput(1)"));
+        OpenInstance(m_main, BlockWindows::AnalogOutput, 1);
+        BlockWindows::Show(BlockWindows::Aux, area, false);
+        m_main.TriggerItem(QStringLiteral("mnuBlockDigitalInput(1)"));
+        BlockWindows::Show(BlockWindows::FreqDigOutput1, area, false);
+        m_main.TriggerItem(QStringLiteral("mnuBlockFreqInput2"));
+        BlockWindows::Show(BlockWindows::InternalLinks, area, false);
+        OpenInstance(m_main, BlockWindows::RelayOutput, 1);
+        BlockWindows::Show(BlockWindows::System, area, false);
+        for (auto [kind, kept] : {std::pair{BlockWindows::Threshold, &m_threshold}, std::pair{BlockWindows::Timer, &m_timer}}) {
+            if (*kept) {
+                BlockWindows::Focus(*kept);
+                continue;
+            }
+            m_main.SetFormArgument(1);
+            *kept = BlockWindows::OpenApart(kind, 1, area);
+        }
+    }
+
+private:
+    MDIFormMain &m_main;
+    QPointer<BlockWindow> m_threshold;
+    QPointer<BlockWindow> m_timer;
+};
 
 // The link pop-up of the main window, as the link gestures see it.
 class MainLinkMenu : public QObject, public LinkMenuHost
@@ -207,6 +248,8 @@ void ConnectBlockWindows(MDIFormMain &main)
         {"mnuPIDBlockThreshold", "mnuPIDBThreshAll", BlockWindows::Threshold},
         {"mnuPIDOptTimer", "mnuPIDOptTimersAll", BlockWindows::Timer},
         {"mnuLogicSwitch", "mnuLogicSwAll", BlockWindows::LogicSwitch},
+        {"mnuPIDQXBlockRefSel", "mnuPIDQXBlockRefSelBoth", BlockWindows::RefSel},
+        {"mnuLogicGate", "mnuLogicGateAll", BlockWindows::LogicGate},
     };
     MDIFormMain *m = &main;
     for (const auto &k : kinds) {
@@ -228,6 +271,10 @@ void ConnectBlockWindows(MDIFormMain &main)
         BlockWindows::Focus(second);
     });
     main.SetItemHandler(QStringLiteral("mnuAux"), [m](int) { BlockWindows::Show(BlockWindows::Aux, m->MdiArea()); });
+    main.SetItemHandler(QStringLiteral("mnuPIDTurretLog"),
+                        [m](int) { BlockWindows::Show(BlockWindows::TurretLogic, m->MdiArea()); });
+    main.SetItemHandler(QStringLiteral("mnuBrakeLetoff"),
+                        [m](int) { BlockWindows::Show(BlockWindows::BrakeLetoff, m->MdiArea()); });
     main.SetItemHandler(QStringLiteral("mnuToolsIOSimulator"),
                         [m](int) { FormIOSimulator::ShowSimulator(m->MdiArea()); });
     main.SetItemHandler(QStringLiteral("mnuToolsVirtualSignalInput"),
@@ -238,6 +285,13 @@ void ConnectBlockWindows(MDIFormMain &main)
     main.SetItemHandler(QStringLiteral("mnuShowIOList"), [m](int) { FormIOConnections::Open(m->MdiArea()); });
     main.SetItemHandler(QStringLiteral("mnuInternalLinks"),
                         [m](int) { BlockWindows::Show(BlockWindows::InternalLinks, m->MdiArea()); });
+    main.SetItemHandler(QStringLiteral("mnuBlockAppCalc"),
+                        [m](int) { BlockWindows::Show(BlockWindows::AppCalcs, m->MdiArea()); });
+    main.SetItemHandler(QStringLiteral("mnuPIDOptLenCalc"),
+                        [m](int) { BlockWindows::Show(BlockWindows::LengthCalculator, m->MdiArea()); });
+
+    auto *showAll = new ShowAllWindows(main);
+    main.SetItemHandler(QStringLiteral("mnuDebugShowall"), [showAll](int) { showAll->Show(); });
 
     // The link pop-up's items act on the Tags the last right click gave them.
     new MainLinkMenu(main);

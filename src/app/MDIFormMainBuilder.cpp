@@ -5,6 +5,8 @@
 #include "MDIFormMain.h"
 #include "MessageHost.h"
 #include "frmWizard.h"
+#include "FormCalibrateFAInputs.h"
+#include "MDIFormFunctions.h"
 
 #include <QAction>
 #include <QApplication>
@@ -73,4 +75,10 @@ void ConnectApplicationBuilder(MDIFormMain &main)
 {
     MDIFormMain *m = &main;
     main.SetItemHandler(QStringLiteral("mnuFormWizard"), [m](int) { BuildApplication(*m); });
+    // Tools > Calibrate Inputs: find-or-open, the argument handed only to a new window.
+    main.SetItemHandler(QStringLiteral("mnuToolsCalInput"), [m](int n) {
+        if (MDIFormFunctions::FindFormByCaption(FormCalibrateFAInputs::Caption(n)) == 0)
+            m->SetFormArgument(quint8(n));
+        FormCalibrateFAInputs::Open(n, m->MdiArea());
+    });
 }

@@ -1,7 +1,8 @@
 #pragma once
-// The main window's Build Application item: the builder, then what it asked for.
+// The main window's Build Application item (the builder, then what it asked for)
+// and the Calibrate Inputs items.
 
 class MDIFormMain;
 
-// Gives "Build Application" its handler.
+// Gives "Build Application" and "Calibrate Inputs" their handlers.
 void ConnectApplicationBuilder(MDIFormMain &main);

@@ -2,14 +2,20 @@
 #include "AppError.h"
 #include "BlockWindow.h"
 #include "FormAnalogOutputs.h"
+#include "FormAppCalcs.h"
 #include "FormAux.h"
+#include "FormBrakeLetoff.h"
 #include "FormFreqDigOutput.h"
 #include "FormLEDout.h"
+#include "FormLengthCalculator.h"
 #include "FormInternalLinks.h"
+#include "FormLogicGate.h"
 #include "FormLogicSwitch.h"
+#include "FormPIDQXRefSel.h"
 #include "FormPIDQXSetpointSum.h"
 #include "FormQXAccelDecel.h"
 #include "FormQXPIDLoop.h"
+#include "FormQXTurretLogic.h"
 #include "FormRelayOutputs.h"
 #include "FormSystem.h"
 #include "FormThresholds.h"
@@ -53,6 +59,12 @@ const Entry Entries[] = {
     Of<FormThresholds>(Threshold),
     Of<FormTimer>(Timer),
     Of<FormLogicSwitch>(LogicSwitch),
+    Of<FormAppCalcs>(AppCalcs),
+    Of<FormLengthCalculator>(LengthCalculator),
+    Of<FormPIDQXRefSel>(RefSel),
+    Of<FormLogicGate>(LogicGate),
+    Of<FormQXTurretLogic>(TurretLogic),
+    Of<FormBrakeLetoff>(BrakeLetoff),
 };
 
 const Entry &EntryOf(Kind kind)
@@ -120,6 +132,11 @@ BlockWindow *Open(Kind kind, int instance, QMdiArea *area)
         Focus(MDIFormFunctions::FormAt(found));
         return window;
     }
+    return Present(Create(kind, instance), area);
+}
+
+BlockWindow *OpenApart(Kind kind, int instance, QMdiArea *area)
+{
     return Present(Create(kind, instance), area);
 }
 

@@ -28,6 +28,12 @@ enum Kind {
     Threshold,   // "Threshold " n, n = 1 to 4
     Timer,       // "Timer " n, n = 1 to 4
     LogicSwitch, // "Logic Switch " n, n = 1 to 4
+    AppCalcs,    // "Application Calculators", one window with four tabs
+    LengthCalculator, // "Length Calculator", one window
+    RefSel,      // "Reference Select " n, n = 1, 2
+    LogicGate,   // "Logic Gate " n, n = 1 to 4
+    TurretLogic, // "Turret Logic ", one window
+    BrakeLetoff, // "Brake Letoff", one window
 };
 
 // The caption of a kind's window for an instance (single windows ignore it).
@@ -39,6 +45,8 @@ int InstanceCount(Kind kind);
 // otherwise a new window for the instance is made and shown, inside `area`
 // when one is given. Returns the window.
 BlockWindow *Open(Kind kind, int instance, QMdiArea *area);
+// A new window for the instance, made without looking for an open one.
+BlockWindow *OpenApart(Kind kind, int instance, QMdiArea *area);
 // Every instance in ascending order ("Both").
 void OpenAll(Kind kind, QMdiArea *area);
 // A single window: shown (made when needed) and, unless told not to, given the focus.

@@ -83,7 +83,11 @@ void ParamBoxMouseDown(ClassArvexQXDevices &devices, int button, int shift, qint
 
 qint32 RefreshParamBox(ClassArvexQXDevices &devices, ParamTextBox &box, int param)
 {
-    const QVariant key = CurrentDeviceKey();
+    return RefreshParamBox(devices, CurrentDeviceKey(), box, param);
+}
+
+qint32 RefreshParamBox(ClassArvexQXDevices &devices, const QVariant &key, ParamTextBox &box, int param)
+{
     const ClassQXPID *device = devices.Item(key);
     const bool inSet = InSet(device, param);
     const QString text = inSet ? devices.QXFormat(device->ParamValue(param), device->ParamAttributes(param), 0) : QString();

@@ -35,6 +35,8 @@ qint32 RefreshBlockRow(BlockWindow &window, int index, bool labelColour);
 // Text, state, tool tip and colour of one value box for parameter `param`
 // of the current device; returns the state.
 qint32 RefreshParamBox(ClassArvexQXDevices &devices, ParamTextBox &box, int param);
+// The same for the device under `key`.
+qint32 RefreshParamBox(ClassArvexQXDevices &devices, const QVariant &key, ParamTextBox &box, int param);
 
 // A stored colour (0x00BBGGRR) as a colour.
 QColor ColourOf(qint32 bgr);

@@ -1,0 +1,21 @@
+#include "MDIFormMainCalibration.h"
+#include "CalibrationAssistant.h"
+#include "ClassMyHtmlHelp.h"
+#include "MDIFormMain.h"
+
+#include <QPointer>
+
+void ConnectCalibrationAssistants(MDIFormMain &main)
+{
+    // The commands may outlive this main window (tests make several): they
+    // do nothing once it has gone.
+    QPointer<MDIFormMain> m(&main);
+    CalibrationAssistant::MainCommands commands;
+    commands.toggleComStatus = [m] { return m ? m->ToggleComStatus() : 0; };
+    commands.makeParamsPerm = [m](bool skipMessage) { return m ? m->MakeParamsPerm(skipMessage) : false; };
+    commands.showHelpTopic = [m](QWidget *owner, const QString &topic) {
+        if (m)
+            m->hHelp().HHDisplayTopicURL(owner, topic);
+    };
+    CalibrationAssistant::SetMainCommands(commands);
+}

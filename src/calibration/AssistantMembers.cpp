@@ -1,0 +1,446 @@
+#include "AssistantMembers.h"
+
+namespace AssistantMembers {
+
+using namespace Assistant;
+
+namespace {
+
+QString N(const char *array, int index) { return AssistantDesign::Name(QString::fromLatin1(array), index); }
+
+RowDesign R(const char *caption, RowSource source)
+{
+    RowDesign row;
+    row.caption = QString::fromUtf8(caption);
+    row.source = source;
+    return row;
+}
+
+RowDesign Fixed(int param, const char *caption) { return R(caption, RowSource::Param(param)); }
+RowDesign In(int entry, int property, const char *caption = "Calibration:")
+{
+    return R(caption, RowSource::InputOf(entry, property));
+}
+
+void Mark(QVector<RowDesign> &rows, std::initializer_list<int> which, bool RowDesign::*flag)
+{
+    for (int i : which)
+        rows[i].*flag = true;
+}
+
+// The label and value box of a row, and its volts label and box when asked.
+QStringList RowControls(const AssistantDesign &d, int row, bool volts)
+{
+    QStringList names = {AssistantDesign::Name(d.labelArray, row), AssistantDesign::Name(d.boxArray, row)};
+    if (volts)
+        names << N("labVolts", row) << N("txtVolts", row);
+    return names;
+}
+
+Capture Cap(const QString &button, const char *caption, int target, int fromRow)
+{
+    Capture c;
+    c.button = button;
+    c.caption = QString::fromUtf8(caption);
+    c.target = target;
+    c.source = Capture::FromRow;
+    c.row = fromRow;
+    return c;
+}
+
+Capture SetFromBox(const QString &button, int target, const char *box)
+{
+    Capture c;
+    c.button = button;
+    c.caption = QStringLiteral("Set");
+    c.target = target;
+    c.source = Capture::FromBox;
+    c.box = QString::fromLatin1(box);
+    c.set = true;
+    return c;
+}
+
+QVector<FocusRule> Focus(int steps) { return QVector<FocusRule>(steps + 1); }
+
+QString Prompt(const char *what)
+{
+    return QStringLiteral("In Order to use all of the features of the ") + QString::fromLatin1(what)
+           + QStringLiteral(" Calibration Screens, the Arvex QX must be Online. ");
+}
+
+} // namespace
+
+AssistantDesign Turret()
+{
+    AssistantDesign d;
+    d.name = QStringLiteral("FormCalibrateTurretWind");
+    d.caption = QStringLiteral("Calibrate Turret Winder");
+    d.tabStrip = QStringLiteral("tcCalc");
+    d.prompt = Prompt("Turret Winder");
+    d.tabs = QStringList{"Introduction",
+                         "Step 1: Collect System Info for the Winder",
+                         "Step 2: Collect System Info for the Line",
+                         "Step 3: Loadcell Input",
+                         "Step 4: Dancer Input",
+                         "Step 5: Line Speed Input",
+                         "Step 6: Winder Speeds",
+                         "Step 7: Dancer Adjustments",
+                         "Step 8: Loadcell Adjustments",
+                         "Step 9: Taper Tension",
+                         "Step 10: Make Parameters Permanent"};
+    d.focus = Focus(11);
+    d.focus[2] = FocusRule::IfVisible(N("txtCalc", 0));
+    d.focus[3] = FocusRule::IfVisible(N("txtCal", 19));
+    d.focus[4] = FocusRule::IfVisibleEnabled(N("txtCal", 0));
+    d.focus[5] = FocusRule::IfVisibleEnabled(N("txtCal", 4));
+    d.focus[6] = FocusRule::IfVisibleEnabled(N("txtCal", 9));
+    d.focus[7] = FocusRule::IfVisibleEnabled(N("txtCal", 26));
+    d.focus[8] = FocusRule::IfVisibleEnabled(N("txtCal", 13));
+    d.focus[9] = FocusRule::IfVisibleEnabled(N("txtCal", 38));
+    d.focus[10] = FocusRule::IfVisibleEnabled(N("txtCal", 24));
+    d.focus[11] = FocusRule::To(QStringLiteral("btnMakeParamsPerm"));
+
+    d.entries = Entries::Turret;
+    for (int box : {0, 1, 3, 4, 5, 10, 11, 12, 13, 8, 18})
+        d.entryBoxes << N("txtCalc", box);
+
+    enum { Line = 4, Feedback = 7 };
+    d.rows = QVector<RowDesign>(44);
+    d.rows[0] = In(Feedback, Cal0);
+    d.rows[1] = In(Feedback, Status, "Current Input Status**:");
+    d.rows[2] = In(Feedback, Cal100);
+    d.rows[3] = In(Feedback, Status);
+    d.rows[4] = In(Feedback, Cal0);
+    d.rows[5] = In(Feedback, Cal100);
+    d.rows[6] = In(Feedback, Bias, "Bias:");
+    d.rows[7] = In(Feedback, Gain, "Gain:");
+    d.rows[8] = In(Line, Status);
+    d.rows[9] = In(Line, Cal0);
+    d.rows[10] = In(Line, Cal100);
+    d.rows[11] = Fixed(36, "Digital Input 3:");
+    d.rows[12] = Fixed(37, "Digital Input 4:");
+    d.rows[13] = Fixed(359, "Dancer Position Setpoint:");
+    d.rows[14] = Fixed(34, "Roll 1 Tension Enable (Dig In 1):");
+    d.rows[15] = Fixed(36, "Roll 1 Run (Dig In 3):");
+    d.rows[16] = Fixed(193, "Core Diameter");
+    d.rows[17] = Fixed(194, "Maximum Diameter");
+    d.rows[18] = Fixed(89, "Frequency In 2 PPR");
+    d.rows[19] = Fixed(195, "Material Thickness");
+    d.rows[20] = Fixed(202, "Diameter:");
+    d.rows[21] = Fixed(370, "Integral Sat Status:");
+    d.rows[22] = Fixed(365, "PID Trim:");
+    d.rows[23] = Fixed(206, "Tension Setpoint:");
+    d.rows[24] = Fixed(204, "Taper Diameter Setpoint:");
+    d.rows[25] = Fixed(205, "Taper Percentage:");
+    d.rows[26] = Fixed(103, "Analog Output 1 Gain:");
+    d.rows[27] = Fixed(104, "Analog Output 2 Gain:");
+    for (int i : {28, 29, 30, 31, 40})
+        d.rows[i].exists = false;
+    d.rows[32] = Fixed(206, "Tension Setpoint:");
+    d.rows[33] = Fixed(353, "Proportional Gain:");
+    d.rows[34] = Fixed(354, "Integral Time:");
+    d.rows[35] = Fixed(197, "Length Per Revolution");
+    d.rows[36] = Fixed(34, "Roll 1 Tension Enable (Dig In 1):");
+    d.rows[37] = Fixed(36, "Roll 1 Run (Dig In 3):");
+    d.rows[38] = Fixed(353, "Proportional Gain:");
+    d.rows[39] = Fixed(354, "Integral Time:");
+    d.rows[41] = Fixed(202, "Diameter:");
+    d.rows[42] = Fixed(370, "Integral Sat Status:");
+    d.rows[43] = Fixed(365, "PID Trim:");
+    Mark(d.rows, {0, 1, 2, 3, 4, 5}, &RowDesign::volts);
+    Mark(d.rows, {22, 24, 25, 26, 27, 33, 34, 38, 39, 43}, &RowDesign::upDown);
+
+    d.functions = {371, 372, 465, 466, 190, 203, 359, 360, 249, 250};
+    d.check = {19, 371, CheckFailure::Untagged,
+               QStringLiteral("You must run the QX Builder for the Turret Winder Application before Calibrating.\r\n"),
+               0, QString()};
+    d.volts = {{{0, 1, 2}, Feedback, true, false}, {{3, 4, 5}, Feedback, true, false}};
+
+    d.captures = {Cap(N("btnCalc", 0), "0% Calibration", 0, 1), Cap(N("btnCal", 4), "0% Auto", 4, 3),
+                  Cap(N("btnCal", 5), "100% Auto", 5, 3),       Cap(N("btnCal", 9), "0% Auto", 9, 8),
+                  Cap(N("btnCal", 10), "100% Auto", 10, 8),     SetFromBox(N("btnCal", 18), 18, "txtCalc(14)")};
+
+    Loadcell lc;
+    lc.zeroRow = 0;
+    lc.statusRow = 1;
+    lc.fullRow = 2;
+    lc.fullLoad = N("txtCalc", 7);
+    lc.force = N("txtCalc", 8);
+    lc.maxStatus = N("txtCalc", 15);
+    lc.voltage = N("txtCalc", 16);
+    lc.setting = N("txtCalc", 17);
+    lc.fullLoadFrom = N("txtCalc", 10);
+    lc.empty = Loadcell::EitherForce;
+    lc.computeOnChange = false; // the recalculation runs it
+    lc.swapButton = QStringLiteral("btnSwapBiasGain");
+    d.loadcell = lc;
+
+    d.online = QStringList{N("btnCalc", 0)} + RowControls(d, 1, true)
+               + QStringList{"Label64", "btn100LoadcellCal", N("LabelPresentInput", 3)} + RowControls(d, 3, true)
+               + QStringList{N("btnCal", 4), N("btnCal", 5), N("LabelPresentInput", 8)} + RowControls(d, 8, false)
+               + QStringList{N("btnCal", 9), N("btnCal", 10), "btnMakeParamsPerm"};
+    return d;
+}
+
+AssistantDesign Ctcw()
+{
+    AssistantDesign d;
+    d.name = QStringLiteral("FormCalibrateCTCW");
+    d.caption = QStringLiteral("Calibrate CTCW");
+    d.tabStrip = QStringLiteral("tcCalCTCW");
+    d.prompt = Prompt("CTCW");
+    d.tabs = QStringList{"Introduction",
+                         "Step 1: Collect System Info",
+                         "Step 2: Load Cell Input",
+                         "Step 3: Line Speed Input",
+                         "Step 4: Diameter Input",
+                         "Step 5: Scaling Winder Drive",
+                         "Step 6: Initial Torque",
+                         "Step 7: Tension Adjustment",
+                         "Step 8: Inertia Torque",
+                         "Step 9: Loadcell Correction",
+                         "Step 10: Taper Tension",
+                         "Step 11: Parking Mode",
+                         "Step 12: Jog Mode",
+                         "Step 13: Make Parameters Permanent"};
+    d.diameterTab = 5;
+    d.labelArray = QStringLiteral("labCalCTCW");
+    d.boxArray = QStringLiteral("txtCalCTCW");
+    d.focus = Focus(14);
+    d.focus[2] = FocusRule::IfVisible(N("txtCalc", 0));
+    d.focus[3] = FocusRule::IfVisible(N("txtCalCTCW", 31));
+    d.focus[4] = FocusRule::IfVisible(N("txtCalCTCW", 0));
+    d.focus[6] = FocusRule::IfVisible(QStringLiteral("txt100PcntTorq"));
+    d.focus[7] = FocusRule::IfVisible(N("txtCalCTCW", 9));
+    d.focus[8] = FocusRule::IfVisible(N("txtCalCTCW", 13));
+    d.focus[9] = FocusRule::IfVisible(N("txtCalCTCW", 12));
+    d.focus[10] = FocusRule::IfVisible(N("txtCalCTCW", 18));
+    d.focus[11] = FocusRule::IfVisible(N("txtCalCTCW", 23));
+    d.focus[12] = FocusRule::IfVisible(N("txtCalCTCW", 28));
+    d.focus[13] = FocusRule::IfVisibleEnabled(N("txtCalCTCW", 30));
+    d.focus[14] = FocusRule::IfVisible(QStringLiteral("btnMakeParamsPerm"));
+    d.diameterFocus = {FocusRule::To(N("btnNav", 0)), FocusRule::IfVisible(N("txtCalCTCW", 40)),
+                       FocusRule::IfVisible(N("txtCalCTCW", 41)), FocusRule::IfVisible(N("txtCalCTCW", 43)),
+                       FocusRule::IfVisible(N("txtCalCTCW", 3))};
+
+    d.entries = Entries::Ctcw;
+    d.entryBoxes = QStringList{N("txtCalc", 0), N("txtCalc", 1), N("txtCalc", 3), N("txtCalc", 4), N("txtCalc", 5),
+                               N("txtCalc", 8), "Text2",        "txt100PcntTorq", "txtMaxTorq"};
+
+    enum { LoadCell = 4, Line = 5, Winder = 6, Output = 8, Diameter = 10 };
+    d.rows = QVector<RowDesign>(46);
+    d.rows[0] = In(Line, Cal0);
+    d.rows[1] = In(Line, Cal100);
+    d.rows[2] = In(Line, Status);
+    d.rows[3] = In(Winder, Cal0);
+    d.rows[4] = In(Winder, Cal100);
+    d.rows[5] = In(Winder, Status);
+    d.rows[6] = R("Winder Output Gain:", RowSource::GainOf(Output));
+    d.rows[7] = Fixed(203, "Tension Setpoint:");
+    d.rows[8] = Fixed(470, "Loadcell Enable:");
+    d.rows[9] = Fixed(515, "Static Friction Torque:");
+    d.rows[10] = Fixed(504, "External Roll Speed:");
+    d.rows[11] = Fixed(508, "Friction Compensation:");
+    d.rows[12] = Fixed(507, "Inertia Compensation:");
+    d.rows[13] = Fixed(203, "Tension Setpoint:");
+    d.rows[14] = Fixed(478, "Tension Feedback:");
+    d.rows[15] = Fixed(510, "Pulse Torque Level:");
+    d.rows[16] = Fixed(511, "Pulse Torque Time:");
+    d.rows[17] = Fixed(509, "Pulse Torque Threshold:");
+    d.rows[18] = Fixed(483, "Loadcell Trim Adjustment:");
+    d.rows[19] = Fixed(471, "Proportional Gain:");
+    d.rows[20] = Fixed(472, "Integral Time:");
+    d.rows[21] = Fixed(488, "Integral Saturation Status:");
+    d.rows[22] = Fixed(478, "Tension Feedback:");
+    d.rows[23] = Fixed(204, "Taper Diameter Setpoint:");
+    d.rows[24] = Fixed(205, "Taper Percentage:");
+    d.rows[25] = Fixed(34, "Jog Mode Input:");
+    d.rows[26] = Fixed(35, "CTCW Run Input:");
+    d.rows[27] = Fixed(36, "Stall Mode Input:");
+    d.rows[28] = Fixed(275, "Stall Mode Torque Level:");
+    d.rows[29] = Fixed(34, "Jog Mode Input:");
+    d.rows[30] = Fixed(359, "Jog Speed:");
+    d.rows[31] = In(LoadCell, Cal0);
+    d.rows[32] = In(LoadCell, Cal100);
+    d.rows[33] = In(LoadCell, Status, "Current Input Status**:");
+    d.rows[34] = Fixed(470, "Loadcell Enable:");
+    d.rows[35] = Fixed(193, "Core Diameter:");
+    d.rows[36] = Fixed(194, "Max Diameter:");
+    d.rows[37] = Fixed(536, "Diameter Torque Trim:");
+    d.rows[38] = In(Diameter, Status);
+    d.rows[39] = In(Diameter, Cal100);
+    d.rows[40] = In(Diameter, Cal0);
+    d.rows[41] = Fixed(195, "Material Thickness:");
+    d.rows[42] = Fixed(89, "Pulses Per Revolution:");
+    d.rows[43] = Fixed(195, "Material Thickness:");
+    d.rows[44] = Fixed(89, "Pulses Per Revolution:");
+    d.rows[45] = Fixed(197, "Length Per Revolution:");
+    Mark(d.rows, {0, 1, 2, 3, 4, 5, 31, 32, 33, 38, 39, 40}, &RowDesign::volts);
+    Mark(d.rows, {9, 11, 12, 13, 15, 16, 17, 18, 19, 20, 23, 24, 28, 30}, &RowDesign::upDown);
+    Mark(d.rows, {13}, &RowDesign::hideWhenLinked);
+
+    d.functions = {265, 266, 267, 359, 478, 190, 383, 203, 277, 132, 198};
+    d.check = {21, 267, CheckFailure::Warn,
+               QStringLiteral("It does not appear that the QX Builder was used to build the application, or the "
+                              "application was built manually. Some to the CTCW Calibrator features may not funtion "
+                              "properly."),
+               48, QStringLiteral("Warning!")};
+    d.volts = {{{0, 1, 2}, Line, false, true},
+               {{3, 4, 5}, Winder, false, true},
+               {{31, 32, 33}, LoadCell, false, true},
+               {{38, 39, 40}, Diameter, false, true}};
+
+    d.captures = {Cap(N("btnCalCTCW", 31), "0% Calibration", 31, 33), Cap(N("btnCalCTCW", 0), "0% Auto", 0, 2),
+                  Cap(N("btnCalCTCW", 1), "100% Auto", 1, 2),         Cap(N("btnCalCTCW", 3), "0% Auto", 3, 5),
+                  Cap(N("btnCalCTCW", 4), "100% Auto", 4, 5),         Cap(N("btnCalCTCW", 40), "0% Auto", 40, 38),
+                  Cap(N("btnCalCTCW", 39), "100% Auto", 39, 38)};
+
+    Loadcell lc;
+    lc.zeroRow = 31;
+    lc.statusRow = 33;
+    lc.fullRow = 32;
+    lc.fullLoad = QStringLiteral("Text1");
+    lc.force = QStringLiteral("Text2");
+    lc.maxStatus = QStringLiteral("Text4");
+    lc.voltage = QStringLiteral("Text5");
+    lc.setting = QStringLiteral("Text6");
+    lc.fullLoadFrom = N("txtCalc", 8);
+    lc.empty = Loadcell::Never;
+    d.loadcell = lc;
+
+    d.online = QStringList{"Frame5"} + RowControls(d, 33, true)
+               + QStringList{"Label64", "Text6", N("btnCalCTCW", 31), "btn100LoadcellCal", N("LabelPresentInput", 7)}
+               + RowControls(d, 2, true)
+               + QStringList{N("btnCalCTCW", 0), N("btnCalCTCW", 1), N("LabelPresentInput", 0)}
+               + RowControls(d, 5, true)
+               + QStringList{N("btnCalCTCW", 3), N("btnCalCTCW", 4), N("btnCalCTCW", 39), N("btnCalCTCW", 40)};
+    for (int row : {10, 14, 21, 22, 25, 26, 27, 30})
+        d.online += RowControls(d, row, false);
+    d.online << QStringLiteral("btnMakeParamsPerm");
+    return d;
+}
+
+AssistantDesign Brake()
+{
+    AssistantDesign d;
+    d.name = QStringLiteral("FormCalibrateBLO");
+    d.caption = QStringLiteral("Calibrate Brake Letoff");
+    d.tabStrip = QStringLiteral("tcCalc");
+    d.prompt = Prompt("Brake Letoff");
+    d.tabs = QStringList{"Introduction",
+                         "Step 1: Collect System Info",
+                         "Step 2: E/P Transducer",
+                         "Step 3: Loadcell Input",
+                         "Step 4: Line Speed Input",
+                         "Step 5: Diameter Calibration",
+                         "Step 6: Stall Torque",
+                         "Step 7: Run && Stop Delay Modes",
+                         "Step 8: E-Stop Adjustment",
+                         "Step 9: Manual Operation",
+                         "Step 10: Auto Operation",
+                         "Step 11: Auto Operation, Continued",
+                         "Step 12: Make Parameters Permanent"};
+    d.diameterTab = 6;
+    d.focus = Focus(13);
+    d.focus[2] = FocusRule::IfVisible(N("txtCalc", 0));
+    d.focus[3] = FocusRule::IfEnabledElse(N("btnSetQXOut", 0), N("btnNav", 1));
+    d.focus[4] = FocusRule::IfVisibleEnabled(N("txtCal", 0));
+    d.focus[5] = FocusRule::To(N("txtCal", 4));
+    d.focus[7] = FocusRule::To(QStringLiteral("Command3"));
+    d.focus[8] = FocusRule::IfVisible(N("txtCal", 18));
+    d.focus[9] = FocusRule::IfVisible(N("txtCal", 23));
+    d.focus[10] = FocusRule::IfVisible(N("txtCal", 27));
+    d.focus[11] = FocusRule::IfVisible(N("txtCal", 34));
+    d.focus[12] = FocusRule::IfVisible(N("txtCal", 36));
+    d.focus[13] = FocusRule::IfVisibleEnabled(QStringLiteral("btnMakeParamsPerm"));
+    d.diameterFocus = {FocusRule::To(N("btnNav", 1)), FocusRule::IfVisible(N("txtCal", 13)),
+                       FocusRule::IfVisible(N("txtCal", 11)), FocusRule::IfVisible(N("txtCal", 8)),
+                       FocusRule::IfVisible(N("txtCal", 6))};
+
+    d.entries = Entries::Brake;
+    d.entryBoxes =
+        QStringList{N("txtCalc", 0), N("txtCalc", 1), N("txtCalc", 2), N("txtCalc", 7), "Text2", "Text9", "Text12", "Text10"};
+
+    enum { LoadCell = 5, Line = 6, Letoff = 7, Diameter = 11 };
+    d.rows = QVector<RowDesign>(42);
+    d.rows[0] = In(LoadCell, Cal0);
+    d.rows[1] = In(LoadCell, Status, "Current Input Status**:");
+    d.rows[2] = In(LoadCell, Cal100);
+    d.rows[3] = In(Line, Status);
+    d.rows[4] = In(Line, Cal0);
+    d.rows[5] = In(Line, Cal100);
+    d.rows[6] = R("Calibration:", RowSource::OffsetOf(Letoff, 2));
+    d.rows[7] = R("Calibration:", RowSource::OffsetOf(Letoff, 4));
+    d.rows[8] = Fixed(195, "Material Thickness:");
+    d.rows[9] = Fixed(89, "Pulses Per Revolution:");
+    d.rows[10] = Fixed(197, "Length Per Revolution:");
+    d.rows[11] = Fixed(195, "Material Thickness:");
+    d.rows[12] = Fixed(89, "Pulses Per Revolution:");
+    d.rows[13] = In(Diameter, Cal0);
+    d.rows[14] = In(Diameter, Cal100);
+    d.rows[15] = In(Diameter, Status);
+    d.rows[16] = Fixed(34, "Stall Input:");
+    d.rows[17] = Fixed(209, "Stall Torque:");
+    d.rows[18] = Fixed(526, "Run Delay Mode:");
+    d.rows[19] = Fixed(527, "Run Delay Time:");
+    d.rows[20] = Fixed(528, "Stop Delay Mode:");
+    d.rows[21] = Fixed(529, "Stop Delay Time:");
+    d.rows[22] = Fixed(530, "Zero Speed Setpoint:");
+    d.rows[23] = Fixed(273, "E-Stop Torque:");
+    d.rows[24] = Fixed(35, "Run Input:");
+    d.rows[25] = Fixed(36, "Auto Input:");
+    d.rows[26] = Fixed(37, "E-Stop Input:");
+    d.rows[27] = Fixed(526, "Run Delay Mode:");
+    d.rows[28] = Fixed(209, "Stall Torque:");
+    d.rows[29] = Fixed(210, "Initial Run");
+    d.rows[30] = Fixed(258, "Accel Time:");
+    d.rows[31] = Fixed(260, "Decel Time:");
+    d.rows[32] = Fixed(36, "Auto Input:");
+    d.rows[33] = Fixed(35, "Run Input:");
+    d.rows[34] = Fixed(210, "Initial Run Torque:");
+    d.rows[35] = Fixed(209, "Stall Torque:");
+    d.rows[36] = Fixed(507, "Inertia Compensation:");
+    d.rows[37] = Fixed(258, "Accel Time:");
+    d.rows[38] = Fixed(260, "Decel Time:");
+    d.rows[39] = Fixed(470, "PID 1 Enable:");
+    d.rows[40] = Fixed(471, "Prop Gain:");
+    d.rows[41] = Fixed(472, "Integral Time:");
+    Mark(d.rows, {0, 1, 2, 3, 4, 5, 13, 14, 15}, &RowDesign::volts);
+    Mark(d.rows, {17, 19, 21, 22, 23, 28, 29, 30, 31, 34, 35, 36, 37, 38, 40, 41}, &RowDesign::upDown);
+    Mark(d.rows, {17, 23, 28, 29, 30, 31, 34, 35, 36, 37, 38, 40, 41}, &RowDesign::hideWhenLinked);
+
+    d.functions = {522, 523, 524, 525, 247, 478, 190, 504, 535, 535, 277, 198};
+    d.check = {19, 522, CheckFailure::Zero,
+               QStringLiteral("You must run the QX Builder for the Brake Letoff Application before Calibrating.\r\n"), 0,
+               QString()};
+    d.volts = {{{0, 1, 2}, -1, true, false}, {{3, 4, 5}, Line, false, true}, {{13, 14, 15}, Diameter, false, true}};
+
+    Capture letoffZero;
+    letoffZero.button = N("btnCal", 6);
+    letoffZero.caption = QStringLiteral("0% Auto");
+    letoffZero.target = 6;
+    letoffZero.source = Capture::FromStatus;
+    letoffZero.entry = Letoff;
+    d.captures = {Cap(N("btnCalc", 0), "0% Calibration", 0, 1), Cap(N("btnCal", 4), "0% Auto", 4, 3),
+                  Cap(N("btnCal", 5), "100% Auto", 5, 3),       letoffZero,
+                  SetFromBox(N("btnCal", 7), 7, "Text11"),       Cap(N("btnCal", 13), "0% Auto", 13, 15),
+                  Cap(N("btnCal", 14), "100% Auto", 14, 15)};
+
+    Loadcell lc;
+    lc.fullLoad = QStringLiteral("Text1");
+    lc.force = QStringLiteral("Text2");
+    lc.maxStatus = QStringLiteral("Text4");
+    lc.voltage = QStringLiteral("Text5");
+    lc.setting = QStringLiteral("Text6");
+    lc.fullLoadFrom = N("txtCalc", 7);
+    lc.empty = Loadcell::CalibratingForce;
+    d.loadcell = lc;
+
+    d.online = QStringList{N("btnSetQXOut", 0), N("btnSetQXOut", 1), N("btnCalc", 0)} + RowControls(d, 1, true)
+               + QStringList{"Text6", "Label64", "btn100LoadcellCal", N("LabelPresentInput", 3)}
+               + RowControls(d, 3, true) + QStringList{N("btnCal", 4), N("btnCal", 5), "btnMakeParamsPerm"};
+    d.helpTopic = QStringLiteral("html\\BLO Overview.htm");
+    return d;
+}
+
+} // namespace AssistantMembers

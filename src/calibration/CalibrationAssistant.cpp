@@ -1,0 +1,514 @@
+#include "CalibrationAssistant.h"
+#include "BlockControls.h"
+#include "BlockWindow.h"
+#include "BlockWindows.h"
+#include "CalibrationTabStrip.h"
+#include "ClassArvexQXDevices.h"
+#include "ClassMyHtmlHelp.h"
+#include "ClassQXPID.h"
+#include "Devices.h"
+#include "Global.h"
+#include "GlobalDevices.h"
+#include "GlobalHelp.h"
+#include "HoldButton.h"
+#include "MDIFormFunctions.h"
+#include "ParameterSetHost.h"
+#include "StepIcons.h"
+
+#include <QCloseEvent>
+#include <QGroupBox>
+#include <QHash>
+#include <QLabel>
+#include <QLineEdit>
+#include <QMdiArea>
+#include <QMdiSubWindow>
+#include <QPushButton>
+#include <QTimer>
+
+using namespace Assistant;
+
+namespace {
+
+// The window's design, in twips.
+constexpr int WindowWidth = 9780;
+constexpr int WindowHeight = 7215;
+constexpr int StripWidth = 9735;
+constexpr int StripHeight = 6290;
+constexpr int FrameLeft = 120;
+constexpr int FrameTop = 1250;
+constexpr int FrameWidth = 9495;
+constexpr int FrameHeight = 4935;
+constexpr int NavTop = 6310;
+constexpr int NavWidth = 3155;
+constexpr int NavHeight = 375;
+constexpr int NavLefts[3] = {6480, 3270, 60}; // Close, Next, Previous
+constexpr int ScreenInterval = 500;
+
+CalibrationAssistant::MainCommands &Commands()
+{
+    static CalibrationAssistant::MainCommands commands;
+    return commands;
+}
+
+// The force ratio of each assistant, kept for the program's run.
+QHash<QString, double> &Ratios()
+{
+    static QHash<QString, double> ratios;
+    return ratios;
+}
+
+} // namespace
+
+void CalibrationAssistant::SetMainCommands(const MainCommands &commands) { Commands() = commands; }
+
+void CalibrationAssistant::Quietly(const std::function<void()> &statement)
+{
+    try {
+        statement();
+    } catch (...) {
+    }
+}
+
+bool CalibrationAssistant::IsOnline() { return Global::ParameterHost().IsPortOpen(); }
+
+CalibrationAssistant::CalibrationAssistant(const AssistantDesign &design, QWidget *parent,
+                                           ClassArvexQXDevices *devices)
+    : QWidget(parent), m_design(design), m_devices(devices ? devices : &Global::MainDevices().AvxQx())
+{
+    setObjectName(design.name);
+    setWindowTitle(design.caption);
+    setAttribute(Qt::WA_DeleteOnClose);
+    MDIFormFunctions::RegisterForm(this);
+    // The device current now is the one this window works on until it closes.
+    Quietly([&] {
+        if (const ClassQXPID *device = m_devices->Item(Global::CurrentDeviceKey()))
+            m_key = device->Key();
+    });
+    BuildFrame();
+}
+
+CalibrationAssistant::~CalibrationAssistant()
+{
+    // A window destroyed without a close event still keeps what was typed.
+    if (!m_closed)
+        Quietly([&] { SaveCalEntries(); });
+}
+
+QList<CalibrationAssistant *> CalibrationAssistant::OpenAssistants()
+{
+    QList<CalibrationAssistant *> open;
+    for (QWidget *w : MDIFormFunctions::Forms())
+        if (auto *a = qobject_cast<CalibrationAssistant *>(w))
+            open.append(a);
+    return open;
+}
+
+void CalibrationAssistant::Present(CalibrationAssistant *window, QMdiArea *area)
+{
+    if (area) {
+        QMdiSubWindow *sub = area->addSubWindow(window, Qt::SubWindow | Qt::MSWindowsFixedSizeDialogHint
+                                                            | Qt::WindowTitleHint | Qt::WindowSystemMenuHint
+                                                            | Qt::WindowCloseButtonHint);
+        sub->setAttribute(Qt::WA_DeleteOnClose);
+        sub->show();
+        area->setActiveSubWindow(sub);
+    } else {
+        window->show();
+    }
+}
+
+void CalibrationAssistant::Focus(CalibrationAssistant *window) { BlockWindows::Focus(window); }
+
+ClassQXPID *CalibrationAssistant::Device()
+{
+    ClassQXPID *device = nullptr;
+    if (!m_key.isNull())
+        Quietly([&] { device = m_devices->Item(m_key); });
+    if (!device && !m_deviceGoneSaid) {
+        m_deviceGoneSaid = true;
+        Global::ShowMessage(QStringLiteral("The device this window was opened for is no longer loaded.")
+                                + QStringLiteral("\r\n")
+                                + QStringLiteral("Nothing more is read or written from this window."),
+                            MessageStyle::Exclamation, m_design.caption);
+    }
+    return device;
+}
+
+// ---------------------------------------------------------------- controls
+
+QWidget *CalibrationAssistant::Control(const QString &name) const
+{
+    if (name.isEmpty())
+        return nullptr;
+    return findChild<QWidget *>(name);
+}
+
+QGroupBox *CalibrationAssistant::Page(int tab) const
+{
+    return tab >= 1 && tab < m_pages.size() ? m_pages[tab] : nullptr;
+}
+
+QPushButton *CalibrationAssistant::NavButton(int index) const
+{
+    return index >= 0 && index < m_nav.size() ? m_nav[index] : nullptr;
+}
+
+void CalibrationAssistant::PlaceControl(QWidget *control, const Place &place) const
+{
+    QWidget *parent = nullptr;
+    if (!place.frame.isEmpty())
+        parent = Control(place.frame);
+    if (!parent)
+        parent = Page(place.tab);
+    if (!parent)
+        parent = m_parking;
+    if (control->parentWidget() != parent) {
+        const bool hidden = control->isHidden() && control->testAttribute(Qt::WA_WState_ExplicitShowHide);
+        control->setParent(parent);
+        if (!hidden)
+            control->show();
+    }
+    if (!place.at.isNull())
+        control->setGeometry(Twips::Px(place.at));
+}
+
+QLineEdit *CalibrationAssistant::Box(const QString &name) const { return ControlAs<QLineEdit>(name); }
+
+void CalibrationAssistant::BuildFrame()
+{
+    setFixedSize(Twips::Px(QSize(WindowWidth, WindowHeight)));
+
+    m_tabs = new CalibrationTabStrip(this);
+    m_tabs->setObjectName(m_design.tabStrip);
+    m_tabs->SetImageList(StepIcons::Pictures());
+    m_tabs->SetStripSize(Twips::Px(StripWidth), Twips::Px(StripHeight));
+    for (const QString &caption : m_design.tabs)
+        m_tabs->AddTab(caption);
+    for (int t = 1; t <= m_tabs->TabCount(); ++t)
+        m_tabs->SetTabIcon(t, IconUntouched);
+    connect(m_tabs, &CalibrationTabStrip::TabSelected, this, [this](int tab) { tcCalc_TabSelected(tab); });
+
+    m_parking = new QWidget(this);
+    m_parking->setObjectName(QStringLiteral("Parking"));
+    m_parking->hide();
+
+    m_pages.resize(m_design.StepCount() + 1);
+    for (int n = 1; n <= m_design.StepCount(); ++n) {
+        const QString title = n - 1 < m_design.frames.size() ? m_design.frames[n - 1] : m_design.tabs[n - 1];
+        auto *page = new QGroupBox(title, this);
+        page->setObjectName(AssistantDesign::Name(QStringLiteral("fraSteps"), n));
+        page->setGeometry(Twips::Px(QRect(FrameLeft, FrameTop, FrameWidth, FrameHeight)));
+        page->hide();
+        page->setEnabled(false);
+        m_pages[n] = page;
+    }
+
+    const char *captions[3] = {"Close", "Next>>", "<< Previous"};
+    for (int i = 0; i < 3; ++i) {
+        auto *b = new QPushButton(QString::fromLatin1(captions[i]), this);
+        b->setObjectName(AssistantDesign::Name(QStringLiteral("btnNav"), i));
+        b->setGeometry(Twips::Px(QRect(NavLefts[i], NavTop, NavWidth, NavHeight)));
+        connect(b, &QPushButton::clicked, this, [this, i] { btnNav_Click(i); });
+        m_nav.append(b);
+    }
+
+    // The last step's finish: the button and the closing text.
+    if (QGroupBox *last = Page(m_design.StepCount())) {
+        auto *finished = new QGroupBox(QStringLiteral("Finished!"), last);
+        finished->setObjectName(QStringLiteral("fraFinished"));
+        finished->setGeometry(Twips::Px(QRect(240, 600, 9000, 2400)));
+        m_makePerm = new QPushButton(QStringLiteral("Make Parameters Permanent?"), finished);
+        m_makePerm->setObjectName(QStringLiteral("btnMakeParamsPerm"));
+        m_makePerm->setGeometry(Twips::Px(QRect(3000, 400, 3000, 495)));
+        connect(m_makePerm, &QPushButton::clicked, this, [this] { btnMakeParamsPerm_Click(); });
+        auto *text = new QLabel(m_design.finishedText, finished);
+        text->setObjectName(QStringLiteral("lblFinished"));
+        text->setWordWrap(true);
+        text->setAlignment(Qt::AlignHCenter | Qt::AlignTop);
+        text->setGeometry(Twips::Px(QRect(240, 1100, 8520, 1100)));
+    }
+
+    m_tmrUpdateScreen = new QTimer(this);
+    m_tmrUpdateScreen->setObjectName(QStringLiteral("tmrUpdateScreen"));
+    m_tmrUpdateScreen->setInterval(ScreenInterval);
+    connect(m_tmrUpdateScreen, &QTimer::timeout, this, [this] { tmrUpdateScreen_Timer(); });
+    m_tmrAdjParamUp = new QTimer(this);
+    m_tmrAdjParamUp->setObjectName(QStringLiteral("tmrAdjParamUp"));
+    m_tmrAdjParamUp->setInterval(ScreenInterval);
+    connect(m_tmrAdjParamUp, &QTimer::timeout, this, [this] { tmrAdjParamUp_Timer(); });
+    m_tmrAdjParamDn = new QTimer(this);
+    m_tmrAdjParamDn->setObjectName(QStringLiteral("tmrAdjParamDn"));
+    m_tmrAdjParamDn->setInterval(ScreenInterval);
+    connect(m_tmrAdjParamDn, &QTimer::timeout, this, [this] { tmrAdjParamDn_Timer(); });
+}
+
+// ---------------------------------------------------------------- opening
+
+void CalibrationAssistant::Open()
+{
+    BuildRows();
+    BuildCaptures();
+    BuildLoadcell();
+    // An entry box the assistant did not build still keeps its entry.
+    for (const QString &name : m_design.entryBoxes)
+        if (!Box(name)) {
+            auto *box = new QLineEdit(m_parking);
+            box->setObjectName(name);
+            PlaceControl(box, m_design.places.value(name));
+        }
+    Arrange();
+
+    if (!IsOnline())
+        AskToGoOnline();
+    m_tabs->SelectTab(1);
+    ShowStep(1);
+
+    if (const ClassQXPID *device = Device()) {
+        m_io = IODiscovery::FindApplicationIO(*device, m_design);
+        if (m_io.failed)
+            Global::ShowMessage(m_design.check.message, m_design.check.style, m_design.check.caption);
+    } else {
+        m_io.rowTags.resize(m_design.rows.size());
+        m_io.rowParams = QVector<int>(m_design.rows.size(), IODiscovery::NoParam);
+        m_io.functionIO = QVector<int>(m_design.functions.size(), 0);
+    }
+    TagRows();
+    LoadCalEntries();
+    LastOpeningStep();
+    m_tmrUpdateScreen->start();
+}
+
+void CalibrationAssistant::AskToGoOnline()
+{
+    const int answer = Global::ShowMessage(m_design.prompt + QStringLiteral("\r\nGo Online?"),
+                                           MessageStyle::YesNo + MessageStyle::Question, QString());
+    if (answer == MessageStyle::Yes) {
+        if (Commands().toggleComStatus)
+            Commands().toggleComStatus();
+    } else {
+        Global::ShowMessage(QStringLiteral("Some of the features will be disabled."), MessageStyle::Exclamation,
+                            QString());
+    }
+}
+
+void CalibrationAssistant::TagRows()
+{
+    for (int i = 0; i < m_rows.size(); ++i) {
+        Row &row = m_rows[i];
+        const std::optional<int> tag = i < m_io.rowTags.size() ? m_io.rowTags[i] : std::nullopt;
+        row.param = i < m_io.rowParams.size() ? m_io.rowParams[i] : IODiscovery::NoParam;
+        if (!tag)
+            continue;
+        row.tag = QString::number(*tag);
+        if (row.label)
+            row.label->setText(QLatin1Char('(') + row.tag + QStringLiteral(") ") + row.label->text());
+    }
+}
+
+// ---------------------------------------------------------------- steps
+
+void CalibrationAssistant::tcCalc_TabSelected(int tab) { ShowStep(tab); }
+
+void CalibrationAssistant::ShowStep(int step)
+{
+    const int n = m_design.StepCount();
+    if (step < 1 || step > n)
+        step = 1;
+    if (step != m_lastShownStep) {
+        Quietly([&] {
+            if (m_lastShownStep != 0)
+                m_tabs->SetTabIcon(m_lastShownStep, step == m_lastShownStep + 1 ? IconDone : IconUntouched);
+            m_tabs->SetTabIcon(step, IconCurrent);
+        });
+    }
+    int method = -1;
+    for (int i = 1; i <= n; ++i) {
+        QGroupBox *page = m_pages[i];
+        Quietly([&] {
+            if (i == step) {
+                page->move(Twips::Px(FrameLeft), Twips::Px(FrameTop));
+                page->setEnabled(true);
+                page->show();
+                page->raise();
+                if (i == m_design.diameterTab)
+                    method = ShowDiameterMethod();
+            } else {
+                page->hide();
+                page->setEnabled(false);
+            }
+        });
+    }
+    Quietly([&] {
+        m_nav[2]->setEnabled(step > 1);
+        m_nav[1]->setEnabled(step < n);
+        m_nav[0]->setEnabled(true);
+    });
+    Quietly([&] { OnShowStep(step); });
+    Quietly([&] {
+        if (step == m_design.diameterTab) {
+            if (method >= 0 && method < m_design.diameterFocus.size())
+                GiveFocus(m_design.diameterFocus[method]);
+        } else if (step < m_design.focus.size()) {
+            GiveFocus(m_design.focus[step]);
+        }
+    });
+    m_lastShownStep = step;
+}
+
+void CalibrationAssistant::GiveFocus(const FocusRule &rule)
+{
+    auto holds = [&](QWidget *w) {
+        // The control's own flags (and its frames' within the window), not its page's.
+        return w && (!rule.ifVisible || w->isVisibleTo(this))
+               && (!rule.ifEnabled || !w->testAttribute(Qt::WA_ForceDisabled));
+    };
+    QWidget *control = Control(rule.control);
+    if (holds(control)) {
+        control->setFocus();
+        return;
+    }
+    if (QWidget *other = Control(rule.otherwise))
+        other->setFocus();
+}
+
+void CalibrationAssistant::btnNav_Click(int index)
+{
+    Quietly([&] { SaveCalEntries(); });
+    switch (index) {
+    case 0:
+        CloseWindow();
+        break;
+    case 1: {
+        const int s = m_tabs->SelectedTab();
+        if (!ValidateStep(s))
+            return;
+        m_tabs->SelectTab(s + 1);
+        break;
+    }
+    case 2: {
+        const int s = m_tabs->SelectedTab();
+        m_tabs->SelectTab(std::max(1, s - 1));
+        break;
+    }
+    default:
+        break;
+    }
+}
+
+bool CalibrationAssistant::ValidateStep(int) { return true; }
+
+void CalibrationAssistant::btnMakeParamsPerm_Click()
+{
+    Quietly([&] { SaveCalEntries(); });
+    Quietly([&] { BeforeMakePermanent(); });
+    if (Commands().makeParamsPerm)
+        Commands().makeParamsPerm(false);
+    CloseWindow();
+}
+
+void CalibrationAssistant::ShowHelpTopic()
+{
+    if (Commands().showHelpTopic)
+        Commands().showHelpTopic(this, m_design.helpTopic);
+    else
+        Global::Help().HHDisplayTopicURL(this, m_design.helpTopic);
+}
+
+void CalibrationAssistant::EnableOnlineControls(bool enabled)
+{
+    for (const QString &name : m_design.online)
+        if (QWidget *w = Control(name))
+            w->setEnabled(enabled);
+}
+
+// ---------------------------------------------------------------- entries
+
+void CalibrationAssistant::SaveCalEntries()
+{
+    ClassQXPID *device = Device();
+    if (!device)
+        return;
+    for (int i = 0; i < m_design.entryBoxes.size(); ++i)
+        if (QLineEdit *box = Box(m_design.entryBoxes[i]))
+            Quietly([&] { SetEntry(*device, m_design.entries, i, box->text()); });
+}
+
+void CalibrationAssistant::LoadCalEntries()
+{
+    for (int i = 0; i < m_design.entryBoxes.size(); ++i) {
+        ClassQXPID *device = Device();
+        if (!device)
+            return;
+        QString text;
+        Quietly([&] { text = Entry(*device, m_design.entries, i); });
+        if (QLineEdit *box = Box(m_design.entryBoxes[i]))
+            box->setText(text);
+    }
+}
+
+double CalibrationAssistant::ForceRatio() const { return Ratios().value(m_design.name, 0.0); }
+
+void CalibrationAssistant::SetForceRatio(double ratio) { Ratios()[m_design.name] = ratio; }
+
+// ---------------------------------------------------------------- closing
+
+void CalibrationAssistant::CloseWindow()
+{
+    if (auto *sub = qobject_cast<QMdiSubWindow *>(parentWidget()))
+        sub->close();
+    else
+        close();
+}
+
+void CalibrationAssistant::Closing()
+{
+    if (m_closed)
+        return;
+    m_closed = true;
+    Quietly([&] { SaveCalEntries(); });
+    Quietly([&] { BeforeClose(); });
+    m_tmrUpdateScreen->stop();
+    m_tmrAdjParamUp->stop();
+    m_tmrAdjParamDn->stop();
+}
+
+void CalibrationAssistant::closeEvent(QCloseEvent *event)
+{
+    Closing();
+    event->accept();
+}
+
+bool CalibrationAssistant::eventFilter(QObject *watched, QEvent *event)
+{
+    // The program's shut-down removes the devices without closing this
+    // window first: the entries go into the device while it is still there.
+    if (watched == m_mainWindow && event->type() == QEvent::Close && !m_closed)
+        Quietly([&] { SaveCalEntries(); });
+    return QWidget::eventFilter(watched, event);
+}
+
+void CalibrationAssistant::showEvent(QShowEvent *event)
+{
+    QWidget::showEvent(event);
+    QWidget *top = window();
+    if (top != this && top != m_mainWindow) {
+        if (m_mainWindow)
+            m_mainWindow->removeEventFilter(this);
+        m_mainWindow = top;
+        top->installEventFilter(this);
+    }
+}
+
+// ---------------------------------------------------------------- the tick
+
+void CalibrationAssistant::tmrUpdateScreen_Timer() { Tick(); }
+
+void CalibrationAssistant::Tick()
+{
+    Quietly([&] { EnableOnlineControls(IsOnline()); });
+    RefreshRows();
+    for (int g = 0; g < m_design.volts.size(); ++g)
+        RefreshVolts(g);
+    if (m_design.loadcell)
+        LoadcellTick();
+}
