@@ -89,8 +89,9 @@ CalibrationAssistant::CalibrationAssistant(const AssistantDesign &design, QWidge
 
 CalibrationAssistant::~CalibrationAssistant()
 {
-    // A window destroyed without a close event still keeps what was typed.
-    if (!m_closed)
+    // A window destroyed without a close event still keeps what was typed,
+    // in its device if that is still there (at shut-down it has gone).
+    if (!m_closed && FindDevice())
         Quietly([&] { SaveCalEntries(); });
 }
 
@@ -119,11 +120,17 @@ void CalibrationAssistant::Present(CalibrationAssistant *window, QMdiArea *area)
 
 void CalibrationAssistant::Focus(CalibrationAssistant *window) { BlockWindows::Focus(window); }
 
-ClassQXPID *CalibrationAssistant::Device()
+ClassQXPID *CalibrationAssistant::FindDevice() const
 {
     ClassQXPID *device = nullptr;
     if (!m_key.isNull())
         Quietly([&] { device = m_devices->Item(m_key); });
+    return device;
+}
+
+ClassQXPID *CalibrationAssistant::Device()
+{
+    ClassQXPID *device = FindDevice();
     if (!device && !m_deviceGoneSaid) {
         m_deviceGoneSaid = true;
         Global::ShowMessage(QStringLiteral("The device this window was opened for is no longer loaded.")

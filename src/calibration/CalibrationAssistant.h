@@ -72,6 +72,8 @@ public:
     QVariant DeviceKey() const { return m_key; }
     // That device, looked up afresh; nullptr once it has gone (said once).
     ClassQXPID *Device();
+    // The same without a word when it has gone.
+    ClassQXPID *FindDevice() const;
     // True while the main serial port is open.
     static bool IsOnline();
 

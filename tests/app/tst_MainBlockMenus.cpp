@@ -158,9 +158,17 @@ private slots:
         QVERIFY(win->MenuItem(QStringLiteral("mnuDebugShowall"))->isEnabled());
         win->SetFormArgument(3);
         win->TriggerItem(QStringLiteral("mnuDebugShowall"));
-        const QStringList shown = {"Analog Output 1", "Auxillary Parameters", "Frequency/Digital Output 1",
-                                   "Internal Links",  "Relay Output 1",       "System",
-                                   "Threshold 1",     "Timer 1"};
+        // The input windows take part once their items have windows.
+        const auto input = [&](const char *item, const char *caption) {
+            return win->HasItemHandler(QString::fromLatin1(item)) ? QStringList{QString::fromLatin1(caption)}
+                                                                   : QStringList();
+        };
+        const QStringList shown = input("mnuBlockAnalogInput(1)", "Analog Input 1")
+                                  + QStringList{"Analog Output 1", "Auxillary Parameters"}
+                                  + input("mnuBlockDigitalInput(1)", "Digital Input 1")
+                                  + QStringList{"Frequency/Digital Output 1"}
+                                  + input("mnuBlockFreqInput2", "Frequency Input 2")
+                                  + QStringList{"Internal Links", "Relay Output 1", "System", "Threshold 1", "Timer 1"};
         QCOMPARE(Captions(win->MdiArea()), shown);
         QCOMPARE(win->FormArgument(), quint8(1));
         QCOMPARE(Active(win.w.get())->Tag(), QStringLiteral("1"));
@@ -270,6 +278,10 @@ private slots:
         QTest::newRow("Threshold 3") << "Threshold 3" << "Threshold 3";
         QTest::newRow("Timer 4") << "Timer 4" << "Timer 4";
         QTest::newRow("Logic Switch 2") << "Logic Switch 2" << "Logic Switch 2";
+        QTest::newRow("Analog Input 3") << "Analog Input 3" << "Analog Input 3";
+        QTest::newRow("Digital Input 5") << "Digital Input 5" << "Digital Input 5";
+        QTest::newRow("Frequency Input 1") << "Frequency Input 1" << "Frequency Input 1";
+        QTest::newRow("Frequency Input 2") << "Frequency Input 2" << "Frequency Input 2";
         QTest::newRow("Reference Select 1") << "Reference Select 1" << "Reference Select 1";
         QTest::newRow("Reference Select 2") << "Reference Select 2" << "Reference Select 2";
         for (int n = 1; n <= 4; ++n)
