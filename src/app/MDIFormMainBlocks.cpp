@@ -248,6 +248,8 @@ void ConnectBlockWindows(MDIFormMain &main)
         {"mnuPIDBlockThreshold", "mnuPIDBThreshAll", BlockWindows::Threshold},
         {"mnuPIDOptTimer", "mnuPIDOptTimersAll", BlockWindows::Timer},
         {"mnuLogicSwitch", "mnuLogicSwAll", BlockWindows::LogicSwitch},
+        {"mnuBlockAnalogInput", "mnuBlockAnalogInputsAll", BlockWindows::AnalogInput},
+        {"mnuBlockDigitalInput", "mnuBlockDigitalInputsAll", BlockWindows::DigitalInput},
         {"mnuPIDQXBlockRefSel", "mnuPIDQXBlockRefSelBoth", BlockWindows::RefSel},
         {"mnuLogicGate", "mnuLogicGateAll", BlockWindows::LogicGate},
     };
@@ -257,18 +259,36 @@ void ConnectBlockWindows(MDIFormMain &main)
         main.SetItemHandler(QString::fromLatin1(k.items), [m, kind](int n) { OpenInstance(*m, kind, n); });
         main.SetItemHandler(QString::fromLatin1(k.both), [m, kind](int) { OpenAll(*m, kind); });
     }
-    // The two frequency/digital outputs are single windows; Both leaves output 2 active.
-    const auto showFreqDig = [m](BlockWindows::Kind kind, bool focus) {
-        return BlockWindows::Show(kind, m->MdiArea(), focus);
+    // Pairs of single windows (frequency/digital outputs, frequency inputs):
+    // each item shows and focuses its window; Both leaves the second active.
+    const struct
+    {
+        const char *first;
+        const char *second;
+        const char *both;
+        BlockWindows::Kind kinds[2];
+    } pairs[] = {
+        {"mnuBlockFreqDigOutput", "mnuBlockDigOutput", "mnuPIDFreqDigOutBoth",
+         {BlockWindows::FreqDigOutput1, BlockWindows::FreqDigOutput2}},
+        {"mnuBlockFreqInput1", "mnuBlockFreqInput2", "mnuBlockFreqInputBoth",
+         {BlockWindows::FreqInput1, BlockWindows::FreqInput2}},
     };
-    main.SetItemHandler(QStringLiteral("mnuBlockFreqDigOutput"),
-                        [=](int) { showFreqDig(BlockWindows::FreqDigOutput1, true); });
-    main.SetItemHandler(QStringLiteral("mnuBlockDigOutput"), [=](int) { showFreqDig(BlockWindows::FreqDigOutput2, true); });
-    main.SetItemHandler(QStringLiteral("mnuPIDFreqDigOutBoth"), [=](int) {
-        BlockWindow *first = showFreqDig(BlockWindows::FreqDigOutput1, false);
-        BlockWindow *second = showFreqDig(BlockWindows::FreqDigOutput2, false);
-        BlockWindows::Focus(first);
-        BlockWindows::Focus(second);
+    for (const auto &pair : pairs) {
+        const BlockWindows::Kind first = pair.kinds[0], second = pair.kinds[1];
+        main.SetItemHandler(QString::fromLatin1(pair.first), [m, first](int) { BlockWindows::Show(first, m->MdiArea()); });
+        main.SetItemHandler(QString::fromLatin1(pair.second),
+                            [m, second](int) { BlockWindows::Show(second, m->MdiArea()); });
+        main.SetItemHandler(QString::fromLatin1(pair.both), [m, first, second](int) {
+            BlockWindow *one = BlockWindows::Show(first, m->MdiArea(), false);
+            BlockWindow *two = BlockWindows::Show(second, m->MdiArea(), false);
+            BlockWindows::Focus(one);
+            BlockWindows::Focus(two);
+        });
+    }
+    // The input windows' "Calibrate Input" runs Tools > Calibrate Inputs.
+    BlockWindows::SetCalibrateInputHandler([p = QPointer<MDIFormMain>(m)](int n) {
+        if (p)
+            p->TriggerItem(QStringLiteral("mnuToolsCalInput(%1)").arg(n));
     });
     main.SetItemHandler(QStringLiteral("mnuAux"), [m](int) { BlockWindows::Show(BlockWindows::Aux, m->MdiArea()); });
     main.SetItemHandler(QStringLiteral("mnuPIDTurretLog"),

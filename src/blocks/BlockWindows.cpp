@@ -1,11 +1,14 @@
 #include "BlockWindows.h"
 #include "AppError.h"
 #include "BlockWindow.h"
+#include "FormAnalogInputs.h"
 #include "FormAnalogOutputs.h"
 #include "FormAppCalcs.h"
 #include "FormAux.h"
+#include "FormDigitalInputs.h"
 #include "FormBrakeLetoff.h"
 #include "FormFreqDigOutput.h"
+#include "FormFreqInput.h"
 #include "FormLEDout.h"
 #include "FormLengthCalculator.h"
 #include "FormInternalLinks.h"
@@ -59,6 +62,10 @@ const Entry Entries[] = {
     Of<FormThresholds>(Threshold),
     Of<FormTimer>(Timer),
     Of<FormLogicSwitch>(LogicSwitch),
+    Of<FormAnalogInputs>(AnalogInput),
+    Of<FormDigitalInputs>(DigitalInput),
+    Of<FormFreqInputOnly>(FreqInput1),
+    Of<FormFreqInput>(FreqInput2),
     Of<FormAppCalcs>(AppCalcs),
     Of<FormLengthCalculator>(LengthCalculator),
     Of<FormPIDQXRefSel>(RefSel),
@@ -93,7 +100,21 @@ BlockWindow *Present(BlockWindow *window, QMdiArea *area)
     return window;
 }
 
+std::function<void(int)> &CalibrateInputHandler()
+{
+    static std::function<void(int)> handler;
+    return handler;
+}
+
 } // namespace
+
+void SetCalibrateInputHandler(std::function<void(int)> handler) { CalibrateInputHandler() = std::move(handler); }
+
+void ShowCalibrateInput(int argument)
+{
+    if (const auto &handler = CalibrateInputHandler())
+        handler(argument);
+}
 
 QString Caption(Kind kind, int instance)
 {

@@ -278,6 +278,10 @@ private slots:
         QTest::newRow("Threshold 3") << "Threshold 3" << "Threshold 3";
         QTest::newRow("Timer 4") << "Timer 4" << "Timer 4";
         QTest::newRow("Logic Switch 2") << "Logic Switch 2" << "Logic Switch 2";
+        QTest::newRow("Analog Input 3") << "Analog Input 3" << "Analog Input 3";
+        QTest::newRow("Digital Input 5") << "Digital Input 5" << "Digital Input 5";
+        QTest::newRow("Frequency Input 1") << "Frequency Input 1" << "Frequency Input 1";
+        QTest::newRow("Frequency Input 2") << "Frequency Input 2" << "Frequency Input 2";
         QTest::newRow("Reference Select 1") << "Reference Select 1" << "Reference Select 1";
         QTest::newRow("Reference Select 2") << "Reference Select 2" << "Reference Select 2";
         for (int n = 1; n <= 4; ++n)

@@ -330,6 +330,10 @@ private slots:
         QTest::newRow("timers") << int(BlockWindows::Timer) << "html/Timers.htm";
         QTest::newRow("logic switches") << int(BlockWindows::LogicSwitch) << "html/Logic Switch Blocks.htm";
         QTest::newRow("system") << int(BlockWindows::System) << "System.htm";
+        QTest::newRow("analog inputs") << int(BlockWindows::AnalogInput) << "html/Analog Inputs.htm";
+        QTest::newRow("digital inputs") << int(BlockWindows::DigitalInput) << "html/Digital Inputs.htm";
+        QTest::newRow("frequency input 1") << int(BlockWindows::FreqInput1) << "html/Frequency Inputs.htm";
+        QTest::newRow("frequency input 2") << int(BlockWindows::FreqInput2) << "html/Frequency Inputs.htm";
         QTest::newRow("application calculators") << int(BlockWindows::AppCalcs) << "html/Application Calculator.htm";
         QTest::newRow("length calculator") << int(BlockWindows::LengthCalculator) << "html/Length Calculator.htm";
         QTest::newRow("reference selects") << int(BlockWindows::RefSel) << "html/Reference Select Blocks.htm";
