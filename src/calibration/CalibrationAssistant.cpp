@@ -189,6 +189,7 @@ void CalibrationAssistant::BuildFrame()
     m_tabs->setObjectName(m_design.tabStrip);
     m_tabs->SetImageList(StepIcons::Pictures());
     m_tabs->SetStripSize(Twips::Px(StripWidth), Twips::Px(StripHeight));
+    m_tabs->SetMaxRowsHeight(Twips::Px(FrameTop) - 2);
     for (const QString &caption : m_design.tabs)
         m_tabs->AddTab(caption);
     for (int t = 1; t <= m_tabs->TabCount(); ++t)
@@ -307,8 +308,14 @@ void CalibrationAssistant::TagRows()
         if (!tag)
             continue;
         row.tag = QString::number(*tag);
-        if (row.label)
-            row.label->setText(QLatin1Char('(') + row.tag + QStringLiteral(") ") + row.label->text());
+        if (!row.label)
+            continue;
+        row.label->setText(QLatin1Char('(') + row.tag + QStringLiteral(") ") + row.label->text());
+        // The number in front must not cut the caption: the label grows to its left.
+        const QRect at = row.label->geometry();
+        const int need = row.label->sizeHint().width();
+        if (need > at.width())
+            row.label->setGeometry(at.right() + 1 - need, at.top(), need, at.height());
     }
 }
 
@@ -489,8 +496,10 @@ bool CalibrationAssistant::eventFilter(QObject *watched, QEvent *event)
 {
     // The program's shut-down removes the devices without closing this
     // window first: the entries go into the device while it is still there.
-    if (watched == m_mainWindow && event->type() == QEvent::Close && !m_closed)
+    if (watched == m_mainWindow && event->type() == QEvent::Close && !m_closed) {
         Quietly([&] { SaveCalEntries(); });
+        Quietly([&] { BeforeClose(); });
+    }
     return QWidget::eventFilter(watched, event);
 }
 

@@ -23,6 +23,10 @@ class BrakeMachinery : public CalibrationAssistant
     Q_OBJECT
 public:
     BrakeMachinery() : CalibrationAssistant(AssistantMembers::Brake()) { Open(); }
+    int closes = 0;
+
+protected:
+    void BeforeClose() override { ++closes; }
 };
 
 namespace {
@@ -136,6 +140,7 @@ private slots:
         device->SetSoftwareModifiedFlag(true);
         QVERIFY(win.Close());
         QCOMPARE(seen, QStringLiteral("500"));
+        QCOMPARE(w->closes, 1);
     }
 };
 

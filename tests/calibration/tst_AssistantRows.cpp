@@ -80,6 +80,7 @@ private slots:
             const int n = w->RowParam(i);
             QCOMPARE(w->RowTag(i), QString::number(n));
             QCOMPARE(w->RowLabel(i)->text(), QStringLiteral("(%1) %2").arg(n).arg(design.rows[i].caption));
+            QVERIFY(w->RowLabel(i)->width() >= w->RowLabel(i)->sizeHint().width());
             QCOMPARE(w->RowBox(i)->text(), w->Devices().QXFormat(n, device->ParamAttributes(n), 0));
             const qint32 state = Global::GetParamState(w->Devices(), w->DeviceKey(), n);
             QCOMPARE(w->RowBox(i)->Tag(), state);

@@ -86,6 +86,9 @@ private slots:
         QCOMPARE(w->windowTitle(), caption);
         QCOMPARE(w->TabStrip()->TabCount(), design.StepCount());
         QCOMPARE(w->TabStrip()->TabCaption(1), QStringLiteral("Introduction"));
+        // However many rows the tabs take, they end above the step pages.
+        QVERIFY(w->TabStrip()->TabRowsHeight() > w->TabStrip()->TabRect(1).height());
+        QVERIFY(w->TabStrip()->TabRowsHeight() <= w->Page(1)->y());
         QCOMPARE(Icons(*w), Expect(design.StepCount(), 1));
         QCOMPARE(w->LastShownStep(), 1);
         QVERIFY(!w->NavButton(2)->isEnabled());
