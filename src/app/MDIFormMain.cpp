@@ -2,6 +2,7 @@
 #include "MDIFormMainBlocks.h"
 #include "MDIFormMainBuilder.h"
 #include "MDIFormMainCalibration.h"
+#include "MDIFormMainCheckout.h"
 #include "MDIFormMainFirmware.h"
 #include "ClassArvexQXDevices.h"
 #include "ClassMyHtmlHelp.h"
@@ -18,6 +19,7 @@
 #include "FormDebug.h"
 #include "FormGettingStarted.h"
 #include "FormNotes.h"
+#include "FormCheckOutMain.h"
 #include "FormCommError.h"
 #include "Global.h"
 #include "GlobalDeviceCommands.h"
@@ -531,6 +533,8 @@ void MDIFormMain::ConnectHandlers()
     ConnectApplicationBuilder(*this);
     ConnectCalibrationAssistants(*this);
     ConnectFirmware(*this);
+    ConnectCheckout(*this);
+    on("mnuCheckoutCheckout", [this](int) { ShowCheckoutWindow(); });
     ConnectOnlineHandlers();
 
     for (QAction *action : std::as_const(m_items))
@@ -774,10 +778,7 @@ bool MDIFormMain::IsPortOpen() const { return m_machine && m_machine->PortOpen()
 
 void MDIFormMain::ShowGettingStartedTips() { FormGettingStarted::ShowModeless(); }
 
-void MDIFormMain::ShowCheckoutWindow()
-{
-    // The factory checkout window opens here, not modal.
-}
+void MDIFormMain::ShowCheckoutWindow() { FormCheckOutMain::ShowCheckout(MdiArea()); }
 
 void MDIFormMain::EmulateDevices()
 {

@@ -20,6 +20,7 @@
 #include <QMdiArea>
 #include <QMdiSubWindow>
 #include <QMenu>
+#include <QPointer>
 #include <QSet>
 
 namespace {
@@ -37,6 +38,45 @@ void OpenAll(MDIFormMain &main, BlockWindows::Kind kind)
     for (int n = 1; n <= BlockWindows::InstanceCount(kind); ++n)
         OpenInstance(main, kind, n);
 }
+
+// Debug > Show All: a fixed set of windows. Its threshold and timer windows
+// are its own, apart from the menu's, so a second Show All makes no more.
+class ShowAllWindows : public QObject
+{
+public:
+    explicit ShowAllWindows(MDIFormMain &main)
+        : QObject(&main)
+        , m_main(main)
+    {
+    }
+
+    void Show()
+    {
+        QMdiArea *area = m_main.MdiArea();
+        OpenInstance(m_main, BlockWindows::AnalogInput, 1);
+        OpenInstance(m_main, BlockWindows::AnalogOutput, 1);
+        BlockWindows::Show(BlockWindows::Aux, area, false);
+        OpenInstance(m_main, BlockWindows::DigitalInput, 1);
+        BlockWindows::Show(BlockWindows::FreqDigOutput1, area, false);
+        BlockWindows::Show(BlockWindows::FreqInput2, area, false);
+        BlockWindows::Show(BlockWindows::InternalLinks, area, false);
+        OpenInstance(m_main, BlockWindows::RelayOutput, 1);
+        BlockWindows::Show(BlockWindows::System, area, false);
+        for (auto [kind, kept] : {std::pair{BlockWindows::Threshold, &m_threshold}, std::pair{BlockWindows::Timer, &m_timer}}) {
+            if (*kept) {
+                BlockWindows::Focus(*kept);
+                continue;
+            }
+            m_main.SetFormArgument(1);
+            *kept = BlockWindows::OpenApart(kind, 1, area);
+        }
+    }
+
+private:
+    MDIFormMain &m_main;
+    QPointer<BlockWindow> m_threshold;
+    QPointer<BlockWindow> m_timer;
+};
 
 // The link pop-up of the main window, as the link gestures see it.
 class MainLinkMenu : public QObject, public LinkMenuHost
@@ -207,6 +247,10 @@ void ConnectBlockWindows(MDIFormMain &main)
         {"mnuPIDBlockThreshold", "mnuPIDBThreshAll", BlockWindows::Threshold},
         {"mnuPIDOptTimer", "mnuPIDOptTimersAll", BlockWindows::Timer},
         {"mnuLogicSwitch", "mnuLogicSwAll", BlockWindows::LogicSwitch},
+        {"mnuBlockAnalogInput", "mnuBlockAnalogInputsAll", BlockWindows::AnalogInput},
+        {"mnuBlockDigitalInput", "mnuBlockDigitalInputsAll", BlockWindows::DigitalInput},
+        {"mnuPIDQXBlockRefSel", "mnuPIDQXBlockRefSelBoth", BlockWindows::RefSel},
+        {"mnuLogicGate", "mnuLogicGateAll", BlockWindows::LogicGate},
     };
     MDIFormMain *m = &main;
     for (const auto &k : kinds) {
@@ -214,20 +258,42 @@ void ConnectBlockWindows(MDIFormMain &main)
         main.SetItemHandler(QString::fromLatin1(k.items), [m, kind](int n) { OpenInstance(*m, kind, n); });
         main.SetItemHandler(QString::fromLatin1(k.both), [m, kind](int) { OpenAll(*m, kind); });
     }
-    // The two frequency/digital outputs are single windows; Both leaves output 2 active.
-    const auto showFreqDig = [m](BlockWindows::Kind kind, bool focus) {
-        return BlockWindows::Show(kind, m->MdiArea(), focus);
+    // Pairs of single windows (frequency/digital outputs, frequency inputs):
+    // each item shows and focuses its window; Both leaves the second active.
+    const struct
+    {
+        const char *first;
+        const char *second;
+        const char *both;
+        BlockWindows::Kind kinds[2];
+    } pairs[] = {
+        {"mnuBlockFreqDigOutput", "mnuBlockDigOutput", "mnuPIDFreqDigOutBoth",
+         {BlockWindows::FreqDigOutput1, BlockWindows::FreqDigOutput2}},
+        {"mnuBlockFreqInput1", "mnuBlockFreqInput2", "mnuBlockFreqInputBoth",
+         {BlockWindows::FreqInput1, BlockWindows::FreqInput2}},
     };
-    main.SetItemHandler(QStringLiteral("mnuBlockFreqDigOutput"),
-                        [=](int) { showFreqDig(BlockWindows::FreqDigOutput1, true); });
-    main.SetItemHandler(QStringLiteral("mnuBlockDigOutput"), [=](int) { showFreqDig(BlockWindows::FreqDigOutput2, true); });
-    main.SetItemHandler(QStringLiteral("mnuPIDFreqDigOutBoth"), [=](int) {
-        BlockWindow *first = showFreqDig(BlockWindows::FreqDigOutput1, false);
-        BlockWindow *second = showFreqDig(BlockWindows::FreqDigOutput2, false);
-        BlockWindows::Focus(first);
-        BlockWindows::Focus(second);
+    for (const auto &pair : pairs) {
+        const BlockWindows::Kind first = pair.kinds[0], second = pair.kinds[1];
+        main.SetItemHandler(QString::fromLatin1(pair.first), [m, first](int) { BlockWindows::Show(first, m->MdiArea()); });
+        main.SetItemHandler(QString::fromLatin1(pair.second),
+                            [m, second](int) { BlockWindows::Show(second, m->MdiArea()); });
+        main.SetItemHandler(QString::fromLatin1(pair.both), [m, first, second](int) {
+            BlockWindow *one = BlockWindows::Show(first, m->MdiArea(), false);
+            BlockWindow *two = BlockWindows::Show(second, m->MdiArea(), false);
+            BlockWindows::Focus(one);
+            BlockWindows::Focus(two);
+        });
+    }
+    // The input windows' "Calibrate Input" runs Tools > Calibrate Inputs.
+    BlockWindows::SetCalibrateInputHandler([p = QPointer<MDIFormMain>(m)](int n) {
+        if (p)
+            p->TriggerItem(QStringLiteral("mnuToolsCalInput(%1)").arg(n));
     });
     main.SetItemHandler(QStringLiteral("mnuAux"), [m](int) { BlockWindows::Show(BlockWindows::Aux, m->MdiArea()); });
+    main.SetItemHandler(QStringLiteral("mnuPIDTurretLog"),
+                        [m](int) { BlockWindows::Show(BlockWindows::TurretLogic, m->MdiArea()); });
+    main.SetItemHandler(QStringLiteral("mnuBrakeLetoff"),
+                        [m](int) { BlockWindows::Show(BlockWindows::BrakeLetoff, m->MdiArea()); });
     main.SetItemHandler(QStringLiteral("mnuToolsIOSimulator"),
                         [m](int) { FormIOSimulator::ShowSimulator(m->MdiArea()); });
     main.SetItemHandler(QStringLiteral("mnuToolsVirtualSignalInput"),
@@ -238,6 +304,13 @@ void ConnectBlockWindows(MDIFormMain &main)
     main.SetItemHandler(QStringLiteral("mnuShowIOList"), [m](int) { FormIOConnections::Open(m->MdiArea()); });
     main.SetItemHandler(QStringLiteral("mnuInternalLinks"),
                         [m](int) { BlockWindows::Show(BlockWindows::InternalLinks, m->MdiArea()); });
+    main.SetItemHandler(QStringLiteral("mnuBlockAppCalc"),
+                        [m](int) { BlockWindows::Show(BlockWindows::AppCalcs, m->MdiArea()); });
+    main.SetItemHandler(QStringLiteral("mnuPIDOptLenCalc"),
+                        [m](int) { BlockWindows::Show(BlockWindows::LengthCalculator, m->MdiArea()); });
+
+    auto *showAll = new ShowAllWindows(main);
+    main.SetItemHandler(QStringLiteral("mnuDebugShowall"), [showAll](int) { showAll->Show(); });
 
     // The link pop-up's items act on the Tags the last right click gave them.
     new MainLinkMenu(main);

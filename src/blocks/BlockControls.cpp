@@ -210,3 +210,16 @@ void ParamTextBox::keyPressEvent(QKeyEvent *event)
     }
     QLineEdit::keyPressEvent(event);
 }
+
+SimScrollBar::SimScrollBar(Qt::Orientation orientation, int from, int to, QWidget *parent)
+    : QScrollBar(orientation, parent)
+    , m_from(from)
+    , m_sign(to >= from ? 1 : -1)
+{
+    setRange(0, qAbs(to - from));
+    connect(this, &QScrollBar::valueChanged, this, [this] { emit Moved(Value()); });
+}
+
+int SimScrollBar::Value() const { return m_from + m_sign * value(); }
+
+void SimScrollBar::SetValue(int v) { setValue((v - m_from) * m_sign); }

@@ -1,14 +1,15 @@
 #pragma once
 // The controls of a block window: the two of a row, the label that names the
 // parameter (its Tag holds the parameter number) and the value box that shows
-// the value (its Tag holds the parameter's current editing state), and the
-// link icon of a pointer parameter.
+// the value (its Tag holds the parameter's current editing state), the link
+// icon of a pointer parameter, and the scroll bar that simulates an input.
 
 #include "GlobalLinks.h"
 
 #include <QLabel>
 #include <QLineEdit>
 #include <QPoint>
+#include <QScrollBar>
 
 // Mouse buttons and shift states as the block procedures count them:
 // buttons 1 left, 2 right, 4 middle; shift 1 Shift, 2 Ctrl, 4 Alt.
@@ -98,4 +99,25 @@ protected:
 private:
     qint32 m_tag = 0;
     bool m_leftPressed = false;
+};
+
+// A scroll bar whose ends stand for the values `from` (left or top) and `to`
+// (right or bottom), in either order; Value and Moved are in those terms, so
+// a bar may have its largest value at the top.
+class SimScrollBar : public QScrollBar
+{
+    Q_OBJECT
+public:
+    SimScrollBar(Qt::Orientation orientation, int from, int to, QWidget *parent = nullptr);
+
+    int Value() const;
+    // As a move of the user's: Moved follows when the position changes.
+    void SetValue(int value);
+
+signals:
+    void Moved(int value);
+
+private:
+    int m_from;
+    int m_sign;
 };

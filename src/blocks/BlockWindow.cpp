@@ -11,6 +11,7 @@
 #include "GlobalLinks.h"
 #include "GlobalModifyParamValue.h"
 #include "MDIFormFunctions.h"
+#include "ParameterSetHost.h"
 
 #include <QDrag>
 #include <QKeyEvent>
@@ -212,6 +213,24 @@ BlockWindow::BlockWindow(const BlockDesign &design, int instance, QWidget *paren
         area->setCursor(Qt::PointingHandCursor);
         m_areas.append(area);
     }
+    for (int i = 0; i < design.simulators.size(); ++i) {
+        const BlockSimulator &s = design.simulators[i];
+        auto *bar = new SimScrollBar(s.orientation, s.from, s.to, this);
+        bar->setObjectName(s.name);
+        bar->setGeometry(Twips::Px(s.place.translated(design.origin)));
+        bar->setSingleStep(s.step);
+        bar->setPageStep(s.page);
+        // Placed before it is connected: opening writes nothing.
+        bar->SetValue(0);
+        bar->setVisible(!Global::ParameterHost().IsPortOpen());
+        connect(bar, &SimScrollBar::Moved, this, [this, i](int value) {
+            // Online the controller owns the input, also before the tick hides the bar.
+            if (Global::ParameterHost().IsPortOpen() || !m_design.simulators[i].move)
+                return;
+            Global::RunGuarded([&] { m_design.simulators[i].move(*this, value); });
+        });
+        m_simulators.append(bar);
+    }
 
     m_commandClose = new QPushButton(QStringLiteral("Close"), this);
     m_commandClose->setGeometry(Twips::Px(QRect(design.closeAt + design.origin, design.buttonSize)));
@@ -240,6 +259,7 @@ ParamTextBox *BlockWindow::Text1(int index) const { return m_boxes.value(index);
 BlockLinkIcon *BlockWindow::LinkLine(int index) const { return m_links.value(index); }
 bool BlockWindow::RowHidden(int index) const { return m_hidden.value(index); }
 QWidget *BlockWindow::Area(int index) const { return m_areas.value(index); }
+SimScrollBar *BlockWindow::Simulator(int index) const { return m_simulators.value(index); }
 
 QLabel *BlockWindow::Fixed(const QString &name) const
 {
@@ -321,6 +341,9 @@ void BlockWindow::TimerUpdateScreen_Timer()
         RefreshLinkedLabels();
         for (const BlockFollower &f : m_design.followers)
             SetPicture(f.picture, Text1(f.row)->text() == f.text ? f.when : f.otherwise);
+        const bool offline = !Global::ParameterHost().IsPortOpen();
+        for (SimScrollBar *bar : std::as_const(m_simulators))
+            bar->setVisible(offline);
         RefreshOwn();
         if (m_design.refreshOwn)
             m_design.refreshOwn(*this);
@@ -364,7 +387,11 @@ void BlockWindow::ConnectLinks(BlockLabel *control, int kindNumber, int index)
 {
     const auto kind = Global::LinkControl(kindNumber);
     control->SetLinking(true);
+    // A row whose parameter follows a pointer names none before the first
+    // tick: until then it neither starts nor takes a link.
     connect(control, &BlockLabel::MouseDown, this, [=](int button, int shift, int x, int y) {
+        if (control->Tag() < 0)
+            return;
         Global::RunGuarded([&] {
             if (Global::LinkMouseDown(*this, kind, index, button, shift, QPoint(x, y)))
                 control->ArmDrag(QPoint(x, y));
@@ -372,12 +399,16 @@ void BlockWindow::ConnectLinks(BlockLabel *control, int kindNumber, int index)
     });
     connect(control, &BlockLabel::DragStart, this, [=] { StartDrag(control, kindNumber); });
     connect(control, &BlockLabel::DragOver, this, [=](const Global::LinkDragData &dragged, int state, QString *icon) {
+        if (control->Tag() < 0)
+            return;
         Global::RunGuarded([&] {
             if (const std::optional<QString> chosen = Global::LinkDragOver(*this, kind, index, dragged, state))
                 *icon = *chosen;
         });
     });
     connect(control, &BlockLabel::DragDrop, this, [=](const Global::LinkDragData &dragged) {
+        if (control->Tag() < 0)
+            return;
         Global::RunGuarded([&] { Global::LinkDragDrop(*this, kind, index, dragged); });
     });
 }

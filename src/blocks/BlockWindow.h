@@ -22,6 +22,7 @@
 class BlockLabel;
 class BlockLinkIcon;
 class BlockWindow;
+class SimScrollBar;
 class ClassArvexQXDevices;
 class ParamTextBox;
 class QLabel;
@@ -116,6 +117,22 @@ struct BlockArea
     std::function<void(BlockWindow &window)> doubleClick;
 };
 
+// A scroll bar that simulates an input while offline: shown only offline, at
+// 0 whenever the window opens, and it writes nothing until moved; a move
+// hands the value to `move` only while offline. `from` is the value at the
+// left or top end, `to` the one at the other end.
+struct BlockSimulator
+{
+    QString name;
+    Qt::Orientation orientation = Qt::Horizontal;
+    QRect place;
+    int from = 0;
+    int to = 0;
+    int step = 1;
+    int page = 1;
+    std::function<void(BlockWindow &window, int value)> move;
+};
+
 // A link icon: the block's pointer parameter for an instance, and where the
 // icon stands (its top left corner).
 struct BlockLink
@@ -171,6 +188,7 @@ struct BlockDesign
     QVector<BlockLinkedRow> linked;
     QVector<BlockArea> areas;
     QVector<BlockFollower> followers;
+    QVector<BlockSimulator> simulators;
     // Captions by instance (from 1) where they are not the prefix and the
     // number; an instance past the list keeps `caption`.
     QStringList captions;
@@ -230,6 +248,8 @@ public:
     // by the refresh, drawn by the design's `moving`.
     QVariant Picture(const QString &name) const { return m_pictures.value(name); }
     void SetPicture(const QString &name, const QVariant &value);
+    // The simulation scroll bars, in the design's order.
+    SimScrollBar *Simulator(int index) const;
     int LinkCount() const { return int(m_links.size()); }
     BlockLinkIcon *LinkLine(int index) const;
     // The buttons of the design's list, in its order.
@@ -284,6 +304,7 @@ private:
     QVector<QPushButton *> m_buttons;
     QVector<bool> m_hidden;
     QVector<QWidget *> m_areas;
+    QVector<SimScrollBar *> m_simulators;
     QHash<QString, QVariant> m_pictures;
     QTimer *m_timer = nullptr;
     QPushButton *m_commandHelp = nullptr;

@@ -1,15 +1,24 @@
 #include "BlockWindows.h"
 #include "AppError.h"
 #include "BlockWindow.h"
+#include "FormAnalogInputs.h"
 #include "FormAnalogOutputs.h"
+#include "FormAppCalcs.h"
 #include "FormAux.h"
+#include "FormDigitalInputs.h"
+#include "FormBrakeLetoff.h"
 #include "FormFreqDigOutput.h"
+#include "FormFreqInput.h"
 #include "FormLEDout.h"
+#include "FormLengthCalculator.h"
 #include "FormInternalLinks.h"
+#include "FormLogicGate.h"
 #include "FormLogicSwitch.h"
+#include "FormPIDQXRefSel.h"
 #include "FormPIDQXSetpointSum.h"
 #include "FormQXAccelDecel.h"
 #include "FormQXPIDLoop.h"
+#include "FormQXTurretLogic.h"
 #include "FormRelayOutputs.h"
 #include "FormSystem.h"
 #include "FormThresholds.h"
@@ -53,6 +62,16 @@ const Entry Entries[] = {
     Of<FormThresholds>(Threshold),
     Of<FormTimer>(Timer),
     Of<FormLogicSwitch>(LogicSwitch),
+    Of<FormAnalogInputs>(AnalogInput),
+    Of<FormDigitalInputs>(DigitalInput),
+    Of<FormFreqInputOnly>(FreqInput1),
+    Of<FormFreqInput>(FreqInput2),
+    Of<FormAppCalcs>(AppCalcs),
+    Of<FormLengthCalculator>(LengthCalculator),
+    Of<FormPIDQXRefSel>(RefSel),
+    Of<FormLogicGate>(LogicGate),
+    Of<FormQXTurretLogic>(TurretLogic),
+    Of<FormBrakeLetoff>(BrakeLetoff),
 };
 
 const Entry &EntryOf(Kind kind)
@@ -81,7 +100,21 @@ BlockWindow *Present(BlockWindow *window, QMdiArea *area)
     return window;
 }
 
+std::function<void(int)> &CalibrateInputHandler()
+{
+    static std::function<void(int)> handler;
+    return handler;
+}
+
 } // namespace
+
+void SetCalibrateInputHandler(std::function<void(int)> handler) { CalibrateInputHandler() = std::move(handler); }
+
+void ShowCalibrateInput(int argument)
+{
+    if (const auto &handler = CalibrateInputHandler())
+        handler(argument);
+}
 
 QString Caption(Kind kind, int instance)
 {
@@ -120,6 +153,11 @@ BlockWindow *Open(Kind kind, int instance, QMdiArea *area)
         Focus(MDIFormFunctions::FormAt(found));
         return window;
     }
+    return Present(Create(kind, instance), area);
+}
+
+BlockWindow *OpenApart(Kind kind, int instance, QMdiArea *area)
+{
     return Present(Create(kind, instance), area);
 }
 

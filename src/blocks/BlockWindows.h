@@ -5,6 +5,7 @@
 // caption and instance count come from its window's declaration.
 
 #include <QString>
+#include <functional>
 
 class BlockWindow;
 class QMdiArea;
@@ -28,6 +29,16 @@ enum Kind {
     Threshold,   // "Threshold " n, n = 1 to 4
     Timer,       // "Timer " n, n = 1 to 4
     LogicSwitch, // "Logic Switch " n, n = 1 to 4
+    AnalogInput,  // "Analog Input " n, n = 1 to 4
+    DigitalInput, // "Digital Input " n, n = 1 to 5
+    FreqInput1,   // "Frequency Input 1", one window
+    FreqInput2,   // "Frequency Input 2", one window
+    AppCalcs,    // "Application Calculators", one window with four tabs
+    LengthCalculator, // "Length Calculator", one window
+    RefSel,      // "Reference Select " n, n = 1, 2
+    LogicGate,   // "Logic Gate " n, n = 1 to 4
+    TurretLogic, // "Turret Logic ", one window
+    BrakeLetoff, // "Brake Letoff", one window
 };
 
 // The caption of a kind's window for an instance (single windows ignore it).
@@ -39,6 +50,8 @@ int InstanceCount(Kind kind);
 // otherwise a new window for the instance is made and shown, inside `area`
 // when one is given. Returns the window.
 BlockWindow *Open(Kind kind, int instance, QMdiArea *area);
+// A new window for the instance, made without looking for an open one.
+BlockWindow *OpenApart(Kind kind, int instance, QMdiArea *area);
 // Every instance in ascending order ("Both").
 void OpenAll(Kind kind, QMdiArea *area);
 // A single window: shown (made when needed) and, unless told not to, given the focus.
@@ -46,5 +59,11 @@ BlockWindow *Show(Kind kind, QMdiArea *area, bool focus = true);
 
 // Brings a window (inside its sub-window, if any) to the front with the focus.
 void Focus(QWidget *window);
+
+// The calibration window of an input (1 to 4 the analog inputs, 5 and 6 the
+// frequency inputs) lives above this library: the main window installs its
+// opener. Without one a request does nothing.
+void SetCalibrateInputHandler(std::function<void(int argument)> handler);
+void ShowCalibrateInput(int argument);
 
 } // namespace BlockWindows

@@ -30,14 +30,14 @@ void Draw(QPainter &p)
 
 } // namespace
 
-QString BlockDesigns::Volts(const QString &status)
+QString BlockDesigns::Volts(const QString &status, int fullScale)
 {
     bool ok = false;
     const int s = status.toInt(&ok);
     if (!ok || s < -32768 || s > 32767)
         return QString();
-    // 4095 counts make 10 V; a value that rounds to zero shows unsigned.
-    QString v = QString::number(s / 4095.0 * 10, 'f', 2);
+    // A value that rounds to zero shows unsigned.
+    QString v = QString::number(double(s) / fullScale * 10, 'f', 2);
     if (v == QLatin1String("-0.00"))
         v = QStringLiteral("0.00");
     return v + QStringLiteral(" VDC");

@@ -78,16 +78,21 @@ void ModifyParamValue(ClassArvexQXDevices &devices, const QVariant &key, int par
         device->SetParamValue(param, form.NewParamValue());
     } else if (*mode == ModifyTwoWord) {
         // Both words or neither: a refused high word must not follow a stored low word.
-        const qint32 low = form.NewParamValue(), high = form.NewParamValue2();
-        for (const auto &[p, v] : {std::pair{param, low}, std::pair{param2, high}}) {
-            if (!FitsLimits(*device, p, v)) {
-                ShowMessage(QStringLiteral("Invalid property value Parameter: %1").arg(p), MessageStyle::OkOnly, QString());
-                return;
-            }
-        }
-        device->SetParamValue(param, low);
-        device->SetParamValue(param2, high);
+        SetParamValuesOrNone(*device, {{param, form.NewParamValue()}, {param2, form.NewParamValue2()}});
     }
+}
+
+bool SetParamValuesOrNone(ClassQXPID &device, std::initializer_list<std::pair<int, qint32>> values)
+{
+    for (const auto &[p, v] : values) {
+        if (!FitsLimits(device, p, v)) {
+            ShowMessage(QStringLiteral("Invalid property value Parameter: %1").arg(p), MessageStyle::OkOnly, QString());
+            return false;
+        }
+    }
+    for (const auto &[p, v] : values)
+        device.SetParamValue(p, v);
+    return true;
 }
 
 } // namespace Global

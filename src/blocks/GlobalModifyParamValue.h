@@ -2,9 +2,12 @@
 // The one way a user's edit reaches a parameter through the parameter editor.
 
 #include <QVariant>
+#include <initializer_list>
 #include <optional>
+#include <utility>
 
 class ClassArvexQXDevices;
+class ClassQXPID;
 
 namespace Global {
 
@@ -22,5 +25,10 @@ void ModifyParamValue(ClassArvexQXDevices &devices, const QVariant &key, int par
 
 // True when the editor may open for the parameter now.
 bool EditorMayOpen(const ClassArvexQXDevices &devices, const QVariant &key, int param);
+
+// Stores (parameter, value) pairs in order, all or none: every value is
+// checked against its limits first, and the first that does not fit is
+// reported as the set reports it. Returns whether they were stored.
+bool SetParamValuesOrNone(ClassQXPID &device, std::initializer_list<std::pair<int, qint32>> values);
 
 } // namespace Global

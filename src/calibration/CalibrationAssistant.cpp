@@ -89,8 +89,9 @@ CalibrationAssistant::CalibrationAssistant(const AssistantDesign &design, QWidge
 
 CalibrationAssistant::~CalibrationAssistant()
 {
-    // A window destroyed without a close event still keeps what was typed.
-    if (!m_closed)
+    // A window destroyed without a close event still keeps what was typed,
+    // in its device if that is still there (at shut-down it has gone).
+    if (!m_closed && FindDevice())
         Quietly([&] { SaveCalEntries(); });
 }
 
@@ -119,11 +120,17 @@ void CalibrationAssistant::Present(CalibrationAssistant *window, QMdiArea *area)
 
 void CalibrationAssistant::Focus(CalibrationAssistant *window) { BlockWindows::Focus(window); }
 
-ClassQXPID *CalibrationAssistant::Device()
+ClassQXPID *CalibrationAssistant::FindDevice() const
 {
     ClassQXPID *device = nullptr;
     if (!m_key.isNull())
         Quietly([&] { device = m_devices->Item(m_key); });
+    return device;
+}
+
+ClassQXPID *CalibrationAssistant::Device()
+{
+    ClassQXPID *device = FindDevice();
     if (!device && !m_deviceGoneSaid) {
         m_deviceGoneSaid = true;
         Global::ShowMessage(QStringLiteral("The device this window was opened for is no longer loaded.")
@@ -182,6 +189,7 @@ void CalibrationAssistant::BuildFrame()
     m_tabs->setObjectName(m_design.tabStrip);
     m_tabs->SetImageList(StepIcons::Pictures());
     m_tabs->SetStripSize(Twips::Px(StripWidth), Twips::Px(StripHeight));
+    m_tabs->SetMaxRowsHeight(Twips::Px(FrameTop) - 2);
     for (const QString &caption : m_design.tabs)
         m_tabs->AddTab(caption);
     for (int t = 1; t <= m_tabs->TabCount(); ++t)
@@ -300,8 +308,14 @@ void CalibrationAssistant::TagRows()
         if (!tag)
             continue;
         row.tag = QString::number(*tag);
-        if (row.label)
-            row.label->setText(QLatin1Char('(') + row.tag + QStringLiteral(") ") + row.label->text());
+        if (!row.label)
+            continue;
+        row.label->setText(QLatin1Char('(') + row.tag + QStringLiteral(") ") + row.label->text());
+        // The number in front must not cut the caption: the label grows to its left.
+        const QRect at = row.label->geometry();
+        const int need = row.label->sizeHint().width();
+        if (need > at.width())
+            row.label->setGeometry(at.right() + 1 - need, at.top(), need, at.height());
     }
 }
 
@@ -482,8 +496,10 @@ bool CalibrationAssistant::eventFilter(QObject *watched, QEvent *event)
 {
     // The program's shut-down removes the devices without closing this
     // window first: the entries go into the device while it is still there.
-    if (watched == m_mainWindow && event->type() == QEvent::Close && !m_closed)
+    if (watched == m_mainWindow && event->type() == QEvent::Close && !m_closed) {
         Quietly([&] { SaveCalEntries(); });
+        Quietly([&] { BeforeClose(); });
+    }
     return QWidget::eventFilter(watched, event);
 }
 

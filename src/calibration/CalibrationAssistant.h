@@ -72,6 +72,8 @@ public:
     QVariant DeviceKey() const { return m_key; }
     // That device, looked up afresh; nullptr once it has gone (said once).
     ClassQXPID *Device();
+    // The same without a word when it has gone.
+    ClassQXPID *FindDevice() const;
     // True while the main serial port is open.
     static bool IsOnline();
 
@@ -186,7 +188,9 @@ protected:
     // The assistant's own work around row i within RefreshRows.
     virtual void BeforeRow(int row) { (void)row; }
     virtual void AfterRow(int row) { (void)row; }
-    // Every way of closing, once, after the entries are saved.
+    // Every way of closing, after the entries are saved; the program's
+    // shut-down runs it before the devices go (again at the window's own
+    // close when the shut-down was cancelled).
     virtual void BeforeClose() {}
     // Before the parameters are made permanent.
     virtual void BeforeMakePermanent() {}

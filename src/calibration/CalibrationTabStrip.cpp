@@ -5,9 +5,11 @@
 
 namespace {
 constexpr int IconSize = 16;
-constexpr int PadX = 6;
-constexpr int Gap = 4;
-constexpr int RowHeight = 22;
+constexpr int PadX = 4;
+constexpr int Gap = 3;
+constexpr int RowHeight = 20;
+constexpr qreal DesignPointSize = 8;
+constexpr qreal SmallestPointSize = 5.5;
 
 QString Shown(QString caption)
 {
@@ -88,10 +90,33 @@ int CalibrationTabStrip::TabRowsHeight() const
     return bottom;
 }
 
+QFont CalibrationTabStrip::CaptionFont(bool selected) const
+{
+    QFont f = font();
+    f.setPointSizeF(m_pointSize);
+    f.setBold(selected);
+    return f;
+}
+
+void CalibrationTabStrip::SetMaxRowsHeight(int height)
+{
+    m_maxRowsHeight = height;
+    Layout();
+    update();
+}
+
 void CalibrationTabStrip::Layout()
 {
+    // The design's font while the rows fit; smaller ones where they do not.
+    m_pointSize = DesignPointSize;
+    while (LayoutIn(CaptionFont(true)) > m_maxRowsHeight && m_maxRowsHeight > 0 && m_pointSize > SmallestPointSize)
+        m_pointSize -= 0.5;
+}
+
+int CalibrationTabStrip::LayoutIn(const QFont &font)
+{
     // Tabs flow left to right and wrap; each row then spreads to the full width.
-    const QFontMetrics fm(font());
+    const QFontMetrics fm(font);
     const int width = std::max(this->width(), 1);
     m_rects.clear();
     QVector<QVector<int>> rows(1);
@@ -120,6 +145,7 @@ void CalibrationTabStrip::Layout()
             left += w;
         }
     }
+    return int(rows.size()) * RowHeight;
 }
 
 void CalibrationTabStrip::resizeEvent(QResizeEvent *event)
@@ -145,9 +171,7 @@ void CalibrationTabStrip::paintEvent(QPaintEvent *)
         if (icon >= 0 && icon < m_pictures.size())
             g.drawPixmap(r.left() + PadX, r.top() + (r.height() - IconSize) / 2, m_pictures[icon]);
         g.setPen(pal.color(QPalette::ButtonText));
-        QFont f = font();
-        f.setBold(selected);
-        g.setFont(f);
+        g.setFont(CaptionFont(selected));
         g.drawText(r.adjusted(PadX + IconSize + Gap, 0, -PadX / 2, 0), Qt::AlignVCenter | Qt::AlignLeft,
                    Shown(m_captions[t - 1]));
     }

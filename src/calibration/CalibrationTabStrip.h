@@ -31,6 +31,8 @@ public:
     void SetStripSize(int width, int height);
     // The bottom edge of the tab rows, below which the pages stand.
     int TabRowsHeight() const;
+    // The rows must end above this height: the captions' font shrinks until they do.
+    void SetMaxRowsHeight(int height);
     // Where tab n is drawn.
     QRect TabRect(int tab) const;
     int TabAt(const QPoint &pos) const;
@@ -45,10 +47,15 @@ protected:
 
 private:
     void Layout();
+    // Lays the tabs out in the font given; returns the rows' height.
+    int LayoutIn(const QFont &font);
+    QFont CaptionFont(bool selected) const;
 
     QStringList m_captions;
     QVector<int> m_icons;
     QVector<QPixmap> m_pictures;
     QVector<QRect> m_rects;
     int m_selected = 0;
+    int m_maxRowsHeight = 0;
+    qreal m_pointSize = 8;
 };

@@ -10,6 +10,7 @@
 constexpr int ADDR_TEST_PARAM = 1;        // answers AddrModeTestPattern in addressing mode 0
 constexpr int ADDR_SHIFT_PARAM = 2;       // answers AddrModeShiftPattern
 constexpr int MODEL_PARAM = 3;
+constexpr int FIRMWARE_MAJOR_PARAM = 6;    // then minor (7) and revision (8)
 constexpr int COMMAND_ENTRY_PARAM = 9;    // takes the device commands
 constexpr int COMMAND_STATUS_PARAM = 10;  // reports on them
 constexpr int PARAM_COUNT_PARAM = 15;

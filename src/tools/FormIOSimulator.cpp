@@ -7,6 +7,7 @@
 #include "Global.h"
 #include "GlobalDevices.h"
 #include "GlobalHelp.h"
+#include "MDIFormFunctions.h"
 #include "ParameterSetHost.h"
 #include "Vb.h"
 
@@ -17,8 +18,6 @@
 #include <QGroupBox>
 #include <QKeyEvent>
 #include <QLabel>
-#include <QMdiArea>
-#include <QMdiSubWindow>
 #include <QPointer>
 #include <QPushButton>
 #include <QRadioButton>
@@ -177,22 +176,9 @@ FormIOSimulator *FormIOSimulator::ShowSimulator(QMdiArea *area)
 {
     if (!g_simulator) {
         g_simulator = new FormIOSimulator;
-        if (area) {
-            QMdiSubWindow *sub = area->addSubWindow(g_simulator.data(), Qt::SubWindow | Qt::WindowTitleHint
-                                                                      | Qt::WindowSystemMenuHint
-                                                                      | Qt::WindowMinimizeButtonHint
-                                                                      | Qt::WindowCloseButtonHint);
-            sub->setAttribute(Qt::WA_DeleteOnClose);
-        }
+        MDIFormFunctions::AddFixedChild(area, g_simulator.data());
     }
-    if (auto *sub = qobject_cast<QMdiSubWindow *>(g_simulator->parentWidget())) {
-        sub->show();
-        if (QMdiArea *a = sub->mdiArea())
-            a->setActiveSubWindow(sub);
-    } else {
-        g_simulator->show();
-    }
-    g_simulator->setFocus();
+    MDIFormFunctions::ShowAndFocus(g_simulator.data());
     return g_simulator.data();
 }
 

@@ -1,4 +1,5 @@
 #include "VirtualInputWindow.h"
+#include "MDIFormFunctions.h"
 #include "ClassArvexQXDevices.h"
 #include "ClassMyHtmlHelp.h"
 #include "ClassQXPID.h"
@@ -91,13 +92,6 @@ bool VirtualInputWindow::eventFilter(QObject *watched, QEvent *event)
 
 void VirtualInputWindow::AddToArea(VirtualInputWindow *window, QMdiArea *area)
 {
-    if (area) {
-        QMdiSubWindow *sub = area->addSubWindow(window, Qt::SubWindow | Qt::WindowTitleHint | Qt::WindowSystemMenuHint
-                                                            | Qt::WindowMinimizeButtonHint | Qt::WindowCloseButtonHint);
-        sub->setAttribute(Qt::WA_DeleteOnClose);
-        sub->show();
-        area->setActiveSubWindow(sub);
-    } else {
-        window->show();
-    }
+    MDIFormFunctions::AddFixedChild(area, window);
+    MDIFormFunctions::ShowAndFocus(window);
 }

@@ -1,5 +1,7 @@
 #include "MDIFormFunctions.h"
 
+#include <QMdiArea>
+#include <QMdiSubWindow>
 #include <QObject>
 #include <QWidget>
 
@@ -38,6 +40,30 @@ int FindFormByCaption(const QString &caption)
         if (forms().at(i)->windowTitle() == caption)
             return i;
     return 0;
+}
+
+QMdiSubWindow *AddFixedChild(QMdiArea *area, QWidget *form)
+{
+    if (!area || !form)
+        return nullptr;
+    QMdiSubWindow *sub = area->addSubWindow(form, Qt::SubWindow | Qt::WindowTitleHint | Qt::WindowSystemMenuHint
+                                                      | Qt::WindowMinimizeButtonHint | Qt::WindowCloseButtonHint);
+    sub->setAttribute(Qt::WA_DeleteOnClose);
+    return sub;
+}
+
+void ShowAndFocus(QWidget *form)
+{
+    if (!form)
+        return;
+    if (auto *sub = qobject_cast<QMdiSubWindow *>(form->parentWidget())) {
+        sub->show();
+        if (QMdiArea *area = sub->mdiArea())
+            area->setActiveSubWindow(sub);
+    } else {
+        form->show();
+    }
+    form->setFocus();
 }
 
 } // namespace MDIFormFunctions

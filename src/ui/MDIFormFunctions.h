@@ -6,6 +6,8 @@
 #include <QList>
 #include <QString>
 
+class QMdiArea;
+class QMdiSubWindow;
 class QWidget;
 
 namespace MDIFormFunctions {
@@ -22,5 +24,11 @@ QWidget *FormAt(int position);
 // caption equals the text exactly; 0 when none does. Position 0 (the main
 // window) is never examined.
 int FindFormByCaption(const QString &caption);
+
+// Puts a window into the area as a child window with a fixed frame (no
+// maximise box), deleted when it closes. Without an area it stays apart.
+QMdiSubWindow *AddFixedChild(QMdiArea *area, QWidget *form);
+// Shows a window (in its child frame, made the active one) and focuses it.
+void ShowAndFocus(QWidget *form);
 
 } // namespace MDIFormFunctions

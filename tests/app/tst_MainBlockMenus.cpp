@@ -4,7 +4,7 @@
 #include "BlockWindow.h"
 #include "FormModifyValue.h"
 #include "GlobalLinks.h"
-#include "MainWindowFixture.h"
+#include "BlockMenuFixture.h"
 #include "TestMain.h"
 
 #include <QAction>
@@ -17,42 +17,12 @@
 #include <QDrag>
 #include <QGuiApplication>
 #include <QMenu>
+#include <QPointer>
+#include <QTabBar>
 #include <QTimer>
 #include <QWindow>
 
 using namespace MainFixture;
-
-namespace {
-QStringList Captions(QMdiArea *area)
-{
-    QStringList out;
-    // The network window is loaded hidden at start-up; only shown windows count here.
-    for (QMdiSubWindow *sub : area->subWindowList())
-        if (!sub->isHidden())
-            out.append(sub->widget()->windowTitle());
-    return out;
-}
-QString ActiveCaption(MDIFormMain *main)
-{
-    QMdiSubWindow *sub = main->MdiArea()->currentSubWindow();
-    return sub && sub->widget() ? sub->widget()->windowTitle() : QString();
-}
-
-// The first parameter of the device whose block has this name.
-int FirstOfBlock(const ClassQXPID &device, const QString &name)
-{
-    for (int p = 0; p < device.ParamCountSoftware(); ++p)
-        if (device.ParamBlock(p) == name)
-            return p;
-    return -1;
-}
-
-BlockWindow *Active(MDIFormMain *main)
-{
-    QMdiSubWindow *sub = main->MdiArea()->currentSubWindow();
-    return sub ? qobject_cast<BlockWindow *>(sub->widget()) : nullptr;
-}
-} // namespace
 
 // The Function Blocks items of the block windows, from the main window; the
 // link pop-up on their labels and opening the block that owns a parameter.
@@ -123,6 +93,83 @@ private slots:
         QCOMPARE(Captions(win->MdiArea()), (QStringList{prefix + "3", prefix + "1", prefix + "2", prefix + "4"}));
         QCOMPARE(ActiveCaption(win.w.get()), prefix + "4");
         QCOMPARE(Active(win.w.get())->Tag(), QStringLiteral("4"));
+    }
+
+    // The calculators' single windows: a second click brings the same window
+    // forward; a parameter of each calculator opens it on that calculator's
+    // tab, but the diameter calculator leaves the page shown alone.
+    void calculatorWindows()
+    {
+        Window win;
+        QVERIFY(win.Start());
+        for (const char *item : {"mnuBlockAppCalc", "mnuPIDOptLenCalc"})
+            QVERIFY2(win->MenuItem(QString::fromLatin1(item))->isEnabled(), item);
+        win->TriggerItem(QStringLiteral("mnuPIDOptLenCalc"));
+        win->TriggerItem(QStringLiteral("mnuBlockAppCalc"));
+        BlockWindow *calcs = Active(win.w.get());
+        QVERIFY(calcs);
+        QCOMPARE(calcs->windowTitle(), QStringLiteral("Application Calculators"));
+        const auto shownTab = [calcs] {
+            const auto *tabs = calcs->findChild<QTabBar *>(QStringLiteral("TabStrip1"));
+            return tabs ? tabs->currentIndex() + 1 : 0;
+        };
+        QCOMPARE(shownTab(), 1);
+        win->TriggerItem(QStringLiteral("mnuPIDOptLenCalc"));
+        QCOMPARE(ActiveCaption(win.w.get()), QStringLiteral("Length Calculator"));
+        QCOMPARE(Captions(win->MdiArea()), (QStringList{"Length Calculator", "Application Calculators"}));
+
+        const ClassQXPID &device = *win.Device();
+        const struct
+        {
+            const char *block;
+            int tab;
+        } cases[] = {{"AC-Tension Calc", 3}, {"AC-Diameter Calc", 3}, {"AC-CTCW", 4},
+                     {"AC-Roll Speed Calc", 2}, {"AC-Diameter Calc", 2}};
+        for (const auto &c : cases) {
+            win->TriggerItem(QStringLiteral("mnuPIDOptLenCalc"));
+            const int p = FirstOfBlock(device, QString::fromLatin1(c.block));
+            QVERIFY2(p > 0, c.block);
+            win->OpenParentBlock(qint16(p));
+            QCOMPARE(Active(win.w.get()), calcs);
+            QCOMPARE(shownTab(), c.tab);
+            QVERIFY(calcs->findChild<QWidget *>(QStringLiteral("Frame1(%1)").arg(c.tab))->isVisible());
+        }
+        win->OpenParentBlock(qint16(FirstOfBlock(device, QStringLiteral("Length Calculator"))));
+        QCOMPARE(ActiveCaption(win.w.get()), QStringLiteral("Length Calculator"));
+        QCOMPARE(Captions(win->MdiArea()).size(), 2);
+
+        // Closed, the calculators open again on page 1 from a diameter parameter.
+        QPointer<BlockWindow> closing = calcs;
+        calcs->CommandClose()->click();
+        QTRY_VERIFY(!closing);
+        QCOMPARE(Captions(win->MdiArea()).size(), 1);
+        win->OpenParentBlock(qint16(FirstOfBlock(device, QStringLiteral("AC-Diameter Calc"))));
+        QCOMPARE(ActiveCaption(win.w.get()), QStringLiteral("Application Calculators"));
+        QCOMPARE(Active(win.w.get())->findChild<QTabBar *>(QStringLiteral("TabStrip1"))->currentIndex(), 0);
+        QCOMPARE(MessageTexts(), QStringList());
+    }
+
+    // Debug > Show All opens its set in order; its threshold and timer
+    // windows are instance 1 and stay the only ones at a second Show All.
+    void showAll()
+    {
+        Window win;
+        QVERIFY(win.Start());
+        QVERIFY(win->MenuItem(QStringLiteral("mnuDebugShowall"))->isEnabled());
+        win->SetFormArgument(3);
+        win->TriggerItem(QStringLiteral("mnuDebugShowall"));
+        const QStringList shown = {"Analog Input 1",    "Analog Output 1", "Auxillary Parameters",
+                                   "Digital Input 1",   "Frequency/Digital Output 1",
+                                   "Frequency Input 2", "Internal Links",  "Relay Output 1",
+                                   "System",            "Threshold 1",     "Timer 1"};
+        QCOMPARE(Captions(win->MdiArea()), shown);
+        QCOMPARE(win->FormArgument(), quint8(1));
+        QCOMPARE(Active(win.w.get())->Tag(), QStringLiteral("1"));
+        win->TriggerItem(QStringLiteral("mnuPIDOptTimer(2)"));
+        win->TriggerItem(QStringLiteral("mnuDebugShowall"));
+        QCOMPARE(Captions(win->MdiArea()), shown + QStringList{"Timer 2"});
+        QCOMPARE(ActiveCaption(win.w.get()), QStringLiteral("Timer 1"));
+        QCOMPARE(MessageTexts(), QStringList());
     }
 
     // Offline, PID 1 from the menu: a click on a value opens its editor, and
@@ -224,6 +271,17 @@ private slots:
         QTest::newRow("Threshold 3") << "Threshold 3" << "Threshold 3";
         QTest::newRow("Timer 4") << "Timer 4" << "Timer 4";
         QTest::newRow("Logic Switch 2") << "Logic Switch 2" << "Logic Switch 2";
+        QTest::newRow("Analog Input 3") << "Analog Input 3" << "Analog Input 3";
+        QTest::newRow("Digital Input 5") << "Digital Input 5" << "Digital Input 5";
+        QTest::newRow("Frequency Input 1") << "Frequency Input 1" << "Frequency Input 1";
+        QTest::newRow("Frequency Input 2") << "Frequency Input 2" << "Frequency Input 2";
+        QTest::newRow("Reference Select 1") << "Reference Select 1" << "Reference Select 1";
+        QTest::newRow("Reference Select 2") << "Reference Select 2" << "Reference Select 2";
+        for (int n = 1; n <= 4; ++n)
+            QTest::addRow("Logic Gate %d", n) << QStringLiteral("Logic Gate %1").arg(n)
+                                              << QStringLiteral("Logic Gate %1").arg(n);
+        QTest::newRow("Turret Logic") << "Turret Logic" << "Turret Logic ";
+        QTest::newRow("Brake Letoff") << "Brake Letoff" << "Brake Letoff";
         QTest::newRow("no row: Processing Order") << "Processing Order" << "";
     }
     void openParentBlock()

@@ -127,8 +127,7 @@ private slots:
             QVERIFY2(win->MenuItem(name)->isEnabled(), name);
         // Offline rules, and items whose windows are not there.
         for (const char *name : {"mnuToolsReInitDrive", "mnuToolsResetDrive", "mnuToolsLoadDrive", "mnuToolsSaveDrive",
-                                 "mnuToolsWatchSave(0)", "mnuToolsWatchSave(1)",
-                                 "mnuBlockAnalogInput(1)"})
+                                 "mnuToolsWatchSave(0)", "mnuToolsWatchSave(1)"})
             QVERIFY2(!win->MenuItem(name)->isEnabled(), name);
         QVERIFY(!win->ItemChecked("mnuToolsOnline"));
         // The tips send the user to the I/O listing, so its item is there to use.

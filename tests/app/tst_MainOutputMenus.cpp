@@ -2,7 +2,7 @@
 // its window (find-or-open), and Both/All open what is missing.
 #include "BlockControls.h"
 #include "BlockWindow.h"
-#include "MainWindowFixture.h"
+#include "BlockMenuFixture.h"
 #include "TestMain.h"
 
 #include <QAction>
@@ -12,14 +12,6 @@
 using namespace MainFixture;
 
 namespace {
-QStringList Captions(QMdiArea *area)
-{
-    QStringList out;
-    for (QMdiSubWindow *sub : area->subWindowList())
-        if (!sub->isHidden())
-            out.append(sub->widget()->windowTitle());
-    return out;
-}
 QString Active(QMdiArea *area) { return area->currentSubWindow()->widget()->windowTitle(); }
 } // namespace
 

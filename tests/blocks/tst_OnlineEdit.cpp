@@ -2,6 +2,7 @@
 #include "BlockControls.h"
 #include "BlockFixture.h"
 #include "FormFreqDigOutput.h"
+#include "FormLengthCalculator.h"
 #include "FormQXPIDLoop.h"
 #include "GlobalLinks.h"
 #include "MDIFormFunctions.h"
@@ -12,8 +13,9 @@ using namespace BlockFixture;
 
 // The road of one edit, online against the simulated controller: a click on a
 // PID value, the editor, the store, the write, and the scan that brings the
-// controller's value back into the window; the same for a link made by a drop
-// and for the double click on the frequency/digital output's mode switch.
+// controller's value back into the window; the same for a two-word value, for
+// a link made by a drop and for the double click on the frequency/digital
+// output's mode switch.
 class TestOnlineEdit : public QObject
 {
     Q_OBJECT
@@ -81,6 +83,34 @@ private slots:
         QTRY_COMPARE(set->ParamValue(359), 1300);
         window.TimerUpdateScreen_Timer();
         QCOMPARE(window.Text1(7)->text(), QStringLiteral("13.00 %"));
+    }
+
+    // The maximum length as one value: both words written, and what the
+    // controller holds read back into the length calculator's Text2.
+    void twoWordLengthReachesTheController()
+    {
+        ClassQXPID *set = rig.AddDevice(1);
+        Global::SetCurrentDeviceKey(set->Key());
+        rig.GoOnline(0);
+        QTRY_VERIFY(rig.machine->CommState() >= CommStateMachine::ONLINE_IDLE);
+
+        FormLengthCalculator window;
+        EditorScript editor([](FormModifyValue &form) { Enter(form, QStringLiteral("1000")); });
+        QTest::mouseClick(window.Text2(), Qt::LeftButton);
+        QCOMPARE(editor.captions, QStringList{QStringLiteral("Enter New Value (345, 346)")});
+        QCOMPARE(OnlineRig::MessageTexts(), QStringList());
+        QTRY_COMPARE(rig.sim->Param(1, 345), quint16(34464));
+        QTRY_COMPARE(rig.sim->Param(1, 346), quint16(1));
+        QTRY_COMPARE(set->ParamWriteFlag(346), 0);
+        window.TimerUpdateScreen_Timer();
+        QCOMPARE(window.Text2()->text(), QStringLiteral("1000.00"));
+
+        rig.sim->SetParam(1, 345, 0);
+        rig.sim->SetParam(1, 346, 2);
+        QTRY_COMPARE(set->ParamValue(346), 2);
+        QTRY_COMPARE(set->ParamValue(345), 0);
+        window.TimerUpdateScreen_Timer();
+        QCOMPARE(window.Text2()->text(), QStringLiteral("1310.72"));
     }
 
     // A link made by a drop: in STOP both pointers reach the controller and

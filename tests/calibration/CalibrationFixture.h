@@ -8,6 +8,7 @@
 #include "CalibrationAssistant.h"
 
 #include <QMap>
+#include <QPointer>
 
 namespace CalibrationFixture {
 
@@ -68,10 +69,49 @@ inline void AnswerPromptNo()
     ScriptedMessages::Instance().Answer(MessageStyle::Ok);
 }
 
-inline std::unique_ptr<BareAssistant> Open(const Assistant::AssistantDesign &design)
+// An open assistant; it deletes itself when closed, else at the end of the test.
+struct Opened
+{
+    QPointer<BareAssistant> w;
+    explicit Opened(BareAssistant *window) : w(window) {}
+    Opened(Opened &&) = default;
+    ~Opened() { delete w.data(); }
+    BareAssistant *operator->() const { return w.data(); }
+    BareAssistant *get() const { return w.data(); }
+    BareAssistant &operator*() const { return *w; }
+};
+
+inline Opened Open(const Assistant::AssistantDesign &design)
 {
     AnswerPromptNo();
-    return std::make_unique<BareAssistant>(design);
+    return Opened(new BareAssistant(design));
 }
+
+// Records what the assistants ask of the main window.
+struct RecordedCommands
+{
+    int toggles = 0;
+    QList<bool> makePerm;
+    QStringList topics;
+    std::function<void()> onToggle;
+
+    RecordedCommands()
+    {
+        CalibrationAssistant::MainCommands c;
+        c.toggleComStatus = [this] {
+            ++toggles;
+            if (onToggle)
+                onToggle();
+            return 0;
+        };
+        c.makeParamsPerm = [this](bool skip) {
+            makePerm.append(skip);
+            return true;
+        };
+        c.showHelpTopic = [this](QWidget *, const QString &topic) { topics.append(topic); };
+        CalibrationAssistant::SetMainCommands(c);
+    }
+    ~RecordedCommands() { CalibrationAssistant::SetMainCommands({}); }
+};
 
 } // namespace CalibrationFixture

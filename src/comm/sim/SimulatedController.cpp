@@ -504,7 +504,13 @@ void SimulatedController::writeParam(Device &dev, int number, quint16 value, int
     case CMD_SAVE_PERMANENT:
         if (dev.image.size() > NOT_PERMANENT_PARAM)
             dev.image[NOT_PERMANENT_PARAM] = 0;
-        dev.permanent = dev.image;
+        if (m_lostPermanent >= 0 && m_lostPermanent < dev.image.size() && m_lostPermanent < dev.permanent.size()) {
+            const quint16 old = dev.permanent[m_lostPermanent];
+            dev.permanent = dev.image;
+            dev.permanent[m_lostPermanent] = old;
+        } else {
+            dev.permanent = dev.image;
+        }
         status = CMD_STATUS_DONE;
         break;
     case CMD_LOAD_PERMANENT:

@@ -85,6 +85,9 @@ public:
     void SetStatusAfterRestart(quint16 status) { m_statusAfterRestart = status; }
     // A program-memory byte that keeps its old value when written (-1: none).
     void SetStuckMemoryByte(int index) { m_stuckByte = index; }
+    // A parameter the permanent memory loses: make-permanent keeps its old
+    // permanent value (-1: none).
+    void SetLostPermanentParam(int number) { m_lostPermanent = number; }
 
     // How long a device stays silent after a reset or re-initialise.
     void SetRestartSilence(int ms) { m_restartMs = ms; }
@@ -152,5 +155,6 @@ private:
     int m_restartMs = 500;
     quint16 m_statusAfterRestart = 0;
     int m_stuckByte = -1;
+    int m_lostPermanent = -1;
     int m_replies = 0;
 };

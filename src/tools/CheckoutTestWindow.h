@@ -1,0 +1,37 @@
+#pragma once
+// What the three checkout test windows share: block-window rows of the
+// terminals under test on the current device (a click or Enter opens the
+// editor where the test allows it), no help, and their closing, which hands
+// the test buttons back to the checkout window and keeps the checkout
+// configuration from being offered for saving.
+
+#include "BlockWindow.h"
+
+class QMdiArea;
+
+class CheckoutTestWindow : public BlockWindow
+{
+    Q_OBJECT
+public:
+    explicit CheckoutTestWindow(const BlockDesign &design, QWidget *parent = nullptr);
+
+protected:
+    // The window's own last writes before its closing steps.
+    virtual void Closing() {}
+    void closeEvent(QCloseEvent *event) override;
+    bool eventFilter(QObject *watched, QEvent *event) override;
+    void keyPressEvent(QKeyEvent *event) override;
+};
+
+namespace CheckoutTests {
+// Test 0 digital inputs and relay outputs, 1 analog inputs, 2 analog and
+// frequency outputs.
+constexpr int Count = 3;
+// True for the tests that load a checkout file when they open.
+bool LoadsFile(int test);
+// The full path of that file.
+QString FileOf(int test);
+// Shows the test's one window, loading its file first when it is not open.
+BlockWindow *Show(int test, QMdiArea *area);
+BlockWindow *Loaded(int test);
+} // namespace CheckoutTests

@@ -1,0 +1,303 @@
+#include "FormCheckOutMain.h"
+#include "CheckoutHost.h"
+#include "CheckoutTestWindow.h"
+#include "ClassArvexQXDevices.h"
+#include "ClassQXPID.h"
+#include "Devices.h"
+#include "Global.h"
+#include "GlobalDeviceCommands.h"
+#include "GlobalDevices.h"
+#include "GlobalOnline.h"
+#include "MDIFormFunctions.h"
+#include "ParameterSetHost.h"
+#include "RegisterMap.h"
+#include "Vb.h"
+
+#include <QApplication>
+#include <QCheckBox>
+#include <QCloseEvent>
+#include <QEventLoop>
+#include <QGridLayout>
+#include <QMdiArea>
+#include <QMdiSubWindow>
+#include <QPointer>
+#include <QPushButton>
+#include <QTimer>
+
+namespace {
+
+QPointer<FormCheckOutMain> g_checkout;
+
+// The memory test's marker: the first auxiliary parameter.
+constexpr qint32 MemoryMarker = 0x4000;
+
+const char *const CheckoutCaptions[] = {"Digital Inputs/Relay Outputs", "Analog Inputs",
+                                        "Analog Outputs and Frequency Inputs && Outputs", "Test Parameter EEPROM"};
+
+// The hourglass for the length of a scope.
+struct WaitCursor
+{
+    bool on = true;
+    WaitCursor() { QApplication::setOverrideCursor(Qt::WaitCursor); }
+    ~WaitCursor() { Restore(); }
+    void Restore()
+    {
+        if (on)
+            QApplication::restoreOverrideCursor();
+        on = false;
+    }
+};
+
+} // namespace
+
+FormCheckOutMain::FormCheckOutMain(QWidget *parent) : QWidget(parent)
+{
+    setObjectName(QStringLiteral("FormCheckOutMain"));
+    setWindowTitle(QStringLiteral("Arvex QX Checkout"));
+    setAttribute(Qt::WA_DeleteOnClose);
+
+    auto *grid = new QGridLayout(this);
+    for (int i = 0; i < 4; ++i) {
+        m_done[size_t(i)] = new QCheckBox(this);
+        m_done[size_t(i)]->setObjectName(QStringLiteral("CheckDone(%1)").arg(i));
+        m_checkout[size_t(i)] = new QPushButton(QString::fromLatin1(CheckoutCaptions[i]), this);
+        m_checkout[size_t(i)]->setObjectName(QStringLiteral("CommandCheckout(%1)").arg(i));
+        grid->addWidget(m_done[size_t(i)], i, 0);
+        grid->addWidget(m_checkout[size_t(i)], i, 1);
+        connect(m_checkout[size_t(i)], &QPushButton::clicked, this, [this, i] { CommandCheckout_Click(i); });
+    }
+    m_toggle = new QPushButton(this);
+    m_toggle->setObjectName(QStringLiteral("CommandToggleComStatus"));
+    m_close = new QPushButton(QStringLiteral("Close"), this);
+    m_close->setObjectName(QStringLiteral("CommandClose"));
+    m_exit = new QPushButton(QStringLiteral("Exit"), this);
+    m_exit->setObjectName(QStringLiteral("CommandExit"));
+    grid->addWidget(m_toggle, 0, 2);
+    grid->addWidget(m_close, 2, 2);
+    grid->addWidget(m_exit, 3, 2);
+    grid->setColumnMinimumWidth(1, 280);
+    connect(m_toggle, &QPushButton::clicked, this, [this] { CommandToggleComStatus_Click(); });
+    connect(m_close, &QPushButton::clicked, this, [this] { CommandClose_Click(); });
+    connect(m_exit, &QPushButton::clicked, this, [this] { CommandExit_Click(); });
+
+    m_timerDelay = new QTimer(this);
+    m_timerDelay->setObjectName(QStringLiteral("TimerDelay"));
+    m_timerDelay->setInterval(2000);
+    connect(m_timerDelay, &QTimer::timeout, m_timerDelay, &QTimer::stop);
+    m_timerUpdate = new QTimer(this);
+    m_timerUpdate->setObjectName(QStringLiteral("TimerUpdateScreen"));
+    m_timerUpdate->setInterval(500);
+    connect(m_timerUpdate, &QTimer::timeout, this, [this] {
+        Global::RunGuarded([this] {
+            UpdateComStatusButton();
+            EnableDisableButtons();
+        });
+    });
+
+    m_buttonState = true;
+    Global::SetCheckoutActive(Vb::True);
+    UpdateComStatusButton();
+    EnableDisableButtons();
+    m_timerDelay->start();
+    m_timerUpdate->start();
+    MDIFormFunctions::RegisterForm(this);
+}
+
+FormCheckOutMain::~FormCheckOutMain() = default;
+
+FormCheckOutMain *FormCheckOutMain::Loaded() { return g_checkout.data(); }
+
+FormCheckOutMain *FormCheckOutMain::ShowCheckout(QMdiArea *area)
+{
+    if (!g_checkout) {
+        g_checkout = new FormCheckOutMain;
+        if (QMdiSubWindow *sub = MDIFormFunctions::AddFixedChild(area, g_checkout.data())) {
+            sub->adjustSize();
+            // Centred in the main window's area.
+            const QSize free = area->viewport()->size() - sub->size();
+            sub->move(qMax(0, free.width() / 2), qMax(0, free.height() / 2));
+        }
+    }
+    MDIFormFunctions::ShowAndFocus(g_checkout.data());
+    return g_checkout.data();
+}
+
+ClassQXPID *FormCheckOutMain::Device() { return Global::MainDevices().AvxQx().Item(Global::CurrentDeviceKey()); }
+
+void FormCheckOutMain::EnableDisableButtons()
+{
+    const bool online = Global::ParameterHost().IsPortOpen();
+    for (int i = 0; i < 4; ++i) {
+        // The memory test's button stays off until the running test has ended.
+        const bool enabled = online && m_buttonState && !(i == 3 && m_testRunning);
+        m_checkout[size_t(i)]->setEnabled(enabled);
+    }
+    // The window stays while the memory test runs.
+    m_close->setEnabled(!m_testRunning);
+    m_exit->setEnabled(!m_testRunning);
+}
+
+void FormCheckOutMain::UpdateComStatusButton()
+{
+    m_toggle->setText(Global::ParameterHost().IsPortOpen() ? QStringLiteral("Go OffLine") : QStringLiteral("Go OnLine"));
+}
+
+void FormCheckOutMain::CommandToggleComStatus_Click()
+{
+    Global::RunGuarded([] { Global::Checkout().ToggleComStatus(); });
+}
+
+void FormCheckOutMain::CommandClose_Click()
+{
+    if (auto *sub = qobject_cast<QMdiSubWindow *>(parentWidget()))
+        sub->close();
+    else
+        close();
+}
+
+void FormCheckOutMain::CommandExit_Click()
+{
+    if (m_testRunning)
+        return;
+    m_exiting = true;
+    QPointer<FormCheckOutMain> self(this);
+    Global::RunGuarded([] { Global::Checkout().ExitProgram(); });
+    if (self)
+        m_exiting = false;
+}
+
+void FormCheckOutMain::closeEvent(QCloseEvent *event)
+{
+    if (m_testRunning) {
+        event->ignore();
+        return;
+    }
+    // Every way of closing ends the checkout state, except the program's own end.
+    if (!m_exiting)
+        Global::SetCheckoutActive(Vb::False);
+    m_timerUpdate->stop();
+    event->accept();
+}
+
+void FormCheckOutMain::CommandCheckout_Click(int index)
+{
+    if (index == 3)
+        TestParameterMemory();
+    else if (index >= 0 && index < 3)
+        OpenTestWindow(index);
+}
+
+void FormCheckOutMain::OpenTestWindow(int index)
+{
+    Global::RunGuarded([&] {
+        // The output tests load their configuration over the current device.
+        const ClassQXPID *device = Device();
+        if (CheckoutTests::LoadsFile(index) && !CheckoutTests::Loaded(index) && device
+            && device->SoftwareModifiedFlag()) {
+            const QString text = QStringLiteral("The current device ") + device->Name()
+                                 + QStringLiteral(" holds changes that are not saved. This test loads its checkout "
+                                                  "configuration over them.\r\n\r\nLoad the checkout configuration?");
+            if (Global::ShowMessage(text, MessageStyle::YesNo + MessageStyle::Question, Global::ProgramTitle())
+                != MessageStyle::Yes)
+                return;
+        }
+        QMdiArea *area = nullptr;
+        if (auto *sub = qobject_cast<QMdiSubWindow *>(parentWidget()))
+            area = sub->mdiArea();
+        CheckoutTests::Show(index, area);
+        m_buttonState = false;
+        m_done[size_t(index)]->setChecked(true);
+        EnableDisableButtons();
+    });
+}
+
+bool FormCheckOutMain::Delay()
+{
+    QPointer<FormCheckOutMain> self(this);
+    QEventLoop loop;
+    connect(m_timerDelay, &QTimer::timeout, &loop, &QEventLoop::quit);
+    connect(this, &QObject::destroyed, &loop, &QEventLoop::quit);
+    m_timerDelay->start();
+    loop.exec();
+    return !self.isNull();
+}
+
+void FormCheckOutMain::Write(int parameter, qint32 value)
+{
+    if (ClassQXPID *device = Device())
+        Global::RunGuarded([&] { device->SetParamValue(parameter, value); });
+}
+
+bool FormCheckOutMain::EntryCodeTaken()
+{
+    return Global::WriteCommandRegister(qint16(CMD_ENTRY_CODE)) == Global::CommandDone;
+}
+
+void FormCheckOutMain::SaveParamsPermanent()
+{
+    if (!EntryCodeTaken()) {
+        Global::ShowMessage(QStringLiteral("Ready Error"));
+        Global::ShowMessage(QStringLiteral("Parameter Save Failed"));
+    } else if (Global::WriteCommandRegister(CMD_SAVE_PERMANENT) != Global::CommandDone) {
+        Global::ShowMessage(QStringLiteral("Parameter Save Failed"));
+    }
+}
+
+// The load and the re-initialise go out as ordinary writes, without waiting for their status.
+void FormCheckOutMain::LoadParamsPermanent()
+{
+    if (EntryCodeTaken())
+        Write(COMMAND_ENTRY_PARAM, CMD_LOAD_PERMANENT);
+    else
+        Global::ShowMessage(QStringLiteral("Parameter Load Failed"));
+}
+
+void FormCheckOutMain::ReinitializeDevice()
+{
+    if (EntryCodeTaken())
+        Write(COMMAND_ENTRY_PARAM, CMD_REINITIALIZE);
+    else
+        Global::ShowMessage(QStringLiteral("Arvex QX ReInit Failed"));
+}
+
+void FormCheckOutMain::TestParameterMemory()
+{
+    if (m_testRunning)
+        return;
+    m_testRunning = true;
+    EnableDisableButtons();
+    QPointer<FormCheckOutMain> self(this);
+    bool passed = false;
+    qint32 value = 0;
+    {
+        WaitCursor cursor;
+        const auto step = [&](const std::function<void()> &body) {
+            if (self)
+                Global::RunGuarded(body);
+            return !self.isNull();
+        };
+        // Each wait lets the online machinery write and scan in between.
+        if (!step([&] { Write(FIRST_AUX_PARAM, MemoryMarker); }) || !Delay() || !step([&] { SaveParamsPermanent(); }) || !Delay()
+            || !step([&] { Write(FIRST_AUX_PARAM, 0); }) || !Delay() || !step([&] { LoadParamsPermanent(); }) || !Delay())
+            return;
+        cursor.Restore();
+        const ClassQXPID *device = Device();
+        value = device ? device->ParamValue(FIRST_AUX_PARAM) : 0;
+        passed = device && value == MemoryMarker;
+    }
+    if (passed) {
+        Global::ShowMessage(QStringLiteral("EEPROM Check OK\r\nDrive will now re-initialize."), MessageStyle::Information,
+                            QStringLiteral("EEPROM Check"));
+        if (self)
+            Global::RunGuarded([&] { ReinitializeDevice(); });
+    } else {
+        Global::ShowMessage(QStringLiteral("EEPROM Check Fail\r\n\r\nParam[FIRST_AUX_PARAM]=") + QString::number(value),
+                            MessageStyle::Exclamation, QStringLiteral("EEPROM Check"));
+    }
+    if (!self)
+        return;
+    if (passed)
+        m_done[3]->setChecked(true);
+    m_testRunning = false;
+    EnableDisableButtons();
+}

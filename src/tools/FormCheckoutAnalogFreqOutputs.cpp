@@ -1,0 +1,117 @@
+#include "FormCheckoutAnalogFreqOutputs.h"
+#include "ClassArvexQXDevices.h"
+#include "ClassQXPID.h"
+#include "Global.h"
+#include "GlobalDevices.h"
+
+#include <QButtonGroup>
+#include <QGroupBox>
+#include <QLabel>
+#include <QRadioButton>
+
+namespace {
+
+struct Row
+{
+    int parameter;
+    const char *caption;
+};
+
+// Both frequency/digital outputs: the second one's own status, so that it is checked too.
+constexpr Row Rows[] = {{109, "Status"},     {110, "Status"},       {123, "Freq Out 1"},
+                        {124, "Freq Out 2"}, {79, "Freq Input 1"}, {80, "Freq Input 2"}};
+
+struct Level
+{
+    const char *caption;
+    int parameter;
+    qint32 value;
+};
+
+constexpr Level LevelTable[FormCheckoutAnalogFreqOutputs::Levels] = {
+    {"+10.0 Volts", 179, 10000}, {"+7.5 Volts", 179, 7500}, {"+5.0 Volts", 179, 5000}, {"+2.5 Volts", 179, 2500},
+    {"0 Volts", 179, 0},         {"+10.0 Volts", 180, 10000}, {"+7.5 Volts", 180, 7500}, {"+5.0 Volts", 180, 5000},
+    {"+2.5 Volts", 180, 2500},   {"0 Volts", 180, 0},         {"0 Hz", 181, 0},          {"1250 Hz", 181, 2500},
+    {"2500 Hz", 181, 5000},      {"3750 Hz", 181, 7500},      {"5000 Hz", 181, 10000}};
+
+// The three frames, in twips: place and the first level button of each.
+struct Frame
+{
+    const char *title;
+    QRect place;
+    int firstLevel;
+    int levelsTop;
+};
+constexpr Frame Frames[] = {{"Analog Output 1", {120, 120, 2760, 2760}, 0, 900},
+                            {"Analog Output 2", {3000, 120, 2760, 2760}, 5, 900},
+                            {"Frequency Output", {5880, 120, 3000, 4200}, 10, 2160}};
+constexpr int LevelStep = 330;
+
+} // namespace
+
+BlockDesign FormCheckoutAnalogFreqOutputs::Design()
+{
+    BlockDesign d = BlockDesign::Window(QStringLiteral("Analog & Frequency Outputs"), 0, QString(), QSize(9000, 5100));
+    for (int f = 0; f < 2; ++f)
+        d.rows.append(BlockRow::Left(QString::fromLatin1(Rows[f].caption), Frames[f].place.left() + 1260, 480, 1200,
+                                     285, 1080));
+    for (int r = 2; r < int(std::size(Rows)); ++r)
+        d.rows.append(BlockRow::Left(QString::fromLatin1(Rows[r].caption), Frames[2].place.left() + 1680,
+                                     480 + 360 * (r - 2), 1200, 285, 1500));
+    d.parameter = [](int, int row) { return Rows[row].parameter; };
+    d.entry = BoxEntry::Click;
+    d.labelsLink = false;
+    d.refresh = RowRefresh::ValuesOnly;
+    d.texts.append(BlockText(QStringLiteral("Select each of the Analog and Frequency Output levels and verify output."),
+                             QRect(120, 3000, 5640, 600), Qt::AlignLeft | Qt::AlignTop, QStringLiteral("Instructions")));
+    d.closeAt = QPoint(7545, 4500);
+    return d;
+}
+
+FormCheckoutAnalogFreqOutputs::FormCheckoutAnalogFreqOutputs(QWidget *parent) : CheckoutTestWindow(Design(), parent)
+{
+    Fixed(QStringLiteral("Instructions"))->setWordWrap(true);
+    for (const Frame &f : Frames) {
+        auto *frame = new QGroupBox(QString::fromLatin1(f.title), this);
+        frame->setGeometry(Twips::Px(f.place));
+        frame->lower(); // behind the rows it frames
+        auto *group = new QButtonGroup(frame);
+        for (int k = 0; k < 5; ++k) {
+            const int i = f.firstLevel + k;
+            auto *option = new QRadioButton(QString::fromLatin1(LevelTable[i].caption), frame);
+            option->setObjectName(QStringLiteral("OptionLevel(%1)").arg(i));
+            option->setGeometry(Twips::Px(QRect(240, f.levelsTop + LevelStep * k, 2400, 285)));
+            group->addButton(option, i);
+            m_levels[size_t(i)] = option;
+            connect(option, &QRadioButton::toggled, this, [this, i](bool on) {
+                if (on)
+                    LevelChosen(i);
+            });
+        }
+        frame->show();
+    }
+    // The full levels and no frequency to start with.
+    for (int i : {0, 5, 10})
+        ChooseLevel(i);
+}
+
+void FormCheckoutAnalogFreqOutputs::ChooseLevel(int index)
+{
+    if (index >= 0 && index < Levels)
+        m_levels[size_t(index)]->setChecked(true);
+}
+
+void FormCheckoutAnalogFreqOutputs::LevelChosen(int index)
+{
+    Global::RunGuarded([&] {
+        if (ClassQXPID *device = Devices().Item(Global::CurrentDeviceKey()))
+            device->SetParamValue(LevelTable[index].parameter, LevelTable[index].value);
+    });
+}
+
+void FormCheckoutAnalogFreqOutputs::Closing()
+{
+    // Half levels and no frequency stay behind.
+    for (int i : {2, 7, 10})
+        ChooseLevel(i);
+}

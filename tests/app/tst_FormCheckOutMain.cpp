@@ -1,0 +1,529 @@
+// The factory checkout reached with "/CHECKOUT" or its menu: the checkout
+// state and how each way of closing ends it, the test buttons against the
+// online state and the test windows, the memory test against the simulated
+// controller (passing, a memory that loses the marker, a refused entry
+// code, no second start and no closing while it runs), and the three test
+// windows: the configuration they send, the level buttons, what closing
+// leaves, and the question before unsaved changes are loaded over.
+#include "FormCheckOutMain.h"
+#include "FormCheckoutAnalogFreqOutputs.h"
+#include "FormCheckoutAnalogInputs.h"
+#include "BlockControls.h"
+#include "CheckoutTestWindow.h"
+#include "GlobalBlockFrame.h"
+#include "OnlineFixture.h"
+#include "TestMain.h"
+
+#include <QCheckBox>
+#include <QDir>
+#include <QElapsedTimer>
+#include <QLineEdit>
+#include <QMdiSubWindow>
+#include <QPushButton>
+#include <QRadioButton>
+
+using namespace MainFixture;
+
+namespace {
+
+constexpr int Aux1 = 179, Aux2 = 180, Aux3 = 181;
+constexpr int Wait = 30000;
+// The memory test: four waits of 2 s and up to four command handshakes.
+constexpr int MemoryTestWait = 90000;
+
+// The checkout files the build made, put where the program looks for them.
+void InstallCheckoutFiles()
+{
+    const QString folder = Global::ProgramFile(QStringLiteral("Checkout"));
+    QDir().mkpath(folder);
+    for (const char *name : {"DigInDigOut.aqx", "AnOutFreqOutIn.AQX"}) {
+        const QString target = folder + QLatin1Char('/') + QLatin1String(name);
+        QFile::remove(target);
+        const QString built = qEnvironmentVariable("ARVEXQX_BIN_DIR") + QStringLiteral("/Checkout/") + QLatin1String(name);
+        QVERIFY2(QFile::copy(built, target), qPrintable(built));
+        QFile::setPermissions(target, QFileDevice::ReadOwner | QFileDevice::WriteOwner);
+    }
+}
+
+QMdiSubWindow *FrameOf(QWidget *w) { return qobject_cast<QMdiSubWindow *>(w->parentWidget()); }
+
+bool TestButtonsEnabled(const FormCheckOutMain *form, bool enabled)
+{
+    for (int i = 0; i < 4; ++i)
+        if (form->CommandCheckout(i)->isEnabled() != enabled)
+            return false;
+    return true;
+}
+
+QStringList TextsFrom(int first)
+{
+    return MessageTexts().mid(first);
+}
+
+} // namespace
+
+class TestFormCheckOutMain : public QObject
+{
+    Q_OBJECT
+    std::unique_ptr<SimulatedController> sim;
+    std::unique_ptr<Window> win;
+    int permanentQuestions = 0;
+
+    // A normal start-up with the given options; online against the simulated
+    // controller when asked.
+    FormCheckOutMain *Start(bool online, const QString &options = QStringLiteral("/CHECKOUT"))
+    {
+        if (online)
+            sim = OnlineFixture::StartController();
+        win = std::make_unique<Window>();
+        MDIFormMain *main = win->w.get();
+        main->SetMakeParamsPermWindow([this, main] {
+            ++permanentQuestions;
+            main->SetTag(QStringLiteral("1"));
+        });
+        if (!win->Start(online ? QStringLiteral("/ONLINE ") + options : options))
+            return nullptr;
+        (*win)->TimerEmulateQX()->stop();
+        if (online && !QTest::qWaitFor([&] { return (*win)->IsPortOpen(); }, Wait))
+            return nullptr;
+        return FormCheckOutMain::Loaded();
+    }
+
+    // The memory test from its button, to its end.
+    bool RunMemoryTest(FormCheckOutMain *form)
+    {
+        if (!QTest::qWaitFor([&] { return form->CommandCheckout(3)->isEnabled(); }, Wait))
+            return false;
+        form->CommandCheckout(3)->click();
+        return QTest::qWaitFor([&] { return !form->TestRunning(); }, MemoryTestWait);
+    }
+
+    // The whole-set write of a loaded configuration has reached the controller.
+    bool Written()
+    {
+        return QTest::qWaitFor(
+            [&] {
+                const ClassQXPID *d = win->Device();
+                return !d->WriteEntireSetFlag() && Global::FindPendingWrite(*d) == 0;
+            },
+            Wait);
+    }
+
+private slots:
+    void initTestCase()
+    {
+        InstallOnce();
+        InstallCheckoutFiles();
+    }
+    void init()
+    {
+        Reset();
+        permanentQuestions = 0;
+    }
+    void cleanup()
+    {
+        for (int t = 0; t < CheckoutTests::Count; ++t)
+            delete CheckoutTests::Loaded(t);
+        delete FormCheckOutMain::Loaded();
+        win.reset();
+        sim.reset();
+        Global::SetCheckoutActive(Vb::False);
+    }
+
+    void theOptionOpensTheWindowAndTheMenuReopensIt()
+    {
+        FormCheckOutMain *form = Start(false);
+        QVERIFY(form);
+        QVERIFY((*win)->MenuItem("mnuCheckout")->isVisible());
+        QCOMPARE(form->windowTitle(), QStringLiteral("Arvex QX Checkout"));
+        QCOMPARE(Global::CheckoutActive(), Vb::True);
+        QVERIFY(form->ButtonState());
+        QCOMPARE(form->CommandToggleComStatus()->text(), QStringLiteral("Go OnLine"));
+        QCOMPARE(form->CommandCheckout(2)->text(), QStringLiteral("Analog Outputs and Frequency Inputs && Outputs"));
+        // Offline no test can start, whatever ButtonState says.
+        QVERIFY(TestButtonsEnabled(form, false));
+        form->CommandClose()->click();
+        QTRY_VERIFY_WITH_TIMEOUT(!FormCheckOutMain::Loaded(), Wait);
+        QCOMPARE(Global::CheckoutActive(), Vb::False);
+
+        (*win)->TriggerItem("mnuCheckoutCheckout");
+        QVERIFY(FormCheckOutMain::Loaded());
+        QCOMPARE(Global::CheckoutActive(), Vb::True);
+        // Shown again, not a second window.
+        (*win)->TriggerItem("mnuCheckoutCheckout");
+        QCOMPARE((*win)->findChildren<FormCheckOutMain *>().size(), 1);
+    }
+
+    void withoutTheOptionNothingOpens()
+    {
+        QVERIFY(!Start(false, QString()));
+        QVERIFY(!(*win)->MenuItem("mnuCheckout")->isVisible());
+        QCOMPARE(Global::CheckoutActive(), Vb::False);
+    }
+
+    void everyWayOfClosingEndsTheCheckout_data()
+    {
+        QTest::addColumn<QString>("how");
+        QTest::newRow("Close") << "Close";
+        QTest::newRow("close box") << "box";
+        QTest::newRow("Window > Close All") << "all";
+    }
+    void everyWayOfClosingEndsTheCheckout()
+    {
+        QFETCH(QString, how);
+        FormCheckOutMain *form = Start(false);
+        QVERIFY(form);
+        if (how == QLatin1String("Close"))
+            form->CommandClose()->click();
+        else if (how == QLatin1String("box"))
+            FrameOf(form)->close();
+        else
+            (*win)->TriggerItem("mnuWindowCloseAll");
+        QTRY_VERIFY_WITH_TIMEOUT(!FormCheckOutMain::Loaded(), Wait);
+        QCOMPARE(Global::CheckoutActive(), Vb::False);
+        // So the next save question is asked again.
+        win->Device()->SetParamValue(Aux1, 5);
+        Messages().Answer(MessageStyle::No);
+        QCOMPARE((*win)->PromptToSaveChanges(false), 0);
+        QVERIFY(MessageTexts().last().contains(QStringLiteral("has been modified")));
+    }
+
+    void exitEndsTheProgramInTheCheckoutState()
+    {
+        FormCheckOutMain *form = Start(false);
+        QVERIFY(form);
+        win->Device()->SetParamValue(Aux1, 5);
+        form->CommandExit()->click();
+        QVERIFY((*win)->IsUnloaded());
+        // The checkout state skipped the shut-down's own save question (the one
+        // with Cancel); only the removal of the still modified device asks.
+        int questions = 0;
+        for (const RecordedMessage &m : Messages().Messages()) {
+            if (!m.text.contains(QStringLiteral("has been modified")))
+                continue;
+            ++questions;
+            QCOMPARE(m.style, int(MessageStyle::YesNo + MessageStyle::Question));
+        }
+        QCOMPARE(questions, 1);
+    }
+
+    void testButtonsFollowOnlineStateAndTestWindows()
+    {
+        FormCheckOutMain *form = Start(true);
+        QVERIFY(form);
+        QTRY_VERIFY_WITH_TIMEOUT(TestButtonsEnabled(form, true), Wait);
+        QCOMPARE(form->CommandToggleComStatus()->text(), QStringLiteral("Go OffLine"));
+
+        form->CommandCheckout(1)->click();
+        QVERIFY(CheckoutTests::Loaded(1));
+        QVERIFY(form->CheckDone(1)->isChecked());
+        QVERIFY(!form->ButtonState());
+        QTRY_VERIFY_WITH_TIMEOUT(TestButtonsEnabled(form, false), Wait);
+        // The refresh keeps them off while the test window is open.
+        QTest::qWait(700);
+        QVERIFY(TestButtonsEnabled(form, false));
+        static_cast<CheckoutTestWindow *>(CheckoutTests::Loaded(1))->CommandClose()->click();
+        QTRY_VERIFY_WITH_TIMEOUT(!CheckoutTests::Loaded(1), Wait);
+        QVERIFY(form->ButtonState());
+        QTRY_VERIFY_WITH_TIMEOUT(TestButtonsEnabled(form, true), Wait);
+
+        // Offline through the window's own button, without the make-permanent question.
+        win->Device()->SetParamValue(Aux1, 7);
+        QTRY_COMPARE_WITH_TIMEOUT(sim->Param(1, NOT_PERMANENT_PARAM), quint16(1), Wait);
+        QTRY_COMPARE_WITH_TIMEOUT(win->Device()->ParamValue(NOT_PERMANENT_PARAM), 1, Wait);
+        form->CommandToggleComStatus()->click();
+        QTRY_VERIFY_WITH_TIMEOUT(!(*win)->IsPortOpen(), Wait);
+        QTRY_COMPARE_WITH_TIMEOUT(form->CommandToggleComStatus()->text(), QStringLiteral("Go OnLine"), Wait);
+        QTRY_VERIFY_WITH_TIMEOUT(TestButtonsEnabled(form, false), Wait);
+        QCOMPARE(permanentQuestions, 0);
+    }
+
+    void memoryTestPasses()
+    {
+        FormCheckOutMain *form = Start(true);
+        QVERIFY(form);
+        QVERIFY(!form->CheckDone(3)->isChecked());
+        const int first = Messages().Count();
+        QElapsedTimer took;
+        took.start();
+        QTRY_VERIFY_WITH_TIMEOUT(form->CommandCheckout(3)->isEnabled(), Wait);
+        // The click returns once the test has ended.
+        form->CommandCheckout(3)->click();
+        QVERIFY(!form->TestRunning());
+        QVERIFY(took.elapsed() >= 8000);
+
+        const RecordedMessage last = Messages().Last();
+        QCOMPARE(last.text, QStringLiteral("EEPROM Check OK\r\nDrive will now re-initialize."));
+        QCOMPARE(last.style, int(MessageStyle::Information));
+        QCOMPARE(last.caption, QStringLiteral("EEPROM Check"));
+        QCOMPARE(Messages().Count(), first + 1);
+        QVERIFY(form->CheckDone(3)->isChecked());
+        // The marker went out, then 0; the commands in their order, re-initialise last.
+        const QList<quint16> marker = OnlineFixture::WritesTo(*sim, Aux1);
+        QVERIFY(marker.contains(quint16(0x4000)));
+        QCOMPARE(marker.last(), quint16(0));
+        const quint16 entry = quint16(CMD_ENTRY_CODE);
+        QTRY_COMPARE_WITH_TIMEOUT(OnlineFixture::WritesTo(*sim, COMMAND_ENTRY_PARAM),
+                                  (QList<quint16>{entry, CMD_SAVE_PERMANENT, entry, CMD_LOAD_PERMANENT, entry,
+                                                  CMD_REINITIALIZE}),
+                                  Wait);
+    }
+
+    void memoryTestFailsWhenThePermanentMemoryLosesTheMarker()
+    {
+        FormCheckOutMain *form = Start(true);
+        QVERIFY(form);
+        sim->SetLostPermanentParam(Aux1);
+        const int first = Messages().Count();
+        QVERIFY(RunMemoryTest(form));
+        QCOMPARE(TextsFrom(first), QStringList({QStringLiteral("EEPROM Check Fail\r\n\r\nParam[FIRST_AUX_PARAM]=0")}));
+        QCOMPARE(Messages().Last().style, int(MessageStyle::Exclamation));
+        QCOMPARE(Messages().Last().caption, QStringLiteral("EEPROM Check"));
+        QVERIFY(!form->CheckDone(3)->isChecked());
+        QVERIFY(!OnlineFixture::WritesTo(*sim, COMMAND_ENTRY_PARAM).contains(quint16(CMD_REINITIALIZE)));
+    }
+
+    void aRefusedEntryCodeIsReportedAndTheTestGoesOn()
+    {
+        FormCheckOutMain *form = Start(true);
+        QVERIFY(form);
+        sim->QueueCommandFault(SimulatedController::CommandRefused);
+        const int first = Messages().Count();
+        QVERIFY(RunMemoryTest(form));
+        // Nothing was made permanent, so the load brings the old 0 back.
+        QCOMPARE(TextsFrom(first), QStringList({QStringLiteral("Command entry error. Please try again"),
+                                                QStringLiteral("Ready Error"), QStringLiteral("Parameter Save Failed"),
+                                                QStringLiteral("EEPROM Check Fail\r\n\r\nParam[FIRST_AUX_PARAM]=0")}));
+        for (int i = first + 1; i < first + 3; ++i) {
+            QCOMPARE(Messages().Messages().at(i).style, 0);
+            QVERIFY(Messages().Messages().at(i).captionIsNull);
+        }
+        QVERIFY(OnlineFixture::WritesTo(*sim, COMMAND_ENTRY_PARAM).contains(quint16(CMD_LOAD_PERMANENT)));
+    }
+
+    void noSecondStartAndNoClosingWhileTheTestRuns()
+    {
+        FormCheckOutMain *form = Start(true);
+        QVERIFY(form);
+        QTRY_VERIFY_WITH_TIMEOUT(form->CommandCheckout(3)->isEnabled(), Wait);
+        bool checked = false;
+        // Tried from inside the test's first wait.
+        QTimer::singleShot(500, form, [&] {
+            checked = true;
+            // The connection's first save question ends the checkout state; it
+            // is set again here so that the attempts below show.
+            Global::SetCheckoutActive(Vb::True);
+            QVERIFY(form->TestRunning());
+            QVERIFY(!form->CommandCheckout(3)->isEnabled());
+            form->CommandCheckout_Click(3); // a second start does nothing
+            FrameOf(form)->close();
+            form->CommandClose_Click();
+            (*win)->TriggerItem("mnuWindowCloseAll");
+            QVERIFY(FormCheckOutMain::Loaded());
+            QCOMPARE(Global::CheckoutActive(), Vb::True);
+        });
+        const int first = Messages().Count();
+        form->CommandCheckout(3)->click();
+        QTRY_VERIFY_WITH_TIMEOUT(!form->TestRunning(), MemoryTestWait);
+        QVERIFY(checked);
+        QCOMPARE(TextsFrom(first).size(), 1);
+        QCOMPARE(OnlineFixture::WritesTo(*sim, COMMAND_ENTRY_PARAM).count(quint16(CMD_SAVE_PERMANENT)), 1);
+        // Once it has ended the window closes as usual.
+        QTRY_VERIFY_WITH_TIMEOUT(form->CommandClose()->isEnabled(), Wait);
+        form->CommandClose()->click();
+        QTRY_VERIFY_WITH_TIMEOUT(!FormCheckOutMain::Loaded(), Wait);
+        QCOMPARE(Global::CheckoutActive(), Vb::False);
+    }
+
+    void outputTestsSendTheirConfiguration_data()
+    {
+        QTest::addColumn<int>("test");
+        QTest::addColumn<QString>("file");
+        QTest::addColumn<QString>("caption");
+        QTest::addColumn<QList<int>>("params");
+        QTest::addColumn<QList<int>>("values");
+        // Inputs to auxiliaries, auxiliaries to the relays and digital outputs.
+        QTest::newRow("digital inputs") << 0 << "DigInDigOut.aqx" << "Digital Inputs & Relay Outputs"
+                                        << QList<int>{19, 22, 29, 90, 91, 111, 113, 114}
+                                        << QList<int>{Aux1, 182, 10000, Aux1, Aux2, 1, Aux3, 182};
+        // Auxiliaries to the analog and frequency outputs, at the opening levels.
+        QTest::newRow("analog outputs") << 2 << "AnOutFreqOutIn.AQX" << "Analog & Frequency Outputs"
+                                        << QList<int>{101, 102, 113, 125, Aux1, Aux2, Aux3}
+                                        << QList<int>{Aux1, Aux2, Aux3, 10000, 10000, 10000, 0};
+    }
+    void outputTestsSendTheirConfiguration()
+    {
+        QFETCH(int, test);
+        QFETCH(QString, file);
+        QFETCH(QString, caption);
+        QFETCH(QList<int>, params);
+        QFETCH(QList<int>, values);
+        FormCheckOutMain *form = Start(true);
+        QVERIFY(form);
+        QTRY_VERIFY_WITH_TIMEOUT(TestButtonsEnabled(form, true), Wait);
+        form->CommandCheckout(test)->click();
+        BlockWindow *window = CheckoutTests::Loaded(test);
+        QVERIFY(window);
+        QCOMPARE(window->windowTitle(), caption);
+        QCOMPARE(QFileInfo(win->Device()->FileName()).fileName(), file);
+        QVERIFY(Written());
+        for (int i = 0; i < params.size(); ++i) {
+            QCOMPARE(win->Device()->ParamValue(params[i]), values[i]);
+            QTRY_COMPARE_WITH_TIMEOUT(int(qint16(sim->Param(1, params[i]))), values[i], Wait);
+        }
+        window->CommandClose()->click();
+        QTRY_VERIFY_WITH_TIMEOUT(!CheckoutTests::Loaded(test), Wait);
+        QVERIFY(!win->Device()->SoftwareModifiedFlag());
+        QVERIFY(form->ButtonState());
+    }
+
+    void levelButtonsAndWhatClosingLeaves()
+    {
+        FormCheckOutMain *form = Start(true);
+        QVERIFY(form);
+        QTRY_VERIFY_WITH_TIMEOUT(TestButtonsEnabled(form, true), Wait);
+        form->CommandCheckout(2)->click();
+        auto *window = qobject_cast<FormCheckoutAnalogFreqOutputs *>(CheckoutTests::Loaded(2));
+        QVERIFY(window);
+        QVERIFY(Written());
+        // Freq Out 2 shows the second output's own status.
+        QCOMPARE(window->Label1(3)->Tag(), 124);
+        QCOMPARE(window->Label1(3)->text(), QStringLiteral("(124) Freq Out 2"));
+        QCOMPARE(window->Label1(0)->text(), QStringLiteral("(109) Status"));
+        QVERIFY(window->OptionLevel(0)->isChecked() && window->OptionLevel(5)->isChecked()
+                && window->OptionLevel(10)->isChecked());
+
+        const QList<QPair<int, QList<int>>> choices = {{1, {7500, 10000, 0}},
+                                                       {8, {7500, 2500, 0}},
+                                                       {13, {7500, 2500, 7500}},
+                                                       {4, {0, 2500, 7500}}};
+        for (const auto &c : choices) {
+            window->OptionLevel(c.first)->click();
+            for (int k = 0; k < 3; ++k) {
+                QCOMPARE(win->Device()->ParamValue(Aux1 + k), c.second[k]);
+                QTRY_COMPARE_WITH_TIMEOUT(int(sim->Param(1, Aux1 + k)), c.second[k], Wait);
+            }
+        }
+        // The emulation is off online: the controller's statuses are what the rows show.
+        sim->SetParam(1, 124, 3750);
+        QTRY_COMPARE_WITH_TIMEOUT(window->Text1(3)->text(), Collection().QXFormat(3750, win->Device()->ParamAttributes(124), 0), Wait);
+
+        if (!qEnvironmentVariableIsEmpty("ARVEXQX_SCREENSHOTS")) {
+            // What a wired controller would report at these levels.
+            for (const auto &v : QList<QPair<int, quint16>>{{110, 1024}, {123, 3750}, {79, 3750}, {80, 3750}})
+                sim->SetParam(1, v.first, v.second);
+            (*win)->resize(1100, 760);
+            (*win)->show();
+            FrameOf(form)->move(0, 0);
+            FrameOf(window)->move(FrameOf(form)->width() + 10, 0);
+            QTest::qWait(1200);
+            QVERIFY((*win)->grab().save(qEnvironmentVariable("ARVEXQX_SCREENSHOTS") + "/checkout-test-2.png"));
+        }
+
+        window->CommandClose()->click();
+        QTRY_VERIFY_WITH_TIMEOUT(!CheckoutTests::Loaded(2), Wait);
+        for (int k = 0; k < 3; ++k) {
+            const int expected = k < 2 ? 5000 : 0;
+            QCOMPARE(win->Device()->ParamValue(Aux1 + k), expected);
+            QTRY_COMPARE_WITH_TIMEOUT(int(sim->Param(1, Aux1 + k)), expected, Wait);
+        }
+        QVERIFY(!win->Device()->SoftwareModifiedFlag());
+        QTRY_VERIFY_WITH_TIMEOUT(TestButtonsEnabled(form, true), Wait);
+    }
+
+    void analogInputTestLoadsAndWritesNothing()
+    {
+        FormCheckOutMain *form = Start(true);
+        QVERIFY(form);
+        QTRY_VERIFY_WITH_TIMEOUT(TestButtonsEnabled(form, true), Wait);
+        const QString fileBefore = win->Device()->FileName();
+        const QList<quint16> codes = {4092, 2046, 0, 1023};
+        for (int i = 0; i < 4; ++i)
+            sim->SetParam(1, 63 + i, codes[i]);
+        const auto writes = [&] {
+            int n = 0;
+            for (const QByteArray &f : sim->Requests())
+                n += f.size() > 1 && quint8(f.at(1)) == 16 ? 1 : 0;
+            return n;
+        };
+        const int writesBefore = writes();
+        form->CommandCheckout(1)->click();
+        auto *window = qobject_cast<FormCheckoutAnalogInputs *>(CheckoutTests::Loaded(1));
+        QVERIFY(window);
+        QCOMPARE(window->windowTitle(), QStringLiteral("Analog Inputs"));
+        QCOMPARE(window->Label1(0)->text(), QStringLiteral("(63) Analog Input 1"));
+        const QStringList volts = {"10.00", "5.00", "0.00", "2.50"};
+        for (int i = 0; i < 4; ++i)
+            QTRY_COMPARE_WITH_TIMEOUT(window->TextValueinUnits(i)->text(), volts[i], Wait);
+        // The boxes only show: a click opens no editor.
+        QTest::mouseClick(window->Text1(0), Qt::LeftButton);
+        QCOMPARE(win->Device()->FileName(), fileBefore);
+        QCOMPARE(writes(), writesBefore);
+        window->CommandClose()->click();
+        QTRY_VERIFY_WITH_TIMEOUT(!CheckoutTests::Loaded(1), Wait);
+        QCOMPARE(writes(), writesBefore);
+    }
+
+    void unsavedChangesAreAskedAboutFirst_data()
+    {
+        QTest::addColumn<int>("test");
+        QTest::addColumn<int>("answer");
+        QTest::newRow("test 0, Yes") << 0 << int(MessageStyle::Yes);
+        QTest::newRow("test 0, No") << 0 << int(MessageStyle::No);
+        QTest::newRow("test 2, Yes") << 2 << int(MessageStyle::Yes);
+        QTest::newRow("test 2, No") << 2 << int(MessageStyle::No);
+    }
+    void unsavedChangesAreAskedAboutFirst()
+    {
+        QFETCH(int, test);
+        QFETCH(int, answer);
+        FormCheckOutMain *form = Start(true);
+        QVERIFY(form);
+        QTRY_VERIFY_WITH_TIMEOUT(TestButtonsEnabled(form, true), Wait);
+        win->Device()->SetParamValue(183, 321);
+        QVERIFY(win->Device()->SoftwareModifiedFlag());
+        const int first = Messages().Count();
+        Messages().Answer(answer);
+        form->CommandCheckout(test)->click();
+        QCOMPARE(Messages().Count(), first + 1);
+        QVERIFY(Messages().Last().text.contains(QStringLiteral("not saved")));
+        QCOMPARE(Messages().Last().style, int(MessageStyle::YesNo + MessageStyle::Question));
+        const bool yes = answer == MessageStyle::Yes;
+        QCOMPARE(CheckoutTests::Loaded(test) != nullptr, yes);
+        QCOMPARE(form->CheckDone(test)->isChecked(), yes);
+        QCOMPARE(form->ButtonState(), !yes);
+        // No keeps the change; Yes loads the configuration over it.
+        QCOMPARE(win->Device()->ParamValue(183), yes ? 0 : 321);
+        if (!yes)
+            QVERIFY(win->Device()->SoftwareModifiedFlag());
+
+        // Without unsaved changes nothing is asked.
+        if (yes) {
+            CheckoutTests::Loaded(test)->CommandClose()->click();
+            QTRY_VERIFY_WITH_TIMEOUT(form->CommandCheckout(test)->isEnabled(), Wait);
+            form->CommandCheckout(test)->click();
+            QVERIFY(CheckoutTests::Loaded(test));
+            QCOMPARE(Messages().Count(), first + 1);
+        }
+    }
+
+    void aReadOnlyRowOpensNoEditor()
+    {
+        FormCheckOutMain *form = Start(true);
+        QVERIFY(form);
+        QTRY_VERIFY_WITH_TIMEOUT(TestButtonsEnabled(form, true), Wait);
+        form->CommandCheckout(0)->click();
+        BlockWindow *window = CheckoutTests::Loaded(0);
+        QVERIFY(window);
+        // Digital input 1's status is read-only: shown in that state's colour.
+        QTRY_COMPARE_WITH_TIMEOUT(window->Text1(0)->Tag(), qint32(ParamStateReadOnly), Wait);
+        QCOMPARE(window->Text1(0)->palette().color(QPalette::Text), Global::StateColour(ParamStateReadOnly));
+        const int first = Messages().Count();
+        QTest::mouseClick(window->Text1(0), Qt::LeftButton);
+        QCOMPARE(Messages().Count(), first);
+        QVERIFY(!QApplication::activeModalWidget());
+    }
+};
+
+ARVEX_TEST_MAIN(TestFormCheckOutMain)
+#include "tst_FormCheckOutMain.moc"
