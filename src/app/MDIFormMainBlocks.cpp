@@ -53,13 +53,12 @@ public:
     void Show()
     {
         QMdiArea *area = m_main.MdiArea();
-        // Input windows open through their items, once those have windows.
-        m_main.TriggerItem(QStringLiteral("mnuBlockAnalogInput(1)"));
+        OpenInstance(m_main, BlockWindows::AnalogInput, 1);
         OpenInstance(m_main, BlockWindows::AnalogOutput, 1);
         BlockWindows::Show(BlockWindows::Aux, area, false);
-        m_main.TriggerItem(QStringLiteral("mnuBlockDigitalInput(1)"));
+        OpenInstance(m_main, BlockWindows::DigitalInput, 1);
         BlockWindows::Show(BlockWindows::FreqDigOutput1, area, false);
-        m_main.TriggerItem(QStringLiteral("mnuBlockFreqInput2"));
+        BlockWindows::Show(BlockWindows::FreqInput2, area, false);
         BlockWindows::Show(BlockWindows::InternalLinks, area, false);
         OpenInstance(m_main, BlockWindows::RelayOutput, 1);
         BlockWindows::Show(BlockWindows::System, area, false);

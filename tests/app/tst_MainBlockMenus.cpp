@@ -158,17 +158,10 @@ private slots:
         QVERIFY(win->MenuItem(QStringLiteral("mnuDebugShowall"))->isEnabled());
         win->SetFormArgument(3);
         win->TriggerItem(QStringLiteral("mnuDebugShowall"));
-        // The input windows take part once their items have windows.
-        const auto input = [&](const char *item, const char *caption) {
-            return win->HasItemHandler(QString::fromLatin1(item)) ? QStringList{QString::fromLatin1(caption)}
-                                                                   : QStringList();
-        };
-        const QStringList shown = input("mnuBlockAnalogInput(1)", "Analog Input 1")
-                                  + QStringList{"Analog Output 1", "Auxillary Parameters"}
-                                  + input("mnuBlockDigitalInput(1)", "Digital Input 1")
-                                  + QStringList{"Frequency/Digital Output 1"}
-                                  + input("mnuBlockFreqInput2", "Frequency Input 2")
-                                  + QStringList{"Internal Links", "Relay Output 1", "System", "Threshold 1", "Timer 1"};
+        const QStringList shown = {"Analog Input 1",    "Analog Output 1", "Auxillary Parameters",
+                                   "Digital Input 1",   "Frequency/Digital Output 1",
+                                   "Frequency Input 2", "Internal Links",  "Relay Output 1",
+                                   "System",            "Threshold 1",     "Timer 1"};
         QCOMPARE(Captions(win->MdiArea()), shown);
         QCOMPARE(win->FormArgument(), quint8(1));
         QCOMPARE(Active(win.w.get())->Tag(), QStringLiteral("1"));
