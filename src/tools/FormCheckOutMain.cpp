@@ -83,6 +83,8 @@ FormCheckOutMain::FormCheckOutMain(QWidget *parent) : QWidget(parent)
     m_timerDelay = new QTimer(this);
     m_timerDelay->setObjectName(QStringLiteral("TimerDelay"));
     m_timerDelay->setInterval(2000);
+    // A coarse timer may fire up to 5% early; the controller needs the whole 2 s.
+    m_timerDelay->setTimerType(Qt::PreciseTimer);
     connect(m_timerDelay, &QTimer::timeout, m_timerDelay, &QTimer::stop);
     m_timerUpdate = new QTimer(this);
     m_timerUpdate->setObjectName(QStringLiteral("TimerUpdateScreen"));
