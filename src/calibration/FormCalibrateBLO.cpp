@@ -8,6 +8,7 @@
 #include "Delay.h"
 #include "StepControls.h"
 
+#include <QElapsedTimer>
 #include <QEvent>
 #include <QGroupBox>
 #include <QLabel>
@@ -37,6 +38,7 @@ void RowAt(AssistantDesign &d, int row, int tab, const QString &frame, int x, in
 constexpr int FrameRowY(int k) { return FrameRowTop + k * 345; }
 constexpr int FullWidth = 9255;
 constexpr int LoadcellTab = 4;
+constexpr qint64 MaxRestoreWaitMs = 10000;
 
 const QStringList &LoadcellContent()
 {
@@ -442,7 +444,10 @@ void FormCalibrateBLO::BeforeMakePermanent()
         const ClassQXPID *device = Device();
         return device && (device->ParamWriteFlag(Calc::EStopTorque) != 0 || device->ParamWriteFlag(Calc::EStopOpenValue) != 0);
     };
-    while (IsOnline() && pending())
+    // Bounded: a connection that stops answering is the online machine's to report.
+    QElapsedTimer waited;
+    waited.start();
+    while (IsOnline() && pending() && waited.elapsed() < MaxRestoreWaitMs)
         Delay::WaitSeconds(0.05f);
 }
 

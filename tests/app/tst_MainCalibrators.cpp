@@ -37,14 +37,33 @@ T *Active(MDIFormMain *main)
     return sub ? qobject_cast<T *>(sub->widget()) : nullptr;
 }
 
-// Index of the first request at or after `from` that writes `value` into
-// register `reg`; -1 when none.
-int WriteIndex(const SimulatedController &sim, int reg, quint16 value, int from = 0)
+// The value register `reg` was last written with before request `before`;
+// -1 when it was not written.
+int LastWriteBefore(const SimulatedController &sim, int reg, int before)
 {
+    int value = -1;
     for (const auto &w : WriteRequests(sim, reg))
-        if (w.first >= from && w.second == value)
-            return w.first;
-    return -1;
+        if (w.first < before)
+            value = w.second;
+    return value;
+}
+
+// The request that carried the save command; -1 when none did.
+int SaveRequest(const SimulatedController &sim)
+{
+    int index = -1;
+    for (const auto &w : WriteRequests(sim, COMMAND_ENTRY_PARAM))
+        if (w.second == CMD_SAVE_PERMANENT)
+            index = w.first;
+    return index;
+}
+
+// Waits until the forced output's writes have been answered: a value changed
+// again while its write is on the line would otherwise not be sent.
+void Written(const ClassQXPID &device)
+{
+    QTRY_COMPARE_WITH_TIMEOUT(device.ParamWriteFlag(273), 0, 30000);
+    QTRY_COMPARE_WITH_TIMEOUT(device.ParamWriteFlag(27), 0, 30000);
 }
 
 void AnswerPromptNo()
@@ -122,7 +141,7 @@ private slots:
         // Closing while forced restores.
         QTRY_COMPARE_WITH_TIMEOUT(device->ParamValue(273), 4000, 30000);
         set->click();
-        QTRY_COMPARE_WITH_TIMEOUT(sim->Param(1, 273), quint16(10000), 30000);
+        Written(*device);
         w->btnNav_Click(0);
         QTRY_VERIFY_WITH_TIMEOUT(WritesTo(*sim, 273).endsWith(4000), 30000);
         QTRY_COMPARE_WITH_TIMEOUT(device->ParamWriteFlag(273), 0, 30000);
@@ -135,14 +154,15 @@ private slots:
         w = Active<FormCalibrateBLO>(win.w.get());
         QVERIFY(w);
         w->btnSetQXOut_Click(0);
-        QTRY_COMPARE_WITH_TIMEOUT(sim->Param(1, 273), quint16(10000), 30000);
-        const int from = int(sim->Requests().size());
+        Written(*device);
+        QCOMPARE(sim->Param(1, 273), quint16(10000));
+        QCOMPARE(SaveRequest(*sim), -1);
         w->btnMakeParamsPerm_Click();
         QVERIFY(MessageTexts().contains(QStringLiteral("Parameters were successfully saved.")));
-        const int restored = WriteIndex(*sim, 273, 4000, from);
-        const int save = WriteIndex(*sim, COMMAND_ENTRY_PARAM, CMD_SAVE_PERMANENT, from);
-        QVERIFY(restored >= 0);
-        QVERIFY(save > restored);
+        const int save = SaveRequest(*sim);
+        QVERIFY(save >= 0);
+        QCOMPARE(LastWriteBefore(*sim, 273, save), 4000);
+        QCOMPARE(LastWriteBefore(*sim, 27, save), 0);
         QCOMPARE(sim->Param(1, 27), quint16(0));
     }
 

@@ -171,8 +171,10 @@ private slots:
         QCOMPARE(device->ParamValue(273), 5000);
         QCOMPARE(device->ParamValue(27), 1); // what it held before Set
 
-        // Making the parameters permanent while forced restores first.
+        // Making the parameters permanent while forced restores first
+        // (offline here: no controller to wait for).
         w = std::make_unique<FormCalibrateBLO>();
+        frame.host->online = false;
         QVERIFY(!w->OutputForced()); // each opening starts not forced
         device->SetParamValue(27, 0);
         w->btnSetQXOut_Click(0);
