@@ -275,6 +275,16 @@ private slots:
         QTest::newRow("Digital Input 5") << "Digital Input 5" << "Digital Input 5";
         QTest::newRow("Frequency Input 1") << "Frequency Input 1" << "Frequency Input 1";
         QTest::newRow("Frequency Input 2") << "Frequency Input 2" << "Frequency Input 2";
+        QTest::newRow("Analog Input 1") << "Analog Input 1" << "Analog Input 1";
+        QTest::newRow("Digital Input 1") << "Digital Input 1" << "Digital Input 1";
+        QTest::newRow("Analog Output 1") << "Analog Output 1" << "Analog Output 1";
+        QTest::newRow("Analog Output 2") << "Analog Output 2" << "Analog Output 2";
+        QTest::newRow("Relay Output 1") << "Relay Output 1" << "Relay Output 1";
+        QTest::newRow("Relay Output 2") << "Relay Output 2" << "Relay Output 2";
+        QTest::newRow("Freq/Digital Output 1") << "Freq/Digital Output 1" << "Frequency/Digital Output 1";
+        QTest::newRow("Freq/Digital Output 2") << "Freq/Digital Output 2" << "Frequency/Digital Output 2";
+        QTest::newRow("LED-Run") << "LED-Run" << "Run LED";
+        QTest::newRow("LED-Fault") << "LED-Fault" << "Fault LED";
         QTest::newRow("Reference Select 1") << "Reference Select 1" << "Reference Select 1";
         QTest::newRow("Reference Select 2") << "Reference Select 2" << "Reference Select 2";
         for (int n = 1; n <= 4; ++n)

@@ -374,6 +374,25 @@ private slots:
         device->SetSoftwareModifiedFlag(false);
     }
 
+    // A toggle the Mode's limits do not allow is refused with the set's
+    // message, and the Mode keeps its value.
+    void toggleBeyondTheLimits()
+    {
+        ClassQXPID *device = CurrentDevice([](QVector<FactoryRow> &rows) {
+            rows[112].attributes = UnitFreqDigital;
+            rows[112].min = 0;
+            rows[112].max = 0;
+        });
+        device->SetParamUpdate(112, 0);
+        device->SetSoftwareModifiedFlag(false);
+        BlockWindow *window = BlockWindows::Show(BlockWindows::FreqDigOutput2, nullptr);
+        window->TimerUpdateScreen_Timer();
+        QTest::mouseDClick(window->Area(0), Qt::LeftButton);
+        QCOMPARE(device->ParamValue(112), 0);
+        QVERIFY(!device->SoftwareModifiedFlag());
+        QCOMPARE(MessageTexts(), QStringList{QStringLiteral("Invalid property value Parameter: 112")});
+    }
+
     // Output 2 in Freq mode: its Status box shows output 1's status as Text2
     // held it a tick before, in P124's state; from the tick after the Mode
     // reads "Digital" it shows P124 again. Text2 and its label take no events.
