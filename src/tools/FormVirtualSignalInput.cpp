@@ -49,33 +49,33 @@ FormVirtualSignalInput *FormVirtualSignalInput::Open(QMdiArea *area)
     return window;
 }
 
-qint16 FormVirtualSignalInput::Min() const
-{
-    return qint16(m_scroll->invertedAppearance() ? m_scroll->maximum() : m_scroll->minimum());
-}
+// A falling range runs the bar over the negated values, so its left end,
+// arrows, keys and clicks in the groove all move towards Min as they would
+// on a rising one (a mirrored bar would step its left arrow towards Max).
+int FormVirtualSignalInput::OnBar(int value) const { return m_falling ? -value : value; }
 
-qint16 FormVirtualSignalInput::Max() const
-{
-    return qint16(m_scroll->invertedAppearance() ? m_scroll->minimum() : m_scroll->maximum());
-}
+qint16 FormVirtualSignalInput::Min() const { return qint16(OnBar(m_scroll->minimum())); }
 
-qint16 FormVirtualSignalInput::Value() const { return qint16(m_scroll->value()); }
+qint16 FormVirtualSignalInput::Max() const { return qint16(OnBar(m_scroll->maximum())); }
+
+qint16 FormVirtualSignalInput::Value() const { return qint16(OnBar(m_scroll->value())); }
 
 qint16 FormVirtualSignalInput::LargeChange() const { return qint16(m_scroll->pageStep()); }
 
 void FormVirtualSignalInput::SetRange(qint16 min, qint16 max)
 {
-    // The bar's own range runs low to high; a falling range shows it mirrored.
+    const int value = Value();
     m_quiet = true;
-    m_scroll->setInvertedAppearance(min > max);
-    m_scroll->setInvertedControls(min > max);
-    m_scroll->setRange(qMin(min, max), qMax(min, max));
+    m_falling = min > max;
+    m_scroll->setRange(OnBar(min), OnBar(max));
+    // The bar keeps the position within the new range, at the nearer end when outside.
+    m_scroll->setValue(OnBar(value));
     m_quiet = false;
 }
 
 void FormVirtualSignalInput::SetLargeChange(qint16 step) { m_scroll->setPageStep(step); }
 
-void FormVirtualSignalInput::SetValue(qint16 value) { m_scroll->setValue(value); }
+void FormVirtualSignalInput::SetValue(qint16 value) { m_scroll->setValue(OnBar(value)); }
 
 void FormVirtualSignalInput::HScrollSignal_Change() { WriteAndShow(Value()); }
 

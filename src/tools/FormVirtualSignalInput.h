@@ -17,6 +17,7 @@ public:
     // Creates and shows a new window in the area.
     static FormVirtualSignalInput *Open(QMdiArea *area);
 
+    // Holds the negated values while the range falls; read Value() instead.
     QScrollBar *HScrollSignal() const { return m_scroll; }
     qint16 Min() const;
     qint16 Max() const;
@@ -34,6 +35,9 @@ public:
     void CommandConfigure_Click() override;
 
 private:
+    int OnBar(int value) const;
+
     QScrollBar *m_scroll = nullptr;
     bool m_quiet = false;
+    bool m_falling = false;
 };

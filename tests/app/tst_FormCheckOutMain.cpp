@@ -301,6 +301,55 @@ private slots:
         QVERIFY(OnlineFixture::WritesTo(*sim, COMMAND_ENTRY_PARAM).contains(quint16(CMD_LOAD_PERMANENT)));
     }
 
+    // The entry code refused at the load or at the re-initialise: the step's
+    // own message after the handshake's, and the test still reaches its verdict.
+    void aLaterRefusedEntryCodeIsReported_data()
+    {
+        QTest::addColumn<int>("after");
+        QTest::addColumn<QStringList>("texts");
+        QTest::addColumn<bool>("done");
+        QTest::addColumn<int>("neverSent");
+        const QString refused = QStringLiteral("Command entry error. Please try again");
+        // Nothing was loaded, so the controller still holds the 0 written before the load.
+        QTest::newRow("load") << int(CMD_SAVE_PERMANENT)
+                              << QStringList{refused, QStringLiteral("Parameter Load Failed"),
+                                             QStringLiteral("EEPROM Check Fail\r\n\r\nParam[FIRST_AUX_PARAM]=0")}
+                              << false << int(CMD_LOAD_PERMANENT);
+        QTest::newRow("re-initialise") << int(CMD_LOAD_PERMANENT)
+                                       << QStringList{QStringLiteral("EEPROM Check OK\r\nDrive will now re-initialize."),
+                                                      refused, QStringLiteral("Arvex QX ReInit Failed")}
+                                       << true << int(CMD_REINITIALIZE);
+    }
+    void aLaterRefusedEntryCodeIsReported()
+    {
+        QFETCH(int, after);
+        QFETCH(QStringList, texts);
+        QFETCH(bool, done);
+        QFETCH(int, neverSent);
+        FormCheckOutMain *form = Start(true);
+        QVERIFY(form);
+        // The next command write is refused once the step before has gone out.
+        bool queued = false;
+        QTimer watch;
+        connect(&watch, &QTimer::timeout, this, [&] {
+            if (!queued && OnlineFixture::WritesTo(*sim, COMMAND_ENTRY_PARAM).contains(quint16(after))) {
+                sim->QueueCommandFault(SimulatedController::CommandRefused);
+                queued = true;
+            }
+        });
+        watch.start(20);
+        const int first = Messages().Count();
+        QVERIFY(RunMemoryTest(form));
+        QVERIFY(queued);
+        QCOMPARE(TextsFrom(first), texts);
+        const RecordedMessage &own = Messages().Messages().at(first + (done ? 2 : 1));
+        QCOMPARE(own.style, 0);
+        QVERIFY(own.captionIsNull);
+        QCOMPARE(form->CheckDone(3)->isChecked(), done);
+        QTest::qWait(500);
+        QVERIFY(!OnlineFixture::WritesTo(*sim, COMMAND_ENTRY_PARAM).contains(quint16(neverSent)));
+    }
+
     void noSecondStartAndNoClosingWhileTheTestRuns()
     {
         FormCheckOutMain *form = Start(true);
@@ -428,6 +477,36 @@ private slots:
             QTRY_COMPARE_WITH_TIMEOUT(int(sim->Param(1, Aux1 + k)), expected, Wait);
         }
         QVERIFY(!win->Device()->SoftwareModifiedFlag());
+        QTRY_VERIFY_WITH_TIMEOUT(TestButtonsEnabled(form, true), Wait);
+    }
+
+    void theCloseBoxEndsATestAsCloseDoes_data()
+    {
+        QTest::addColumn<int>("test");
+        QTest::newRow("digital inputs") << 0;
+        QTest::newRow("analog inputs") << 1;
+        QTest::newRow("analog outputs") << 2;
+    }
+    void theCloseBoxEndsATestAsCloseDoes()
+    {
+        QFETCH(int, test);
+        FormCheckOutMain *form = Start(true);
+        QVERIFY(form);
+        QTRY_VERIFY_WITH_TIMEOUT(TestButtonsEnabled(form, true), Wait);
+        form->CommandCheckout(test)->click();
+        BlockWindow *window = CheckoutTests::Loaded(test);
+        QVERIFY(window);
+        if (auto *levels = qobject_cast<FormCheckoutAnalogFreqOutputs *>(window))
+            levels->OptionLevel(13)->click();
+        win->Device()->SetParamValue(183, 9);
+        QVERIFY(win->Device()->SoftwareModifiedFlag());
+        QVERIFY(FrameOf(window)->close());
+        QTRY_VERIFY_WITH_TIMEOUT(!CheckoutTests::Loaded(test), Wait);
+        QVERIFY(form->ButtonState());
+        QVERIFY(!win->Device()->SoftwareModifiedFlag());
+        if (test == 2)
+            for (int k = 0; k < 3; ++k)
+                QTRY_COMPARE_WITH_TIMEOUT(int(sim->Param(1, Aux1 + k)), k < 2 ? 5000 : 0, Wait);
         QTRY_VERIFY_WITH_TIMEOUT(TestButtonsEnabled(form, true), Wait);
     }
 

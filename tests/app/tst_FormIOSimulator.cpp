@@ -32,6 +32,14 @@ QVector<qint32> AllValues(const ClassQXPID *device)
         out.append(device->ParamValue(n));
     return out;
 }
+// Online: the inputs are disabled, the two lists still choose what is shown.
+bool OnlyTheListsEnabled(const FormIOSimulator *sim)
+{
+    return !sim->HScrollAnalogInputStatus()->isEnabled() && !sim->OptionDigitalInputState(0)->isEnabled()
+           && !sim->OptionDigitalInputState(1)->isEnabled() && !sim->HScrollFreqInputStatus(1)->isEnabled()
+           && !sim->HScrollFreqInputStatus(2)->isEnabled() && sim->ComboDigitalInput()->isEnabled()
+           && sim->ComboAnalogInput()->isEnabled();
+}
 } // namespace
 
 class TestFormIOSimulator : public QObject
@@ -217,12 +225,7 @@ private slots:
         FormIOSimulator *sim = FormIOSimulator::ShowSimulator((*win)->MdiArea());
         QSignalSpy ticks(sim->TimerUpdateScreen(), &QTimer::timeout);
         QVERIFY(ticks.wait(60000));
-        QVERIFY(!sim->HScrollAnalogInputStatus()->isEnabled());
-        QVERIFY(!sim->OptionDigitalInputState(0)->isEnabled());
-        QVERIFY(!sim->OptionDigitalInputState(1)->isEnabled());
-        QVERIFY(!sim->HScrollFreqInputStatus(1)->isEnabled());
-        QVERIFY(!sim->HScrollFreqInputStatus(2)->isEnabled());
-        QVERIFY(sim->ComboAnalogInput()->isEnabled());
+        QVERIFY(OnlyTheListsEnabled(sim));
         // Another input is shown; nothing is written for it.
         ClassQXPID *device = win->Device();
         for (int n = 0; n < device->ParamCountSoftware(); ++n)
@@ -231,6 +234,32 @@ private slots:
         sim->HScrollFreqInputStatus(1)->setValue(sim->HScrollFreqInputStatus(1)->value() + 5);
         for (int n = 0; n < device->ParamCountSoftware(); ++n)
             QCOMPARE(device->ParamWriteFlag(n), 0);
+        delete sim;
+        win.reset();
+    }
+
+    void goingOnlineDisablesTheOpenWindowWithinATick()
+    {
+        win.reset();
+        Reset();
+        auto controller = OnlineFixture::StartController();
+        win = std::make_unique<Window>();
+        MDIFormMain *main = win->w.get();
+        main->SetMakeParamsPermWindow([main] { main->SetTag(QStringLiteral("1")); });
+        QVERIFY(win->Start());
+        FormIOSimulator *sim = Open();
+        QVERIFY(sim);
+        QVERIFY(sim->HScrollAnalogInputStatus()->isEnabled());
+        QVERIFY(sim->OptionDigitalInputState(1)->isEnabled());
+        (*win)->SetAutoReadOnConnect(true);
+        QCOMPARE((*win)->ToggleComStatus(), 0);
+        QTRY_VERIFY_WITH_TIMEOUT((*win)->IsPortOpen(), 30000);
+        QSignalSpy ticks(sim->TimerUpdateScreen(), &QTimer::timeout);
+        QVERIFY(ticks.wait(60000));
+        QVERIFY(OnlyTheListsEnabled(sim));
+        // The window stays and keeps showing the outputs the scan reads.
+        controller->SetParam(1, P::AnalogOutput::Status(1), 2046);
+        QTRY_COMPARE_WITH_TIMEOUT(sim->LabelAnalogOutput(0)->text(), QStringLiteral("5.0 Volts"), 30000);
         delete sim;
         win.reset();
     }

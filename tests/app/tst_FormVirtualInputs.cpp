@@ -134,12 +134,30 @@ private slots:
         QCOMPARE(window->Max(), max);
         QCOMPARE(window->LargeChange(), largeChange);
         QCOMPARE(window->Value(), position);
-        QCOMPARE(window->HScrollSignal()->invertedAppearance(), min > max);
         QCOMPARE(device->ParamValue(Aux1), qint32(position));
         QCOMPARE(window->windowTitle(), Caption(device, Aux1, position));
         // Moving the thumb writes at once.
         window->SetValue(qint16(qMax(min, max)));
         QCOMPARE(device->ParamValue(Aux1), qint32(qMax(min, max)));
+
+        // As the user moves it, whichever end is larger: the left arrow steps
+        // towards Min, the right one towards Max, Home gives Min and End Max.
+        QScrollBar *bar = window->HScrollSignal();
+        QTRY_VERIFY_WITH_TIMEOUT(bar->isVisible() && bar->width() > 100, 30000);
+        const int toMax = min < max ? 1 : -1;
+        const qint16 middle = qint16((int(min) + int(max)) / 2);
+        window->SetValue(middle);
+        QTest::mouseClick(bar, Qt::LeftButton, {}, QPoint(2, bar->height() / 2));
+        QCOMPARE(int(window->Value()), middle - toMax);
+        QCOMPARE(device->ParamValue(Aux1), qint32(middle - toMax));
+        window->SetValue(middle);
+        QTest::mouseClick(bar, Qt::LeftButton, {}, QPoint(bar->width() - 3, bar->height() / 2));
+        QCOMPARE(int(window->Value()), middle + toMax);
+        QTest::keyClick(bar, Qt::Key_Home);
+        QCOMPARE(window->Value(), min);
+        QCOMPARE(device->ParamValue(Aux1), qint32(min));
+        QTest::keyClick(bar, Qt::Key_End);
+        QCOMPARE(window->Value(), max);
     }
 
     void digitalPressesAlternate()

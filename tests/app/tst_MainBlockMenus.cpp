@@ -275,6 +275,28 @@ private slots:
         QTest::newRow("Digital Input 5") << "Digital Input 5" << "Digital Input 5";
         QTest::newRow("Frequency Input 1") << "Frequency Input 1" << "Frequency Input 1";
         QTest::newRow("Frequency Input 2") << "Frequency Input 2" << "Frequency Input 2";
+        QTest::newRow("Analog Input 1") << "Analog Input 1" << "Analog Input 1";
+        QTest::newRow("Digital Input 1") << "Digital Input 1" << "Digital Input 1";
+        QTest::newRow("Analog Output 1") << "Analog Output 1" << "Analog Output 1";
+        QTest::newRow("Analog Output 2") << "Analog Output 2" << "Analog Output 2";
+        QTest::newRow("Relay Output 1") << "Relay Output 1" << "Relay Output 1";
+        QTest::newRow("Relay Output 2") << "Relay Output 2" << "Relay Output 2";
+        QTest::newRow("Freq/Digital Output 1") << "Freq/Digital Output 1" << "Frequency/Digital Output 1";
+        QTest::newRow("Freq/Digital Output 2") << "Freq/Digital Output 2" << "Frequency/Digital Output 2";
+        QTest::newRow("LED-Run") << "LED-Run" << "Run LED";
+        QTest::newRow("LED-Fault") << "LED-Fault" << "Fault LED";
+        // The other instances of the numbered blocks.
+        const struct
+        {
+            const char *name;
+            QList<int> instances;
+        } others[] = {{"Analog Input", {2, 4}},  {"Digital Input", {2, 3, 4}}, {"Threshold", {1, 2, 4}},
+                      {"Timer", {1, 2, 3}},      {"Logic Switch", {1, 3, 4}}};
+        for (const auto &o : others)
+            for (int n : o.instances) {
+                const QString name = QStringLiteral("%1 %2").arg(QLatin1String(o.name)).arg(n);
+                QTest::newRow(qPrintable(name)) << name << name;
+            }
         QTest::newRow("Reference Select 1") << "Reference Select 1" << "Reference Select 1";
         QTest::newRow("Reference Select 2") << "Reference Select 2" << "Reference Select 2";
         for (int n = 1; n <= 4; ++n)

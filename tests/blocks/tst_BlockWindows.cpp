@@ -190,6 +190,53 @@ private slots:
         QCOMPARE(window->Text1(0)->text(), QStringLiteral("4321"));
     }
 
+    // Shift and a left press on a False/True box: the windows that take the
+    // press toggle the value; those that take a click open the editor.
+    void shiftPressByWindow_data()
+    {
+        QTest::addColumn<int>("kind");
+        QTest::addColumn<int>("instance");
+        QTest::addColumn<int>("row");
+        QTest::addColumn<int>("param");
+        QTest::addColumn<bool>("toggles");
+        QTest::newRow("analog output 1") << int(BlockWindows::AnalogOutput) << 1 << 3 << 107 << true;
+        QTest::newRow("relay output 2") << int(BlockWindows::RelayOutput) << 2 << 1 << 93 << true;
+        QTest::newRow("freq/dig output 1") << int(BlockWindows::FreqDigOutput1) << 1 << 4 << 121 << true;
+        QTest::newRow("freq/dig output 2") << int(BlockWindows::FreqDigOutput2) << 1 << 4 << 122 << true;
+        QTest::newRow("threshold 1") << int(BlockWindows::Threshold) << 1 << 4 << 297 << true;
+        QTest::newRow("timer 2") << int(BlockWindows::Timer) << 2 << 0 << 310 << true;
+        QTest::newRow("logic switch 1") << int(BlockWindows::LogicSwitch) << 1 << 1 << 269 << true;
+        QTest::newRow("logic gate 1") << int(BlockWindows::LogicGate) << 1 << 1 << 382 << true;
+        QTest::newRow("reference select 1") << int(BlockWindows::RefSel) << 1 << 2 << 209 << false;
+        QTest::newRow("application calculators") << int(BlockWindows::AppCalcs) << 1 << 37 << 190 << false;
+        QTest::newRow("length calculator") << int(BlockWindows::LengthCalculator) << 1 << 2 << 347 << false;
+    }
+    void shiftPressByWindow()
+    {
+        QFETCH(int, kind);
+        QFETCH(int, instance);
+        QFETCH(int, row);
+        QFETCH(int, param);
+        QFETCH(bool, toggles);
+        ClassQXPID *device = CurrentDevice([=](QVector<FactoryRow> &rows) {
+            rows[param].attributes = 2 << 5; // False/True
+            rows[param].min = 0;
+            rows[param].max = 1;
+        });
+        device->SetParamUpdate(param, 0);
+        BlockWindow *window = BlockWindows::Open(BlockWindows::Kind(kind), instance, nullptr);
+        window->TimerUpdateScreen_Timer();
+        QCOMPARE(window->Label1(row)->Tag(), param);
+        EditorScript editor([](FormModifyValue &form) { form.CommandCancel()->click(); });
+        QTest::mouseClick(window->Text1(row), Qt::LeftButton, Qt::ShiftModifier);
+        QCOMPARE(device->ParamValue(param), toggles ? 1 : 0);
+        QCOMPARE(editor.opened, toggles ? 0 : 1);
+        if (!toggles)
+            QVERIFY(editor.captions.value(0).endsWith(QStringLiteral("(%1)").arg(param)));
+        QCOMPARE(MessageTexts(), QStringList());
+        device->SetSoftwareModifiedFlag(false);
+    }
+
     // State, tool tip, colour, Tab stop and label colour of a row, by state.
     void stateOfRows_data()
     {

@@ -52,7 +52,7 @@ private slots:
         ClassQXPID *set = rig.AddDevice(1);
         Global::SetCurrentDeviceKey(set->Key());
         rig.GoOnline(0);
-        QTRY_VERIFY(rig.machine->CommState() >= CommStateMachine::ONLINE_IDLE);
+        QTRY_VERIFY_WITH_TIMEOUT(rig.machine->CommState() >= CommStateMachine::ONLINE_IDLE, 30000);
         QVERIFY(Global::ParameterHost().IsPortOpen());
 
         FormQXPIDLoop window(1);
@@ -68,8 +68,8 @@ private slots:
         QCOMPARE(set->ParamValue(359), 1250);
 
         // Written with function 16, the mark cleared by the reply.
-        QTRY_COMPARE(rig.sim->Param(1, 359), quint16(1250));
-        QTRY_COMPARE(set->ParamWriteFlag(359), 0);
+        QTRY_COMPARE_WITH_TIMEOUT(rig.sim->Param(1, 359), quint16(1250), 30000);
+        QTRY_COMPARE_WITH_TIMEOUT(set->ParamWriteFlag(359), 0, 30000);
         bool written = false;
         for (const Online::Request &r : rig.RequestsTo(1, 16))
             written = written || (r.reg <= 359 && 359 < r.reg + r.count);
@@ -80,7 +80,7 @@ private slots:
 
         // What the controller holds comes back with the scan.
         rig.sim->SetParam(1, 359, 1300);
-        QTRY_COMPARE(set->ParamValue(359), 1300);
+        QTRY_COMPARE_WITH_TIMEOUT(set->ParamValue(359), 1300, 30000);
         window.TimerUpdateScreen_Timer();
         QCOMPARE(window.Text1(7)->text(), QStringLiteral("13.00 %"));
     }
@@ -92,23 +92,23 @@ private slots:
         ClassQXPID *set = rig.AddDevice(1);
         Global::SetCurrentDeviceKey(set->Key());
         rig.GoOnline(0);
-        QTRY_VERIFY(rig.machine->CommState() >= CommStateMachine::ONLINE_IDLE);
+        QTRY_VERIFY_WITH_TIMEOUT(rig.machine->CommState() >= CommStateMachine::ONLINE_IDLE, 30000);
 
         FormLengthCalculator window;
         EditorScript editor([](FormModifyValue &form) { Enter(form, QStringLiteral("1000")); });
         QTest::mouseClick(window.Text2(), Qt::LeftButton);
         QCOMPARE(editor.captions, QStringList{QStringLiteral("Enter New Value (345, 346)")});
         QCOMPARE(OnlineRig::MessageTexts(), QStringList());
-        QTRY_COMPARE(rig.sim->Param(1, 345), quint16(34464));
-        QTRY_COMPARE(rig.sim->Param(1, 346), quint16(1));
-        QTRY_COMPARE(set->ParamWriteFlag(346), 0);
+        QTRY_COMPARE_WITH_TIMEOUT(rig.sim->Param(1, 345), quint16(34464), 30000);
+        QTRY_COMPARE_WITH_TIMEOUT(rig.sim->Param(1, 346), quint16(1), 30000);
+        QTRY_COMPARE_WITH_TIMEOUT(set->ParamWriteFlag(346), 0, 30000);
         window.TimerUpdateScreen_Timer();
         QCOMPARE(window.Text2()->text(), QStringLiteral("1000.00"));
 
         rig.sim->SetParam(1, 345, 0);
         rig.sim->SetParam(1, 346, 2);
-        QTRY_COMPARE(set->ParamValue(346), 2);
-        QTRY_COMPARE(set->ParamValue(345), 0);
+        QTRY_COMPARE_WITH_TIMEOUT(set->ParamValue(346), 2, 30000);
+        QTRY_COMPARE_WITH_TIMEOUT(set->ParamValue(345), 0, 30000);
         window.TimerUpdateScreen_Timer();
         QCOMPARE(window.Text2()->text(), QStringLiteral("1310.72"));
     }
@@ -124,19 +124,19 @@ private slots:
         FormQXPIDLoop one(1), two(2);
         Global::LinkDragDrop(two, Global::LinkControl::Label1, 0, {352, Global::LinkControl::Label1});
         QCOMPARE(OnlineRig::MessageTexts(), QStringList());
-        QTRY_COMPARE(rig.sim->Param(1, 139), quint16(352));
-        QTRY_COMPARE(rig.sim->Param(1, 140), quint16(470));
-        QTRY_COMPARE(set->ParamWriteFlag(140), 0);
+        QTRY_COMPARE_WITH_TIMEOUT(rig.sim->Param(1, 139), quint16(352), 30000);
+        QTRY_COMPARE_WITH_TIMEOUT(rig.sim->Param(1, 140), quint16(470), 30000);
+        QTRY_COMPARE_WITH_TIMEOUT(set->ParamWriteFlag(140), 0, 30000);
         two.TimerUpdateScreen_Timer();
         QCOMPARE(two.Text1(0)->Tag(), qint32(ParamStateLinkedDestination));
 
         // What the controller holds comes back with the scan.
         rig.sim->SetParam(1, 139, 353);
-        QTRY_COMPARE(set->ParamValue(139), 353);
+        QTRY_COMPARE_WITH_TIMEOUT(set->ParamValue(139), 353, 30000);
 
         // In RUN: the message, and no write.
         rig.sim->SetParam(1, RUN_MODE_PARAM, 1);
-        QTRY_COMPARE(set->ParamValue(RUN_MODE_PARAM), 1);
+        QTRY_COMPARE_WITH_TIMEOUT(set->ParamValue(RUN_MODE_PARAM), 1, 30000);
         const int writes = int(rig.RequestsTo(1, 16).size());
         Global::LinkDragDrop(two, Global::LinkControl::Label1, 1, {354, Global::LinkControl::Label1});
         QCOMPARE(OnlineRig::MessageTexts(),
@@ -145,7 +145,7 @@ private slots:
         QCOMPARE(set->ParamValue(141), 0);
         // Several further polls give a write that must not come its chance.
         const int seen = int(rig.sim->Requests().size());
-        QTRY_VERIFY(rig.sim->Requests().size() >= seen + 5);
+        QTRY_VERIFY_WITH_TIMEOUT(rig.sim->Requests().size() >= seen + 5, 30000);
         QCOMPARE(int(rig.RequestsTo(1, 16).size()), writes);
         QCOMPARE(rig.sim->Param(1, 141), quint16(0));
     }

@@ -14,6 +14,7 @@
 #include "Global.h"
 #include "GlobalBlockFrame.h"
 #include "GlobalHelp.h"
+#include "GlobalLinks.h"
 #include "HelpViewerHost.h"
 #include "MDIFormFunctions.h"
 #include "ParameterNumbers.h"
@@ -374,6 +375,25 @@ private slots:
         device->SetSoftwareModifiedFlag(false);
     }
 
+    // A toggle the Mode's limits do not allow is refused with the set's
+    // message, and the Mode keeps its value.
+    void toggleBeyondTheLimits()
+    {
+        ClassQXPID *device = CurrentDevice([](QVector<FactoryRow> &rows) {
+            rows[112].attributes = UnitFreqDigital;
+            rows[112].min = 0;
+            rows[112].max = 0;
+        });
+        device->SetParamUpdate(112, 0);
+        device->SetSoftwareModifiedFlag(false);
+        BlockWindow *window = BlockWindows::Show(BlockWindows::FreqDigOutput2, nullptr);
+        window->TimerUpdateScreen_Timer();
+        QTest::mouseDClick(window->Area(0), Qt::LeftButton);
+        QCOMPARE(device->ParamValue(112), 0);
+        QVERIFY(!device->SoftwareModifiedFlag());
+        QCOMPARE(MessageTexts(), QStringList{QStringLiteral("Invalid property value Parameter: 112")});
+    }
+
     // Output 2 in Freq mode: its Status box shows output 1's status as Text2
     // held it a tick before, in P124's state; from the tick after the Mode
     // reads "Digital" it shows P124 again. Text2 and its label take no events.
@@ -421,6 +441,11 @@ private slots:
         QTest::mouseClick(text2, Qt::LeftButton);
         QTest::keyClick(text2, Qt::Key_Return);
         QCOMPARE(editor.opened, 0);
+        // Nor does its label link: P123 is not linked from output 2.
+        QVERIFY(!window.Label1(8)->acceptDrops());
+        QVERIFY(window.Label1(5)->acceptDrops());
+        emit window.Label1(8)->DragDrop({114, Global::LinkControl::LinkLine});
+        QCOMPARE(device->ParamValue(114), 0);
         QCOMPARE(window.Fixed(QStringLiteral("Label7"))->text(),
                  QStringLiteral("NOTE: When Mode=Freq, The output is the inverse of F/D 1 output."));
     }

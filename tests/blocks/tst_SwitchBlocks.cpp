@@ -48,25 +48,29 @@ private slots:
         QVERIFY(v.spotOn.y() < v.spotOff.y());
     }
 
-    // Output equal to On Value: on, also when Off Value shows the same.
+    // Output showing On Value's text: on, also when Off Value shows the same.
+    // The texts decide: the same number shown with other decimals is off.
     void thresholdRule_data()
     {
         QTest::addColumn<int>("onValue");
         QTest::addColumn<int>("offValue");
         QTest::addColumn<int>("output");
+        QTest::addColumn<int>("onDecimals");
         QTest::addColumn<bool>("on");
-        QTest::newRow("output is on value") << 7 << 3 << 7 << true;
-        QTest::newRow("output is off value") << 7 << 3 << 3 << false;
-        QTest::newRow("both values the same") << 7 << 7 << 7 << true;
-        QTest::newRow("output is neither") << 7 << 3 << 5 << false;
+        QTest::newRow("output is on value") << 7 << 3 << 7 << 0 << true;
+        QTest::newRow("output is off value") << 7 << 3 << 3 << 0 << false;
+        QTest::newRow("both values the same") << 7 << 7 << 7 << 0 << true;
+        QTest::newRow("output is neither") << 7 << 3 << 5 << 0 << false;
+        QTest::newRow("same value, other text") << 7 << 3 << 7 << 1 << false;
     }
     void thresholdRule()
     {
         QFETCH(int, onValue);
         QFETCH(int, offValue);
         QFETCH(int, output);
+        QFETCH(int, onDecimals);
         QFETCH(bool, on);
-        ClassQXPID *device = CurrentDevice();
+        ClassQXPID *device = CurrentDevice([=](QVector<FactoryRow> &rows) { rows[282].attributes = onDecimals; });
         device->SetParamUpdate(282, onValue);
         device->SetParamUpdate(286, offValue);
         device->SetParamUpdate(306, output);
