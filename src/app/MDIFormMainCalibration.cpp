@@ -1,6 +1,9 @@
 #include "MDIFormMainCalibration.h"
 #include "CalibrationAssistant.h"
 #include "ClassMyHtmlHelp.h"
+#include "FormCalibrateBLO.h"
+#include "FormCalibrateCTCW.h"
+#include "FormCalibrateTurretWind.h"
 #include "MDIFormMain.h"
 
 #include <QPointer>
@@ -18,4 +21,12 @@ void ConnectCalibrationAssistants(MDIFormMain &main)
             m->hHelp().HHDisplayTopicURL(owner, topic);
     };
     CalibrationAssistant::SetMainCommands(commands);
+
+    // QX Calibrators: one window each, brought to the front when open.
+    MDIFormMain *w = &main;
+    main.SetItemHandler(QStringLiteral("mnuCalBLO"), [w](int) { CalibrationAssistant::Show<FormCalibrateBLO>(w->MdiArea()); });
+    main.SetItemHandler(QStringLiteral("mnuCTCWCalib"),
+                        [w](int) { CalibrationAssistant::Show<FormCalibrateCTCW>(w->MdiArea()); });
+    main.SetItemHandler(QStringLiteral("mnuTurretWindCalib"),
+                        [w](int) { CalibrationAssistant::Show<FormCalibrateTurretWind>(w->MdiArea()); });
 }

@@ -45,11 +45,13 @@ inline bool StartOnline(Window &win)
            win->IsPortOpen();
 }
 
-// The values written to one register, in order.
-inline QList<quint16> WritesTo(const SimulatedController &sim, int reg)
+// The writes to one register, in order: the request's index and the value.
+inline QList<QPair<int, quint16>> WriteRequests(const SimulatedController &sim, int reg)
 {
-    QList<quint16> values;
-    for (const QByteArray &f : sim.Requests()) {
+    QList<QPair<int, quint16>> writes;
+    const QList<QByteArray> requests = sim.Requests();
+    for (int i = 0; i < requests.size(); ++i) {
+        const QByteArray &f = requests[i];
         if (f.size() < 9 || quint8(f.at(1)) != 16)
             continue;
         const int start = (quint8(f.at(2)) << 8) | quint8(f.at(3));
@@ -57,8 +59,17 @@ inline QList<quint16> WritesTo(const SimulatedController &sim, int reg)
         if (reg < start || reg >= start + count)
             continue;
         const int at = 7 + 2 * (reg - start);
-        values.append(quint16((quint8(f.at(at)) << 8) | quint8(f.at(at + 1))));
+        writes.append({i, quint16((quint8(f.at(at)) << 8) | quint8(f.at(at + 1)))});
     }
+    return writes;
+}
+
+// The values written to one register, in order.
+inline QList<quint16> WritesTo(const SimulatedController &sim, int reg)
+{
+    QList<quint16> values;
+    for (const auto &w : WriteRequests(sim, reg))
+        values.append(w.second);
     return values;
 }
 

@@ -285,6 +285,18 @@ private slots:
         QTest::newRow("Freq/Digital Output 2") << "Freq/Digital Output 2" << "Frequency/Digital Output 2";
         QTest::newRow("LED-Run") << "LED-Run" << "Run LED";
         QTest::newRow("LED-Fault") << "LED-Fault" << "Fault LED";
+        // The other instances of the numbered blocks.
+        const struct
+        {
+            const char *name;
+            QList<int> instances;
+        } others[] = {{"Analog Input", {2, 4}},  {"Digital Input", {2, 3, 4}}, {"Threshold", {1, 2, 4}},
+                      {"Timer", {1, 2, 3}},      {"Logic Switch", {1, 3, 4}}};
+        for (const auto &o : others)
+            for (int n : o.instances) {
+                const QString name = QStringLiteral("%1 %2").arg(QLatin1String(o.name)).arg(n);
+                QTest::newRow(qPrintable(name)) << name << name;
+            }
         QTest::newRow("Reference Select 1") << "Reference Select 1" << "Reference Select 1";
         QTest::newRow("Reference Select 2") << "Reference Select 2" << "Reference Select 2";
         for (int n = 1; n <= 4; ++n)

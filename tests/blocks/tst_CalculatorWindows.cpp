@@ -6,6 +6,7 @@
 #include "FormAppCalcs.h"
 #include "FormLengthCalculator.h"
 #include "GlobalBlockFrame.h"
+#include "GlobalLinks.h"
 #include "TestMain.h"
 
 #include <QGroupBox>
@@ -109,6 +110,22 @@ private slots:
         QCOMPARE(window.Text1(39)->text(), QStringLiteral("12"));
         QCOMPARE(window.Text1(43)->text(), QStringLiteral("13"));
         QCOMPARE(MessageTexts(), QStringList());
+    }
+
+    // Each of P190's three rows takes a link dropped on its own label, also
+    // on a page not shown.
+    void sharedRowsTakeLinksAlone()
+    {
+        ClassQXPID *device = CurrentDevice();
+        FormAppCalcs window;
+        window.TimerUpdateScreen_Timer();
+        for (int row : {0, 37, 38}) {
+            device->SetParamValue(90, 0);
+            emit window.Label1(row)->DragDrop({90, Global::LinkControl::LinkLine});
+            QCOMPARE(device->ParamValue(90), 190);
+        }
+        QCOMPARE(MessageTexts(), QStringList());
+        device->SetSoftwareModifiedFlag(false);
     }
 
     // Versions compare part by part: only a firmware newer than 1.3.2 feeds

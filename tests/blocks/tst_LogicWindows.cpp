@@ -83,7 +83,11 @@ private slots:
         QFETCH(int, msb);
         QFETCH(int, lsb);
         QFETCH(SwitchAt, at);
-        ClassQXPID *device = CurrentDevice();
+        // Selectors shown with a decimal, so no box reads its value as a bare number.
+        ClassQXPID *device = CurrentDevice([](QVector<FactoryRow> &rows) {
+            rows[214].attributes = 1;
+            rows[215].attributes = 1;
+        });
         device->SetParamUpdate(214, 1);
         device->SetParamUpdate(215, 1);
         FormPIDQXRefSel window(2);
@@ -96,7 +100,7 @@ private slots:
         QCOMPARE(drawn.x, at.x);
         QCOMPARE(drawn.y, at.y);
         // The selection follows the values, not the boxes' texts.
-        QCOMPARE(window.Text1(1)->text(), QString::number(lsb));
+        QCOMPARE(window.Text1(1)->text(), QString::number(lsb / 10.0, 'f', 1));
     }
 
     // Each double click steps 0, 1, 2, 3, 0; a selection out of 0 to 3 starts again at 0.

@@ -14,6 +14,7 @@
 #include "Global.h"
 #include "GlobalBlockFrame.h"
 #include "GlobalHelp.h"
+#include "GlobalLinks.h"
 #include "HelpViewerHost.h"
 #include "MDIFormFunctions.h"
 #include "ParameterNumbers.h"
@@ -440,6 +441,11 @@ private slots:
         QTest::mouseClick(text2, Qt::LeftButton);
         QTest::keyClick(text2, Qt::Key_Return);
         QCOMPARE(editor.opened, 0);
+        // Nor does its label link: P123 is not linked from output 2.
+        QVERIFY(!window.Label1(8)->acceptDrops());
+        QVERIFY(window.Label1(5)->acceptDrops());
+        emit window.Label1(8)->DragDrop({114, Global::LinkControl::LinkLine});
+        QCOMPARE(device->ParamValue(114), 0);
         QCOMPARE(window.Fixed(QStringLiteral("Label7"))->text(),
                  QStringLiteral("NOTE: When Mode=Freq, The output is the inverse of F/D 1 output."));
     }

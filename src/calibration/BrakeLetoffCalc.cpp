@@ -1,0 +1,154 @@
+#include "BrakeLetoffCalc.h"
+
+#include "CalcText.h"
+#include "ClassQXPID.h"
+#include "Global.h"
+#include "Vb.h"
+
+#include <cmath>
+
+namespace BrakeLetoffCalc {
+
+namespace {
+
+constexpr double PulsesFactor = 15.70796327; // 60 * pi / 12: ft/min at a diameter in inches to rev/s
+constexpr qint32 LoadcellFunction = 478;
+constexpr int ConnectionBelowRow0 = 4;
+constexpr qint32 ForcedTorque = 10000;
+constexpr qint32 ForcedOpenValue = 1;
+
+void TensionAvailableRule(CalcBoxes &b)
+{
+    if (!b.IsNumber(Rating) || !b.IsNumber(MaxDiameter)) {
+        b.Set(TensionAvailable, QString());
+        return;
+    }
+    const double rating = b.Number(Rating);
+    const double diameter = b.Number(MaxDiameter);
+    if (rating > 0 && diameter > 0)
+        b.Set(TensionAvailable, CalcText::Hash00(2 * rating / diameter));
+}
+
+// required / available, or nothing when there is no such ratio.
+std::optional<double> Share(const CalcBoxes &b)
+{
+    if (!b.IsNumber(TensionRequired) || !b.IsNumber(TensionAvailable))
+        return std::nullopt;
+    const double available = b.Number(TensionAvailable);
+    if (available == 0)
+        return std::nullopt;
+    return b.Number(TensionRequired) / available;
+}
+
+void TorqueRule(CalcBoxes &b)
+{
+    const auto share = Share(b);
+    if (!share || !b.IsNumber(Rating)) {
+        b.Set(TorqueRequired, QString());
+        return;
+    }
+    const double v = Vb::RoundHalfEven(b.Number(Rating) * *share);
+    b.Set(TorqueRequired, std::isfinite(v) ? CalcText::Plain(v) : QString());
+}
+
+void AirRule(CalcBoxes &b)
+{
+    const auto share = Share(b);
+    if (!share || !b.IsNumber(RatingPressure)) {
+        b.Set(AirRequired, QString());
+        return;
+    }
+    const double v = CalcText::Round(b.Number(RatingPressure) * *share, 1);
+    b.Set(AirRequired, std::isfinite(v) ? Vb::FormatFixed(v, 1) : QString());
+}
+
+} // namespace
+
+void Recalculate(CalcBoxes &boxes, int index)
+{
+    if (index == Rating || index == MaxDiameter)
+        TensionAvailableRule(boxes);
+    if (index == TensionRequired || index == TensionAvailable || index == Rating)
+        TorqueRule(boxes);
+    if (index == TensionRequired || index == TensionAvailable || index == RatingPressure)
+        AirRule(boxes);
+}
+
+QString LetoffCalibration(const QString &ppr, double lineSurfaceSpeed, const QString &coreDiameter)
+{
+    const auto p = CalcText::Number(ppr);
+    const auto core = CalcText::Number(coreDiameter);
+    if (!p || !core || *core == 0)
+        return QString();
+    const double v = Vb::RoundHalfEven(*p * lineSurfaceSpeed / (*core * PulsesFactor));
+    return std::isfinite(v) ? CalcText::Plain(v) : QString();
+}
+
+bool LoadcellInUse(const ClassQXPID *device, int row0Param)
+{
+    return device && device->ParamValue(row0Param - ConnectionBelowRow0) == LoadcellFunction;
+}
+
+StepVerdict ValidateStep2(const QStringList &boxes)
+{
+    if (boxes.value(TensionAvailable).isEmpty() || boxes.value(TorqueRequired).isEmpty()
+        || boxes.value(AirRequired).isEmpty()) {
+        Global::ShowMessage(MissingInfoMessage, 49);
+        return {false};
+    }
+    const auto available = CalcText::Number(boxes.value(TensionAvailable));
+    const auto required = CalcText::Number(boxes.value(TensionRequired));
+    if (available && required && *available >= *required)
+        return {};
+    Global::ShowMessage(TensionExceedsMessage, 0);
+    return {false, TensionRequired, true};
+}
+
+StepVerdict ValidateStep4(bool noLoadcellNote, const QString &fullLoad, const QString &calibrating)
+{
+    if (noLoadcellNote)
+        return {};
+    const auto full = CalcText::Number(fullLoad);
+    const auto force = CalcText::Number(calibrating);
+    if (!full || !force) {
+        Global::ShowMessage(InvalidForceMessage, 49);
+        return {false};
+    }
+    if (*full >= *force)
+        return {};
+    Global::ShowMessage(ForceAboveFullLoadMessage, 48);
+    return {false, CalibratingForceBox, true};
+}
+
+StepVerdict ValidateStep5(const QString &surfaceSpeed, double &lineSurfaceSpeed)
+{
+    if (const auto speed = CalcText::Number(surfaceSpeed)) {
+        lineSurfaceSpeed = *speed;
+        return {};
+    }
+    if (Global::ShowMessage(SurfaceSpeedMessage, 49) == MessageStyle::Cancel)
+        return {};
+    return {false, SurfaceSpeedBox};
+}
+
+void ForcedOutput::Set(ClassQXPID *device)
+{
+    if (m_forced || !device)
+        return;
+    m_savedEStopTorque = device->ParamValue(EStopTorque);
+    m_savedOpenValue = device->ParamValue(EStopOpenValue);
+    device->SetParamValue(EStopTorque, ForcedTorque);
+    device->SetParamValue(EStopOpenValue, ForcedOpenValue);
+    m_forced = true;
+}
+
+void ForcedOutput::Reset(ClassQXPID *device)
+{
+    if (!m_forced || !device)
+        return;
+    device->SetParamValue(EStopTorque, m_savedEStopTorque);
+    device->SetParamValue(EStopOpenValue, m_savedOpenValue);
+    m_forced = false;
+}
+
+} // namespace BrakeLetoffCalc

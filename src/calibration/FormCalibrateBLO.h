@@ -1,0 +1,51 @@
+#pragma once
+// "Calibrate Brake Letoff": thirteen steps that commission an unwinder held
+// back by an air brake: the brake figures, the E/P transducer with its forced
+// output, the loadcell, line speed and diameter inputs, and the torque
+// adjustments of the stall, run, E-stop, manual and auto modes.
+
+#include "BrakeLetoffCalc.h"
+#include "CalibrationAssistant.h"
+
+#include <memory>
+
+class BoxRecalc;
+class QLineEdit;
+
+class FormCalibrateBLO : public CalibrationAssistant
+{
+    Q_OBJECT
+public:
+    explicit FormCalibrateBLO(QWidget *parent = nullptr, ClassArvexQXDevices *devices = nullptr);
+    ~FormCalibrateBLO() override;
+
+    static Assistant::AssistantDesign BrakeDesign();
+
+    // 0 "Set QX Output to 10V", 1 "Reset QX Output".
+    void btnSetQXOut_Click(int index);
+    bool OutputForced() const { return m_output.Forced(); }
+    // The surface speed taken at the last accepted Next from tab 5; kept for
+    // the program's run, not saved.
+    static double LineSurfaceSpeed();
+
+protected:
+    bool ValidateStep(int tab) override;
+    int ShowDiameterMethod() override;
+    void OnShowStep(int tab) override;
+    void LastOpeningStep() override;
+    void Tick() override;
+    void BeforeRow(int row) override;
+    void BeforeClose() override;
+    void BeforeMakePermanent() override;
+    bool eventFilter(QObject *watched, QEvent *event) override;
+
+private:
+    void BuildSteps();
+    void BuildDiameterMethods();
+    void LoadcellTest();
+    QLineEdit *CalcBox(int i) const;
+    QString TextOf(const QString &name) const;
+
+    std::unique_ptr<BoxRecalc> m_recalc;
+    BrakeLetoffCalc::ForcedOutput m_output;
+};

@@ -1,0 +1,48 @@
+#pragma once
+// "Calibrate CTCW": fourteen steps that commission a center winder in torque
+// mode: the motor and gearbox figures, the loadcell, line speed and diameter
+// inputs, the scaling of the torque reference with "Set Gain", and the
+// tuning steps, which the screen timer skips by the device's wiring.
+
+#include "CalibrationAssistant.h"
+
+#include <memory>
+
+class BoxRecalc;
+class QLineEdit;
+
+class FormCalibrateCTCW : public CalibrationAssistant
+{
+    Q_OBJECT
+public:
+    explicit FormCalibrateCTCW(QWidget *parent = nullptr, ClassArvexQXDevices *devices = nullptr);
+    ~FormCalibrateCTCW() override;
+
+    static Assistant::AssistantDesign CtcwDesign();
+
+    // "Set" of step 1: the diameter torque trim.
+    void Command1_Click();
+    // "Set Gain" of step 5: the winder output gain.
+    void btnOutputGain_Click();
+
+protected:
+    bool ValidateStep(int tab) override;
+    int ShowDiameterMethod() override;
+    void Tick() override;
+    void BeforeRow(int row) override;
+    void AfterRow(int row) override;
+
+private:
+    void BuildSteps();
+    void BuildDiameterMethods();
+    QLineEdit *CalcBox(int i) const;
+    // The state of parameter n; 4 (linked) when it cannot be read, so that
+    // a test that cannot be made counts as met.
+    int StateOf(int param, int unknown);
+    void OutputGainWork();
+    void LoadcellItems(bool inUse);
+    // Writes `value` into row `row`'s parameter and shows what the device holds.
+    void SetRow(int row, qint32 value);
+
+    std::unique_ptr<BoxRecalc> m_recalc;
+};

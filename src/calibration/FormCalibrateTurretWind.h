@@ -1,0 +1,43 @@
+#pragma once
+// "Calibrate Turret Winder": eleven steps that commission a turret winder,
+// its tension feedback from a loadcell or a dancer (fixed at opening by
+// parameter 176), with the system figures of the first two steps, the checks
+// before Next and the winder target speed of step 6.
+
+#include "CalibrationAssistant.h"
+
+#include <memory>
+
+class BoxRecalc;
+class QLineEdit;
+
+class FormCalibrateTurretWind : public CalibrationAssistant
+{
+    Q_OBJECT
+public:
+    explicit FormCalibrateTurretWind(QWidget *parent = nullptr, ClassArvexQXDevices *devices = nullptr);
+    ~FormCalibrateTurretWind() override;
+
+    static Assistant::AssistantDesign TurretDesign();
+
+    bool LoadcellUsed() const { return m_loadcellUsed; }
+    // The surface speed taken at the last Next from tab 6; kept for the
+    // program's run, not saved.
+    static double LineSurfaceSpeed();
+
+protected:
+    bool ValidateStep(int tab) override;
+    void LastOpeningStep() override;
+    void Tick() override;
+    void BeforeRow(int row) override;
+    bool eventFilter(QObject *watched, QEvent *event) override;
+
+private:
+    void BuildSteps();
+    void VariantSwitch();
+    void LoadingSignalRule();
+    QLineEdit *CalcBox(int i) const;
+
+    std::unique_ptr<BoxRecalc> m_recalc;
+    bool m_loadcellUsed = false;
+};

@@ -1,0 +1,79 @@
+#pragma once
+// The turret winder assistant's own figures: the recalculation of its
+// system-information boxes, the check of the maximum tension required, the
+// checks before Next, the winder target speed and the loading-signal rule.
+
+#include "CalcBoxes.h"
+
+#include <QString>
+#include <array>
+
+namespace TurretWinderCalc {
+
+// The calculation boxes txtCalc(0..19).
+enum Box {
+    Horsepower = 0,
+    BaseSpeed = 1,
+    MotorTorque = 2,
+    GearFirst = 3,
+    GearSecond = 4,
+    Efficiency = 5,
+    GearedTorque = 6,
+    FullLoadForce = 7,
+    CalibratingForce = 8,
+    TensionAvailable = 9,
+    TensionRequired = 10,
+    EncoderPpr = 11,
+    EncoderFirst = 12,
+    EncoderSecond = 13,
+    EffectivePpr = 14,
+    MaxStatus = 15,
+    MaxVoltage = 16,
+    Suggested100 = 17,
+    SurfaceSpeed = 18,
+    TargetSpeed = 19,
+    BoxCount = 20
+};
+
+// Box of each saved entry, by entry index.
+inline constexpr std::array<int, 11> EntryBoxes = {Horsepower, BaseSpeed, GearFirst, GearSecond,
+                                                   Efficiency, TensionRequired, EncoderPpr, EncoderFirst,
+                                                   EncoderSecond, CalibratingForce, SurfaceSpeed};
+
+inline const QString RatioMessage = QStringLiteral("First number in ratio must be larger than second.");
+inline const QString EfficiencyMessage = QStringLiteral("Gearing Efficiency must be less than or equal to 1.");
+inline const QString TensionExceedsMessage =
+    QStringLiteral("Maximum Tension Required Exceeds the Maximum Tension Available.\r\nPlease Reenter Value.");
+inline const QString MissingInfoMessage = QStringLiteral("Please enter missing system information.");
+inline const QString InvalidForceMessage = QStringLiteral("Invalid calibrating force.");
+inline const QString ForceAboveFullLoadMessage =
+    QStringLiteral("Calibrating force must be less than or equal to the full load force.");
+inline const QString SurfaceSpeedMessage = QStringLiteral("Please enter the surface speed.");
+
+// Rules 1 to 4 and the copy of the full load force; every run recalculates
+// every figure whatever box changed. `maxDiameterRow` is the text the Maximum
+// Diameter row shows. The loadcell figures (boxes 15 and 16) are the
+// loadcell calculation's, which the window runs after this.
+void Recalculate(CalcBoxes &boxes, const QString &maxDiameterRow);
+
+// Leaving box 10: above the tension available it is refused, else rounded.
+void CheckTensionRequired(CalcBoxes &boxes);
+
+// The check before Next on `tab`; shows its messages. An accepted surface
+// speed on tab 6 goes into `lineSurfaceSpeed`.
+StepVerdict ValidateStep(int tab, bool loadcellUsed, const QStringList &boxes, double &lineSurfaceSpeed);
+
+// Box 19: 5% above the measured line surface speed.
+QString TargetSpeedText(double lineSurfaceSpeed);
+
+// Parameter 113 carrying the tension setpoint (206) means the controller
+// gives a loading signal: row 32 shows, and instruction 7.5 says so.
+bool LoadingSignal(qint32 p113);
+QString Instruction75(bool loadingSignal);
+
+// The variant at opening: parameter 176 holding 359 means a loadcell.
+bool LoadcellUsed(qint32 p176);
+// The tab the variant skips (4 and 9 for a dancer, 5 and 8 for a loadcell).
+bool TabSkipped(int tab, bool loadcellUsed);
+
+} // namespace TurretWinderCalc

@@ -1,0 +1,211 @@
+// QX Builder & Calibrators > QX Calibrators after a normal start-up: each
+// item shows its assistant once, not modal; online against the simulated
+// controller the brake letoff's forced output and its restores, the CTCW's
+// "Set" and "Set Gain" and the turret's "Set" reach the controller.
+
+#include "BlockControls.h"
+#include "CalibrationTabStrip.h"
+#include "FormCalibrateBLO.h"
+#include "FormCalibrateCTCW.h"
+#include "FormCalibrateTurretWind.h"
+#include "OnlineFixture.h"
+#include "TestMain.h"
+
+#include <QLineEdit>
+#include <QMdiArea>
+#include <QMdiSubWindow>
+#include <QPushButton>
+
+using namespace OnlineFixture;
+
+namespace {
+
+template <class T>
+QList<T *> Open(MDIFormMain *main)
+{
+    QList<T *> found;
+    for (QMdiSubWindow *sub : main->MdiArea()->subWindowList())
+        if (auto *w = qobject_cast<T *>(sub->widget()))
+            found << w;
+    return found;
+}
+
+template <class T>
+T *Active(MDIFormMain *main)
+{
+    QMdiSubWindow *sub = main->MdiArea()->currentSubWindow();
+    return sub ? qobject_cast<T *>(sub->widget()) : nullptr;
+}
+
+// The value register `reg` was last written with before request `before`;
+// -1 when it was not written.
+int LastWriteBefore(const SimulatedController &sim, int reg, int before)
+{
+    int value = -1;
+    for (const auto &w : WriteRequests(sim, reg))
+        if (w.first < before)
+            value = w.second;
+    return value;
+}
+
+// The request that carried the save command; -1 when none did.
+int SaveRequest(const SimulatedController &sim)
+{
+    int index = -1;
+    for (const auto &w : WriteRequests(sim, COMMAND_ENTRY_PARAM))
+        if (w.second == CMD_SAVE_PERMANENT)
+            index = w.first;
+    return index;
+}
+
+// Waits until the forced output's writes have been answered: a value changed
+// again while its write is on the line would otherwise not be sent.
+void Written(const ClassQXPID &device)
+{
+    QTRY_COMPARE_WITH_TIMEOUT(device.ParamWriteFlag(273), 0, 30000);
+    QTRY_COMPARE_WITH_TIMEOUT(device.ParamWriteFlag(27), 0, 30000);
+}
+
+void AnswerPromptNo()
+{
+    Messages().Answer(MessageStyle::No);
+    Messages().Answer(MessageStyle::Ok);
+}
+
+} // namespace
+
+class TestMainCalibrators : public QObject
+{
+    Q_OBJECT
+
+    template <class T>
+    void OpensOnce(Window &win, const char *item, const QString &caption)
+    {
+        QVERIFY(win->MenuItem(QString::fromLatin1(item))->isEnabled());
+        AnswerPromptNo();
+        win->TriggerItem(QString::fromLatin1(item));
+        T *w = Active<T>(win.w.get());
+        QVERIFY(w);
+        QCOMPARE(w->windowTitle(), caption);
+        QVERIFY(!w->isModal());
+        win->TriggerItem(QString::fromLatin1(item));
+        QCOMPARE(Open<T>(win.w.get()).size(), 1);
+        QCOMPARE(Active<T>(win.w.get()), w);
+    }
+
+private slots:
+    void initTestCase() { InstallOnce(); }
+    void init() { Reset(); }
+
+    void itemsShowTheirAssistant()
+    {
+        Window win;
+        QVERIFY(win.Start());
+        OpensOnce<FormCalibrateBLO>(win, "mnuCalBLO", QStringLiteral("Calibrate Brake Letoff"));
+        OpensOnce<FormCalibrateCTCW>(win, "mnuCTCWCalib", QStringLiteral("Calibrate CTCW"));
+        OpensOnce<FormCalibrateTurretWind>(win, "mnuTurretWindCalib", QStringLiteral("Calibrate Turret Winder"));
+        QVERIFY(MessageTexts().contains(QStringLiteral("Some of the features will be disabled.")));
+    }
+
+    void brakeForcedOutputOnline()
+    {
+        std::unique_ptr<SimulatedController> sim = StartController();
+        sim->SetParam(1, 273, 5000);
+        sim->SetParam(1, 27, 0);
+        Window win;
+        QVERIFY(StartOnline(win));
+        ClassQXPID *device = win.Device();
+        QTRY_COMPARE_WITH_TIMEOUT(device->ParamValue(273), 5000, 30000);
+        device->SetParamValue(19, 522); // built for the brake letoff
+        QTRY_COMPARE_WITH_TIMEOUT(sim->Param(1, 19), quint16(522), 30000);
+
+        win->TriggerItem(QStringLiteral("mnuCalBLO"));
+        FormCalibrateBLO *w = Active<FormCalibrateBLO>(win.w.get());
+        QVERIFY(w);
+        auto *set = w->ControlAs<QPushButton>(QStringLiteral("btnSetQXOut(0)"));
+        auto *reset = w->ControlAs<QPushButton>(QStringLiteral("btnSetQXOut(1)"));
+        w->TabStrip()->SelectTab(3);
+        QTRY_VERIFY_WITH_TIMEOUT(set->isEnabled(), 30000);
+        set->click();
+        QTRY_COMPARE_WITH_TIMEOUT(sim->Param(1, 273), quint16(10000), 30000);
+        QTRY_COMPARE_WITH_TIMEOUT(sim->Param(1, 27), quint16(1), 30000);
+        QTRY_COMPARE_WITH_TIMEOUT(device->ParamWriteFlag(273), 0, 30000);
+        reset->click();
+        QTRY_COMPARE_WITH_TIMEOUT(sim->Param(1, 273), quint16(5000), 30000);
+        QTRY_COMPARE_WITH_TIMEOUT(sim->Param(1, 27), quint16(0), 30000);
+        // What the controller holds comes back with the scan.
+        sim->SetParam(1, 273, 4000);
+        QTRY_COMPARE_WITH_TIMEOUT(w->RowBox(23)->text().remove(QLatin1Char('.')).left(4), QStringLiteral("4000"),
+                                  30000);
+
+        // Closing while forced restores.
+        QTRY_COMPARE_WITH_TIMEOUT(device->ParamValue(273), 4000, 30000);
+        set->click();
+        Written(*device);
+        w->btnNav_Click(0);
+        QTRY_VERIFY_WITH_TIMEOUT(WritesTo(*sim, 273).endsWith(4000), 30000);
+        QTRY_COMPARE_WITH_TIMEOUT(device->ParamWriteFlag(273), 0, 30000);
+        QTRY_COMPARE_WITH_TIMEOUT(device->ParamWriteFlag(27), 0, 30000);
+        QTRY_COMPARE_WITH_TIMEOUT(sim->Param(1, 27), quint16(0), 30000);
+
+        // Make Parameters Permanent while forced: the controller holds the
+        // restored values when the save command arrives.
+        win->TriggerItem(QStringLiteral("mnuCalBLO"));
+        w = Active<FormCalibrateBLO>(win.w.get());
+        QVERIFY(w);
+        w->btnSetQXOut_Click(0);
+        Written(*device);
+        QCOMPARE(sim->Param(1, 273), quint16(10000));
+        QCOMPARE(SaveRequest(*sim), -1);
+        w->btnMakeParamsPerm_Click();
+        QVERIFY(MessageTexts().contains(QStringLiteral("Parameters were successfully saved.")));
+        const int save = SaveRequest(*sim);
+        QVERIFY(save >= 0);
+        QCOMPARE(LastWriteBefore(*sim, 273, save), 4000);
+        QCOMPARE(LastWriteBefore(*sim, 27, save), 0);
+        QCOMPARE(sim->Param(1, 27), quint16(0));
+    }
+
+    void setButtonsOnline()
+    {
+        std::unique_ptr<SimulatedController> sim = StartController();
+        Window win;
+        QVERIFY(StartOnline(win));
+        ClassQXPID *device = win.Device();
+
+        // CTCW: the torque reference on Analog Output 1 (gain 103), trim 536.
+        device->SetParamValue(21, 267);
+        device->SetParamValue(101, 277);
+        QTRY_COMPARE_WITH_TIMEOUT(sim->Param(1, 101), quint16(277), 30000);
+        win->TriggerItem(QStringLiteral("mnuCTCWCalib"));
+        FormCalibrateCTCW *ctcw = Active<FormCalibrateCTCW>(win.w.get());
+        QVERIFY(ctcw);
+        QCOMPARE(ctcw->RowParam(6), 103);
+        ctcw->ControlAs<QLineEdit>(QStringLiteral("txtOutputGain"))->setText(QStringLiteral("66.67"));
+        ctcw->btnOutputGain_Click();
+        QTRY_COMPARE_WITH_TIMEOUT(sim->Param(1, 103), quint16(6667), 30000);
+        ctcw->ControlAs<QLineEdit>(QStringLiteral("txtCalc(7)"))->setText(QStringLiteral("162.00"));
+        ctcw->ControlAs<QLineEdit>(QStringLiteral("txtCalc(8)"))->setText(QStringLiteral("100"));
+        ctcw->Command1_Click();
+        QTRY_COMPARE_WITH_TIMEOUT(sim->Param(1, 536), quint16(6173), 30000);
+        ctcw->btnNav_Click(0);
+
+        // Turret: "Set" writes the effective encoder resolution into 89.
+        device->SetParamValue(19, 371);
+        QTRY_COMPARE_WITH_TIMEOUT(sim->Param(1, 19), quint16(371), 30000);
+        win->TriggerItem(QStringLiteral("mnuTurretWindCalib"));
+        FormCalibrateTurretWind *turret = Active<FormCalibrateTurretWind>(win.w.get());
+        QVERIFY(turret);
+        turret->ControlAs<QLineEdit>(QStringLiteral("txtCalc(11)"))->setText(QStringLiteral("1024"));
+        turret->ControlAs<QLineEdit>(QStringLiteral("txtCalc(12)"))->setText(QStringLiteral("2"));
+        turret->ControlAs<QLineEdit>(QStringLiteral("txtCalc(13)"))->setText(QStringLiteral("1"));
+        turret->TabStrip()->SelectTab(3);
+        turret->ControlAs<QPushButton>(QStringLiteral("btnCal(18)"))->click();
+        QCOMPARE(turret->RowParam(18), 89);
+        QCOMPARE(turret->ControlAs<QLineEdit>(QStringLiteral("txtCalc(14)"))->text(), QStringLiteral("512"));
+        QTRY_COMPARE_WITH_TIMEOUT(sim->Param(1, 89), quint16(512), 30000);
+    }
+};
+
+ARVEX_TEST_MAIN(TestMainCalibrators)
+#include "tst_MainCalibrators.moc"

@@ -1,0 +1,244 @@
+// The brake letoff assistant as a window: its steps, rows and texts, the tab 2
+// figures and their copy on tab 3, the loadcell test of each tick, the forced
+// E/P output with its restore on closing and before making the parameters
+// permanent, the letoff encoder's 100% calibration, and the entries kept with
+// the device through a parameter file.
+
+#include "AssistantWindowFixture.h"
+#include "BrakeLetoffCalc.h"
+#include "FormCalibrateBLO.h"
+#include "TestMain.h"
+
+#include <QTemporaryDir>
+
+using namespace AssistantWindowFixture;
+
+namespace {
+
+using Params = QMap<int, qint32>;
+
+// The brake letoff application: stall on Digital Input 1, line speed on Analog
+// Input 1, the letoff encoder on Frequency Input 2, the diameter on Analog
+// Input 4; the loadcell where `loadcell` says (0: none).
+QMap<int, qint32> Brake(int loadcell = 40)
+{
+    QMap<int, qint32> p{{19, 522}, {39, 190}, {68, 504}, {42, 198}, {192, 4}, {273, 5000}, {27, 0}};
+    if (loadcell)
+        p.insert(loadcell, 478);
+    return p;
+}
+
+} // namespace
+
+class TestFormCalibrateBLO : public QObject
+{
+    Q_OBJECT
+    BlockFixture::TestFrame frame;
+
+    std::unique_ptr<FormCalibrateBLO> Open(const QMap<int, qint32> &params = Brake())
+    {
+        Device(params);
+        frame.host->online = true;
+        auto w = std::make_unique<FormCalibrateBLO>();
+        w->show();
+        return w;
+    }
+    static QLineEdit *Calc(const FormCalibrateBLO &w, int i)
+    {
+        return Box(w, Assistant::AssistantDesign::Name(QStringLiteral("txtCalc"), i));
+    }
+    static void TypeSystem(const FormCalibrateBLO &w, const QString &required = QStringLiteral("20"))
+    {
+        Calc(w, 0)->setText("500");
+        Calc(w, 1)->setText("80");
+        Calc(w, 2)->setText("40");
+        Calc(w, 7)->setText(required);
+    }
+
+private slots:
+    void initTestCase() { frame.InitTestCase(); }
+    void init() { frame.Init(); }
+    void cleanup() { frame.Cleanup(); }
+
+    void stepsTextsAndRows()
+    {
+        auto w = Open();
+        QCOMPARE(w->windowTitle(), QStringLiteral("Calibrate Brake Letoff"));
+        QCOMPARE(w->TabStrip()->TabCount(), 13);
+        QCOMPARE(w->Page(3)->title(), QStringLiteral("Step 2: Calibrate Voltage to Pressure (E/P) Transducer"));
+        QVERIFY(PageHas(*w, 3, QStringLiteral("2.3) Click the button to the right to set the analog output back to "
+                                              "normal.")));
+        QVERIFY(PageHas(*w, 6, QStringLiteral("Step 5: Diameter Calibration Method: Letoff Revolutions")));
+        QVERIFY(PageHas(*w, 7, QStringLiteral("IMPORTANT!: In order to continue with the calibration sequence")));
+        QCOMPARE(RowsOn(*w, 4), (QList<int>{0, 1, 2}));
+        QCOMPARE(RowsOn(*w, 5), (QList<int>{3, 4, 5}));
+        QCOMPARE(RowsOn(*w, 6), (QList<int>{6, 7, 8, 9, 10, 11, 12, 13, 14, 15}));
+        QCOMPARE(RowsOn(*w, 10), (QList<int>{24, 25, 26, 27, 28, 29, 30, 31}));
+        QCOMPARE(w->RowParam(6), 70); // the letoff encoder on Frequency Input 2
+        QCOMPARE(w->RowParam(7), 72);
+    }
+
+    void systemFiguresAndCopy()
+    {
+        auto w = Open();
+        TypeSystem(*w);
+        QCOMPARE(Calc(*w, 3)->text(), QStringLiteral("25.00"));
+        QCOMPARE(Calc(*w, 8)->text(), QStringLiteral("400"));
+        QCOMPARE(Calc(*w, 9)->text(), QStringLiteral("64.0"));
+        w->TabStrip()->SelectTab(2);
+        w->btnNav_Click(1);
+        QCOMPARE(w->TabStrip()->SelectedTab(), 3);
+        QCOMPARE(Calc(*w, 10)->text(), QStringLiteral("64.0"));
+
+        // 30 lbs exceed what the brake gives: Next stays on tab 2.
+        w->TabStrip()->SelectTab(2);
+        Calc(*w, 7)->setText("30");
+        w->btnNav_Click(1);
+        QCOMPARE(w->TabStrip()->SelectedTab(), 2);
+        QCOMPARE(ScriptedMessages::Instance().Last().text, BrakeLetoffCalc::TensionExceedsMessage);
+        // The copy follows tab 2 only when tab 3 is shown again.
+        QCOMPARE(Calc(*w, 10)->text(), QStringLiteral("64.0"));
+        w->TabStrip()->SelectTab(3);
+        QCOMPARE(Calc(*w, 10)->text(), QStringLiteral("96.0"));
+    }
+
+    void loadcellTest_data()
+    {
+        QTest::addColumn<Params>("params");
+        QTest::addColumn<bool>("used");
+        QTest::newRow("analog input 2") << Brake(40) << true;
+        QTest::newRow("none") << Brake(0) << false;
+        QTest::newRow("frequency input 1") << Brake(67) << false;
+        auto failed = Brake(40);
+        failed.insert(19, 0);
+        QTest::newRow("check failed") << failed << false;
+    }
+    void loadcellTest()
+    {
+        QFETCH(Params, params);
+        QFETCH(bool, used);
+        auto w = Open(params);
+        w->tmrUpdateScreen_Timer();
+        QCOMPARE(w->Control("Label71")->isHidden(), used);
+        QCOMPARE(w->Control("Frame4")->isHidden(), !used);
+        QCOMPARE(w->Control("Label56")->isHidden(), !used);
+        QCOMPARE(Icon(*w, 4), used ? 0 : 2);
+        // No loadcell: Next on its step goes straight on.
+        w->TabStrip()->SelectTab(4);
+        ScriptedMessages::Instance().Clear();
+        w->btnNav_Click(1);
+        QCOMPARE(w->TabStrip()->SelectedTab(), used ? 4 : 5);
+        QCOMPARE(ScriptedMessages::Instance().Count(), used ? 1 : 0);
+    }
+
+    void loadcellChangedWhileOpen()
+    {
+        auto w = Open();
+        w->tmrUpdateScreen_Timer();
+        QVERIFY(w->Control("Label71")->isHidden());
+        w->Device()->SetParamValue(40, 0);
+        w->tmrUpdateScreen_Timer();
+        QVERIFY(!w->Control("Label71")->isHidden());
+        QCOMPARE(Icon(*w, 4), 2);
+        w->Device()->SetParamValue(40, 478);
+        w->tmrUpdateScreen_Timer();
+        QVERIFY(w->Control("Label71")->isHidden());
+        QVERIFY(!w->Control("Frame5")->isHidden());
+        QCOMPARE(Icon(*w, 4), 2); // until tab 4 is shown or left
+    }
+
+    void forcedOutput()
+    {
+        auto w = Open(Brake());
+        ClassQXPID *device = w->Device();
+        w->btnSetQXOut_Click(1); // Reset before Set: nothing
+        QCOMPARE(device->ParamValue(273), 5000);
+        w->btnSetQXOut_Click(0);
+        QVERIFY(w->OutputForced());
+        QCOMPARE(device->ParamValue(273), 10000);
+        QCOMPARE(device->ParamValue(27), 1);
+        w->btnSetQXOut_Click(0); // twice: nothing more
+        w->btnSetQXOut_Click(1);
+        QVERIFY(!w->OutputForced());
+        QCOMPARE(device->ParamValue(273), 5000);
+        QCOMPARE(device->ParamValue(27), 0);
+
+        // Closing while forced restores.
+        device->SetParamValue(27, 1);
+        w->btnSetQXOut_Click(0);
+        QCOMPARE(device->ParamValue(273), 10000);
+        w->btnNav_Click(0);
+        QCOMPARE(device->ParamValue(273), 5000);
+        QCOMPARE(device->ParamValue(27), 1); // what it held before Set
+
+        // Making the parameters permanent while forced restores first
+        // (offline here: no controller to wait for).
+        w = std::make_unique<FormCalibrateBLO>();
+        frame.host->online = false;
+        QVERIFY(!w->OutputForced()); // each opening starts not forced
+        device->SetParamValue(27, 0);
+        w->btnSetQXOut_Click(0);
+        QList<qint32> atSave;
+        CalibrationAssistant::MainCommands commands;
+        commands.makeParamsPerm = [&](bool) {
+            atSave = {device->ParamValue(273), device->ParamValue(27)};
+            return true;
+        };
+        CalibrationAssistant::SetMainCommands(commands);
+        w->btnMakeParamsPerm_Click();
+        CalibrationAssistant::SetMainCommands({});
+        QCOMPARE(atSave, (QList<qint32>{5000, 0}));
+    }
+
+    void letoffCalibration()
+    {
+        auto w = Open();
+        w->TabStrip()->SelectTab(5);
+        Box(*w, "Text9")->setText("500 ft/min");
+        ScriptedMessages::Instance().Answer(MessageStyle::Cancel);
+        w->btnNav_Click(1);
+        QCOMPARE(ScriptedMessages::Instance().Last().text, BrakeLetoffCalc::SurfaceSpeedMessage);
+        QCOMPARE(w->TabStrip()->SelectedTab(), 6);
+        w->TabStrip()->SelectTab(5);
+        Box(*w, "Text9")->setText("500");
+        w->btnNav_Click(1);
+        QCOMPARE(FormCalibrateBLO::LineSurfaceSpeed(), 500.0);
+        Box(*w, "Text12")->setText("3");
+        Box(*w, "Text10")->setText("600");
+        QVERIFY(Box(*w, "Text11")->text().isEmpty());
+        QEvent out(QEvent::FocusOut);
+        QApplication::sendEvent(Box(*w, "Text10"), &out);
+        QCOMPARE(Box(*w, "Text11")->text(), QStringLiteral("6366"));
+        // "Set" carries it into row 7, the encoder's 100% calibration.
+        qobject_cast<QPushButton *>(w->Control("btnCal(7)"))->click();
+        QCOMPARE(w->Device()->ParamValue(72), 6366);
+    }
+
+    void entriesThroughParameterFile()
+    {
+        auto w = Open();
+        const QStringList typed = {"500", "80", "40", "20", "15", "500", "3", "600"};
+        const QStringList names = {"txtCalc(0)", "txtCalc(1)", "txtCalc(2)", "txtCalc(7)",
+                                   "Text2",      "Text9",      "Text12",     "Text10"};
+        for (int k = 0; k < typed.size(); ++k)
+            Box(*w, names[k])->setText(typed[k]);
+        w->btnNav_Click(0);
+        w.reset();
+        ClassQXPID *device = Global::MainDevices().AvxQx().Item(Global::CurrentDeviceKey());
+        QTemporaryDir dir;
+        const QString file = dir.filePath("brake.qxp");
+        QVERIFY(device->SaveSettingsToFile(file));
+        for (int k = 0; k < typed.size(); ++k)
+            device->SetBrakeCalData(k, QString());
+        QVERIFY(device->LoadSettingsFromFile(file));
+        for (int k = 0; k < typed.size(); ++k)
+            QCOMPARE(device->BrakeCalData(k), typed[k]);
+        w = std::make_unique<FormCalibrateBLO>();
+        QCOMPARE(Calc(*w, 3)->text(), QStringLiteral("25.00"));
+        QCOMPARE(Calc(*w, 9)->text(), QStringLiteral("64.0"));
+        QVERIFY(Box(*w, "Text11")->text().isEmpty());
+    }
+};
+
+ARVEX_TEST_MAIN(TestFormCalibrateBLO)
+#include "tst_FormCalibrateBLO.moc"
