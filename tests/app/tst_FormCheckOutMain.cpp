@@ -510,6 +510,25 @@ private slots:
         QTRY_VERIFY_WITH_TIMEOUT(TestButtonsEnabled(form, true), Wait);
     }
 
+    void anUnreadableCheckoutFileIsReportedAndTheTestOpens()
+    {
+        FormCheckOutMain *form = Start(true);
+        QVERIFY(form);
+        QTRY_VERIFY_WITH_TIMEOUT(TestButtonsEnabled(form, true), Wait);
+        const QString file = CheckoutTests::FileOf(0);
+        QVERIFY(QFile::remove(file));
+        const QString fileBefore = win->Device()->FileName();
+        const int first = Messages().Count();
+        form->CommandCheckout(0)->click();
+        InstallCheckoutFiles();
+        QVERIFY(CheckoutTests::Loaded(0));
+        // The reader's own message; nothing of a file is sent to the controller.
+        QCOMPARE(Messages().Count(), first + 1);
+        QVERIFY2(Messages().Last().text.contains(QFileInfo(file).fileName()), qPrintable(Messages().Last().text));
+        QCOMPARE(win->Device()->FileName(), fileBefore);
+        QVERIFY(!win->Device()->WriteEntireSetFlag());
+    }
+
     void analogInputTestLoadsAndWritesNothing()
     {
         FormCheckOutMain *form = Start(true);

@@ -50,6 +50,14 @@ class TestFormVirtualInputs : public QObject
         return sub ? qobject_cast<T *>(sub->widget()) : nullptr;
     }
 
+    // Type 0 a signal input, 1 a digital one, as the set-up dialog counts them.
+    VirtualInputWindow *OpenKind(int type)
+    {
+        if (type == 0)
+            return Open<FormVirtualSignalInput>("mnuToolsVirtualSignalInput");
+        return Open<FormVirtualDigitalInput>("mnuToolsVirtualDigitalInput");
+    }
+
     // The set-up dialog as its caller uses it: destination Aux 1 and the two values.
     static void Configure(VirtualInputWindow *window, int type, qint32 v0, qint32 v1)
     {
@@ -204,9 +212,7 @@ private slots:
         QFETCH(int, type);
         ClassQXPID *device = win->Device();
         device->SetParamValue(Aux1, 77);
-        VirtualInputWindow *window = type == 0
-                                         ? static_cast<VirtualInputWindow *>(Open<FormVirtualSignalInput>("mnuToolsVirtualSignalInput"))
-                                         : Open<FormVirtualDigitalInput>("mnuToolsVirtualDigitalInput");
+        VirtualInputWindow *window = OpenKind(type);
         QVERIFY(window);
         bool ran = false;
         FormVirtualInputConfigure::SetModalRunner([&](FormVirtualInputConfigure &form) {
@@ -339,6 +345,65 @@ private slots:
         QVERIFY2(other->windowTitle().endsWith(QStringLiteral("the device is no longer loaded")),
                  qPrintable(other->windowTitle()));
         QCOMPARE(first->ParamValue(Aux1), 300);
+    }
+
+    void rightButtonConfiguresAndF1Helps_data()
+    {
+        QTest::addColumn<int>("type");
+        QTest::newRow("signal") << 0;
+        QTest::newRow("digital") << 1;
+    }
+    void rightButtonConfiguresAndF1Helps()
+    {
+        QFETCH(int, type);
+        VirtualInputWindow *window = OpenKind(type);
+        QVERIFY(window);
+        QList<int> asked;
+        FormVirtualInputConfigure::SetModalRunner([&](FormVirtualInputConfigure &form) {
+            asked.append(form.LabelBiasgain(0)->text() == QLatin1String("Open Value") ? 1 : 0);
+            form.CommandCancel()->click();
+        });
+        // Released over the window's own surface, not over a button.
+        QTest::mouseClick(window, Qt::RightButton, {}, QPoint(1, 1));
+        QCOMPARE(asked, QList<int>{type});
+        QTest::mouseClick(window, Qt::LeftButton, {}, QPoint(1, 1));
+        QCOMPARE(asked.size(), 1);
+
+        // F1: the signal window previews its controls' keys, the digital one
+        // answers on its own surface.
+        Help().pages.clear();
+        Messages().Clear();
+        QWidget *target = type == 0 ? static_cast<QWidget *>(static_cast<FormVirtualSignalInput *>(window)->HScrollSignal())
+                                    : window;
+        QTest::keyRelease(target, Qt::Key_F1);
+        QCOMPARE(Help().pages.size() + Messages().Count(), 1);
+        const QString topic = Help().pages.isEmpty() ? MessageTexts().last() : Help().pages.first();
+        QVERIFY2(topic.contains(type == 0 ? QStringLiteral("Virtual Signal Input.htm")
+                                          : QStringLiteral("Virtual Digital Input.htm")),
+                 qPrintable(topic));
+    }
+
+    void aRefusedValueKeepsItsMessage()
+    {
+        ClassQXPID *device = win->Device();
+        // A changeable parameter with a narrow range.
+        int tag = -1;
+        for (int n = 1; n < device->ParamCountSoftware() && tag < 0; ++n)
+            if (!(device->ParamAttributes(n) & AttrReadOnly) && device->ParamMin(n) >= 0 && device->ParamMax(n) > 0
+                && device->ParamMax(n) < 1000)
+                tag = n;
+        QVERIFY(tag > 0);
+        const qint32 before = device->ParamValue(tag);
+        const qint32 beyond = device->ParamMax(tag) + 100;
+        auto *window = Open<FormVirtualSignalInput>("mnuToolsVirtualSignalInput");
+        FormVirtualInputConfigure form;
+        form.Initialize(window, 0, window->DeviceKey(), qint16(tag), device->ParamMin(tag), beyond);
+        form.CommandOK()->click();
+        Messages().Clear();
+        window->SetValue(qint16(beyond));
+        QCOMPARE(MessageTexts(), QStringList{QStringLiteral("Invalid property value Parameter: ") + QString::number(tag)});
+        QCOMPARE(device->ParamValue(tag), before);
+        QCOMPARE(window->windowTitle(), Caption(device, tag, beyond));
     }
 
     void help()
