@@ -213,6 +213,7 @@ private:
     qint16 m_deviceIndex = 0;
     qint16 m_scanIndex = 0;
     qint16 m_writeParamIndex = 0;
+    quint16 m_writtenWord = 0; // what the single write in flight carries
     qint16 m_groupIndex = 0;
 
     bool m_offlineRequested = false;

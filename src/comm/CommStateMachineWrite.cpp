@@ -28,6 +28,7 @@ bool CommStateMachine::stateSendSingleWrite()
     const qint32 value = device->ParamValue(m_writeParamIndex);
     QByteArray data;
     RtuFrame::AppendWord(data, quint16(value));
+    m_writtenWord = quint16(value);
     const int command = value & 0xFF;
     const bool restarts = m_writeParamIndex == COMMAND_ENTRY_PARAM && (command == CMD_RESET || command == CMD_REINITIALIZE);
     return awaitReply(m_master.mmWrite(device->NetworkAddress(), m_writeParamIndex, data, 1, device->WhatIsAddrMode()),
@@ -49,7 +50,9 @@ bool CommStateMachine::stateSingleWriteResponse()
         m_commState = ONLINE_IDLE;
         return true;
     }
-    device->SetParamWriteFlag(m_writeParamIndex, WriteFlagNone);
+    // A value changed while its write was on the line stays pending, so the newer one is sent too.
+    if (quint16(device->ParamValue(m_writeParamIndex)) == m_writtenWord)
+        device->SetParamWriteFlag(m_writeParamIndex, WriteFlagNone);
     if (device->TestAddressMode()) {
         // The write changed the addressing mode: connect the device again.
         keepQueuedWrites(*device);

@@ -126,6 +126,28 @@ private slots:
         QCOMPARE(set->ParamWriteFlag(310), qint32(WriteFlagHeld));
     }
 
+    void valueChangedWhileItsWriteIsOnTheLine()
+    {
+        ClassQXPID *set = rig.OnlineWithFirstPolls();
+        QVERIFY(set);
+        // The user changes the value again after the first write went out, before its reply.
+        const QByteArray first = WriteRequest(1, 309, {77});
+        bool changed = false;
+        rig.onRequest = [&](const QByteArray &frame) {
+            if (frame == first && !changed) {
+                changed = true;
+                set->SetParamValue(309, 90);
+            }
+        };
+        set->SetParamValue(309, 77);
+        QTRY_COMPARE_WITH_TIMEOUT(rig.sim->Param(1, 309), quint16(90), 30000);
+        QTRY_COMPARE_WITH_TIMEOUT(set->ParamWriteFlag(309), qint32(WriteFlagNone), 30000);
+        QCOMPARE(rig.CountOf(first), 1);
+        QCOMPARE(rig.CountOf(WriteRequest(1, 309, {90})), 1);
+        QCOMPARE(set->ParamValue(309), 90);
+        rig.onRequest = nullptr;
+    }
+
     void wholeSetWriteCancelled()
     {
         ClassQXPID *set = rig.AddDevice(1);
