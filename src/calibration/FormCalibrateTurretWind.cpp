@@ -440,7 +440,7 @@ void FormCalibrateTurretWind::LoadingSignalRule()
 
 bool FormCalibrateTurretWind::eventFilter(QObject *watched, QEvent *event)
 {
-    if (event->type() == QEvent::FocusOut && watched == CalcBox(Calc::TensionRequired))
+    if (m_recalc && event->type() == QEvent::FocusOut && watched == CalcBox(Calc::TensionRequired))
         m_recalc->Run([](CalcBoxes &b) { Calc::CheckTensionRequired(b); });
     return CalibrationAssistant::eventFilter(watched, event);
 }
