@@ -1,7 +1,7 @@
 // Assistant cases the other files leave out: a function no point carries on
 // a device that passes its check (rows keep the wiring's number and write
-// nothing), Up/Down on a read-only parameter, and Make Parameters Permanent
-// whose question is answered No.
+// nothing), Up/Down on a read-only parameter, captures after a change of the
+// current device, and Make Parameters Permanent whose question is answered No.
 
 #include "BlockControls.h"
 #include "CalibrationFixture.h"
@@ -88,6 +88,27 @@ private slots:
         QTest::mouseRelease(w->UpButton(22), Qt::LeftButton);
         QCOMPARE(device->ParamValue(365), 500);
         QVERIFY(!device->SoftwareModifiedFlag());
+    }
+
+    void capturesGoToTheDeviceOfTheOpening()
+    {
+        ClassQXPID *first = Device(BrakeWiring()); // line speed on Analog Input 1: 0% calibration 43
+        Opened w = Open(AssistantMembers::Brake());
+        w->TimerUpdateScreen()->stop();
+        ClassQXPID *second = Global::MainDevices().AvxQx().Add(QStringLiteral("Arvex QX 2"), 2);
+        second->SetParamValue(43, 5);
+        second->SetParamValue(80, 900);
+        const qint32 secondZero = second->ParamValue(70);
+        Global::SetCurrentDeviceKey(second->Key());
+        first->SetParamValue(80, 777);
+        w->RowBox(3)->setText(QStringLiteral("123"));
+        w->Capture_Click("btnCal(4)");
+        // The letoff's 0% Auto reads its status on the same device.
+        w->Capture_Click("btnCal(6)");
+        QCOMPARE(first->ParamValue(43), 123);
+        QCOMPARE(first->ParamValue(70), 777);
+        QCOMPARE(second->ParamValue(43), 5);
+        QCOMPARE(second->ParamValue(70), secondZero);
     }
 
     void makePermanentAnsweredNoStillCloses()
