@@ -79,6 +79,55 @@ private slots:
         QCOMPARE(w->ControlAs<QLabel>("labVolts(1)")->text(), QStringLiteral("Current Input Voltage**:"));
     }
 
+    void everyStep_data()
+    {
+        QTest::addColumn<int>("tab");
+        QTest::addColumn<QString>("tabCaption");
+        QTest::addColumn<QString>("frameCaption");
+        QTest::addColumn<QList<int>>("rows");
+        QTest::newRow("tab 1") << 1 << QStringLiteral("Introduction") << QStringLiteral("Introduction") << QList<int>{};
+        QTest::newRow("tab 2") << 2 << QStringLiteral("Step 1: Collect System Info")
+                               << QStringLiteral("Step 1: Collect System Information") << QList<int>{};
+        QTest::newRow("tab 3") << 3 << QStringLiteral("Step 2: E/P Transducer")
+                               << QStringLiteral("Step 2: Calibrate Voltage to Pressure (E/P) Transducer")
+                               << QList<int>{};
+        QTest::newRow("tab 4") << 4 << QStringLiteral("Step 3: Loadcell Input")
+                               << QStringLiteral("Step 3: Calibrate Loadcell Input") << QList<int>{0, 1, 2};
+        QTest::newRow("tab 5") << 5 << QStringLiteral("Step 4: Line Speed Input")
+                               << QStringLiteral("Step 4: Calibrate Line Speed Input") << QList<int>{3, 4, 5};
+        QTest::newRow("tab 6") << 6 << QStringLiteral("Step 5: Diameter Calibration")
+                               << QStringLiteral("Step 5: Diameter Calibration")
+                               << QList<int>{6, 7, 8, 9, 10, 11, 12, 13, 14, 15};
+        QTest::newRow("tab 7") << 7 << QStringLiteral("Step 6: Stall Torque")
+                               << QStringLiteral("Step 6: Stall Torque Adjustment") << QList<int>{16, 17};
+        QTest::newRow("tab 8") << 8 << QStringLiteral("Step 7: Run && Stop Delay Modes")
+                               << QStringLiteral("Step 7: Run Delay Mode and Stop Delay Mode Selection")
+                               << QList<int>{18, 19, 20, 21, 22};
+        QTest::newRow("tab 9") << 9 << QStringLiteral("Step 8: E-Stop Adjustment")
+                               << QStringLiteral("Step 8: E-Stop Adjustment") << QList<int>{23};
+        QTest::newRow("tab 10") << 10 << QStringLiteral("Step 9: Manual Operation")
+                                << QStringLiteral("Step 9: Manual Operation Adjustment")
+                                << QList<int>{24, 25, 26, 27, 28, 29, 30, 31};
+        QTest::newRow("tab 11") << 11 << QStringLiteral("Step 10: Auto Operation")
+                                << QStringLiteral("Step 10: Auto Operation Adjustment") << QList<int>{32, 33, 34, 35};
+        QTest::newRow("tab 12") << 12 << QStringLiteral("Step 11: Auto Operation, Continued")
+                                << QStringLiteral("Step 11: Auto Operation Adjustment (continued)")
+                                << QList<int>{36, 37, 38, 39, 40, 41};
+        QTest::newRow("tab 13") << 13 << QStringLiteral("Step 12: Make Parameters Permanent")
+                                << QStringLiteral("Step 12: Make Parameters Permanent") << QList<int>{};
+    }
+    void everyStep()
+    {
+        QFETCH(int, tab);
+        QFETCH(QString, tabCaption);
+        QFETCH(QString, frameCaption);
+        QFETCH(QList<int>, rows);
+        auto w = Open();
+        QCOMPARE(w->TabStrip()->TabCaption(tab), tabCaption);
+        QCOMPARE(w->Page(tab)->title(), frameCaption);
+        QCOMPARE(RowsOn(*w, tab), rows);
+    }
+
     void diameterMethodOnShowingTab6_data()
     {
         QTest::addColumn<int>("select");

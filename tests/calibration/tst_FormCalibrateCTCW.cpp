@@ -99,6 +99,55 @@ private slots:
                  QStringLiteral("Input Core diameter signal (max distance) and click 100% Auto."));
     }
 
+    void everyStep_data()
+    {
+        QTest::addColumn<int>("tab");
+        QTest::addColumn<QString>("tabCaption");
+        QTest::addColumn<QString>("frameCaption");
+        QTest::addColumn<QList<int>>("rows");
+        QTest::newRow("tab 1") << 1 << QStringLiteral("Introduction") << QStringLiteral("Introduction") << QList<int>{};
+        QTest::newRow("tab 2") << 2 << QStringLiteral("Step 1: Collect System Info")
+                               << QStringLiteral("Step 1: Collect System Information") << QList<int>{35, 36, 37};
+        QTest::newRow("tab 3") << 3 << QStringLiteral("Step 2: Load Cell Input")
+                               << QStringLiteral("Step 2: Calibrate Load Cell Input") << QList<int>{31, 32, 33};
+        QTest::newRow("tab 4") << 4 << QStringLiteral("Step 3: Line Speed Input")
+                               << QStringLiteral("Step 3: Calibrate Line Speed Input") << QList<int>{0, 1, 2};
+        QTest::newRow("tab 5") << 5 << QStringLiteral("Step 4: Diameter Input")
+                               << QStringLiteral("Step 4: Diameter Calibration")
+                               << QList<int>{3, 4, 5, 38, 39, 40, 41, 42, 43, 44, 45};
+        QTest::newRow("tab 6") << 6 << QStringLiteral("Step 5: Scaling Winder Drive")
+                               << QStringLiteral("Step 5: Arvex QX Output/Winder Drive Reference Calibration")
+                               << QList<int>{6};
+        QTest::newRow("tab 7") << 7 << QStringLiteral("Step 6: Initial Torque")
+                               << QStringLiteral("Step 6: Initial Torque Calibrations") << QList<int>{7, 8, 9, 10, 11};
+        QTest::newRow("tab 8") << 8 << QStringLiteral("Step 7: Tension Adjustment")
+                               << QStringLiteral("Step 7: Tension and Pulse Torque Adjustments")
+                               << QList<int>{13, 14, 15, 16, 17};
+        QTest::newRow("tab 9") << 9 << QStringLiteral("Step 8: Inertia Torque")
+                               << QStringLiteral("Step 8: Inertia Torque Calibration") << QList<int>{12, 34};
+        QTest::newRow("tab 10") << 10 << QStringLiteral("Step 9: Loadcell Correction")
+                                << QStringLiteral("Step 9: Loadcell Correction") << QList<int>{18, 19, 20, 21, 22};
+        QTest::newRow("tab 11") << 11 << QStringLiteral("Step 10: Taper Tension")
+                                << QStringLiteral("Step 10: Taper Tension") << QList<int>{23, 24};
+        QTest::newRow("tab 12") << 12 << QStringLiteral("Step 11: Parking Mode")
+                                << QStringLiteral("Step 11: Stall (Parking) Mode") << QList<int>{25, 26, 27, 28};
+        QTest::newRow("tab 13") << 13 << QStringLiteral("Step 12: Jog Mode") << QStringLiteral("Step 12: Jog Mode")
+                                << QList<int>{29, 30};
+        QTest::newRow("tab 14") << 14 << QStringLiteral("Step 13: Make Parameters Permanent")
+                                << QStringLiteral("Step 13: Make Parameters Permanent") << QList<int>{};
+    }
+    void everyStep()
+    {
+        QFETCH(int, tab);
+        QFETCH(QString, tabCaption);
+        QFETCH(QString, frameCaption);
+        QFETCH(QList<int>, rows);
+        auto w = Open(Ctcw(true));
+        QCOMPARE(w->TabStrip()->TabCaption(tab), tabCaption);
+        QCOMPARE(w->Page(tab)->title(), frameCaption);
+        QCOMPARE(RowsOn(*w, tab), rows);
+    }
+
     void diameterMethod_data()
     {
         QTest::addColumn<int>("select");

@@ -87,6 +87,50 @@ private slots:
         QCOMPARE(w->ControlAs<QLabel>("labVolts(1)")->text(), QStringLiteral("Current Input Voltage**:"));
     }
 
+    void everyStep_data()
+    {
+        QTest::addColumn<int>("tab");
+        QTest::addColumn<QString>("tabCaption");
+        QTest::addColumn<QString>("frameCaption");
+        QTest::addColumn<QList<int>>("rows");
+        QTest::newRow("tab 1") << 1 << QStringLiteral("Introduction") << QStringLiteral("Introduction") << QList<int>{};
+        QTest::newRow("tab 2") << 2 << QStringLiteral("Step 1: Collect System Info for the Winder")
+                               << QStringLiteral("Step 1: Collect System Information for the Winder")
+                               << QList<int>{16, 17};
+        QTest::newRow("tab 3") << 3 << QStringLiteral("Step 2: Collect System Info for the Line")
+                               << QStringLiteral("Step 2: Collect System Information for the Line")
+                               << QList<int>{18, 19, 35};
+        QTest::newRow("tab 4") << 4 << QStringLiteral("Step 3: Loadcell Input")
+                               << QStringLiteral("Step 3: Calibrate Loadcell Input") << QList<int>{0, 1, 2};
+        QTest::newRow("tab 5") << 5 << QStringLiteral("Step 4: Dancer Input")
+                               << QStringLiteral("Step 4: Calibrate Dancer Input") << QList<int>{3, 4, 5, 6, 7};
+        QTest::newRow("tab 6") << 6 << QStringLiteral("Step 5: Line Speed Input")
+                               << QStringLiteral("Step 5: Calibrate Line Speed Input") << QList<int>{8, 9, 10};
+        QTest::newRow("tab 7") << 7 << QStringLiteral("Step 6: Winder Speeds")
+                               << QStringLiteral("Step 6: Calibrate Winder Speeds") << QList<int>{11, 12, 26, 27};
+        QTest::newRow("tab 8") << 8 << QStringLiteral("Step 7: Dancer Adjustments")
+                               << QStringLiteral("Step 7: Dancer Adjustments")
+                               << QList<int>{13, 14, 15, 20, 21, 22, 32, 33, 34};
+        QTest::newRow("tab 9") << 9 << QStringLiteral("Step 8: Loadcell Adjustments")
+                               << QStringLiteral("Step 8: Loadcell Adjustments")
+                               << QList<int>{23, 36, 37, 38, 39, 41, 42, 43};
+        QTest::newRow("tab 10") << 10 << QStringLiteral("Step 9: Taper Tension")
+                                << QStringLiteral("Step 9: Taper Tension") << QList<int>{24, 25};
+        QTest::newRow("tab 11") << 11 << QStringLiteral("Step 10: Make Parameters Permanent")
+                                << QStringLiteral("Step 10: Make Parameters Permanent") << QList<int>{};
+    }
+    void everyStep()
+    {
+        QFETCH(int, tab);
+        QFETCH(QString, tabCaption);
+        QFETCH(QString, frameCaption);
+        QFETCH(QList<int>, rows);
+        auto w = Open(true);
+        QCOMPARE(w->TabStrip()->TabCaption(tab), tabCaption);
+        QCOMPARE(w->Page(tab)->title(), frameCaption);
+        QCOMPARE(RowsOn(*w, tab), rows);
+    }
+
     void variants_data()
     {
         QTest::addColumn<bool>("loadcell");
@@ -212,6 +256,25 @@ private slots:
             w->tmrUpdateScreen_Timer();
         QCOMPARE(ScriptedMessages::Instance().Count(), 3);
         Global::SetMessageHost(&ScriptedMessages::Instance());
+    }
+
+    void forceAboveFullLoadSelectsTheForce()
+    {
+        auto w = Open(true);
+        w->activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(w.get()));
+        Calc(*w, 10)->setText("100");
+        QCOMPARE(Calc(*w, 7)->text(), QStringLiteral("100"));
+        Calc(*w, 8)->setText("150");
+        w->TabStrip()->SelectTab(4);
+        w->btnNav_Click(1);
+        QCOMPARE(ScriptedMessages::Instance().Last().text, TurretWinderCalc::ForceAboveFullLoadMessage);
+        QCOMPARE(w->TabStrip()->SelectedTab(), 4);
+        QTRY_COMPARE(QApplication::focusWidget(), static_cast<QWidget *>(Calc(*w, 8)));
+        QCOMPARE(Calc(*w, 8)->selectedText(), QStringLiteral("150"));
+        Calc(*w, 8)->setText("100");
+        w->btnNav_Click(1);
+        QCOMPARE(w->TabStrip()->SelectedTab(), 5);
     }
 
     void entriesThroughParameterFile()
