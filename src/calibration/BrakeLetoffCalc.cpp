@@ -115,7 +115,8 @@ StepVerdict ValidateStep5(const QString &surfaceSpeed, double &lineSurfaceSpeed)
         lineSurfaceSpeed = *speed;
         return {};
     }
-    if (Global::ShowMessage(SurfaceSpeedMessage, MessageStyle::OkCancel | MessageStyle::Exclamation) == MessageStyle::Cancel)
+    if (Global::ShowMessage(SurfaceSpeedMessage, MessageStyle::OkCancel | MessageStyle::Exclamation)
+        == MessageStyle::Cancel)
         return {};
     return {false, SurfaceSpeedBox};
 }

@@ -106,7 +106,8 @@ StepVerdict ValidateStep(int tab, bool loadcellUsed, const QStringList &boxes, d
     case 2:
         if (loadcellUsed && (!number(TensionAvailable) || !number(TensionRequired))) {
             // Cancel goes on without the figures.
-            const int answer = Global::ShowMessage(MissingInfoMessage, MessageStyle::OkCancel | MessageStyle::Exclamation);
+            const int answer =
+                Global::ShowMessage(MissingInfoMessage, MessageStyle::OkCancel | MessageStyle::Exclamation);
             return {answer == MessageStyle::Cancel};
         }
         return {};
