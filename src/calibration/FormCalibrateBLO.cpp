@@ -378,14 +378,7 @@ void FormCalibrateBLO::LoadcellTest()
     const int row0 = RowTag(0).toInt(&ok);
     if (ok)
         inUse = Calc::LoadcellInUse(Device(), row0);
-    if (inUse) {
-        SetShown(*this, {QStringLiteral("Label71")}, false);
-        SetShown(*this, LoadcellContent(), true);
-    } else {
-        SetShown(*this, {QStringLiteral("Label71")}, true);
-        SkipMark(*this, LoadcellTab);
-        SetShown(*this, LoadcellContent(), false);
-    }
+    ShowSkipped(*this, LoadcellTab, QStringLiteral("Label71"), LoadcellContent(), !inUse);
 }
 
 void FormCalibrateBLO::btnSetQXOut_Click(int index)

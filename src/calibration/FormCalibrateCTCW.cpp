@@ -439,25 +439,17 @@ void FormCalibrateCTCW::BeforeRow(int row)
                  !noCorrection);
         break;
     }
-    case 28: {
-        const bool external = StateOf(RowParam(28), Linked) == Linked;
-        SetShown(*this, {QStringLiteral("Label51")}, external);
-        if (external)
-            SkipMark(*this, 12);
-        SetShown(*this, QStringList{"Label46", "Label47", "Label67", "Frame18", "Frame19"}
-                            + RowControls({25, 26, 27, 28}) + Buttons({28}),
-                 !external);
+    case 28:
+        ShowSkipped(*this, 12, QStringLiteral("Label51"),
+                    QStringList{"Label46", "Label47", "Label67", "Frame18", "Frame19"} + RowControls({25, 26, 27, 28})
+                        + Buttons({28}),
+                    StateOf(RowParam(28), Linked) == Linked);
         break;
-    }
-    case 30: {
-        const bool external = StateOf(RowParam(30), Linked) == Linked;
-        SetShown(*this, {QStringLiteral("Label50")}, external);
-        if (external)
-            SkipMark(*this, 13);
-        SetShown(*this, QStringList{"Label48", "Label49", "Label74", "Frame20"} + RowControls({29, 30}) + Buttons({30}),
-                 !external);
+    case 30:
+        ShowSkipped(*this, 13, QStringLiteral("Label50"),
+                    QStringList{"Label48", "Label49", "Label74", "Frame20"} + RowControls({29, 30}) + Buttons({30}),
+                    StateOf(RowParam(30), Linked) == Linked);
         break;
-    }
     default:
         break;
     }

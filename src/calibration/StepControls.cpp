@@ -206,6 +206,15 @@ void SkipMark(CalibrationAssistant &window, int tab)
         tabs->SetTabIcon(tab, 2);
 }
 
+void ShowSkipped(CalibrationAssistant &window, int tab, const QString &note, const QStringList &content,
+                 bool skipped)
+{
+    SetShown(window, {note}, skipped);
+    if (skipped)
+        SkipMark(window, tab);
+    SetShown(window, content, !skipped);
+}
+
 void FocusBox(const CalibrationAssistant &window, const QString &name, bool selectAll)
 {
     auto *box = window.ControlAs<QLineEdit>(name);
