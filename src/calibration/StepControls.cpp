@@ -206,8 +206,7 @@ void SkipMark(CalibrationAssistant &window, int tab)
         tabs->SetTabIcon(tab, 2);
 }
 
-void ShowSkipped(CalibrationAssistant &window, int tab, const QString &note, const QStringList &content,
-                 bool skipped)
+void ShowSkipped(CalibrationAssistant &window, int tab, const QString &note, const QStringList &content, bool skipped)
 {
     SetShown(window, {note}, skipped);
     if (skipped)

@@ -94,8 +94,7 @@ bool Shown(const CalibrationAssistant &window, const QString &name);
 void SkipMark(CalibrationAssistant &window, int tab);
 // A step that may not apply: when skipped its note shows, its tab gets the
 // skip mark and its content hides; otherwise the note hides and the content shows.
-void ShowSkipped(CalibrationAssistant &window, int tab, const QString &note, const QStringList &content,
-                 bool skipped);
+void ShowSkipped(CalibrationAssistant &window, int tab, const QString &note, const QStringList &content, bool skipped);
 
 // Focus (and select all of) the named box after a refused check.
 void FocusBox(const CalibrationAssistant &window, const QString &name, bool selectAll);
