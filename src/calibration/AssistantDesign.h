@@ -82,6 +82,7 @@ struct RowDesign
     QString caption; // as designed, before the "(n) " the tagging puts in front
     RowSource source;
     bool volts = false;
+    QString voltsCaption; // empty: "Volts:"
     bool upDown = false;
     bool hideWhenLinked = false; // Up/Down hidden while a link drives the parameter
     bool exists = true;          // an index without controls

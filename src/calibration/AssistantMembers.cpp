@@ -148,6 +148,7 @@ AssistantDesign Turret()
     d.rows[42] = Fixed(370, "Integral Sat Status:");
     d.rows[43] = Fixed(365, "PID Trim:");
     Mark(d.rows, {0, 1, 2, 3, 4, 5}, &RowDesign::volts);
+    d.rows[1].voltsCaption = QStringLiteral("Current Input Voltage**:");
     Mark(d.rows, {22, 24, 25, 26, 27, 33, 34, 38, 39, 43}, &RowDesign::upDown);
 
     d.functions = {371, 372, 465, 466, 190, 203, 359, 360, 249, 250};
@@ -406,6 +407,7 @@ AssistantDesign Brake()
     d.rows[40] = Fixed(471, "Prop Gain:");
     d.rows[41] = Fixed(472, "Integral Time:");
     Mark(d.rows, {0, 1, 2, 3, 4, 5, 13, 14, 15}, &RowDesign::volts);
+    d.rows[1].voltsCaption = QStringLiteral("Current Input Voltage**:");
     Mark(d.rows, {17, 19, 21, 22, 23, 28, 29, 30, 31, 34, 35, 36, 37, 38, 40, 41}, &RowDesign::upDown);
     Mark(d.rows, {17, 23, 28, 29, 30, 31, 34, 35, 36, 37, 38, 40, 41}, &RowDesign::hideWhenLinked);
 

@@ -28,6 +28,7 @@ constexpr int KeyEnter = 13;
 constexpr int BoxHeight = 285;
 constexpr int BoxWidth = 1200;
 constexpr int VoltsLabelWidth = 1500;
+constexpr int OwnVoltsLabelWidth = 2400;
 constexpr int VoltsWidth = 800;
 constexpr int ArrowWidth = 300;
 constexpr int Spacing = 60;
@@ -91,15 +92,17 @@ void CalibrationAssistant::BuildRows()
 
         int right = box.right() + 1;
         if (d.volts) {
-            row.voltsLabel = new QLabel(QStringLiteral("Volts:"), m_parking);
+            const bool ownCaption = !d.voltsCaption.isEmpty();
+            const int labelWidth = ownCaption ? OwnVoltsLabelWidth : VoltsLabelWidth;
+            row.voltsLabel = new QLabel(ownCaption ? d.voltsCaption : QStringLiteral("Volts:"), m_parking);
             row.voltsLabel->setObjectName(AssistantDesign::Name(QStringLiteral("labVolts"), i));
             row.voltsLabel->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
-            at.at = QRect(right + Spacing, box.top(), VoltsLabelWidth, box.height());
+            at.at = QRect(right + Spacing, box.top(), labelWidth, box.height());
             PlaceControl(row.voltsLabel, at);
             row.volts = new QLineEdit(m_parking);
             row.volts->setObjectName(AssistantDesign::Name(QStringLiteral("txtVolts"), i));
             row.volts->setReadOnly(true);
-            at.at = QRect(right + 2 * Spacing + VoltsLabelWidth, box.top(), VoltsWidth, box.height());
+            at.at = QRect(right + 2 * Spacing + labelWidth, box.top(), VoltsWidth, box.height());
             PlaceControl(row.volts, at);
             right = at.at.right() + 1;
         }

@@ -76,6 +76,48 @@ private slots:
         QCOMPARE(RowsOn(*w, 10), (QList<int>{24, 25, 26, 27, 28, 29, 30, 31}));
         QCOMPARE(w->RowParam(6), 70); // the letoff encoder on Frequency Input 2
         QCOMPARE(w->RowParam(7), 72);
+        QCOMPARE(w->ControlAs<QLabel>("labVolts(1)")->text(), QStringLiteral("Current Input Voltage**:"));
+    }
+
+    void diameterMethodOnShowingTab6_data()
+    {
+        QTest::addColumn<int>("select");
+        QTest::addColumn<int>("shown"); // -1 none
+        QTest::addColumn<QString>("focus");
+        QTest::newRow("none") << 0 << 0 << "btnNav(1)";
+        QTest::newRow("letoff revolutions") << 2 << 2 << "txtCal(11)";
+        QTest::newRow("line speed / letoff speed") << 4 << 4 << "txtCal(6)";
+        QTest::newRow("5 shows no frame") << 5 << -1 << "btnNav(1)";
+    }
+    void diameterMethodOnShowingTab6()
+    {
+        QFETCH(int, select);
+        QFETCH(int, shown);
+        QFETCH(QString, focus);
+        auto params = Brake();
+        params.insert(192, select);
+        auto w = Open(params);
+        w->activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(w.get()));
+        w->TabStrip()->SelectTab(6);
+        const auto frameShown = [&](int i) {
+            QWidget *f = w->Control(Assistant::AssistantDesign::Name(QStringLiteral("fraDiaCalMethod"), i));
+            return f->x() >= 0 && OwnEnabled(f);
+        };
+        for (int i = 0; i < 5; ++i)
+            QCOMPARE(frameShown(i), i == shown);
+        QTRY_COMPARE(QApplication::focusWidget() ? QApplication::focusWidget()->objectName() : QString(), focus);
+
+        // Read only on showing the tab: the ticks leave the frame alone.
+        const int other = select == 3 ? 1 : 3;
+        w->Device()->SetParamValue(192, other);
+        w->tmrUpdateScreen_Timer();
+        for (int i = 0; i < 5; ++i)
+            QCOMPARE(frameShown(i), i == shown);
+        w->TabStrip()->SelectTab(5);
+        w->TabStrip()->SelectTab(6);
+        for (int i = 0; i < 5; ++i)
+            QCOMPARE(frameShown(i), i == other);
     }
 
     void systemFiguresAndCopy()

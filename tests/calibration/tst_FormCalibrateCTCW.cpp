@@ -91,6 +91,12 @@ private slots:
         QCOMPARE(RowsOn(*w, 12), (QList<int>{25, 26, 27, 28}));
         QCOMPARE(w->RowParam(6), 104); // Analog Output 2's gain
         QCOMPARE(w->RowParam(31), 44);
+        // The diameter on Frequency Input 2: the frequency wording.
+        w->tmrUpdateScreen_Timer();
+        QCOMPARE(w->ControlAs<QLabel>("LabCalDia(0)")->text(),
+                 QStringLiteral("Input Maximum diameter signal (min distance) and click 0% Auto."));
+        QCOMPARE(w->ControlAs<QLabel>("LabCalDia(1)")->text(),
+                 QStringLiteral("Input Core diameter signal (max distance) and click 100% Auto."));
     }
 
     void diameterMethod_data()

@@ -84,6 +84,7 @@ private slots:
         QCOMPARE(w->RowParam(0), 44);
         QCOMPARE(w->RowParam(1), 64);
         QCOMPARE(w->RowLabel(17)->text(), QStringLiteral("(194) Maximum Diameter"));
+        QCOMPARE(w->ControlAs<QLabel>("labVolts(1)")->text(), QStringLiteral("Current Input Voltage**:"));
     }
 
     void variants_data()
@@ -122,9 +123,11 @@ private slots:
         QCOMPARE(Icon(*w, tab), 2);
     }
 
+    void loadingSignal_data() { variants_data(); }
     void loadingSignal()
     {
-        auto w = Open(false);
+        QFETCH(bool, loadcell);
+        auto w = Open(loadcell);
         w->tmrUpdateScreen_Timer();
         QVERIFY(w->RowBox(32)->isHidden());
         QVERIFY(w->Control("Frame18")->isHidden());
@@ -134,6 +137,14 @@ private slots:
         QVERIFY(!w->RowBox(32)->isHidden());
         QVERIFY(!w->Control("Frame18")->isHidden());
         QVERIFY(w->ControlAs<QLabel>("Label29")->text().startsWith("7.5) If the Arvex QX is providing a loading"));
+        // The rule runs after the variant switch: in the loadcell variant the
+        // frame stands below the skip note, the instruction stays hidden.
+        QCOMPARE(w->Control("Label15")->isHidden(), !loadcell);
+        QCOMPARE(w->Control("Label29")->isHidden(), loadcell);
+        w->Device()->SetParamValue(113, 0);
+        w->tmrUpdateScreen_Timer();
+        QVERIFY(w->Control("Frame18")->isHidden());
+        QVERIFY(w->ControlAs<QLabel>("Label29")->text().startsWith("7.5) Verify that dancer loading"));
     }
 
     void targetSpeedAfterTab6()
