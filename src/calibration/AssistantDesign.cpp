@@ -8,6 +8,12 @@ QString AssistantDesign::Name(const QString &array, int index)
     return array + QLatin1Char('(') + QString::number(index) + QLatin1Char(')');
 }
 
+void RowAt(AssistantDesign &d, int row, int tab, const QString &frame, int x, int y, int labelWidth)
+{
+    d.rows[row].place = Place{tab, frame, QRect(x, y, 1200, 285)};
+    d.rows[row].labelWidth = labelWidth;
+}
+
 QString Entry(const ClassQXPID &device, Entries entries, int index)
 {
     switch (entries) {

@@ -192,6 +192,9 @@ struct AssistantDesign
     static QString Name(const QString &array, int index);
 };
 
+// Places row `row`'s value box (1200 x 285) at (x, y) on a tab or inside a frame.
+void RowAt(AssistantDesign &d, int row, int tab, const QString &frame, int x, int y, int labelWidth = 2400);
+
 // The calibration entry `index` of a device, by the assistant's array.
 QString Entry(const ClassQXPID &device, Entries entries, int index);
 void SetEntry(ClassQXPID &device, Entries entries, int index, const QString &text);

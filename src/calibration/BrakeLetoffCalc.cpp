@@ -1,5 +1,6 @@
 #include "BrakeLetoffCalc.h"
 
+#include "AssistantCalc.h"
 #include "CalcText.h"
 #include "ClassQXPID.h"
 #include "Global.h"
@@ -93,31 +94,19 @@ StepVerdict ValidateStep2(const QStringList &boxes)
 {
     if (boxes.value(TensionAvailable).isEmpty() || boxes.value(TorqueRequired).isEmpty()
         || boxes.value(AirRequired).isEmpty()) {
-        Global::ShowMessage(MissingInfoMessage, 49);
+        Global::ShowMessage(MissingInfoMessage, MessageStyle::OkCancel | MessageStyle::Exclamation);
         return {false};
     }
-    const auto available = CalcText::Number(boxes.value(TensionAvailable));
-    const auto required = CalcText::Number(boxes.value(TensionRequired));
-    if (available && required && *available >= *required)
-        return {};
-    Global::ShowMessage(TensionExceedsMessage, 0);
-    return {false, TensionRequired, true};
+    return AssistantCalc::CheckTensionFits(CalcText::Number(boxes.value(TensionAvailable)),
+                                           CalcText::Number(boxes.value(TensionRequired)), TensionExceedsMessage,
+                                           TensionRequired);
 }
 
 StepVerdict ValidateStep4(bool noLoadcellNote, const QString &fullLoad, const QString &calibrating)
 {
     if (noLoadcellNote)
         return {};
-    const auto full = CalcText::Number(fullLoad);
-    const auto force = CalcText::Number(calibrating);
-    if (!full || !force) {
-        Global::ShowMessage(InvalidForceMessage, 49);
-        return {false};
-    }
-    if (*full >= *force)
-        return {};
-    Global::ShowMessage(ForceAboveFullLoadMessage, 48);
-    return {false, CalibratingForceBox, true};
+    return AssistantCalc::CheckForces(fullLoad, calibrating, CalibratingForceBox);
 }
 
 StepVerdict ValidateStep5(const QString &surfaceSpeed, double &lineSurfaceSpeed)
@@ -126,7 +115,8 @@ StepVerdict ValidateStep5(const QString &surfaceSpeed, double &lineSurfaceSpeed)
         lineSurfaceSpeed = *speed;
         return {};
     }
-    if (Global::ShowMessage(SurfaceSpeedMessage, 49) == MessageStyle::Cancel)
+    if (Global::ShowMessage(SurfaceSpeedMessage, MessageStyle::OkCancel | MessageStyle::Exclamation)
+        == MessageStyle::Cancel)
         return {};
     return {false, SurfaceSpeedBox};
 }

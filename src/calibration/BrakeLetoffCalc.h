@@ -3,6 +3,7 @@
 // letoff encoder's 100% calibration, the forced E/P output, the diameter
 // method, the loadcell test and the checks before Next.
 
+#include "AssistantCalc.h"
 #include "CalcBoxes.h"
 
 #include <QString>
@@ -44,9 +45,8 @@ inline constexpr int EStopOpenValue = 27;
 inline const QString MissingInfoMessage = QStringLiteral("Please Enter Missing System Information.");
 inline const QString TensionExceedsMessage =
     QStringLiteral("Maximum Tension Required Exceeds the Maximum Tension Available.\r\nPlease Reenter Value.");
-inline const QString InvalidForceMessage = QStringLiteral("Invalid calibrating force.");
-inline const QString ForceAboveFullLoadMessage =
-    QStringLiteral("Calibrating force must be less than or equal to the full load force.");
+using AssistantCalc::ForceAboveFullLoadMessage;
+using AssistantCalc::InvalidForceMessage;
 inline const QString SurfaceSpeedMessage =
     QStringLiteral("Please enter Surface Speed in Feet Per Minute Omitting Units.");
 

@@ -2,6 +2,7 @@
 #include "BlockControls.h"
 #include "BlockWindow.h"
 #include "BlockWindows.h"
+#include "BoxRecalc.h"
 #include "CalibrationTabStrip.h"
 #include "ClassArvexQXDevices.h"
 #include "ClassMyHtmlHelp.h"
@@ -527,4 +528,27 @@ void CalibrationAssistant::Tick()
         RefreshVolts(g);
     if (m_design.loadcell)
         LoadcellTick();
+}
+
+QLineEdit *CalibrationAssistant::CalcBox(int i) const
+{
+    return ControlAs<QLineEdit>(Assistant::AssistantDesign::Name(QStringLiteral("txtCalc"), i));
+}
+
+std::unique_ptr<BoxRecalc> CalibrationAssistant::WireRecalc(int count, CalcBoxes::Rule rule,
+                                                            std::function<void()> afterWrite)
+{
+    QVector<QLineEdit *> boxes;
+    for (int i = 0; i < count; ++i)
+        boxes << CalcBox(i);
+    auto recalc = std::make_unique<BoxRecalc>(boxes, std::move(rule));
+    recalc->afterWrite = std::move(afterWrite);
+    recalc->Connect();
+    return recalc;
+}
+
+QString CalibrationAssistant::TextOf(const QString &name) const
+{
+    const auto *box = ControlAs<QLineEdit>(name);
+    return box ? box->text() : QString();
 }

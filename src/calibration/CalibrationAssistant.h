@@ -17,6 +17,7 @@
 // and says so once. Every way of closing saves the entries first.
 
 #include "AssistantDesign.h"
+#include "CalcBoxes.h"
 #include "IODiscovery.h"
 
 #include <QPointer>
@@ -24,7 +25,9 @@
 #include <QVector>
 #include <QWidget>
 #include <functional>
+#include <memory>
 
+class BoxRecalc;
 class CalibrationTabStrip;
 class ClassArvexQXDevices;
 class ClassQXPID;
@@ -204,6 +207,13 @@ protected:
     void ApplyLinkedRule(int row);
     // The volts boxes of group g of the design.
     void RefreshVolts(int group);
+
+    // ---- the assistant's calculation boxes txtCalc(i)
+    QLineEdit *CalcBox(int i) const;
+    // The change rule over txtCalc(0..count-1), wired to their edits.
+    std::unique_ptr<BoxRecalc> WireRecalc(int count, CalcBoxes::Rule rule, std::function<void()> afterWrite = {});
+    // The text of the named box; empty when there is none.
+    QString TextOf(const QString &name) const;
 
     void closeEvent(QCloseEvent *event) override;
     bool eventFilter(QObject *watched, QEvent *event) override;

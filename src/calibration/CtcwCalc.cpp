@@ -1,5 +1,6 @@
 #include "CtcwCalc.h"
 
+#include "AssistantCalc.h"
 #include "CalcText.h"
 #include "Global.h"
 #include "GlobalValueText.h"
@@ -37,20 +38,9 @@ void GearedTorqueRule(CalcBoxes &b)
     }
     const double first = b.Number(GearFirst);
     const double second = b.Number(GearSecond);
-    if (first < second) {
-        b.Say(RatioMessage);
-        b.Set(GearFirst, QString());
-        b.Set(GearSecond, QString());
-        b.Focus(GearFirst);
+    if (AssistantCalc::RatioRefused(b, GearFirst, GearSecond) || AssistantCalc::EfficiencyRefused(b))
         return;
-    }
     const double efficiency = b.Number(Efficiency);
-    if (efficiency > 1) {
-        b.Say(EfficiencyMessage);
-        b.Set(Efficiency, QString());
-        b.Focus(Efficiency);
-        return;
-    }
     if (first > 0 && second > 0) {
         const double v = first * (b.Number(MotorTorque) * efficiency) / second;
         if (std::isfinite(v))
@@ -166,35 +156,23 @@ StepVerdict ValidateStep1(const QStringList &boxes)
     const QString available = boxes.value(TensionAvailable);
     const QString required = boxes.value(TensionRequired);
     if (available.isEmpty() || required.isEmpty()) {
-        Global::ShowMessage(MissingInfoMessage, 49);
+        Global::ShowMessage(MissingInfoMessage, MessageStyle::OkCancel | MessageStyle::Exclamation);
         return {false};
     }
     const auto a = CalcText::Number(available);
     const auto r = CalcText::Number(required);
     if (!a || !r) {
-        Global::ShowMessage(RequiredNotNumberMessage, 48);
+        Global::ShowMessage(RequiredNotNumberMessage, MessageStyle::Exclamation);
         return {false, TensionRequired, true};
     }
-    if (*a >= *r)
-        return {};
-    Global::ShowMessage(TensionExceedsMessage, 0);
-    return {false, TensionRequired, true};
+    return AssistantCalc::CheckTensionFits(a, r, TensionExceedsMessage, TensionRequired);
 }
 
 StepVerdict ValidateStep2(bool noLoadcellNote, const QString &fullLoad, const QString &calibrating)
 {
     if (noLoadcellNote)
         return {};
-    const auto full = CalcText::Number(fullLoad);
-    const auto force = CalcText::Number(calibrating);
-    if (!full || !force) {
-        Global::ShowMessage(InvalidForceMessage, 49);
-        return {false};
-    }
-    if (*full >= *force)
-        return {};
-    Global::ShowMessage(ForceAboveFullLoadMessage, 48);
-    return {false, CalibratingForceBox, true};
+    return AssistantCalc::CheckForces(fullLoad, calibrating, CalibratingForceBox);
 }
 
 } // namespace CtcwCalc

@@ -3,6 +3,7 @@
 // tension available and the output gain of the refresh, the two Set buttons,
 // the diameter method and its instructions, and the checks before Next.
 
+#include "AssistantCalc.h"
 #include "CalcBoxes.h"
 
 #include <QString>
@@ -11,15 +12,9 @@
 
 namespace CtcwCalc {
 
-// The step-1 boxes txtCalc(0..9).
+// The step-1 boxes txtCalc(0..9): the motor and gearbox boxes 0 to 6, then these.
+using namespace AssistantCalc;
 enum Box {
-    Horsepower = 0,
-    BaseSpeed = 1,
-    MotorTorque = 2,
-    GearFirst = 3,
-    GearSecond = 4,
-    Efficiency = 5,
-    GearedTorque = 6,
     TensionAvailable = 7,
     TensionRequired = 8,
     TrimPercent = 9,
@@ -36,16 +31,11 @@ inline constexpr int EntryOutputVoltage = 7;
 inline constexpr int EntryMaxTorque = 8;
 inline constexpr int EntryCount = 9;
 
-inline const QString RatioMessage = QStringLiteral("First number in ratio must be larger than second.");
-inline const QString EfficiencyMessage = QStringLiteral("Gearing Efficiency must be less than or equal to 1.");
 inline const QString TrimExceedsMessage = QStringLiteral("Tension Required Exceeds Tension Available.");
 inline const QString GainLimitMessage = QStringLiteral("Output Gain cannot exceed 200%.");
 inline const QString MissingInfoMessage = QStringLiteral("Please enter missing system information.");
 inline const QString TensionExceedsMessage =
     QStringLiteral("Maximum tension required exceeds the maximum tension available.\r\nPlease Reenter Value.");
-inline const QString ForceAboveFullLoadMessage =
-    QStringLiteral("Calibrating force must be less than or equal to the full load force.");
-inline const QString InvalidForceMessage = QStringLiteral("Invalid calibrating force.");
 inline const QString VoltageRangeMessage = QStringLiteral("Valid Voltage Range is 0 to 10.");
 // A required tension that is not a number has no message of its own.
 inline const QString RequiredNotNumberMessage =

@@ -29,13 +29,6 @@ double &SurfaceSpeed()
 
 QString N(const char *array, int index) { return AssistantDesign::Name(QString::fromLatin1(array), index); }
 
-void RowAt(AssistantDesign &d, int row, int tab, const QString &frame, int x, int y, int labelWidth = 2400)
-{
-    d.rows[row].place = Place{tab, frame, QRect(x, y, 1200, 285)};
-    d.rows[row].labelWidth = labelWidth;
-}
-
-constexpr int FrameRowY(int k) { return FrameRowTop + k * 345; }
 constexpr int FullWidth = 9255;
 constexpr int LoadcellTab = 4;
 constexpr qint64 MaxRestoreWaitMs = 10000;
@@ -101,11 +94,7 @@ FormCalibrateBLO::FormCalibrateBLO(QWidget *parent, ClassArvexQXDevices *devices
     : CalibrationAssistant(BrakeDesign(), parent, devices)
 {
     BuildSteps();
-    QVector<QLineEdit *> boxes;
-    for (int i = 0; i < Calc::BoxCount; ++i)
-        boxes << CalcBox(i);
-    m_recalc = std::make_unique<BoxRecalc>(boxes, &Calc::Recalculate);
-    m_recalc->Connect();
+    m_recalc = WireRecalc(Calc::BoxCount, &Calc::Recalculate);
     ControlAs<QLineEdit>(QStringLiteral("Text10"))->installEventFilter(this);
     Open();
 }
@@ -113,14 +102,6 @@ FormCalibrateBLO::FormCalibrateBLO(QWidget *parent, ClassArvexQXDevices *devices
 FormCalibrateBLO::~FormCalibrateBLO() = default;
 
 double FormCalibrateBLO::LineSurfaceSpeed() { return SurfaceSpeed(); }
-
-QLineEdit *FormCalibrateBLO::CalcBox(int i) const { return ControlAs<QLineEdit>(N("txtCalc", i)); }
-
-QString FormCalibrateBLO::TextOf(const QString &name) const
-{
-    const auto *box = ControlAs<QLineEdit>(name);
-    return box ? box->text() : QString();
-}
 
 void FormCalibrateBLO::BuildSteps()
 {
@@ -302,10 +283,7 @@ void FormCalibrateBLO::BuildDiameterMethods()
                                  "Step 5: Diameter Calibration Method: Letoff Revolutions",
                                  "Step 5: Diameter Calibration Method: Line Revolutions",
                                  "Step 5: Diameter Calibration Method: Line Speed / Letoff Speed"});
-    Text(method[0], QString(),
-         QStringLiteral("The Diameter Select parameter is set to NONE. Please review your settings before "
-                        "proceeding."),
-         QRect(240, 600, 9000, 450));
+    DiameterMethodTexts(method, 5);
 
     Text(method[1], QString(), QStringLiteral("5.1) Input core diameter signal and click 0% Auto."),
          QRect(240, 300, 9000, 225));
@@ -314,15 +292,6 @@ void FormCalibrateBLO::BuildDiameterMethods()
     InputCalibration(method[1], 900,
                      {QStringLiteral("fraDiaPresent"), QString(), QStringLiteral("fraDiaMin"), N("btnCal", 13),
                       QStringLiteral("fraDiaMax"), N("btnCal", 14)});
-
-    for (int m : {2, 3}) {
-        Text(method[m], QString(), QStringLiteral("5.1) Enter the Material thickness in inches:"),
-             QRect(240, 400, 4000, 285));
-        Text(method[m], QString(), QStringLiteral("5.2) Enter the encoder resolution in pulses per revolution."),
-             QRect(240, 850, 4000, 285));
-    }
-    Text(method[3], QString(), QStringLiteral("5.3) Enter the length per revolution in inches:"),
-         QRect(240, 1300, 4000, 285));
 
     QGroupBox *letoff = method[4];
     Text(letoff, QString(), QStringLiteral("5.1) With letoff stopped, click 0% Auto."), QRect(240, 300, 9000, 225));
@@ -409,14 +378,7 @@ void FormCalibrateBLO::LoadcellTest()
     const int row0 = RowTag(0).toInt(&ok);
     if (ok)
         inUse = Calc::LoadcellInUse(Device(), row0);
-    if (inUse) {
-        SetShown(*this, {QStringLiteral("Label71")}, false);
-        SetShown(*this, LoadcellContent(), true);
-    } else {
-        SetShown(*this, {QStringLiteral("Label71")}, true);
-        SkipMark(*this, LoadcellTab);
-        SetShown(*this, LoadcellContent(), false);
-    }
+    ShowSkipped(*this, LoadcellTab, QStringLiteral("Label71"), LoadcellContent(), !inUse);
 }
 
 void FormCalibrateBLO::btnSetQXOut_Click(int index)

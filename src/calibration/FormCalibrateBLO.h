@@ -43,8 +43,6 @@ private:
     void BuildSteps();
     void BuildDiameterMethods();
     void LoadcellTest();
-    QLineEdit *CalcBox(int i) const;
-    QString TextOf(const QString &name) const;
 
     std::unique_ptr<BoxRecalc> m_recalc;
     BrakeLetoffCalc::ForcedOutput m_output;

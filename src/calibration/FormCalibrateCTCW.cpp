@@ -42,13 +42,6 @@ QStringList Buttons(std::initializer_list<int> rows)
     return names;
 }
 
-void RowAt(AssistantDesign &d, int row, int tab, const QString &frame, int x, int y, int labelWidth = 2400)
-{
-    d.rows[row].place = Place{tab, frame, QRect(x, y, 1200, 285)};
-    d.rows[row].labelWidth = labelWidth;
-}
-
-constexpr int FrameRowY(int k) { return FrameRowTop + k * 345; }
 constexpr int FullWidth = 9255;
 constexpr int DiameterTab = 5;
 constexpr int LoadcellEnableToFeedback = 8; // row 8's 470 + 8 is 478
@@ -125,17 +118,11 @@ FormCalibrateCTCW::FormCalibrateCTCW(QWidget *parent, ClassArvexQXDevices *devic
     : CalibrationAssistant(CtcwDesign(), parent, devices)
 {
     BuildSteps();
-    QVector<QLineEdit *> boxes;
-    for (int i = 0; i < Calc::BoxCount; ++i)
-        boxes << CalcBox(i);
-    m_recalc = std::make_unique<BoxRecalc>(boxes, &Calc::Recalculate);
-    m_recalc->Connect();
+    m_recalc = WireRecalc(Calc::BoxCount, &Calc::Recalculate);
     Open();
 }
 
 FormCalibrateCTCW::~FormCalibrateCTCW() = default;
-
-QLineEdit *FormCalibrateCTCW::CalcBox(int i) const { return ControlAs<QLineEdit>(N("txtCalc", i)); }
 
 void FormCalibrateCTCW::BuildSteps()
 {
@@ -351,25 +338,13 @@ void FormCalibrateCTCW::BuildDiameterMethods()
                            "Step 4: Diameter Calibration Method: Winder Revolutions",
                            "Step 4: Diameter Calibration Method: Line Revolutions",
                            "Step 4: Diameter Calibration Method: Line Speed / Winder Speed"});
-    Text(method[0], QString(),
-         QStringLiteral("The Diameter Select parameter is set to NONE. Please review your settings before "
-                        "proceeding."),
-         QRect(240, 600, 9000, 450));
+    DiameterMethodTexts(method, 4);
 
     Text(method[1], N("LabCalDia", 0), Calc::DiameterInstruction(0, 0), QRect(240, 300, 9000, 225));
     Text(method[1], N("LabCalDia", 1), Calc::DiameterInstruction(1, 0), QRect(240, 570, 9000, 225));
     InputCalibration(method[1], 900,
                      {QStringLiteral("fraDiaPresent"), QString(), QStringLiteral("fraDiaMin"), N("btnCalCTCW", 40),
                       QStringLiteral("fraDiaMax"), N("btnCalCTCW", 39)});
-
-    for (int m : {2, 3}) {
-        Text(method[m], QString(), QStringLiteral("4.1) Enter the Material thickness in inches:"),
-             QRect(240, 400, 4000, 285));
-        Text(method[m], QString(), QStringLiteral("4.2) Enter the encoder resolution in pulses per revolution."),
-             QRect(240, 850, 4000, 285));
-    }
-    Text(method[3], QString(), QStringLiteral("4.3) Enter the length per revolution in inches:"),
-         QRect(240, 1300, 4000, 285));
 
     Column ws(method[4], 240, 300, 9000);
     ws.Add(QStringLiteral("4.1) Temporarily convert the winder drive to velocity mode and load an empty core."));
@@ -392,11 +367,8 @@ bool FormCalibrateCTCW::ValidateStep(int tab)
         if (!v.pass && v.focus >= 0)
             FocusBox(*this, N("txtCalc", v.focus), v.select);
     } else if (tab == 3) {
-        auto text = [this](const char *name) {
-            const QLineEdit *box = ControlAs<QLineEdit>(QString::fromLatin1(name));
-            return box ? box->text() : QString();
-        };
-        v = Calc::ValidateStep2(Shown(*this, QStringLiteral("Label71")), text("Text1"), text("Text2"));
+        v = Calc::ValidateStep2(Shown(*this, QStringLiteral("Label71")), TextOf(QStringLiteral("Text1")),
+                                TextOf(QStringLiteral("Text2")));
         if (!v.pass && v.focus == Calc::CalibratingForceBox)
             FocusBox(*this, QStringLiteral("Text2"), v.select);
     }
@@ -467,25 +439,17 @@ void FormCalibrateCTCW::BeforeRow(int row)
                  !noCorrection);
         break;
     }
-    case 28: {
-        const bool external = StateOf(RowParam(28), Linked) == Linked;
-        SetShown(*this, {QStringLiteral("Label51")}, external);
-        if (external)
-            SkipMark(*this, 12);
-        SetShown(*this, QStringList{"Label46", "Label47", "Label67", "Frame18", "Frame19"}
-                            + RowControls({25, 26, 27, 28}) + Buttons({28}),
-                 !external);
+    case 28:
+        ShowSkipped(*this, 12, QStringLiteral("Label51"),
+                    QStringList{"Label46", "Label47", "Label67", "Frame18", "Frame19"} + RowControls({25, 26, 27, 28})
+                        + Buttons({28}),
+                    StateOf(RowParam(28), Linked) == Linked);
         break;
-    }
-    case 30: {
-        const bool external = StateOf(RowParam(30), Linked) == Linked;
-        SetShown(*this, {QStringLiteral("Label50")}, external);
-        if (external)
-            SkipMark(*this, 13);
-        SetShown(*this, QStringList{"Label48", "Label49", "Label74", "Frame20"} + RowControls({29, 30}) + Buttons({30}),
-                 !external);
+    case 30:
+        ShowSkipped(*this, 13, QStringLiteral("Label50"),
+                    QStringList{"Label48", "Label49", "Label74", "Frame20"} + RowControls({29, 30}) + Buttons({30}),
+                    StateOf(RowParam(30), Linked) == Linked);
         break;
-    }
     default:
         break;
     }

@@ -35,7 +35,6 @@ protected:
 private:
     void BuildSteps();
     void BuildDiameterMethods();
-    QLineEdit *CalcBox(int i) const;
     // The state of parameter n; 4 (linked) when it cannot be read, so that
     // a test that cannot be made counts as met.
     int StateOf(int param, int unknown);

@@ -28,16 +28,6 @@ double &SurfaceSpeed()
 
 QString N(const char *array, int index) { return AssistantDesign::Name(QString::fromLatin1(array), index); }
 
-// A row's value box at (x, y) on a tab or inside a frame.
-void RowAt(AssistantDesign &d, int row, int tab, const char *frame, int x, int y, int labelWidth = 2400)
-{
-    d.rows[row].place = Place{tab, QString::fromLatin1(frame), QRect(x, y, 1200, 285)};
-    d.rows[row].labelWidth = labelWidth;
-}
-
-// Row k of a frame.
-constexpr int FrameRowY(int k) { return 250 + k * 345; }
-
 constexpr int RowX = 2700;
 constexpr int FullWidth = 9255;
 
@@ -140,17 +130,15 @@ FormCalibrateTurretWind::FormCalibrateTurretWind(QWidget *parent, ClassArvexQXDe
     : CalibrationAssistant(TurretDesign(), parent, devices)
 {
     BuildSteps();
-    QVector<QLineEdit *> boxes;
-    for (int i = 0; i < Calc::BoxCount; ++i)
-        boxes << ControlAs<QLineEdit>(N("txtCalc", i));
-    m_recalc = std::make_unique<BoxRecalc>(boxes, [this](CalcBoxes &b, int) {
-        QString row;
-        Quietly([&] { row = RowBox(17)->text(); });
-        Calc::Recalculate(b, row);
-    });
     // Rule 5 ends in the loadcell figures of the full load and calibrating forces.
-    m_recalc->afterWrite = [this] { LoadcellCompute(); };
-    m_recalc->Connect();
+    m_recalc = WireRecalc(
+        Calc::BoxCount,
+        [this](CalcBoxes &b, int) {
+            QString row;
+            Quietly([&] { row = RowBox(17)->text(); });
+            Calc::Recalculate(b, row);
+        },
+        [this] { LoadcellCompute(); });
     CalcBox(Calc::TensionRequired)->installEventFilter(this);
     Open();
 }
@@ -367,8 +355,6 @@ void FormCalibrateTurretWind::BuildSteps()
                           "percentage gives more taper and less actual tension."),
            2);
 }
-
-QLineEdit *FormCalibrateTurretWind::CalcBox(int i) const { return ControlAs<QLineEdit>(N("txtCalc", i)); }
 
 void FormCalibrateTurretWind::LastOpeningStep()
 {

@@ -36,7 +36,6 @@ private:
     void BuildSteps();
     void VariantSwitch();
     void LoadingSignalRule();
-    QLineEdit *CalcBox(int i) const;
 
     std::unique_ptr<BoxRecalc> m_recalc;
     bool m_loadcellUsed = false;

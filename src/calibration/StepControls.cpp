@@ -138,6 +138,23 @@ QVector<QGroupBox *> DiameterFrames(QWidget *page, const QStringList &captions)
     return frames;
 }
 
+void DiameterMethodTexts(const QVector<QGroupBox *> &method, int step)
+{
+    Text(method[0], QString(),
+         QStringLiteral("The Diameter Select parameter is set to NONE. Please review your settings before "
+                        "proceeding."),
+         QRect(240, 600, 9000, 450));
+    for (int m : {2, 3}) {
+        Text(method[m], QString(), QStringLiteral("%1.1) Enter the Material thickness in inches:").arg(step),
+             QRect(240, 400, 4000, 285));
+        Text(method[m], QString(),
+             QStringLiteral("%1.2) Enter the encoder resolution in pulses per revolution.").arg(step),
+             QRect(240, 850, 4000, 285));
+    }
+    Text(method[3], QString(), QStringLiteral("%1.3) Enter the length per revolution in inches:").arg(step),
+         QRect(240, 1300, 4000, 285));
+}
+
 int DiameterFrameOf(qint32 value) { return value >= 0 && value < MethodCount ? int(value) : -1; }
 
 int DiameterMethodResult(qint32 value) { return DiameterFrameOf(value) < 0 ? 0 : int(value); }
@@ -187,6 +204,14 @@ void SkipMark(CalibrationAssistant &window, int tab)
     CalibrationTabStrip *tabs = window.TabStrip();
     if (tabs && tabs->SelectedTab() != tab)
         tabs->SetTabIcon(tab, 2);
+}
+
+void ShowSkipped(CalibrationAssistant &window, int tab, const QString &note, const QStringList &content, bool skipped)
+{
+    SetShown(window, {note}, skipped);
+    if (skipped)
+        SkipMark(window, tab);
+    SetShown(window, content, !skipped);
 }
 
 void FocusBox(const CalibrationAssistant &window, const QString &name, bool selectAll)

@@ -67,10 +67,15 @@ void InputCalibration(QWidget *parent, int y, const InputFrames &frames);
 // The place of a row in such a frame (the first row of the frame).
 constexpr int FrameRowTop = 250;
 constexpr int FrameRowX = 2700;
+// Row k of such a frame.
+constexpr int FrameRowY(int k) { return FrameRowTop + k * 345; }
 
 // The diameter-method frames fraDiaCalMethod(0..4), each as large as a step
 // frame, out of view until a method is shown.
 QVector<QGroupBox *> DiameterFrames(QWidget *page, const QStringList &captions);
+// The texts of the None method and of the two revolutions methods, numbered
+// for `step`.
+void DiameterMethodTexts(const QVector<QGroupBox *> &method, int step);
 // The frame shown for Diameter Select `value` (-1 none) and the result that
 // chooses the focus (0 for none).
 int DiameterFrameOf(qint32 value);
@@ -87,6 +92,9 @@ bool Shown(const CalibrationAssistant &window, const QString &name);
 // A step that does not apply: its tab gets the not-applicable picture,
 // unless it is the selected tab.
 void SkipMark(CalibrationAssistant &window, int tab);
+// A step that may not apply: when skipped its note shows, its tab gets the
+// skip mark and its content hides; otherwise the note hides and the content shows.
+void ShowSkipped(CalibrationAssistant &window, int tab, const QString &note, const QStringList &content, bool skipped);
 
 // Focus (and select all of) the named box after a refused check.
 void FocusBox(const CalibrationAssistant &window, const QString &name, bool selectAll);

@@ -1,5 +1,6 @@
 #include "TurretWinderCalc.h"
 
+#include "AssistantCalc.h"
 #include "CalcText.h"
 #include "Global.h"
 #include "GlobalValueText.h"
@@ -34,19 +35,8 @@ void GearedTorqueRule(CalcBoxes &b)
         return;
     const double first = b.Number(GearFirst);
     const double second = b.Number(GearSecond);
-    if (first < second) {
-        b.Say(RatioMessage);
-        b.Set(GearFirst, QString());
-        b.Set(GearSecond, QString());
-        b.Focus(GearFirst);
+    if (AssistantCalc::RatioRefused(b, GearFirst, GearSecond) || AssistantCalc::EfficiencyRefused(b))
         return;
-    }
-    if (b.IsNumber(Efficiency) && b.Number(Efficiency) > 1) {
-        b.Say(EfficiencyMessage);
-        b.Set(Efficiency, QString());
-        b.Focus(Efficiency);
-        return;
-    }
     if (first > 0 && second > 0 && b.IsNumber(MotorTorque) && b.IsNumber(Efficiency)) {
         const double v = b.Number(MotorTorque) * b.Number(Efficiency) * first / second;
         if (Finite(v))
@@ -73,13 +63,8 @@ void EffectivePprRule(CalcBoxes &b)
     }
     const double first = b.Number(EncoderFirst);
     const double second = b.Number(EncoderSecond);
-    if (first < second) {
-        b.Say(RatioMessage);
-        b.Set(EncoderFirst, QString());
-        b.Set(EncoderSecond, QString());
-        b.Focus(EncoderFirst);
+    if (AssistantCalc::RatioRefused(b, EncoderFirst, EncoderSecond))
         return;
-    }
     if (first == 0)
         return;
     if (const auto v = CalcText::ToInt16(b.Number(EncoderPpr) * second / first))
@@ -121,31 +106,21 @@ StepVerdict ValidateStep(int tab, bool loadcellUsed, const QStringList &boxes, d
     case 2:
         if (loadcellUsed && (!number(TensionAvailable) || !number(TensionRequired))) {
             // Cancel goes on without the figures.
-            const int answer = Global::ShowMessage(MissingInfoMessage, 49);
+            const int answer =
+                Global::ShowMessage(MissingInfoMessage, MessageStyle::OkCancel | MessageStyle::Exclamation);
             return {answer == MessageStyle::Cancel};
         }
         return {};
-    case 4: {
+    case 4:
         if (!loadcellUsed)
             return {};
-        const auto full = number(FullLoadForce);
-        const auto calibrating = number(CalibratingForce);
-        if (!full || !calibrating) {
-            Global::ShowMessage(InvalidForceMessage, 49);
-            return {false};
-        }
-        if (*full < *calibrating) {
-            Global::ShowMessage(ForceAboveFullLoadMessage, 48);
-            return {false, CalibratingForce, true};
-        }
-        return {};
-    }
+        return AssistantCalc::CheckForces(boxes.value(FullLoadForce), boxes.value(CalibratingForce), CalibratingForce);
     case 6:
         if (const auto speed = number(SurfaceSpeed)) {
             lineSurfaceSpeed = *speed;
             return {};
         }
-        Global::ShowMessage(SurfaceSpeedMessage, 48);
+        Global::ShowMessage(SurfaceSpeedMessage, MessageStyle::Exclamation);
         return {false, SurfaceSpeed};
     default:
         return {};

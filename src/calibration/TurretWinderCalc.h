@@ -3,6 +3,7 @@
 // system-information boxes, the check of the maximum tension required, the
 // checks before Next, the winder target speed and the loading-signal rule.
 
+#include "AssistantCalc.h"
 #include "CalcBoxes.h"
 
 #include <QString>
@@ -10,15 +11,9 @@
 
 namespace TurretWinderCalc {
 
-// The calculation boxes txtCalc(0..19).
+// The calculation boxes txtCalc(0..19): the motor and gearbox boxes 0 to 6, then these.
+using namespace AssistantCalc;
 enum Box {
-    Horsepower = 0,
-    BaseSpeed = 1,
-    MotorTorque = 2,
-    GearFirst = 3,
-    GearSecond = 4,
-    Efficiency = 5,
-    GearedTorque = 6,
     FullLoadForce = 7,
     CalibratingForce = 8,
     TensionAvailable = 9,
@@ -40,14 +35,9 @@ inline constexpr std::array<int, 11> EntryBoxes = {Horsepower, BaseSpeed, GearFi
                                                    Efficiency, TensionRequired, EncoderPpr, EncoderFirst,
                                                    EncoderSecond, CalibratingForce, SurfaceSpeed};
 
-inline const QString RatioMessage = QStringLiteral("First number in ratio must be larger than second.");
-inline const QString EfficiencyMessage = QStringLiteral("Gearing Efficiency must be less than or equal to 1.");
 inline const QString TensionExceedsMessage =
     QStringLiteral("Maximum Tension Required Exceeds the Maximum Tension Available.\r\nPlease Reenter Value.");
 inline const QString MissingInfoMessage = QStringLiteral("Please enter missing system information.");
-inline const QString InvalidForceMessage = QStringLiteral("Invalid calibrating force.");
-inline const QString ForceAboveFullLoadMessage =
-    QStringLiteral("Calibrating force must be less than or equal to the full load force.");
 inline const QString SurfaceSpeedMessage = QStringLiteral("Please enter the surface speed.");
 
 // Rules 1 to 4 and the copy of the full load force; every run recalculates
