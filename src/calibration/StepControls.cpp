@@ -76,7 +76,7 @@ void LoadcellStep(QWidget *p, int step, const LoadcellBoxes &names)
                              "force (") + names.fullLoadSource
               + QStringLiteral(") it gives the maximum status value and input voltage, the signal being calibrated "
                                "to 90% of the input range."),
-          2, QStringLiteral("Label57"));
+          3, QStringLiteral("Label57"));
     c.Add(n + QStringLiteral(".5) The amplifier output must not exceed the maximum status value and input voltage."),
           1, QStringLiteral("Label58"));
     c.Add(n + QStringLiteral(".6) When the input is so adjusted, click \"100% Calibration\"."), 1,
@@ -88,9 +88,9 @@ void LoadcellStep(QWidget *p, int step, const LoadcellBoxes &names)
     Button(zero, names.zeroButton, QStringLiteral("0% Calibration"), QRect(3900, 200, 1450, 375));
     QGroupBox *max = Frame(p, QStringLiteral("FrameMaxInput(1)"), QString(), QRect(120, top + 1300, 9255, 950));
     Text(max, QStringLiteral("Label64"), QStringLiteral("100% Calibration Setting Based on Present Input:"),
-         QRect(240, 620, 4000, 285));
-    Entry(max, names.setting, QRect(4300, 620, 1000, 285), true);
-    Button(max, QStringLiteral("btn100LoadcellCal"), QStringLiteral("100% Calibration"), QRect(6600, 250, 1500, 375));
+         QRect(240, 620, 4700, 285));
+    Entry(max, names.setting, QRect(5000, 620, 1000, 285), true);
+    Button(max, QStringLiteral("btn100LoadcellCal"), QStringLiteral("100% Calibration"), QRect(6600, 250, 1800, 375));
     QGroupBox *forces = Frame(p, QStringLiteral("Frame4"), QString(), QRect(5600, top - 20, 3775, 1300));
     const QString labels[4] = {QStringLiteral("Full Load Force:"), QStringLiteral("Calibrating Force:"),
                                QStringLiteral("Max Status Value:"), QStringLiteral("Maximum Input Voltage:")};
@@ -100,9 +100,9 @@ void LoadcellStep(QWidget *p, int step, const LoadcellBoxes &names)
         Entry(forces, boxes[k], QRect(2600, 200 + k * 270, 1000, 255), k != 1); // only the calibrating force is typed
     }
     Text(p, QStringLiteral("Label18"), QStringLiteral("*Calibrating force: hung weights, not above the full load force."),
-         QRect(240, top + 2300, 5000, 225));
+         QRect(240, top + 2300, 5700, 225));
     Text(p, QStringLiteral("Label32"), QStringLiteral("**Red indicates values are too high."),
-         QRect(5400, top + 2300, 3800, 225));
+         QRect(6000, top + 2300, 3450, 225));
 }
 
 void InputCalibration(QWidget *parent, int y, const InputFrames &f)

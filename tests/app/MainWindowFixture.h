@@ -25,6 +25,7 @@
 #include <QFile>
 #include <QLabel>
 #include <QMap>
+#include <QPixmap>
 #include <QTest>
 #include <functional>
 #include <memory>
@@ -242,6 +243,13 @@ inline QStringList MessageTexts()
     for (const RecordedMessage &m : Messages().Messages())
         texts.append(m.text);
     return texts;
+}
+
+// Saves the window's picture for the docs, only when ARVEXQX_SCREENSHOTS names a folder.
+inline bool SaveScreenshot(QWidget *window, const QString &name)
+{
+    const QString folder = qEnvironmentVariable("ARVEXQX_SCREENSHOTS");
+    return folder.isEmpty() || window->grab().save(folder + QLatin1Char('/') + name + QStringLiteral(".png"));
 }
 
 // A main window with scripted prompts; Start runs the start-up.

@@ -133,10 +133,16 @@ private slots:
             QCOMPARE(Active(win.w.get()), calcs);
             QCOMPARE(shownTab(), c.tab);
             QVERIFY(calcs->findChild<QWidget *>(QStringLiteral("Frame1(%1)").arg(c.tab))->isVisible());
+            if (c.tab == 4) {
+                calcs->TimerUpdateScreen_Timer();
+                QVERIFY(SaveScreenshot(calcs, QStringLiteral("application-calculators-ctcw")));
+            }
         }
         win->OpenParentBlock(qint16(FirstOfBlock(device, QStringLiteral("Length Calculator"))));
         QCOMPARE(ActiveCaption(win.w.get()), QStringLiteral("Length Calculator"));
         QCOMPARE(Captions(win->MdiArea()).size(), 2);
+        Active(win.w.get())->TimerUpdateScreen_Timer();
+        QVERIFY(SaveScreenshot(Active(win.w.get()), QStringLiteral("length-calculator")));
 
         // Closed, the calculators open again on page 1 from a diameter parameter.
         QPointer<BlockWindow> closing = calcs;

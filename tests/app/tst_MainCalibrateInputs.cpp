@@ -64,6 +64,11 @@ private slots:
         three->WizardCalibrationTimer_Timer();
         QCOMPARE(three->TextMaxInputVolts()->text(), QStringLiteral("5.00"));
         QVERIFY(!three->btnMinInputCal()->isEnabled());
+
+        win->TriggerItem(QStringLiteral("mnuToolsCalInput(1)"));
+        QCOMPARE(Active(win.w.get())->windowTitle(), QStringLiteral("Calibrate Analog Input 1"));
+        Active(win.w.get())->WizardCalibrationTimer_Timer();
+        QVERIFY(SaveScreenshot(Active(win.w.get()), QStringLiteral("calibrate-analog-input-1")));
     }
 
     void autoCaptureOnline()

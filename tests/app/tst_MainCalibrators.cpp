@@ -107,6 +107,35 @@ private slots:
         QVERIFY(MessageTexts().contains(QStringLiteral("Some of the features will be disabled.")));
     }
 
+    // Pictures for the docs of each assistant's loadcell step, on a device
+    // built with a loadcell on analog input 2 so the step shows its rows.
+    void loadcellStepPictures()
+    {
+        if (qEnvironmentVariableIsEmpty("ARVEXQX_SCREENSHOTS"))
+            QSKIP("ARVEXQX_SCREENSHOTS is not set");
+        Window win;
+        QVERIFY(win.Start());
+        const auto shoot = [&](const char *item, const QMap<int, qint32> &params, int tab, const char *name) {
+            for (auto p = params.cbegin(); p != params.cend(); ++p)
+                win.Device()->SetParamValue(p.key(), p.value());
+            AnswerPromptNo();
+            win->TriggerItem(QString::fromLatin1(item));
+            auto *w = Active<CalibrationAssistant>(win.w.get());
+            QVERIFY(w);
+            w->TabStrip()->SelectTab(tab);
+            w->tmrUpdateScreen_Timer();
+            QVERIFY(w->Control(QStringLiteral("Label71"))->isHidden());
+            QVERIFY(SaveScreenshot(w, QString::fromLatin1(name)));
+        };
+        shoot("mnuCalBLO", {{19, 522}, {39, 190}, {68, 504}, {42, 198}, {192, 4}, {40, 478}}, 4,
+              "calibrate-brake-letoff-loadcell");
+        shoot("mnuCTCWCalib",
+              {{21, 267}, {39, 190}, {67, 383}, {68, 198}, {102, 277}, {192, 1}, {194, 4000}, {40, 478}}, 3,
+              "calibrate-ctcw-loadcell");
+        shoot("mnuTurretWindCalib", {{19, 371}, {40, 360}, {67, 190}, {176, 359}, {194, 4800}}, 4,
+              "calibrate-turret-winder-loadcell");
+    }
+
     void brakeForcedOutputOnline()
     {
         std::unique_ptr<SimulatedController> sim = StartController();

@@ -68,6 +68,18 @@ private slots:
         QVERIFY(relay);
         relay->TimerUpdateScreen_Timer();
         QCOMPARE(relay->Label1(4)->text(), QStringLiteral("(99) Status"));
+
+        const QList<QPair<QString, QString>> shots = {{"Analog Output 1", "analog-output-1"},
+                                                      {"Frequency/Digital Output 1", "frequency-digital-output-1"},
+                                                      {"Frequency/Digital Output 2", "frequency-digital-output-2"},
+                                                      {"Relay Output 1", "relay-output-1"},
+                                                      {"Run LED", "run-led"}};
+        for (QMdiSubWindow *sub : area->subWindowList())
+            for (const auto &shot : shots)
+                if (sub->widget()->windowTitle() == shot.first) {
+                    qobject_cast<BlockWindow *>(sub->widget())->TimerUpdateScreen_Timer();
+                    QVERIFY(SaveScreenshot(sub->widget(), shot.second));
+                }
     }
 };
 
