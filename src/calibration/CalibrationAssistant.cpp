@@ -32,14 +32,16 @@ namespace {
 
 // The window's design, in twips.
 constexpr int WindowWidth = 9780;
-constexpr int WindowHeight = 7215;
+// Taller than the first design by Extra, so the loadcell step shows its rows whole.
+constexpr int Extra = 765;
+constexpr int WindowHeight = 7215 + Extra;
 constexpr int StripWidth = 9735;
-constexpr int StripHeight = 6290;
+constexpr int StripHeight = 6290 + Extra;
 constexpr int FrameLeft = 120;
 constexpr int FrameTop = 1250;
 constexpr int FrameWidth = 9495;
-constexpr int FrameHeight = 4935;
-constexpr int NavTop = 6310;
+constexpr int FrameHeight = 4935 + Extra;
+constexpr int NavTop = 6310 + Extra;
 constexpr int NavWidth = 3155;
 constexpr int NavHeight = 375;
 constexpr int NavLefts[3] = {6480, 3270, 60}; // Close, Next, Previous

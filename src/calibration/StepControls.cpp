@@ -82,27 +82,31 @@ void LoadcellStep(QWidget *p, int step, const LoadcellBoxes &names)
     c.Add(n + QStringLiteral(".6) When the input is so adjusted, click \"100% Calibration\"."), 1,
           QStringLiteral("Label68"));
     const int top = c.Y();
-    QGroupBox *present = Frame(p, QStringLiteral("Frame5"), QString(), QRect(120, top, 5400, 620));
+    // The rows' frames span the page, so the volts boxes and the 0% button sit beside their rows;
+    // the force boxes follow below in two columns.
+    QGroupBox *present = Frame(p, QStringLiteral("Frame5"), QString(), QRect(120, top, 9255, 620));
     present->setTitle(QString());
-    QGroupBox *zero = Frame(p, QStringLiteral("FrameMinInput(1)"), QString(), QRect(120, top + 650, 5400, 620));
-    Button(zero, names.zeroButton, QStringLiteral("0% Calibration"), QRect(3900, 200, 1450, 375));
+    QGroupBox *zero = Frame(p, QStringLiteral("FrameMinInput(1)"), QString(), QRect(120, top + 650, 9255, 620));
+    Button(zero, names.zeroButton, QStringLiteral("0% Calibration"), QRect(6600, 200, 1800, 375));
     QGroupBox *max = Frame(p, QStringLiteral("FrameMaxInput(1)"), QString(), QRect(120, top + 1300, 9255, 950));
     Text(max, QStringLiteral("Label64"), QStringLiteral("100% Calibration Setting Based on Present Input:"),
          QRect(240, 620, 4700, 285));
     Entry(max, names.setting, QRect(5000, 620, 1000, 285), true);
     Button(max, QStringLiteral("btn100LoadcellCal"), QStringLiteral("100% Calibration"), QRect(6600, 250, 1800, 375));
-    QGroupBox *forces = Frame(p, QStringLiteral("Frame4"), QString(), QRect(5600, top - 20, 3775, 1300));
+    QGroupBox *forces = Frame(p, QStringLiteral("Frame4"), QString(), QRect(120, top + 2300, 9255, 700));
     const QString labels[4] = {QStringLiteral("Full Load Force:"), QStringLiteral("Calibrating Force:"),
                                QStringLiteral("Max Status Value:"), QStringLiteral("Maximum Input Voltage:")};
     const QString boxes[4] = {names.fullLoad, names.force, names.maxStatus, names.voltage};
     for (int k = 0; k < 4; ++k) {
-        Text(forces, QString(), labels[k], QRect(120, 200 + k * 270, 2400, 255));
-        Entry(forces, boxes[k], QRect(2600, 200 + k * 270, 1000, 255), k != 1); // only the calibrating force is typed
+        const int x = k < 2 ? 120 : 4800;
+        const int y = 120 + (k % 2) * 285;
+        Text(forces, QString(), labels[k], QRect(x, y, 2400, 255));
+        Entry(forces, boxes[k], QRect(x + 2500, y, 1000, 255), k != 1); // only the calibrating force is typed
     }
     Text(p, QStringLiteral("Label18"), QStringLiteral("*Calibrating force: hung weights, not above the full load force."),
-         QRect(240, top + 2300, 5700, 225));
+         QRect(240, top + 3050, 5700, 225));
     Text(p, QStringLiteral("Label32"), QStringLiteral("**Red indicates values are too high."),
-         QRect(6000, top + 2300, 3450, 225));
+         QRect(6000, top + 3050, 3450, 225));
 }
 
 void InputCalibration(QWidget *parent, int y, const InputFrames &f)
