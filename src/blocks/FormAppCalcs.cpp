@@ -153,7 +153,10 @@ void DrawCTCW(QPainter &p, const BlockWindow &w)
         const double a = (i - 2) * 0.6;
         const QPointF dir(-std::cos(a), std::sin(a));
         const QPoint edge = (c + dir * r).toPoint();
-        Wire(p, {{middleRight, inputs[i]}, {7350, inputs[i]}, edge});
+        if (i == 0) // drops right of the captions it passes
+            Wire(p, {{middleRight, inputs[i]}, {7700, inputs[i]}, {7700, 1950}, edge});
+        else
+            Wire(p, {{middleRight, inputs[i]}, {7350, inputs[i]}, edge});
         const QPointF mark = c + dir * (r + 120);
         Plus(p, int(mark.x()) - 82, int(mark.y()) - (i < 2 ? 300 : 20));
     }
