@@ -30,6 +30,9 @@ void Draw(QPainter &p)
     AbsoluteBars(p, QRect(2520, 2115, 435, 375));
     Wire(p, {{2955, 2302}, {3480, 2302}});
     p.drawRect(3480, 1920, 735, 735);
+    // The converter's two outputs, beside the contacts they feed.
+    p.drawText(QRect(3480, 1920, 735, 255), Qt::AlignCenter, QStringLiteral("Dig"));
+    p.drawText(QRect(3480, 2400, 735, 255), Qt::AlignCenter, QStringLiteral("Freq"));
     Wire(p, {{4215, 2047}, {4740, 2047}}, false);
     Wire(p, {{4215, 2527}, {4740, 2527}}, false);
 
