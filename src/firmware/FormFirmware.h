@@ -176,6 +176,7 @@ private:
     bool CountAndRetry(bool crc);
     // After a CRC error, a missing answer or an exception: retry, or end the
     // command with `failStatus` (-1 leaves the status alone).
+    bool AwaitOrEnd(bool sent, EEPromState wait, const QString &error, int failStatus, bool page);
     void RetryOrFail(EEPromState retry, int failStatus);
     void SetSimpleStatus(const QString &text);
 

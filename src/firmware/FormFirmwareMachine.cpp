@@ -142,14 +142,7 @@ bool FormFirmware::Step(int &cmd)
             m_state = EE_IDLE;
             return true;
         }
-        if (SendPageRead()) {
-            m_progress->ProgressBar()->setValue(m_currentPage);
-            m_state = EE_WAIT_READ_PAGE;
-            return false;
-        }
-        Global::ShowMessage(QStringLiteral("Read Transmission Error"), MessageStyle::Exclamation, Title());
-        m_state = EE_IDLE;
-        return true;
+        return AwaitOrEnd(SendPageRead(), EE_WAIT_READ_PAGE, QStringLiteral("Read Transmission Error"), -1, true);
 
     case EE_WAIT_READ_PAGE:
         switch (m_master.mbState()) {
@@ -182,15 +175,8 @@ bool FormFirmware::Step(int &cmd)
             m_state = EE_START_VERIFY;
             return true;
         }
-        if (SendPageWrite()) {
-            m_progress->ProgressBar()->setValue(m_currentPage);
-            m_state = EE_WAIT_WRITE_PAGE;
-            return false;
-        }
-        Global::ShowMessage(QStringLiteral("Write Transmission Error"), MessageStyle::Exclamation, Title());
-        m_status = FW_WRITE_FAILED;
-        m_state = EE_IDLE;
-        return true;
+        return AwaitOrEnd(SendPageWrite(), EE_WAIT_WRITE_PAGE, QStringLiteral("Write Transmission Error"),
+                          FW_WRITE_FAILED, true);
 
     case EE_WAIT_WRITE_PAGE:
         switch (m_master.mbState()) {
@@ -229,15 +215,8 @@ bool FormFirmware::Step(int &cmd)
             m_state = EE_IDLE;
             return true;
         }
-        if (SendPageRead()) {
-            m_progress->ProgressBar()->setValue(m_currentPage);
-            m_state = EE_WAIT_VERIFY_PAGE;
-            return false;
-        }
-        Global::ShowMessage(QStringLiteral("Verify Transmission Error"), MessageStyle::Exclamation, Title());
-        m_status = FW_VERIFY_FAILED;
-        m_state = EE_IDLE;
-        return true;
+        return AwaitOrEnd(SendPageRead(), EE_WAIT_VERIFY_PAGE, QStringLiteral("Verify Transmission Error"),
+                          FW_VERIFY_FAILED, true);
 
     case EE_WAIT_VERIFY_PAGE:
         switch (m_master.mbState()) {
@@ -265,13 +244,8 @@ bool FormFirmware::Step(int &cmd)
             m_state = EE_IDLE;
             return true;
         }
-        if (SendRegisterRead(m_register)) {
-            m_state = EE_WAIT_READ_REGISTER;
-            return false;
-        }
-        Global::ShowMessage(QStringLiteral("Read Transmission Error in reading tag"), MessageStyle::Exclamation, Title());
-        m_state = EE_IDLE;
-        return true;
+        return AwaitOrEnd(SendRegisterRead(m_register), EE_WAIT_READ_REGISTER,
+                          QStringLiteral("Read Transmission Error in reading tag"), -1, false);
 
     case EE_WAIT_READ_REGISTER:
         switch (m_master.mbState()) {
@@ -299,13 +273,8 @@ bool FormFirmware::Step(int &cmd)
             m_state = EE_IDLE;
             return true;
         }
-        if (SendRegisterWrite(m_register, m_value)) {
-            m_state = EE_WAIT_WRITE_REGISTER;
-            return false;
-        }
-        Global::ShowMessage(QStringLiteral("Read Transmission Error in writing tag"), MessageStyle::Exclamation, Title());
-        m_state = EE_IDLE;
-        return true;
+        return AwaitOrEnd(SendRegisterWrite(m_register, m_value), EE_WAIT_WRITE_REGISTER,
+                          QStringLiteral("Read Transmission Error in writing tag"), -1, false);
 
     case EE_WAIT_WRITE_REGISTER:
         switch (m_master.mbState()) {
@@ -361,6 +330,23 @@ bool FormFirmware::CountAndRetry(bool crc)
         return true;
     FailRequest();
     return false;
+}
+
+// A request sent waits for its reply (a page request moves the progress bar first); one that
+// could not be sent is reported and ends the command, with failStatus unless it is negative.
+bool FormFirmware::AwaitOrEnd(bool sent, EEPromState wait, const QString &error, int failStatus, bool page)
+{
+    if (sent) {
+        if (page)
+            m_progress->ProgressBar()->setValue(m_currentPage);
+        m_state = wait;
+        return false;
+    }
+    Global::ShowMessage(error, MessageStyle::Exclamation, Title());
+    if (failStatus >= 0)
+        m_status = failStatus;
+    m_state = EE_IDLE;
+    return true;
 }
 
 void FormFirmware::RetryOrFail(EEPromState retry, int failStatus)
