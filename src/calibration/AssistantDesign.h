@@ -199,4 +199,7 @@ void RowAt(AssistantDesign &d, int row, int tab, const QString &frame, int x, in
 QString Entry(const ClassQXPID &device, Entries entries, int index);
 void SetEntry(ClassQXPID &device, Entries entries, int index, const QString &text);
 
+// A control of a control array by name, "array(index)".
+inline QString N(const char *array, int index) { return AssistantDesign::Name(QString::fromLatin1(array), index); }
+
 } // namespace Assistant

@@ -6,7 +6,6 @@ using namespace Assistant;
 
 namespace {
 
-QString N(const char *array, int index) { return AssistantDesign::Name(QString::fromLatin1(array), index); }
 
 RowDesign R(const char *caption, RowSource source)
 {

@@ -27,9 +27,7 @@ double &SurfaceSpeed()
     return speed;
 }
 
-QString N(const char *array, int index) { return AssistantDesign::Name(QString::fromLatin1(array), index); }
 
-constexpr int FullWidth = 9255;
 constexpr int LoadcellTab = 4;
 constexpr qint64 MaxRestoreWaitMs = 10000;
 

@@ -24,7 +24,6 @@ namespace Calc = CtcwCalc;
 
 namespace {
 
-QString N(const char *array, int index) { return AssistantDesign::Name(QString::fromLatin1(array), index); }
 QString RowName(int i) { return N("labCalCTCW", i); }
 QString Val(int i) { return N("txtCalCTCW", i); }
 QStringList RowControls(std::initializer_list<int> rows)
@@ -42,7 +41,6 @@ QStringList Buttons(std::initializer_list<int> rows)
     return names;
 }
 
-constexpr int FullWidth = 9255;
 constexpr int DiameterTab = 5;
 constexpr int LoadcellEnableToFeedback = 8; // row 8's 470 + 8 is 478
 

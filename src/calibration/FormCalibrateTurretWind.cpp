@@ -26,10 +26,8 @@ double &SurfaceSpeed()
     return speed;
 }
 
-QString N(const char *array, int index) { return AssistantDesign::Name(QString::fromLatin1(array), index); }
 
 constexpr int RowX = 2700;
-constexpr int FullWidth = 9255;
 
 // What the variant switch shows or hides on each of the four variant steps.
 struct VariantStep

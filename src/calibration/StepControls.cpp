@@ -84,16 +84,16 @@ void LoadcellStep(QWidget *p, int step, const LoadcellBoxes &names)
     const int top = c.Y();
     // The rows' frames span the page, so the volts boxes and the 0% button sit beside their rows;
     // the force boxes follow below in two columns.
-    QGroupBox *present = Frame(p, QStringLiteral("Frame5"), QString(), QRect(120, top, 9255, 620));
+    QGroupBox *present = Frame(p, QStringLiteral("Frame5"), QString(), QRect(120, top, FullWidth, 620));
     present->setTitle(QString());
-    QGroupBox *zero = Frame(p, QStringLiteral("FrameMinInput(1)"), QString(), QRect(120, top + 650, 9255, 620));
+    QGroupBox *zero = Frame(p, QStringLiteral("FrameMinInput(1)"), QString(), QRect(120, top + 650, FullWidth, 620));
     Button(zero, names.zeroButton, QStringLiteral("0% Calibration"), QRect(6600, 200, 1800, 375));
-    QGroupBox *max = Frame(p, QStringLiteral("FrameMaxInput(1)"), QString(), QRect(120, top + 1300, 9255, 950));
+    QGroupBox *max = Frame(p, QStringLiteral("FrameMaxInput(1)"), QString(), QRect(120, top + 1300, FullWidth, 950));
     Text(max, QStringLiteral("Label64"), QStringLiteral("100% Calibration Setting Based on Present Input:"),
          QRect(240, 620, 4700, 285));
     Entry(max, names.setting, QRect(5000, 620, 1000, 285), true);
     Button(max, QStringLiteral("btn100LoadcellCal"), QStringLiteral("100% Calibration"), QRect(6600, 250, 1800, 375));
-    QGroupBox *forces = Frame(p, QStringLiteral("Frame4"), QString(), QRect(120, top + 2300, 9255, 700));
+    QGroupBox *forces = Frame(p, QStringLiteral("Frame4"), QString(), QRect(120, top + 2300, FullWidth, 700));
     const QString labels[4] = {QStringLiteral("Full Load Force:"), QStringLiteral("Calibrating Force:"),
                                QStringLiteral("Max Status Value:"), QStringLiteral("Maximum Input Voltage:")};
     const QString boxes[4] = {names.fullLoad, names.force, names.maxStatus, names.voltage};
@@ -111,14 +111,14 @@ void LoadcellStep(QWidget *p, int step, const LoadcellBoxes &names)
 
 void InputCalibration(QWidget *parent, int y, const InputFrames &f)
 {
-    QGroupBox *present = Frame(parent, f.present, QString(), QRect(120, y, 9255, 620));
+    QGroupBox *present = Frame(parent, f.present, QString(), QRect(120, y, FullWidth, 620));
     if (!f.presentLabel.isEmpty())
         Text(present, f.presentLabel, QStringLiteral("Present Input:"), QRect(120, 0, 2400, 225));
     QGroupBox *minimum = Frame(parent, f.minimum, QStringLiteral("Input 0% (Minimum) Signal"),
-                               QRect(120, y + 650, 9255, 620));
+                               QRect(120, y + 650, FullWidth, 620));
     if (!f.minimumButton.isEmpty())
         Button(minimum, f.minimumButton, QStringLiteral("0% Auto"), QRect(6600, 200, 1500, 375));
-    QGroupBox *maximum = Frame(parent, f.maximum, f.maximumTitle, QRect(120, y + 1300, 9255, 620));
+    QGroupBox *maximum = Frame(parent, f.maximum, f.maximumTitle, QRect(120, y + 1300, FullWidth, 620));
     if (!f.maximumButton.isEmpty())
         Button(maximum, f.maximumButton, f.maximumCaption, QRect(6600, 200, 1500, 375));
 }

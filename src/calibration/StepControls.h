@@ -65,6 +65,7 @@ struct InputFrames
 };
 void InputCalibration(QWidget *parent, int y, const InputFrames &frames);
 // The place of a row in such a frame (the first row of the frame).
+constexpr int FullWidth = 9255; // a frame across the page
 constexpr int FrameRowTop = 250;
 constexpr int FrameRowX = 2700;
 // Row k of such a frame.
