@@ -9,6 +9,7 @@ builds what is measured first.
 
 import argparse
 import os
+import select
 import shutil
 import signal
 import statistics
@@ -22,6 +23,7 @@ ROOT = os.path.dirname(os.path.dirname(os.path.abspath(__file__)))
 # Bytes the simulator sends for one scan of 547 parameters: four replies of
 # 125 registers and one of 47 (address, function, count, data, CRC).
 SCAN_REPLY_BYTES = 4 * (5 + 250) + (5 + 94)
+SCAN_TRANSACTIONS = 5
 
 
 def note(text):
@@ -131,19 +133,19 @@ class Bench:
 
     def add(self, figure, ours, peer, unit, target, ratios, detail=""):
         self.rows.append((figure, ours, peer, unit, statistics.median(ratios), target, detail))
-        note("  %-44s ratio %.2f (rounds: %s)" % (figure, statistics.median(ratios),
+        note("  %-50s ratio %.2f (rounds: %s)" % (figure, statistics.median(ratios),
                                                   " ".join("%.2f" % x for x in ratios)))
 
     def skip(self, figure, why):
         self.rows.append((figure, None, None, "", None, None, why))
-        note("  %-44s skipped: %s" % (figure, why))
+        note("  %-50s skipped: %s" % (figure, why))
 
     # ------------------------------------------------------------ figures
 
     def modbus_requests(self):
         client = self.exe(self.bench, "bench_modbus_client")
         if not client:
-            self.skip("CPU per request", "libmodbus is not installed (apt-get install libmodbus-dev)")
+            self.skip("CPU per request", "libmodbus is not installed (scripts/deps.sh --bench)")
             return
         ours = os.path.join(self.bench, "ArvexQXBenchModbus")
         for silence, count in ((60, self.args.requests_slow), (1, self.args.requests_fast)):
@@ -184,7 +186,7 @@ class Bench:
     def online(self):
         poller = self.exe(self.bench, "bench_modbus_poller")
         if not poller:
-            self.skip("CPU while online", "libmodbus is not installed (apt-get install libmodbus-dev)")
+            self.skip("CPU while online", "libmodbus is not installed (scripts/deps.sh --bench)")
             return
         folder = self.program_folder("online")
         window = self.args.window
@@ -236,13 +238,18 @@ class Bench:
 
         note("CPU while online with the main window only, %g s windows" % window)
         results = self.rounds(pair)
-        # CPU at the same rate: each side's CPU per scan of all parameters.
-        ratios = [(x[0] / x[1]) / (y[0] / y[1]) for x, y in results]
-        ours = statistics.median(100 * x[0] for x, _ in results)
-        peer_cpu = statistics.median(100 * y[0] for _, y in results)
-        rates = "scans/s %.2f vs %.2f" % (statistics.median(x[1] for x, _ in results),
-                                          statistics.median(y[1] for _, y in results))
-        self.add("CPU while online (per scan of 547 parameters)", ours, peer_cpu, "% CPU", 1.5, ratios, rates)
+        # CPU at the same rate: each side's CPU per transaction (a scan of all
+        # parameters is SCAN_TRANSACTIONS reads).
+        per = lambda r: 1e6 * r[0] / r[1] / SCAN_TRANSACTIONS
+        ratios = [per(x) / per(y) for x, y in results]
+        ours = statistics.median(per(x) for x, _ in results)
+        peer_us = statistics.median(per(y) for _, y in results)
+        ours_rate = statistics.median(x[1] for x, _ in results)
+        peer_rate = statistics.median(y[1] for _, y in results)
+        # The poll cycle: nothing on the wire may differ from the poller's.
+        cycle = "scan cycle %+.1f%% vs the poller (%.3f vs %.3f scans/s)" % (100 * (peer_rate / ours_rate - 1),
+                                                                             ours_rate, peer_rate)
+        self.add("CPU online, main window only, per transaction", ours, peer_us, "us", 1.5, ratios, cycle)
 
     def startup(self):
         probe = os.path.join(self.bench, "plugins", "generic", "libarvexbenchprobe.so")
@@ -250,6 +257,9 @@ class Bench:
             self.skip("start-up", "the start-up probe is not built")
             return
         folder = self.program_folder("startup")
+        sample = self.path("startup-sample.aqx")
+        subprocess.run([os.path.join(self.bench, "ArvexQXBenchFile"), "save", sample, "1"],
+                       env=self.user_env("startup", folder), check=True, capture_output=True)
 
         def run(command, name):
             env = self.user_env(name, folder)
@@ -263,28 +273,30 @@ class Bench:
                     return float(shown) - t0, float(cpu)
             raise RuntimeError("%s: no main window shown" % command[0])
 
-        program = lambda: run([os.path.join(self.bin, "ArvexQXComm")], "startup")
         minimal = lambda: run([os.path.join(self.bench, "ArvexQXBenchMinimal")], "minimal")
-        # The first runs make the settings and caches a user already has.
-        program()
-        minimal()
-        env = self.user_env("startup", folder)
-        self.write_settings(env, None)
+        for label, arguments in (("no file", []), ("a 547-parameter file", [sample])):
+            program = lambda: run([os.path.join(self.bin, "ArvexQXComm")] + arguments, "startup")
+            # The first runs make the settings and caches a user already has.
+            program()
+            minimal()
+            env = self.user_env("startup", folder)
+            self.write_settings(env, None)
 
-        def pair(program_first):
-            if program_first:
-                x = program()
-                y = minimal()
-            else:
-                y = minimal()
-                x = program()
-            return x, y
+            def pair(program_first):
+                if program_first:
+                    x = program()
+                    y = minimal()
+                else:
+                    y = minimal()
+                    x = program()
+                return x, y
 
-        note("Start-up to the main window shown (%s)" % ("xcb on Xvfb" if self.display else "offscreen"))
-        results = self.rounds_n(pair, self.args.rounds * 2)
-        self.add("start-up to the main window shown", statistics.median(1000 * x[0] for x, _ in results),
-                 statistics.median(1000 * y[0] for _, y in results), "ms", 1.3, [x[0] / y[0] for x, y in results],
-                 "CPU ratio %.2f" % statistics.median(x[1] / y[1] for x, y in results))
+            note("Start-up to the main window shown, %s (%s)" % (label, "xcb on Xvfb" if self.display else "offscreen"))
+            results = self.rounds_n(pair, self.args.rounds * 2)
+            self.add("start-up to the main window, %s" % label, statistics.median(1000 * x[0] for x, _ in results),
+                     statistics.median(1000 * y[0] for _, y in results), "ms", 1.3,
+                     [x[0] / y[0] for x, y in results],
+                     "CPU ratio %.2f" % statistics.median(x[1] / y[1] for x, y in results))
 
     def rounds_n(self, pair, n):
         return [pair(r % 2 == 0) for r in range(n)]
@@ -293,7 +305,7 @@ class Bench:
         peer = self.exe(self.bench, "bench_sqlite_file")
         ours = os.path.join(self.bench, "ArvexQXBenchFile")
         if not peer:
-            self.skip("parameter file load/save", "the SQLite C library is not installed (apt-get install libsqlite3-dev)")
+            self.skip("parameter file load/save", "the SQLite C library is not installed (scripts/deps.sh)")
             return
         folder = self.program_folder("files")
         env = self.user_env("files", folder)
@@ -335,28 +347,49 @@ class Bench:
             if self.args.platform == "xcb":
                 note("Xvfb is not installed: start-up and online run offscreen")
             return None
-        for n in range(90, 120):
-            if not os.path.exists("/tmp/.X11-unix/X%d" % n) and not os.path.exists("/tmp/.X%d-lock" % n):
-                xvfb = subprocess.Popen(["Xvfb", ":%d" % n, "-screen", "0", "1280x1024x24", "-nolisten", "tcp"],
-                                        stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
-                for _ in range(100):
-                    if os.path.exists("/tmp/.X11-unix/X%d" % n):
-                        self.display = ":%d" % n
-                        return xvfb
-                    time.sleep(0.05)
-                self.stop(xvfb)
+        # Xvfb takes a free display itself and names it once it accepts clients;
+        # a display left locked by a killed server is no obstacle.
+        read_end, write_end = os.pipe()
+        xvfb = subprocess.Popen(["Xvfb", "-displayfd", str(write_end), "-screen", "0", "1280x1024x24", "-nolisten",
+                                 "tcp"], pass_fds=(write_end,), stdout=subprocess.DEVNULL,
+                                stderr=subprocess.DEVNULL)
+        os.close(write_end)
+        number = b""
+        deadline = time.monotonic() + 30
+        while not number.endswith(b"\n") and time.monotonic() < deadline:
+            ready, _, _ = select.select([read_end], [], [], 0.1)
+            if ready:
+                chunk = os.read(read_end, 16)
+                if not chunk:
+                    break
+                number += chunk
+        os.close(read_end)
+        if number.strip().isdigit():
+            self.display = ":" + number.strip().decode()
+            return xvfb
+        self.stop_display(xvfb)
         note("Xvfb did not start: start-up and online run offscreen")
         return None
 
+    @staticmethod
+    def stop_display(xvfb):
+        # Ended as a server expects, it removes its lock and socket.
+        xvfb.terminate()
+        try:
+            xvfb.wait(10)
+        except subprocess.TimeoutExpired:
+            xvfb.kill()
+            xvfb.wait()
+
     def table(self):
         print()
-        print("%-46s %12s %12s %7s %7s %6s  %s" % ("figure", "ArvexQX", "peer", "unit", "ratio", "target", "note"))
+        print("%-52s %12s %12s %7s %7s %6s  %s" % ("figure", "ArvexQX", "peer", "unit", "ratio", "target", "note"))
         for figure, ours, peer, unit, ratio, target, detail in self.rows:
             if ratio is None:
-                print("%-46s %12s %12s %7s %7s %6s  %s" % (figure, "-", "-", "", "-", "", "skipped: " + detail))
+                print("%-52s %12s %12s %7s %7s %6s  %s" % (figure, "-", "-", "", "-", "", "skipped: " + detail))
                 continue
             mark = "" if ratio <= target else "  over target"
-            print("%-46s %12.2f %12.2f %7s %6.2fx %5.1fx  %s%s" % (figure, ours, peer, unit, ratio, target, detail,
+            print("%-52s %12.2f %12.2f %7s %6.2fx %5.1fx  %s%s" % (figure, ours, peer, unit, ratio, target, detail,
                                                                     mark))
 
     def run(self):
@@ -369,7 +402,7 @@ class Bench:
                     step()
         finally:
             if xvfb:
-                self.stop(xvfb)
+                self.stop_display(xvfb)
             if not self.args.keep:
                 shutil.rmtree(self.tmp, ignore_errors=True)
         self.table()

@@ -1,12 +1,13 @@
 #!/usr/bin/env bash
 # Fails, naming the package, when a CMake package the configured build found under
-# /usr comes from a Debian package that scripts/deps.sh neither lists nor pulls in:
-# what a fresh machine would lack. Usage: check-packages.sh [BUILD_DIR]
+# /usr comes from a Debian package that scripts/deps.sh (with its bench list) neither
+# lists nor pulls in: what a fresh machine would lack. Usage: check-packages.sh [BUILD_DIR]
 set -euo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
 cache=${1:-${ARVEX_BUILD_DIR:-$root/build}}/CMakeCache.txt
 
-mapfile -t listed < <("$root/scripts/deps.sh" --list)
+# The bench's packages count: the build configures the bench's targets too.
+mapfile -t listed < <("$root/scripts/deps.sh" --bench --list)
 # Everything the listed packages bring along (alternatives count as pulled in).
 pulled=$(apt-cache depends --recurse --no-recommends --no-suggests --no-conflicts \
     --no-breaks --no-replaces --no-enhances "${listed[@]}" 2>/dev/null |

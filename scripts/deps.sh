@@ -1,19 +1,32 @@
 #!/usr/bin/env bash
 # Installs the Debian packages the build and the tests need, if any are missing.
-# `deps.sh --list` prints the list instead (the CI checks the build against it).
+#   --bench  also the bench's: its peers' libraries and the virtual display (bench/run.sh)
+#   --list   prints the list instead (the CI checks the build against it)
 set -euo pipefail
 
 packages=(
   build-essential cmake ninja-build pkg-config lld
   qt6-base-dev qt6-base-dev-tools qt6-serialport-dev qt6-charts-dev libqt6opengl6-dev
-  libqt6sql6-sqlite libgl-dev
+  libqt6sql6-sqlite libsqlite3-dev libgl-dev
   sqlite3 python3 python3-pymodbus socat poppler-utils
 )
+# The peers the bench measures against (a libmodbus client and poller) and
+# the display its start-up and online figures run on.
+bench_packages=(libmodbus-dev xvfb xauth)
+
+list=false
+for arg in "$@"; do
+  case $arg in
+    --list) list=true ;;
+    --bench) packages+=("${bench_packages[@]}") ;;
+    *) echo "usage: deps.sh [--bench] [--list]" >&2; exit 2 ;;
+  esac
+done
 if [ "${ARVEX_WITH_DISPLAY:-}" = 1 ]; then
   packages+=(xvfb xauth)
 fi
-if [ "${1:-}" = --list ]; then
-  printf '%s\n' "${packages[@]}"
+if $list; then
+  printf '%s\n' "${packages[@]}" | awk '!seen[$0]++'
   exit 0
 fi
 
