@@ -7,6 +7,7 @@
 #include "Global.h"
 #include "ParameterSetHost.h"
 #include "ScopedConnection.h"
+#include "SqliteQuery.h"
 #include "Vb.h"
 
 #include <QFileInfo>
@@ -95,15 +96,14 @@ void ClassQXPID::LoadFactoryTables()
             report(error);
             return;
         }
-        QSqlQuery q(db);
-        q.setForwardOnly(true);
-        if (!q.exec(QStringLiteral("SELECT Min, Max, Attributes, Preset, Value, Name, Block "
-                                   "FROM Settings ORDER BY rowid"))) {
-            report(q.lastError().text());
+        // Every new set reads these: through the C library, without Qt SQL's copies.
+        SqliteQuery q(db);
+        if (!q.Exec("SELECT Min, Max, Attributes, Preset, Value, Name, Block FROM Settings ORDER BY rowid")) {
+            report(q.LastError().text());
             return;
         }
-        while (q.next())
-            records.append({q.value(0), q.value(1), q.value(2), q.value(3), q.value(4), q.value(5), q.value(6)});
+        while (q.Next())
+            records.append({q.Value(0), q.Value(1), q.Value(2), q.Value(3), q.Value(4), q.Value(5), q.Value(6)});
     }
 
     if (records.size() <= PARAM_COUNT_PARAM) {

@@ -9,14 +9,13 @@
 #include "Global.h"
 #include "ParameterSetHost.h"
 #include "ScopedConnection.h"
+#include "SqliteQuery.h"
 #include "Vb.h"
 
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
 #include <QSqlError>
-#include <QSqlQuery>
-#include <QSqlRecord>
 #include <QTemporaryFile>
 
 #include <cerrno>
@@ -114,15 +113,14 @@ bool HasTable(const QStringList &tables, const QString &name)
 }
 
 // The first record of a one-record table, with every field.
-QSqlQuery FirstRecord(QSqlDatabase &db, const QString &table)
+void FirstRecord(SqliteQuery &q, const QString &table)
 {
-    QSqlQuery q(db);
-    q.setForwardOnly(true);
-    if (!q.exec(QStringLiteral("SELECT * FROM ") + Quoted(table) + QStringLiteral(" ORDER BY rowid LIMIT 1")))
-        throw NotParameterFile{ErrorText(q.lastError())};
-    if (!q.next())
+    const QByteArray sql =
+        (QStringLiteral("SELECT * FROM ") + Quoted(table) + QStringLiteral(" ORDER BY rowid LIMIT 1")).toUtf8();
+    if (!q.Exec(sql.constData()))
+        throw NotParameterFile{ErrorText(q.LastError())};
+    if (!q.Next())
         throw UnreadableContent{QStringLiteral("The table %1 holds no record.").arg(Quoted(table))};
-    return q;
 }
 
 // "True"/"False" or a number (not 0 is true), as the file may hold either.
@@ -166,42 +164,43 @@ QStringList SplitNotes(const QString &notes)
     return parts;
 }
 
-// An empty text is stored as the empty text, never as Null.
-QVariant TextValue(const QString &s) { return s.isNull() ? QVariant(QStringLiteral("")) : QVariant(s); }
-
 [[noreturn]] void SaveFailure(const QString &path, const QString &detail)
 {
     throw AppError(FileAccessErrorNumber,
                    QStringLiteral("Could not save the parameter file \"%1\": %2").arg(QDir::toNativeSeparators(path), detail));
 }
 
-void CreateTable(QSqlDatabase &db, const QString &table, const QStringList &fields, const QString &path)
+void CreateTable(SqliteQuery &q, const QString &table, const QStringList &fields, const QString &path)
 {
     QStringList columns;
     for (const QString &f : fields)
         columns.append(Quoted(f) + QStringLiteral(" TEXT"));
-    QSqlQuery q(db);
-    if (!q.exec(QStringLiteral("CREATE TABLE ") + Quoted(table) + QStringLiteral(" (") + columns.join(QStringLiteral(", "))
-                + QLatin1Char(')')))
-        SaveFailure(path, ErrorText(q.lastError()));
+    const QByteArray sql = (QStringLiteral("CREATE TABLE ") + Quoted(table) + QStringLiteral(" (")
+                            + columns.join(QStringLiteral(", ")) + QLatin1Char(')'))
+                               .toUtf8();
+    if (!q.Exec(sql.constData()))
+        SaveFailure(path, ErrorText(q.LastError()));
 }
 
-void InsertRecord(QSqlQuery &q, const QList<QVariant> &values, const QString &path)
+// Every value is stored as text; an empty text stays the empty text, never Null.
+void InsertRecord(SqliteQuery &q, const QStringList &values, const QString &path)
 {
-    for (const QVariant &v : values)
-        q.addBindValue(v);
-    if (!q.exec())
-        SaveFailure(path, ErrorText(q.lastError()));
+    for (int i = 0; i < values.size(); ++i)
+        q.Bind(i + 1, values[i]);
+    if (!q.Exec())
+        SaveFailure(path, ErrorText(q.LastError()));
 }
 
-void PrepareInsert(QSqlQuery &q, const QString &table, qsizetype fields, const QString &path)
+void PrepareInsert(SqliteQuery &q, const QString &table, qsizetype fields, const QString &path)
 {
     QStringList marks;
     for (qsizetype i = 0; i < fields; ++i)
         marks.append(QStringLiteral("?"));
-    if (!q.prepare(QStringLiteral("INSERT INTO ") + Quoted(table) + QStringLiteral(" VALUES (")
-                   + marks.join(QStringLiteral(", ")) + QLatin1Char(')')))
-        SaveFailure(path, ErrorText(q.lastError()));
+    const QByteArray sql = (QStringLiteral("INSERT INTO ") + Quoted(table) + QStringLiteral(" VALUES (")
+                            + marks.join(QStringLiteral(", ")) + QLatin1Char(')'))
+                               .toUtf8();
+    if (!q.Prepare(sql.constData()))
+        SaveFailure(path, ErrorText(q.LastError()));
 }
 
 QStringList CalibrationFields(const CalibrationTable &table)
@@ -285,39 +284,38 @@ void ClassQXPID::WriteParameterFile(const QString &path, const QString &shownNam
         const QStringList settingsFields = {QStringLiteral("Tag"),    QStringLiteral("Min"),   QStringLiteral("Max"),
                                             QStringLiteral("Attributes"), QStringLiteral("Preset"),
                                             QStringLiteral("Value"),  QStringLiteral("Name")};
-        CreateTable(db, SettingsTable, settingsFields, shownName);
-        QSqlQuery q(db);
+        // Through the C library on Qt's connection, inside its transaction.
+        SqliteQuery q(db);
+        CreateTable(q, SettingsTable, settingsFields, shownName);
         PrepareInsert(q, SettingsTable, settingsFields.size(), shownName);
-        for (int k = 0; k < m_paramCountSoftware; ++k)
-            InsertRecord(q,
-                         {QString::number(k), QString::number(m_paramMin[k]), QString::number(m_paramMax[k]),
-                          QString::number(m_paramAttributes[k]), QString::number(m_paramPreset[k]),
-                          QString::number(m_paramValue[k]), TextValue(m_paramName[k])},
-                         shownName);
+        for (int k = 0; k < m_paramCountSoftware; ++k) {
+            const qint32 numbers[] = {
+                k, m_paramMin[k], m_paramMax[k], m_paramAttributes[k], m_paramPreset[k], m_paramValue[k]};
+            for (int f = 0; f < 6; ++f)
+                q.BindDecimal(f + 1, numbers[f]);
+            q.Bind(7, m_paramName[k]);
+            if (!q.Exec())
+                SaveFailure(shownName, ErrorText(q.LastError()));
+        }
 
         const QStringList propertiesFields = {
             QStringLiteral("Name"),   QStringLiteral("DeviceType"), QStringLiteral("Enabled"),
             QStringLiteral("Notes"),  QStringLiteral("Notes2"),     QStringLiteral("Notes3"),
             QStringLiteral("Notes4"), QStringLiteral("Notes5"),     QStringLiteral("ParamCountHardware"),
             QStringLiteral("NetworkAddress")};
-        CreateTable(db, PropertiesTable, propertiesFields, shownName);
+        CreateTable(q, PropertiesTable, propertiesFields, shownName);
         PrepareInsert(q, PropertiesTable, propertiesFields.size(), shownName);
-        QList<QVariant> properties = {TextValue(m_name), TextValue(m_deviceType),
-                                      QString::fromLatin1(m_enabled ? "True" : "False")};
-        for (const QString &part : SplitNotes(m_notes))
-            properties.append(TextValue(part));
+        QStringList properties = {m_name, m_deviceType, QString::fromLatin1(m_enabled ? "True" : "False")};
+        properties += SplitNotes(m_notes);
         properties.append(QString::number(m_paramCountHardware));
         properties.append(QString::number(m_networkAddress));
         InsertRecord(q, properties, shownName);
 
         const auto writeCalibration = [&](const CalibrationTable &table, const auto &texts) {
             const QString name = QString::fromLatin1(table.name);
-            CreateTable(db, name, CalibrationFields(table), shownName);
+            CreateTable(q, name, CalibrationFields(table), shownName);
             PrepareInsert(q, name, table.fields, shownName);
-            QList<QVariant> values;
-            for (const QString &t : texts)
-                values.append(TextValue(t));
-            InsertRecord(q, values, shownName);
+            InsertRecord(q, QStringList(texts.begin(), texts.end()), shownName);
         };
         writeCalibration(CtcwTable, m_ctcwCalData);
         writeCalibration(BrakeTable, m_brakeCalData);
@@ -382,17 +380,17 @@ void ClassQXPID::ReadParameterFile(const QString &path, FileContents &contents) 
 
     {
         // Garbage, another program's file and a cut-off database fail here.
-        QSqlQuery check(db);
-        if (!check.exec(QStringLiteral("PRAGMA quick_check")))
-            OpenFailure(path, check.lastError());
-        if (!check.next() || check.value(0).toString() != QLatin1String("ok"))
+        SqliteQuery check(db);
+        if (!check.Exec("PRAGMA quick_check"))
+            OpenFailure(path, check.LastError());
+        if (!check.Next() || check.Value(0).toString() != QLatin1String("ok"))
             throw NotParameterFile{QStringLiteral("The database is damaged.")};
         // A file cut short at its end can still pass the check: its size must be its pages.
         qint64 pageSize = 0, pageCount = 0;
-        if (check.exec(QStringLiteral("PRAGMA page_size")) && check.next())
-            pageSize = check.value(0).toLongLong();
-        if (check.exec(QStringLiteral("PRAGMA page_count")) && check.next())
-            pageCount = check.value(0).toLongLong();
+        if (check.Exec("PRAGMA page_size") && check.Next())
+            pageSize = check.Value(0).toLongLong();
+        if (check.Exec("PRAGMA page_count") && check.Next())
+            pageCount = check.Value(0).toLongLong();
         const qint64 size = QFileInfo(path).size();
         if (pageSize <= 0 || size != pageSize * pageCount)
             throw UnreadableContent{QStringLiteral("The file is %1 bytes long where its database needs %2: it was cut "
@@ -400,57 +398,59 @@ void ClassQXPID::ReadParameterFile(const QString &path, FileContents &contents) 
                                         .arg(size)
                                         .arg(pageSize * pageCount)};
     }
-    const QStringList tables = db.tables(QSql::Tables);
+    const QStringList tables = SqliteQuery::Tables(db);
     if (!HasTable(tables, SettingsTable))
         throw NotParameterFile{QStringLiteral("It has no table \"Settings\".")};
 
     {
-        QSqlQuery q(db);
-        q.setForwardOnly(true);
-        if (!q.prepare(QStringLiteral("SELECT * FROM ") + Quoted(SettingsTable) + QStringLiteral(" ORDER BY rowid LIMIT ?")))
-            throw UnreadableContent{ErrorText(q.lastError())};
         // Records beyond the set's own parameters are not read.
-        q.addBindValue(int(m_paramCountSoftware));
-        if (!q.exec())
-            throw NotParameterFile{ErrorText(q.lastError())};
-        const QSqlRecord layout = q.record();
+        SqliteQuery q(db);
+        if (!q.Prepare("SELECT * FROM \"Settings\" ORDER BY rowid LIMIT ?"))
+            throw UnreadableContent{ErrorText(q.LastError())};
+        q.Bind(1, int(m_paramCountSoftware));
+        if (!q.Exec())
+            throw NotParameterFile{ErrorText(q.LastError())};
         const QStringList numberFields = {QStringLiteral("Min"), QStringLiteral("Max"), QStringLiteral("Attributes"),
                                           QStringLiteral("Preset"), QStringLiteral("Value")};
         QList<int> columns;
         for (const QString &f : numberFields + QStringList{QStringLiteral("Name")}) {
-            const int c = layout.indexOf(f);
+            const int c = q.IndexOf(f);
             if (c < 0)
                 throw NotParameterFile{QStringLiteral("Its table \"Settings\" has no field \"%1\".").arg(f)};
             columns.append(c);
         }
-        while (q.next()) {
+        contents.records.reserve(m_paramCountSoftware);
+        while (q.Next()) {
             const int k = int(contents.records.size());
             FileContents::Record r;
             qint32 *numbers[] = {&r.min, &r.max, &r.attributes, &r.preset, &r.value};
             for (int f = 0; f < 5; ++f) {
+                // Plain integers, as the program writes them, are read as they are stored.
+                if (DatabaseFields::PlainInteger(q.Utf8(columns[f]), *numbers[f]))
+                    continue;
                 try {
-                    *numbers[f] = Vb::CLng(DatabaseFields::Number(q.value(columns[f])));
+                    *numbers[f] = Vb::CLng(DatabaseFields::Number(q.Value(columns[f])));
                 } catch (const AppError &e) {
                     throw UnreadableContent{
                         QStringLiteral("Parameter %1, field \"%2\": %3").arg(k).arg(numberFields[f], e.Description())};
                 }
             }
-            r.name = DatabaseFields::Text(q.value(columns[5]));
+            r.name = q.IsText(columns[5]) ? q.Text(columns[5]) : DatabaseFields::Text(q.Value(columns[5]));
             contents.records.append(r);
         }
-        if (q.lastError().isValid())
-            throw UnreadableContent{ErrorText(q.lastError())};
+        if (q.LastError().isValid())
+            throw UnreadableContent{ErrorText(q.LastError())};
         if (contents.records.isEmpty())
             throw UnreadableContent{QStringLiteral("The table \"Settings\" holds no record.")};
     }
 
     if (HasTable(tables, PropertiesTable)) {
-        QSqlQuery q = FirstRecord(db, PropertiesTable);
-        const QSqlRecord record = q.record();
+        SqliteQuery q(db);
+        FirstRecord(q, PropertiesTable);
         // By name, in the table's own field order; other fields are passed over.
-        for (int i = 0; i < record.count(); ++i) {
-            const QString field = record.fieldName(i);
-            const QString text = DatabaseFields::Text(q.value(i));
+        for (int i = 0; i < q.Columns(); ++i) {
+            const QString field = q.ColumnName(i);
+            const QString text = DatabaseFields::Text(q.Value(i));
             const auto is = [&](const char *name) { return field.compare(QLatin1String(name), Qt::CaseInsensitive) == 0; };
             if (is("DeviceType")) {
                 contents.deviceType = text;
@@ -477,18 +477,18 @@ void ClassQXPID::ReadParameterFile(const QString &path, FileContents &contents) 
         const QString name = QString::fromLatin1(table.name);
         if (!HasTable(tables, name))
             return;
-        QSqlQuery q = FirstRecord(db, name);
-        const QSqlRecord record = q.record();
-        if (record.count() > table.fields)
+        SqliteQuery q(db);
+        FirstRecord(q, name);
+        if (q.Columns() > table.fields)
             throw UnreadableContent{QStringLiteral("%1: the table %2 has %3 fields, the program keeps %4.")
                                         .arg(AppError::SubscriptOutOfRange().Description(), Quoted(name))
-                                        .arg(record.count())
+                                        .arg(q.Columns())
                                         .arg(table.fields)};
-        for (int k = 0; k < record.count(); ++k) {
-            const int c = record.indexOf(QStringLiteral("Field%1").arg(k));
+        for (int k = 0; k < q.Columns(); ++k) {
+            const int c = q.IndexOf(QStringLiteral("Field%1").arg(k));
             if (c < 0)
                 throw UnreadableContent{QStringLiteral("The table %1 has no field \"Field%2\".").arg(Quoted(name)).arg(k)};
-            texts.append(DatabaseFields::Text(q.value(c)));
+            texts.append(DatabaseFields::Text(q.Value(c)));
         }
     };
     readCalibration(CtcwTable, contents.ctcw);

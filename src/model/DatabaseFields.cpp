@@ -6,27 +6,32 @@ namespace DatabaseFields {
 
 namespace {
 
-// Parameter files hold their numbers as plain decimal integers ("-100000",
-// "547"); those are read here without the general conversion, whose pattern
-// match and copies dominated loading a file. Anything else (blanks, a plus
-// sign, a fraction, an exponent, &H, more than nine digits) returns false and
-// takes the general route.
-bool PlainInteger(const QString &text, double &value)
+// Parameter files hold their numbers as plain decimal integers; those are
+// read here without the general conversion, whose pattern match and copies
+// dominated loading a file. "-0" reads as negative zero, as the general
+// conversion gives it.
+template <typename Char>
+bool ParseInteger(const Char *c, qsizetype n, qint32 &v, bool &negative)
 {
-    const qsizetype n = text.size();
-    const QChar *c = text.constData();
-    const bool negative = n > 0 && c[0] == QLatin1Char('-');
+    negative = n > 0 && c[0] == Char('-');
     const qsizetype first = negative ? 1 : 0;
     if (n - first < 1 || n - first > 9)
         return false;
-    qint32 v = 0;
+    v = 0;
     for (qsizetype i = first; i < n; ++i) {
-        const char16_t d = c[i].unicode();
-        if (d < u'0' || d > u'9')
+        if (c[i] < Char('0') || c[i] > Char('9'))
             return false;
-        v = v * 10 + qint32(d - u'0');
+        v = v * 10 + qint32(c[i] - Char('0'));
     }
-    // "-0" reads as negative zero, as the general conversion gives it.
+    return true;
+}
+
+bool PlainNumber(const QString &text, double &value)
+{
+    qint32 v;
+    bool negative;
+    if (!ParseInteger(reinterpret_cast<const char16_t *>(text.constData()), text.size(), v, negative))
+        return false;
     value = negative ? -double(v) : double(v);
     return true;
 }
@@ -40,7 +45,7 @@ double Number(const QVariant &v)
     if (v.typeId() == QMetaType::QString) {
         const QString &text = *static_cast<const QString *>(v.constData());
         double value;
-        if (PlainInteger(text, value))
+        if (PlainNumber(text, value))
             return value;
         return Vb::CDbl(text);
     }
@@ -51,6 +56,16 @@ double Number(const QVariant &v)
     if (!ok)
         throw AppError::TypeMismatch();
     return d;
+}
+
+bool PlainInteger(QByteArrayView text, qint32 &value)
+{
+    qint32 v;
+    bool negative;
+    if (!ParseInteger(text.data(), text.size(), v, negative))
+        return false;
+    value = negative ? -v : v;
+    return true;
 }
 
 QString Text(const QVariant &v) { return v.isNull() ? QString() : v.toString(); }

@@ -433,6 +433,76 @@ private slots:
         }
     }
 
+    // Another program may leave the Settings fields untyped and store numbers
+    // as integers, real numbers or bytes, or names in any script: each reads as
+    // it always read.
+    void storedKinds_data()
+    {
+        QTest::addColumn<QString>("field");
+        QTest::addColumn<QString>("stored"); // an SQL literal, stored as it is
+        QTest::addColumn<QString>("read");   // the parameter's field after the load
+
+        QTest::newRow("integer") << "Value"
+                                 << "1234"
+                                 << "1234";
+        QTest::newRow("negative integer") << "Min"
+                                          << "-5000"
+                                          << "-5000";
+        QTest::newRow("real, half to even") << "Value"
+                                            << "6.5"
+                                            << "6";
+        QTest::newRow("text with a fraction") << "Value"
+                                              << "'7.5'"
+                                              << "8";
+        QTest::newRow("text of ten digits") << "Max"
+                                            << "'1000000000'"
+                                            << "1000000000";
+        QTest::newRow("text with a plus sign") << "Preset"
+                                               << "'+12'"
+                                               << "12";
+        QTest::newRow("negative zero") << "Value"
+                                       << "'-0'"
+                                       << "0";
+        QTest::newRow("bytes") << "Value"
+                               << "x'3432'"
+                               << "42";
+        QTest::newRow("name not in ASCII") << "Name"
+                                           << "'Wärme ☃ 😀'"
+                                           << "Wärme ☃ 😀";
+        QTest::newRow("name as an integer") << "Name"
+                                            << "77"
+                                            << "77";
+        QTest::newRow("name Null") << "Name"
+                                   << "NULL"
+                                   << "";
+    }
+    void storedKinds()
+    {
+        QFETCH(QString, field);
+        QFETCH(QString, stored);
+        QFETCH(QString, read);
+        auto source = SavedSet();
+        Sql(path,
+            {QStringLiteral("ALTER TABLE Settings RENAME TO Typed"),
+             QStringLiteral("CREATE TABLE Settings (Tag, Min, Max, Attributes, Preset, Value, Name)"),
+             QStringLiteral("INSERT INTO Settings SELECT * FROM Typed ORDER BY rowid"),
+             QStringLiteral("DROP TABLE Typed"),
+             QStringLiteral("UPDATE Settings SET %1 = %2 WHERE Tag = '300'").arg(field, stored)});
+
+        ClassQXPID target;
+        QVERIFY(target.LoadSettingsFromFile(path));
+        QCOMPARE(ScriptedMessages::Instance().Count(), 0);
+        const QHash<QString, QString> fields = {{QStringLiteral("Min"), QString::number(target.ParamMin(300))},
+                                                {QStringLiteral("Max"), QString::number(target.ParamMax(300))},
+                                                {QStringLiteral("Preset"), QString::number(target.ParamPreset(300))},
+                                                {QStringLiteral("Value"), QString::number(target.ParamValue(300))},
+                                                {QStringLiteral("Name"), target.ParamName(300)}};
+        QCOMPARE(fields.value(field), read);
+        // The other parameters read as written.
+        QCOMPARE(target.ParamValue(301), 7301);
+        QCOMPARE(target.ParamName(301), QStringLiteral("File 301"));
+    }
+
     // Files that are not parameter files, or whose content cannot be taken,
     // are refused with a message naming them; the set stays as it was.
     void refusedFiles_data()
