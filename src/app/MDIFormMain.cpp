@@ -53,7 +53,6 @@
 #include <QMenu>
 #include <QMenuBar>
 #include <QPointer>
-#include <QRegularExpression>
 #include <QShortcut>
 #include <QStatusBar>
 #include <QStyle>
@@ -153,14 +152,20 @@ void FixClockSize(QLabel *panel)
     panel->setFixedSize(width + panel->fontMetrics().horizontalAdvance(QLatin1Char('0')), height);
 }
 
-// "mnuFileSave(1)" -> ("mnuFileSave", 1); a plain name gives index 0.
+// "mnuFileSave(1)" -> ("mnuFileSave", 1); a plain name gives index 0. Every
+// item's enabled state asks this, so it reads the name without a pattern match.
 QString BaseName(const QString &name, int *index = nullptr)
 {
-    static const QRegularExpression re(QStringLiteral("^(\\w+)\\((\\d+)\\)$"));
-    const QRegularExpressionMatch m = re.match(name);
+    const auto word = [](QChar c) { return c.isLetterOrNumber() || c.isMark() || c == QLatin1Char('_'); };
+    const qsizetype open = name.lastIndexOf(QLatin1Char('('));
+    bool array = open > 0 && name.size() > open + 2 && name.endsWith(QLatin1Char(')'));
+    for (qsizetype i = open + 1; array && i < name.size() - 1; ++i)
+        array = name.at(i).isDigit();
+    for (qsizetype i = 0; array && i < open; ++i)
+        array = word(name.at(i));
     if (index)
-        *index = m.hasMatch() ? m.captured(2).toInt() : 0;
-    return m.hasMatch() ? m.captured(1) : name;
+        *index = array ? QStringView(name).mid(open + 1, name.size() - open - 2).toInt() : 0;
+    return array ? name.left(open) : name;
 }
 
 // The child window a loaded form lives in, or the form itself.
@@ -310,7 +315,7 @@ void MDIFormMain::BuildToolbar()
             Global::RunGuarded([&] { MDIToolbar_ButtonClick(key); });
         });
         m_toolbarButtons.append(button);
-        m_items.insert(name, button);
+        AddItem(name, button, QString::fromLatin1(def.command));
     }
     m_toolbar->setToolButtonStyle(Qt::ToolButtonTextUnderIcon);
 }
@@ -425,11 +430,23 @@ void MDIFormMain::RefreshItem(QAction *action)
     action->setEnabled(action->property("ruleEnabled").toBool() && available);
 }
 
+void MDIFormMain::AddItem(const QString &name, QAction *action, const QString &command)
+{
+    m_items.insert(name, action);
+    const QString key = command.isEmpty() ? name : command;
+    m_itemsByHandler.insert(key, action);
+    const QString base = BaseName(key);
+    if (base != key)
+        m_itemsByHandler.insert(base, action);
+}
+
 void MDIFormMain::SetItemHandler(const QString &name, const std::function<void(int)> &handler)
 {
     m_handlers.insert(name, handler);
-    for (QAction *action : std::as_const(m_items))
-        RefreshItem(action);
+    // Only the items this name reaches can change.
+    const auto [first, last] = m_itemsByHandler.equal_range(name);
+    for (auto it = first; it != last; ++it)
+        RefreshItem(it.value());
 }
 
 bool MDIFormMain::HasItemHandler(const QString &name) const

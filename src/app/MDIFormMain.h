@@ -227,6 +227,8 @@ private:
     void ConnectHandlers();
     void Dispatch(QAction *action);
     void RefreshItem(QAction *action);
+    // Lists a new item under its name and under the handler names that reach it.
+    void AddItem(const QString &name, QAction *action, const QString &command = QString());
     void ShowWindowList();
     // The online or offline states of the items and of the mode panel.
     void ShowComStatusItems(bool on);
@@ -296,6 +298,9 @@ private:
     QTimer m_clock;
 
     QHash<QString, QAction *> m_items;
+    // The items a handler name reaches (command or name, and its array's base
+    // name): a new handler refreshes only those.
+    QMultiHash<QString, QAction *> m_itemsByHandler;
     QHash<QString, QMenu *> m_menus;
     QHash<QString, std::function<void(int)>> m_handlers;
     QList<QAction *> m_windowListActions;

@@ -271,7 +271,7 @@ void MDIFormMain::BuildMenus()
         action->setProperty("ruleEnabled", true);
         if (def.flags & (Hidden | PopupOnly))
             action->setVisible(false);
-        m_items.insert(name, action);
+        AddItem(name, action);
         RefreshItem(action);
     }
 }
