@@ -21,6 +21,15 @@ public:
         m_register = quint16(m_table[index] ^ (m_register >> 8));
     }
     void CrcRevReset() { m_register = 0xFFFFu; }
+    // The CRC of the bytes from a reset register; this object's register stays
+    // as it is, so one shared table serves every frame without a copy.
+    quint16 Of(const char *bytes, qsizetype size) const
+    {
+        quint16 r = 0xFFFFu;
+        for (qsizetype i = 0; i < size; ++i)
+            r = quint16(m_table[(r ^ quint8(bytes[i])) & 0xFFu] ^ (r >> 8));
+        return r;
+    }
 
 private:
     std::array<quint16, 256> m_table{};

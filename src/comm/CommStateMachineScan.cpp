@@ -11,7 +11,7 @@
 #include "ParameterNumbers.h"
 #include "ProcessOrderState.h"
 #include "DataLogger.h"
-
+#include "RtuFrame.h"
 
 bool CommStateMachine::stateOnlineIdle()
 {
@@ -100,12 +100,13 @@ bool CommStateMachine::stateScanResponse()
     }
     const int start = device->ScanList(m_scanIndex, 0);
     const int count = device->ScanList(m_scanIndex, 1);
+    const QByteArray frame = m_master.mbRxFrame();
     for (int i = 0; i < count; ++i) {
         const int n = start + i;
         // A held or pending write keeps the program's value.
         if (device->ParamWriteFlag(n) != WriteFlagNone)
             continue;
-        qint32 v = replyRegister(i);
+        qint32 v = qint16(RtuFrame::ReplyRegister(frame, i));
         if (v < 0 && device->IsType(AttrUnsigned16, n))
             v += 65536;
         device->SetParamUpdate(n, v);

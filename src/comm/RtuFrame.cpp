@@ -31,11 +31,7 @@ QByteArray head(quint8 slave, quint8 function)
 
 quint16 Crc(const char *bytes, qsizetype size)
 {
-    ClassCrc crc = table();
-    crc.CrcRevReset();
-    for (qsizetype i = 0; i < size; ++i)
-        crc.CrcRevUpdate(qint16(quint8(bytes[i])));
-    return quint16(crc.CRC());
+    return table().Of(bytes, size);
 }
 
 QByteArray WithCrc(QByteArray body)

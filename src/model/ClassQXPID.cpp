@@ -15,6 +15,7 @@
 #include <QSqlError>
 #include <QSqlQuery>
 #include <QVariant>
+#include <utility>
 
 namespace {
 
@@ -235,21 +236,21 @@ void ClassQXPID::SetParamValue(int index, qint32 value)
 void ClassQXPID::SetParamUpdate(int index, qint32 value)
 {
     CheckIndex(index);
-    if (m_paramWriteFlag[index] != WriteFlagNone)
+    // Read without detaching: most values of a scan are unchanged.
+    if (std::as_const(m_paramWriteFlag)[index] != WriteFlagNone)
         return;
-    if (m_paramValue[index] == value)
+    const qint32 previous = std::as_const(m_paramValue)[index];
+    if (previous == value)
         return;
-    const qint32 previous = m_paramValue[index];
     StoreParamValue(index, value);
     ApplyParamDependencies(index, previous);
 }
 
 // ---------------------------------------------------------------- properties
 
-void ClassQXPID::CheckIndex(int index) const
+void ClassQXPID::RaiseIndexOutOfRange() const
 {
-    if (index < 0 || index >= m_paramValue.size())
-        throw AppError::SubscriptOutOfRange(ErrorSource());
+    throw AppError::SubscriptOutOfRange(ErrorSource());
 }
 
 QString ClassQXPID::ErrorSource() const

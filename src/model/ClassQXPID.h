@@ -185,7 +185,13 @@ private:
     void BuildWriteList();
     bool IsWriteExcluded(int n) const;
 
-    void CheckIndex(int index) const;
+    // Every parameter access checks its number: the check stays inline, the raise does not.
+    void CheckIndex(int index) const
+    {
+        if (index < 0 || index >= m_paramValue.size())
+            RaiseIndexOutOfRange();
+    }
+    [[noreturn]] void RaiseIndexOutOfRange() const;
     QString ErrorSource() const;
 
     // Factory copy, loaded once.
