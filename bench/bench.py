@@ -247,8 +247,8 @@ class Bench:
         ours_rate = statistics.median(x[1] for x, _ in results)
         peer_rate = statistics.median(y[1] for _, y in results)
         # The poll cycle: nothing on the wire may differ from the poller's.
-        cycle = "scan cycle %+.1f%% vs the poller (%.3f vs %.3f scans/s)" % (100 * (peer_rate / ours_rate - 1),
-                                                                             ours_rate, peer_rate)
+        cycle = "scan cycle %+.2f%% against the poller's (%.3f vs %.3f scans/s)" % (
+            100 * (peer_rate / ours_rate - 1), ours_rate, peer_rate)
         self.add("CPU online, main window only, per transaction", ours, peer_us, "us", 1.5, ratios, cycle)
 
     def startup(self):
