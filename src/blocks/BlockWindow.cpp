@@ -31,13 +31,16 @@ QSize Px(const QSize &t) { return QSize(Px(t.width()), Px(t.height())); }
 
 namespace {
 // A label too short for its text grows away from the box it names: leftwards
-// when it stands right-aligned to the left of the box, else rightwards.
+// when it stands right-aligned to the left of the box, both ways when it is
+// centred, else rightwards.
 QRect FittedLabel(QRect place, int needed, Qt::Alignment align)
 {
     if (needed <= place.width())
         return place;
     if (align & Qt::AlignRight)
         place.setLeft(qMax(0, place.right() + 1 - needed));
+    else if (align & Qt::AlignHCenter)
+        place = QRect(qMax(0, place.center().x() - needed / 2), place.top(), needed, place.height());
     else
         place.setWidth(needed);
     return place;

@@ -39,7 +39,9 @@ BlockDesign BlockDesigns::Timer()
         column("Input", 2040),
         BlockRow::Above(QStringLiteral("Output"), 6480, 960, 975, 285, 1200),
         BlockRow::Above(QStringLiteral("Timer"), 6480, 1860, 975, 285, 1200),
-        BlockRow::Below(QStringLiteral("Timer Status"), 4740, 1920, 735, 285, 1260),
+        // Centred under its box, across the whole symbol, so it stays inside.
+        {QStringLiteral("Timer Status"), QRect(4740, 1920, 735, 285), QRect(4230, 2220, 1755, 225),
+         Qt::AlignHCenter | Qt::AlignTop},
     };
     d.closeAt = QPoint(6480, 2400);
     d.helpAt = QPoint(4680, 2790);

@@ -63,6 +63,8 @@ FormIOSimulator::FormIOSimulator(QWidget *parent) : QWidget(parent)
     m_comboAnalog->setObjectName(QStringLiteral("ComboAnalogInput"));
     m_scrollAnalog = new QScrollBar(Qt::Horizontal, analog);
     m_scrollAnalog->setObjectName(QStringLiteral("HScrollAnalogInputStatus"));
+    // A track as long as the frequency inputs' to set a level by hand.
+    m_scrollAnalog->setMinimumWidth(2550 / 15);
     m_labelAnalog = new QLabel(analog);
     m_labelAnalog->setObjectName(QStringLiteral("LabelAnalogInputStatus"));
     auto *analogLayout = new QGridLayout(analog);

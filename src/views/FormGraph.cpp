@@ -14,6 +14,7 @@
 #include "ParamDrop.h"
 #include "TextBoxFunctions.h"
 #include "Vb.h"
+#include "WindowFit.h"
 #include "WholeFile.h"
 
 #include <QAction>
@@ -287,6 +288,7 @@ void FormGraph::ShowChannel(int channel)
     const QString text = QStringLiteral("(%1) %2").arg(n).arg(name);
     Panel(channel)->setText(text);
     Panel(channel)->setToolTip(text);
+    GrowTo(LeastSize());
     SetPanelEnabled(channel, true);
     Series(channel)->setVisible(true);
     TextValueScale(channel)->setEnabled(true);
@@ -659,12 +661,41 @@ void FormGraph::Layout()
     for (int c = 0; c < Channels; ++c) {
         QFrame *frame = m_frames[size_t(c)];
         frame->setGeometry(c * panelWidth, Px(840), panelWidth, Px(615));
-        m_labelMaxScale[size_t(c)]->setGeometry(Px(60), Px(165), Px(500), Px(285));
-        m_textValueScale[size_t(c)]->setGeometry(Px(600), Px(150), qMax(20, panelWidth - Px(700)), Px(315));
+        QLabel *label = m_labelMaxScale[size_t(c)];
+        label->setGeometry(Px(60), Px(165), qMax(Px(500), label->sizeHint().width()), Px(285));
+        const int boxLeft = qMax(Px(600), label->geometry().right() + 5);
+        m_textValueScale[size_t(c)]->setGeometry(boxLeft, Px(150), qMax(20, panelWidth - boxLeft - Px(100)), Px(315));
     }
     m_cursorMinLeft = kChartLeft + kMargin - kCursorWidth;
     m_cursorMaxLeft = kChartLeft + m_chartWidth - kMargin;
     CursorsFromTags();
+}
+
+QSize FormGraph::LeastSize() const
+{
+    int panel = 0;
+    for (const QLabel *p : m_panels) {
+        // The text between the panel's frame and its indent on both sides.
+        const int indent = p->fontMetrics().horizontalAdvance(QLatin1Char('x')) / 2;
+        panel = qMax(panel, p->fontMetrics().horizontalAdvance(p->text()) + 2 * (p->frameWidth() + indent) + 2);
+    }
+    return {qMax(Px(7000), Channels * panel), Px(3500)};
+}
+
+void FormGraph::GrowTo(const QSize &least)
+{
+    // The frame holds the window to its least size from then on.
+    if (minimumSize() != least)
+        setMinimumSize(least);
+    if (width() >= least.width() && height() >= least.height())
+        return;
+    QWidget *frame = parentWidget() && qobject_cast<QMdiSubWindow *>(parentWidget()) ? parentWidget() : this;
+    frame->resize(frame->size() + least.expandedTo(size()) - size());
+    if (frame != this)
+        resize(least.expandedTo(size()));
+    // Grown by a new channel's name, it stays inside its area.
+    if (auto *sub = qobject_cast<QMdiSubWindow *>(frame); sub && sub->mdiArea() && sub->isVisible())
+        WindowFit::FitInside(sub, sub->mdiArea());
 }
 
 void FormGraph::resizeEvent(QResizeEvent *event)
@@ -672,14 +703,7 @@ void FormGraph::resizeEvent(QResizeEvent *event)
     QWidget::resizeEvent(event);
     if (isMinimized())
         return;
-    // Never smaller than 7000 x 3500 twips.
-    const QSize least(Px(7000), Px(3500));
-    if (width() < least.width() || height() < least.height()) {
-        QWidget *frame = parentWidget() && qobject_cast<QMdiSubWindow *>(parentWidget()) ? parentWidget() : this;
-        frame->resize(frame->size() + least.expandedTo(size()) - size());
-        if (frame != this)
-            resize(least.expandedTo(size()));
-    }
+    GrowTo(LeastSize());
     Layout();
 }
 

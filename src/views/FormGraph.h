@@ -122,6 +122,10 @@ private:
     void CursorsFromTags();
     void SetPanelEnabled(int channel, bool enabled);
     void Layout();
+    // The smallest size the window takes: 7000 x 3500 twips, wider where a
+    // channel's name needs it (the panels share the width alike).
+    QSize LeastSize() const;
+    void GrowTo(const QSize &least);
 
     QChartView *m_chartView = nullptr;
     QChart *m_chart = nullptr;

@@ -25,6 +25,7 @@
 #include <QMenu>
 #include <QMimeData>
 #include <QMouseEvent>
+#include <QStyle>
 #include <QTimer>
 #include <QTreeWidget>
 #include <QVBoxLayout>
@@ -72,7 +73,7 @@ FormWatch::FormWatch(QWidget *parent)
     auto *layout = new QVBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);
     layout->addWidget(m_list);
-    resize(5000 / kPixel, 3000 / kPixel);
+    resize(sizeHint());
 
     m_timer = new QTimer(this);
     m_timer->setInterval(1000);
@@ -81,6 +82,14 @@ FormWatch::FormWatch(QWidget *parent)
 }
 
 FormWatch::~FormWatch() = default;
+
+QSize FormWatch::sizeHint() const
+{
+    int width = 2 * m_list->frameWidth() + m_list->style()->pixelMetric(QStyle::PM_ScrollBarExtent, nullptr, m_list);
+    for (int c = ColTag; c <= ColValue; ++c)
+        width += m_list->columnWidth(c);
+    return {qMax(5000 / kPixel, width), 3000 / kPixel};
+}
 
 QString FormWatch::ItemKey(const QTreeWidgetItem *item) { return item ? item->data(0, kKeyRole).toString() : QString(); }
 

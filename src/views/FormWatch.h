@@ -79,6 +79,9 @@ public:
     static ClassArvexQXDevices *DeviceCollectionOf(const QString &deviceType);
     static QString NotFoundText() { return QStringLiteral("Device not found!"); }
 
+    // The size a new window opens with: wide enough for the Value column.
+    QSize sizeHint() const override;
+
 protected:
     void closeEvent(QCloseEvent *event) override;
     void keyReleaseEvent(QKeyEvent *event) override;
