@@ -8,10 +8,9 @@ packages=(
   qt6-base-dev qt6-base-dev-tools qt6-serialport-dev qt6-charts-dev libqt6opengl6-dev
   libqt6sql6-sqlite libgl-dev
   sqlite3 python3 python3-pymodbus socat poppler-utils
+  # The real mouse gestures run on a virtual display (scripts/with-display.sh).
+  xvfb
 )
-if [ "${ARVEX_WITH_DISPLAY:-}" = 1 ]; then
-  packages+=(xvfb xauth)
-fi
 if [ "${1:-}" = --list ]; then
   printf '%s\n' "${packages[@]}"
   exit 0
