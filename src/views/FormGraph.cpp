@@ -170,6 +170,8 @@ FormGraph::FormGraph(QWidget *parent)
     for (int i = 0; i < 3; ++i) {
         m_labelScale[size_t(i)] = new QLabel(QString::fromLatin1(scaleTexts[i]), this);
         m_labelScale[size_t(i)]->setAlignment(Qt::AlignRight | Qt::AlignTop);
+        // Drops and cursor drags on the chart go through where a label lies over it.
+        m_labelScale[size_t(i)]->setAttribute(Qt::WA_TransparentForMouseEvents);
     }
 
     m_picture1 = new QWidget(this);
@@ -643,7 +645,9 @@ void FormGraph::Layout()
     if (kPanelHeight + 700 < height)
         m_chartHeight = height - kPanelHeight - 700;
     m_chartView->setGeometry(Px(kChartLeft), 0, Px(m_chartWidth), Px(m_chartHeight));
-    const int labelWidth = Px(kChartLeft) - 2;
+    // A long scale ("-32767") reaches over the chart's empty margin, left of
+    // its plot.
+    const int labelWidth = Px(kChartLeft + kMargin) - 2;
     m_labelScale[0]->setGeometry(0, 0, labelWidth, Px(285));
     m_labelScale[2]->setGeometry(0, Px(m_chartHeight - 400), labelWidth, Px(285));
     m_labelScale[1]->setGeometry(0, (m_labelScale[0]->y() + m_labelScale[2]->y()) / 2, labelWidth, Px(285));
@@ -684,17 +688,23 @@ QSize FormGraph::LeastSize() const
 
 void FormGraph::GrowTo(const QSize &least)
 {
-    // The frame holds the window to its least size from then on.
+    const QSize grow = least.expandedTo(size()) - size();
+    auto *sub = qobject_cast<QMdiSubWindow *>(parentWidget());
+    const QSize frame = sub ? sub->size() - size() : QSize();
+    // The window, and its frame, keep the least size from then on.
     if (minimumSize() != least)
         setMinimumSize(least);
-    if (width() >= least.width() && height() >= least.height())
+    if (sub)
+        sub->setMinimumSize(least + frame);
+    if (grow.isNull())
         return;
-    QWidget *frame = parentWidget() && qobject_cast<QMdiSubWindow *>(parentWidget()) ? parentWidget() : this;
-    frame->resize(frame->size() + least.expandedTo(size()) - size());
-    if (frame != this)
-        resize(least.expandedTo(size()));
+    if (!sub) {
+        resize(size() + grow);
+        return;
+    }
+    sub->resize(sub->size().expandedTo(least + frame));
     // Grown by a new channel's name, it stays inside its area.
-    if (auto *sub = qobject_cast<QMdiSubWindow *>(frame); sub && sub->mdiArea() && sub->isVisible())
+    if (sub->mdiArea() && sub->isVisible())
         WindowFit::FitInside(sub, sub->mdiArea());
 }
 

@@ -14,6 +14,9 @@ namespace TestMain {
 void PrepareEnvironment(const QString &root);
 // The sandbox root of this test run.
 QString SandboxRoot();
+// On the headless platform, one screen of this size instead of its default
+// 800 x 600 (call after PrepareEnvironment, before the application exists).
+void UseScreen(int width, int height);
 }
 
 #define ARVEX_TEST_MAIN(TestObject)                                        \
@@ -28,4 +31,20 @@ QString SandboxRoot();
         const int rc = QTest::qExec(&tc, argc, argv);                      \
         Global::SetMessageHost(nullptr);                                   \
         return rc;                                                         \
+    }
+
+// The same on a headless screen of the size given (a 1280 x 800 desktop).
+#define ARVEX_TEST_MAIN_ON_SCREEN(TestObject, width, height)                                                           \
+    int main(int argc, char *argv[])                                                                                   \
+    {                                                                                                                  \
+        QTemporaryDir sandbox;                                                                                         \
+        TestMain::PrepareEnvironment(sandbox.path());                                                                  \
+        TestMain::UseScreen(width, height);                                                                            \
+        QApplication app(argc, argv);                                                                                  \
+        Global::SetMessageHost(&ScriptedMessages::Instance());                                                         \
+        TestObject tc;                                                                                                 \
+        QTEST_SET_MAIN_SOURCE_PATH                                                                                     \
+        const int rc = QTest::qExec(&tc, argc, argv);                                                                  \
+        Global::SetMessageHost(nullptr);                                                                               \
+        return rc;                                                                                                     \
     }
