@@ -115,6 +115,7 @@ private slots:
         const int frequency = sim->HScrollFreqInputStatus(1)->width();
         QVERIFY2(analog >= 150 && analog * 3 >= frequency * 2,
                  qPrintable(QStringLiteral("%1 beside %2").arg(analog).arg(frequency)));
+        QVERIFY(SaveScreenshot(sim->parentWidget(), QStringLiteral("io-simulator")));
     }
 
     void inputsWrite()

@@ -3,6 +3,7 @@
 // and where new windows open: child windows wholly inside the main window's
 // area, the watch dialog by its watch window.
 
+#include "BlockControls.h"
 #include "BlockMenuFixture.h"
 #include "FormIOSimulator.h"
 #include "FormViewParameters.h"
@@ -129,14 +130,24 @@ private slots:
     void newWindowsOpenInsideTheArea()
     {
         Start();
+        const auto allInside = [this] {
+            const QRect area = Area()->viewport()->rect();
+            for (QMdiSubWindow *sub : Shown(Area()))
+                QVERIFY2(area.contains(sub->geometry()), qPrintable(sub->windowTitle()));
+        };
+        for (const char *item : {"mnuPIDLoop(1)", "mnuAux", "mnuPIDQXBlockSum(1)", "mnuQXAccelDecel(1)"})
+            Main()->MenuItem(QLatin1String(item))->trigger();
+        allInside();
+        if (!qEnvironmentVariableIsEmpty("ARVEXQX_SCREENSHOTS")) {
+            BlockWindow *last = Active(Main());
+            QTRY_VERIFY(!last->Text1(0)->text().isEmpty()); // the first refresh
+            QVERIFY(SaveScreenshot(Main(), QStringLiteral("block-windows")));
+        }
         for (const char *item : {"mnuBlockAnalogInputsAll", "mnuDebugShowall", "mnuToolsIOSimulator",
                                  "mnuListParameters(0)", "mnuGraph", "mnuToolsWatchNew", "mnuProcessOrder"})
             Main()->MenuItem(QLatin1String(item))->trigger();
-        QTRY_VERIFY(FormViewParameters::Loaded() && Area()->subWindowList().size() >= 14);
-        const QRect area = Area()->viewport()->rect();
-        for (QMdiSubWindow *sub : Shown(Area()))
-            QVERIFY2(area.contains(sub->geometry()), qPrintable(sub->windowTitle()));
-        QVERIFY(SaveScreenshot(Main(), QStringLiteral("block-windows")));
+        QTRY_VERIFY(FormViewParameters::Loaded() && Area()->subWindowList().size() >= 18);
+        allInside();
     }
 
     void largerThanTheArea()
@@ -144,6 +155,7 @@ private slots:
         Start(QSize(640, 420));
         Main()->MenuItem(QStringLiteral("mnuInternalLinks"))->trigger();
         Main()->MenuItem(QStringLiteral("mnuListParameters(0)"))->trigger();
+        Main()->MenuItem(QStringLiteral("mnuPIDLoop(1)"))->trigger();
         const QRect area = Area()->viewport()->rect();
         for (QMdiSubWindow *sub : Shown(Area())) {
             // What may shrink does, down to what it must show; the rest scrolls.
@@ -154,6 +166,10 @@ private slots:
         }
         QMdiSubWindow *list = qobject_cast<QMdiSubWindow *>(FormViewParameters::Loaded()->parentWidget());
         QVERIFY(list->height() <= area.height());
+        if (!qEnvironmentVariableIsEmpty("ARVEXQX_SCREENSHOTS")) {
+            QTRY_VERIFY(!Active(Main())->Text1(0)->text().isEmpty()); // the first refresh
+            QVERIFY(SaveScreenshot(Main(), QStringLiteral("child-window-scrolls")));
+        }
     }
 
     // The watch dialog opens by its watch window, on the screen.
