@@ -55,6 +55,15 @@ int CaptionWidth(const QWidget *window)
 
 void WidenToCaption(QWidget *window)
 {
+    if (auto *sub = qobject_cast<QMdiSubWindow *>(window->parentWidget())) {
+        const int needed = CaptionWidth(sub);
+        if (sub->width() < needed) {
+            sub->resize(needed, sub->height());
+            if (sub->mdiArea() && sub->isVisible())
+                FitInside(sub, sub->mdiArea());
+        }
+        return;
+    }
     const int needed = CaptionWidth(window);
     if (window->minimumWidth() == window->maximumWidth()) {
         if (window->width() < needed)

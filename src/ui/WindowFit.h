@@ -21,7 +21,7 @@ QRect ClampToScreen(const QRect &wanted, const QWidget *widget);
 int CaptionWidth(const QWidget *window);
 
 // Makes the window at least as wide as its caption needs (a fixed-size window
-// stays fixed, only wider).
+// stays fixed, only wider). A child window's frame grows instead, inside its area.
 void WidenToCaption(QWidget *window);
 
 // Lays the visible, not minimised child windows of the area one above the

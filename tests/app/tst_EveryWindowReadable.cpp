@@ -17,6 +17,7 @@
 #include "FormReadWritePrompt.h"
 #include "FormSelectCommMode.h"
 #include "FormVersionConflict.h"
+#include "FormVirtualSignalInput.h"
 #include "FormWatch.h"
 #include "MainWindowFixture.h"
 #include "NetworkWindows.h"
@@ -76,8 +77,6 @@ QStringList Look(QWidget *window, MDIFormMain *main, const QString &state = QStr
     for (const QString &p : TextFit::Problems(window))
         problems.append(name + QStringLiteral(": ") + p);
     if (auto *sub = qobject_cast<QMdiSubWindow *>(window->parentWidget())) {
-        if (!sub->contentsRect().contains(window->geometry()))
-            problems.append(name + QStringLiteral(": its frame cuts it"));
         const QRect area = main->MdiArea()->viewport()->rect();
         if (!area.contains(sub->geometry()))
             problems.append(name
@@ -305,6 +304,12 @@ private slots:
                 problems += Look(graph, Main(), QStringLiteral("five channels"));
             } else if (auto *input = qobject_cast<VirtualInputWindow *>(w)) {
                 input->CommandConfigure()->click();
+                // A destination with a long name: the caption still shows whole.
+                if (auto *signal = qobject_cast<FormVirtualSignalInput *>(input)) {
+                    signal->SetDestinationTag(376);
+                    signal->HScrollSignal_Change();
+                    problems += Look(signal, Main(), QStringLiteral("long caption"));
+                }
             } else if (auto *network = qobject_cast<FormNetwork *>(w)) {
                 network->CommandFindDevices_Click();
             } else if (auto *checkout = qobject_cast<FormCheckOutMain *>(w)) {

@@ -1,6 +1,7 @@
 // The readability check used by the window tests: it finds cut labels, wrapped
 // labels short of a line, cut buttons and group titles, texts running out of
-// their container and overlapping text widgets, and passes a sound layout.
+// their container, overlapping text widgets, captions cut in their title bar
+// and child windows cut by their frame, and passes a sound layout.
 
 #include "TestMain.h"
 #include "TextFit.h"
@@ -9,6 +10,8 @@
 #include <QGroupBox>
 #include <QLabel>
 #include <QLineEdit>
+#include <QMdiArea>
+#include <QMdiSubWindow>
 #include <QPushButton>
 #include <QVBoxLayout>
 
@@ -111,6 +114,40 @@ private slots:
         QCOMPARE(problems.size(), 1);
         QVERIFY(problems.first().startsWith(QLatin1String("overlap:")));
         QVERIFY(problems.first().contains(QLatin1String("surface speed")));
+    }
+
+    // A caption too long for its window's title bar, alone and as a child
+    // window; a child window whose frame is smaller than the window.
+    void captionsAndFramesAreFound()
+    {
+        const QString caption = QStringLiteral("Arvex QX 1 : (376) Roll 2 Delayed Tension Enable=False");
+        QWidget top;
+        top.setWindowTitle(caption);
+        top.resize(160, 60);
+        top.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&top));
+        QStringList problems = TextFit::Problems(&top);
+        QCOMPARE(problems.size(), 1);
+        QVERIFY2(problems.first().startsWith(QLatin1String("caption")), qPrintable(problems.first()));
+        top.resize(top.fontMetrics().horizontalAdvance(caption) * 2 + 200, 60);
+        QVERIFY(TextFit::Problems(&top).isEmpty());
+
+        QMdiArea area;
+        area.resize(900, 600);
+        auto *form = new QWidget;
+        form->setWindowTitle(caption);
+        QMdiSubWindow *sub = area.addSubWindow(form);
+        area.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&area));
+        sub->setGeometry(0, 0, 160, 120);
+        QCOMPARE(TextFit::Problems(form).size(), 1);
+        sub->setGeometry(0, 0, 800, 120);
+        QVERIFY(TextFit::Problems(form).isEmpty());
+        form->setMinimumSize(900, 200); // larger than its frame now
+        sub->setGeometry(0, 0, 800, 120);
+        problems = TextFit::Problems(form);
+        QCOMPARE(problems.size(), 1);
+        QVERIFY2(problems.first().contains(QLatin1String("frame cuts")), qPrintable(problems.first()));
     }
 };
 

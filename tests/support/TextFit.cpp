@@ -9,12 +9,15 @@
 #include <QGroupBox>
 #include <QLabel>
 #include <QLineEdit>
+#include <QApplication>
 #include <QMdiArea>
+#include <QMdiSubWindow>
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QRadioButton>
 #include <QStyle>
 #include <QStyleOption>
+#include <QStyleOptionTitleBar>
 #include <QTextDocument>
 #include <QTextEdit>
 #include <QToolButton>
@@ -248,6 +251,33 @@ bool IsAncestor(const QWidget *a, const QWidget *b)
     return false;
 }
 
+// Why the window's caption does not show whole in its title bar, as the
+// style lays a title bar out for the window's flags (a child window's frame,
+// else the frame a window manager would draw at the window's width).
+QString CaptionProblem(const QWidget *window)
+{
+    const QWidget *frame = window;
+    if (auto *sub = qobject_cast<const QMdiSubWindow *>(window->parentWidget()))
+        frame = sub;
+    else if (!window->isWindow())
+        return {};
+    if (window->windowTitle().isEmpty())
+        return {};
+    QStyleOptionTitleBar opt;
+    opt.initFrom(frame);
+    opt.text = window->windowTitle();
+    opt.titleBarFlags = frame->windowFlags();
+    opt.titleBarState = int(frame->windowState());
+    opt.subControls = QStyle::SC_All;
+    const int height = frame->style()->pixelMetric(QStyle::PM_TitleBarHeight, &opt, frame);
+    opt.rect = QRect(0, 0, frame->width(), height);
+    const QRect label = frame->style()->subControlRect(QStyle::CC_TitleBar, &opt, QStyle::SC_TitleBarLabel, frame);
+    const int needs = QFontMetrics(QApplication::font("QMdiSubWindowTitleBar")).horizontalAdvance(opt.text);
+    if (needs > label.width() + Slack)
+        return QStringLiteral("caption \"%1\" cut: needs %2, has %3").arg(opt.text).arg(needs).arg(label.width());
+    return {};
+}
+
 } // namespace
 
 QRect TextRect(const QWidget *w)
@@ -264,6 +294,15 @@ QRect TextRect(const QWidget *w)
 QStringList Problems(const QWidget *window)
 {
     QStringList problems;
+    if (const QString caption = CaptionProblem(window); !caption.isEmpty())
+        problems.append(caption);
+    if (auto *sub = qobject_cast<const QMdiSubWindow *>(window->parentWidget()))
+        if (!sub->contentsRect().contains(window->geometry()))
+            problems.append(QStringLiteral("the child window's frame cuts it: %1x%2 in %3x%4")
+                                .arg(window->width())
+                                .arg(window->height())
+                                .arg(sub->contentsRect().width())
+                                .arg(sub->contentsRect().height()));
     QList<const QWidget *> widgets;
     Collect(window, window, widgets);
 

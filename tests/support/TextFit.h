@@ -1,7 +1,8 @@
 #pragma once
 // Whether a window's texts can be read: every visible label, button and group
-// box title fits its widget (a word-wrapped label by its height for its width)
-// and no two visible text widgets of the window overlap.
+// box title fits its widget (a word-wrapped label by its height for its width),
+// no two visible text widgets of the window overlap, the window's caption
+// shows whole in its title bar, and a child window is not cut by its frame.
 
 #include <QRect>
 #include <QString>
