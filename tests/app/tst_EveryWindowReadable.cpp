@@ -89,7 +89,7 @@ QStringList Look(QWidget *window, MDIFormMain *main, const QString &state = QStr
                                   .arg(area.height()));
     } else if (window->isWindow()) {
         const QRect screen = window->screen()->availableGeometry();
-        if (!screen.contains(window->geometry()))
+        if (!screen.contains(window->frameGeometry()))
             problems.append(name + QStringLiteral(": lies beyond the screen"));
     }
     return problems;
@@ -174,12 +174,12 @@ private slots:
         Reset();
         win = std::make_unique<Window>();
         QVERIFY(win->Start(QStringLiteral("/DEBUG /FIRMWARE /CHECKOUT")));
-        // The whole desktop, as maximised (a bare X display has no window
-        // manager to maximise it).
+        // Maximised; a bare X display has no window manager to do it.
         QCOMPARE(Main()->screen()->size(), QSize(1280, 800));
-        Main()->setGeometry(Main()->screen()->availableGeometry());
-        Main()->show();
+        Main()->showMaximized();
         QVERIFY(QTest::qWaitForWindowExposed(Main()));
+        if (Main()->frameGeometry() != Main()->screen()->availableGeometry())
+            Main()->setGeometry(Main()->screen()->availableGeometry());
         for (QWidget *w : ShownWindows(Main()))
             startWindows.append(w);
     }
@@ -201,10 +201,11 @@ private slots:
         QVERIFY2(left.isEmpty(), qPrintable(left.join(QStringLiteral(", "))));
     }
 
-    // What the start-up opened: with /CHECKOUT, the checkout window.
+    // The main window, and what the start-up opened: with /CHECKOUT, the
+    // checkout window.
     void startUp()
     {
-        QStringList problems;
+        QStringList problems = Look(Main(), Main());
         QVERIFY(!startWindows.isEmpty());
         for (const QPointer<QWidget> &w : std::as_const(startWindows))
             if (w)
