@@ -57,6 +57,17 @@ class TestMouseGestures : public QObject
 
     Window *win = nullptr;
 
+    // Two block windows from their menu items, tiled side by side.
+    QPair<BlockWindow *, BlockWindow *> SideBySide(const char *first, const char *second)
+    {
+        (*win)->MenuItem(QLatin1String(first))->trigger();
+        BlockWindow *a = Active(win->w.get());
+        (*win)->MenuItem(QLatin1String(second))->trigger();
+        BlockWindow *b = Active(win->w.get());
+        (*win)->MenuItem(QStringLiteral("mnuWindowTileVertical"))->trigger();
+        return {a, b};
+    }
+
 private slots:
     void initTestCase()
     {
@@ -84,12 +95,8 @@ private slots:
     void labelOntoLabel()
     {
         ClassQXPID *device = win->Device();
-        (*win)->TriggerItem(QStringLiteral("mnuPIDLoop(1)"));
-        BlockWindow *one = Active(win->w.get());
-        (*win)->TriggerItem(QStringLiteral("mnuPIDLoop(2)"));
-        BlockWindow *two = Active(win->w.get());
+        const auto [one, two] = SideBySide("mnuPIDLoop(1)", "mnuPIDLoop(2)");
         QVERIFY(one && two);
-        (*win)->TriggerItem(QStringLiteral("mnuWindowTileVertical"));
         BlockLabel *from = one->Label1(1); // (353) Prop Gain
         BlockLabel *onto = two->Label1(1); // (471) Prop Gain
         QVERIFY(Shows(from) && Shows(onto));
@@ -118,12 +125,8 @@ private slots:
     {
         ClassQXPID *device = win->Device();
         QCOMPARE(device->ParamValue(39), 0);
-        (*win)->TriggerItem(QStringLiteral("mnuBlockAnalogInput(1)"));
-        BlockWindow *input = Active(win->w.get());
-        (*win)->TriggerItem(QStringLiteral("mnuPIDLoop(1)"));
-        BlockWindow *loop = Active(win->w.get());
+        const auto [input, loop] = SideBySide("mnuBlockAnalogInput(1)", "mnuPIDLoop(1)");
         QVERIFY(input && loop);
-        (*win)->TriggerItem(QStringLiteral("mnuWindowTileVertical"));
         QWidget *icon = input->LinkLine(0);
         BlockLabel *setpoint = loop->Label1(7);
         QCOMPARE(setpoint->Tag(), 359);

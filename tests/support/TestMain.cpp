@@ -30,7 +30,7 @@ QString SandboxRoot() { return g_root; }
 
 void UseScreen(int width, int height)
 {
-    if (qgetenv("QT_QPA_PLATFORM") != "offscreen")
+    if (width <= 0 || height <= 0 || qgetenv("QT_QPA_PLATFORM") != "offscreen")
         return;
     const QString config = g_root + QStringLiteral("/screen.json");
     QFile file(config);
