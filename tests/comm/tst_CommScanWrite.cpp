@@ -264,19 +264,35 @@ private slots:
         QCOMPARE(rig.machine->TimeoutErrors(), qint16(0));
     }
 
-    // A single write given up at the level is not sent again.
+    // A single write the line lost up to the level stays pending: the polls
+    // keep the program's value and the first good one sends it again. One
+    // the controller refuses is given up and its value comes back.
+    void singleWriteGivenUp_data()
+    {
+        QTest::addColumn<int>("kind");
+        QTest::addColumn<int>("times");
+        QTest::addColumn<bool>("kept");
+        QTest::newRow("no answer") << int(SimFault::NoAnswer) << 3 << true;
+        QTest::newRow("CRC errors") << int(SimFault::CrcError) << 3 << true;
+        QTest::newRow("exception") << int(SimFault::Exception) << 1 << false;
+    }
     void singleWriteGivenUp()
     {
+        QFETCH(int, kind);
+        QFETCH(int, times);
+        QFETCH(bool, kept);
         ClassQXPID *set = rig.OnlineWithFirstPolls();
         QVERIFY(set);
-        rig.FaultOn([](const QByteArray &f) { return Parse(f).function == 16; }, SimFault::Make(SimFault::NoAnswer), 3);
+        rig.FaultOn([](const QByteArray &f) { return Parse(f).function == 16; },
+                    SimFault::Make(SimFault::Kind(kind), MB_EX_ILLEGAL_DATA_VALUE), times);
         set->SetParamValue(309, 55);
         QTRY_COMPARE(rig.host.commErrors.size(), 1);
-        QCOMPARE(set->ParamWriteFlag(309), qint32(WriteFlagNone));
         QVERIFY(rig.MorePolls(1, 250, 125, 2));
-        QCOMPARE(rig.CountOf(WriteRequest(1, 309, {55})), 3);
-        // The controller's value comes back with the polls.
-        QCOMPARE(set->ParamValue(309), 10000);
+        QCOMPARE(set->ParamWriteFlag(309), qint32(WriteFlagNone));
+        QCOMPARE(rig.CountOf(WriteRequest(1, 309, {55})), kept ? times + 1 : times);
+        QCOMPARE(set->ParamValue(309), kept ? 55 : 10000);
+        QCOMPARE(rig.sim->Param(1, 309), quint16(kept ? 55 : 10000));
+        QCOMPARE(rig.host.commErrors.size(), 1);
     }
 
     void exceptionToAWholeSetRow()
