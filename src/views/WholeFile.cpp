@@ -12,11 +12,17 @@ bool Write(const QString &path, const QByteArray &bytes, QString *error)
         *error = file.errorString();
         return false;
     }
-    if (file.write(bytes) != bytes.size()) {
-        *error = file.error() == QFileDevice::NoError ? QStringLiteral("the file could not be written whole")
-                                                      : file.errorString();
-        file.cancelWriting();
-        return false;
+    // A short write is followed by another: that one fails with the cause
+    // (no space, file too large) as its error.
+    for (qint64 done = 0; done < bytes.size();) {
+        const qint64 n = file.write(bytes.constData() + done, bytes.size() - done);
+        if (n <= 0) {
+            *error = file.error() == QFileDevice::NoError ? QStringLiteral("the file could not be written whole")
+                                                          : file.errorString();
+            file.cancelWriting();
+            return false;
+        }
+        done += n;
     }
     if (!file.commit()) {
         *error = file.errorString();

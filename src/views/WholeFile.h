@@ -8,7 +8,8 @@
 
 namespace WholeFile {
 
-// True when the file now holds exactly `bytes`; otherwise false with the reason in `error`.
+// True when the file now holds exactly `bytes`; otherwise false with the
+// reason in `error` ("No space left on device", "File too large", ...).
 bool Write(const QString &path, const QByteArray &bytes, QString *error);
 
 } // namespace WholeFile
