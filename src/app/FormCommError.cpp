@@ -45,6 +45,8 @@ FormCommError::FormCommError(QWidget *parent) : QDialog(parent)
     m_text1 = new QPlainTextEdit(this);
     m_text1->setObjectName(QStringLiteral("Text1"));
     m_text1->setReadOnly(true);
+    // The report's six lines stay in view when the waiting list takes room below.
+    m_text1->setMinimumHeight(m_text1->fontMetrics().lineSpacing() * 7 + 2 * m_text1->frameWidth());
     m_labelPending = new QLabel(this);
     m_labelPending->setObjectName(QStringLiteral("LabelPending"));
     m_labelPending->setWordWrap(true);

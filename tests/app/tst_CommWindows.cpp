@@ -12,6 +12,7 @@
 #include "FormQXComm.h"
 #include "ModbusMaster.h"
 #include "TestMain.h"
+#include "TextFit.h"
 
 #include <QDir>
 #include <QLineEdit>
@@ -179,6 +180,12 @@ private slots:
             QStringLiteral("Waiting to be written to %1: (309) %2").arg(set->Name(), set->ParamName(309));
         QTRY_COMPARE_WITH_TIMEOUT(form->LabelPending()->text(), waiting, 20000);
         QVERIFY(form->LabelPending()->isVisible());
+        QCOMPARE(TextFit::Problems(form), QStringList());
+        // A long list (twelve with 309) wraps inside the window.
+        for (int n = 300; n < 312; ++n)
+            set->SetParamWriteFlag(n, WriteFlagPending);
+        QTRY_VERIFY(form->LabelPending()->text().endsWith(QStringLiteral(" and 2 more")));
+        QCOMPARE(TextFit::Problems(form), QStringList());
         QVERIFY(SaveScreenshot(form, QStringLiteral("FormCommError")));
 
         sim->SetNoise(false);

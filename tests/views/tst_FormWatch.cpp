@@ -8,6 +8,7 @@
 #include "FormWatchAdd.h"
 #include "GlobalBlockFrame.h"
 #include "TestMain.h"
+#include "TextFit.h"
 #include "ViewsFixture.h"
 #include "WatchFile.h"
 
@@ -413,6 +414,7 @@ private slots:
         QCOMPARE(w->windowTitle(), QStringLiteral("Watch 1*"));
         QCOMPARE(w->parentWidget()->windowTitle(), QStringLiteral("Watch 1*"));
         w->TimerUpdateWatch_Timer();
+        QCOMPARE(TextFit::Problems(w->parentWidget()), QStringList());
         QVERIFY(SaveScreenshot(w->parentWidget(), QStringLiteral("FormWatch")));
         Messages().Answer(MessageStyle::Cancel);
         w->parentWidget()->close();
