@@ -169,9 +169,9 @@ private slots:
         QVERIFY(!rig.host.commErrors.isEmpty());
         QCOMPARE(set->ParamWriteFlag(309), qint32(WriteFlagPending));
         QCOMPARE(set->ParamValue(309), 55);
+        QCOMPARE(rig.sim->Param(1, 309), quint16(10000));
 
         rig.sim->SetNoise(false);
-        rig.sim->SetParam(1, 309, 10000); // as if none of the tries had reached it
         const int quiet = int(rig.Requests().size());
         QTRY_COMPARE_WITH_TIMEOUT(set->ParamWriteFlag(309), qint32(WriteFlagNone), 20000);
         QVERIFY(rig.IndexOf(write, quiet) >= 0);

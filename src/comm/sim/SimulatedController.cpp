@@ -247,6 +247,9 @@ void SimulatedController::handleFrame(const QByteArray &frame)
 {
     m_requests.append(frame);
     emit RequestTaken(frame);
+    // The noise garbles the line both ways: no controller takes the request.
+    if (m_noise.isActive())
+        return;
     const quint8 address = quint8(frame.at(0));
     auto it = m_devices.find(address);
     if (it == m_devices.end() || !it->silentUntil.hasExpired())
