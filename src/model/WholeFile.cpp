@@ -12,17 +12,20 @@ bool Write(const QString &path, const QByteArray &bytes, QString *error)
         *error = file.errorString();
         return false;
     }
-    // A short write is followed by another: that one fails with the cause
-    // (no space, file too large) as its error.
-    for (qint64 done = 0; done < bytes.size();) {
+    // A short write is followed by another, whose failure names the cause
+    // (no space left, file too large).
+    qint64 done = 0;
+    while (done < bytes.size()) {
         const qint64 n = file.write(bytes.constData() + done, bytes.size() - done);
-        if (n <= 0) {
-            *error = file.error() == QFileDevice::NoError ? QStringLiteral("the file could not be written whole")
-                                                          : file.errorString();
-            file.cancelWriting();
-            return false;
-        }
+        if (n <= 0)
+            break;
         done += n;
+    }
+    if (done != bytes.size()) {
+        *error = file.error() == QFileDevice::NoError ? QStringLiteral("the file could not be written whole")
+                                                      : file.errorString();
+        file.cancelWriting();
+        return false;
     }
     if (!file.commit()) {
         *error = file.errorString();

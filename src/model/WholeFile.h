@@ -8,8 +8,7 @@
 
 namespace WholeFile {
 
-// True when the file now holds exactly `bytes`; otherwise false with the
-// reason in `error` ("No space left on device", "File too large", ...).
+// True when the file now holds exactly `bytes`; otherwise false with the reason in `error`.
 bool Write(const QString &path, const QByteArray &bytes, QString *error);
 
 } // namespace WholeFile
