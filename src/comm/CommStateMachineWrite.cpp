@@ -43,8 +43,10 @@ bool CommStateMachine::stateSingleWriteResponse()
     ClassQXPID *device = replyOutcome(SEND_SINGLE_WRITE, false, false, &reply, &result);
     if (!device)
         return result;
-    if (reply == Reply::Exception) {
-        // The controller refused the value: it is not sent again.
+    // The controller refused the value, or the line lost a device command
+    // (its handshake reports the failure; it must not go out later, unasked):
+    // it is not sent again.
+    if (reply == Reply::Exception || (reply == Reply::GiveUp && m_writeParamIndex == COMMAND_ENTRY_PARAM)) {
         device->SetParamWriteFlag(m_writeParamIndex, WriteFlagNone);
         giveUp(*device, m_master.mbExceptionDesc());
         keepQueuedWrites(*device);

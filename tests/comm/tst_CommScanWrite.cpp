@@ -266,32 +266,40 @@ private slots:
 
     // A single write the line lost up to the level stays pending: the polls
     // keep the program's value and the first good one sends it again. One
-    // the controller refuses is given up and its value comes back.
+    // the controller refuses is given up and its value comes back; so is a
+    // device command, whose handshake has timed out by then.
     void singleWriteGivenUp_data()
     {
+        QTest::addColumn<int>("param");
+        QTest::addColumn<int>("value");
         QTest::addColumn<int>("kind");
         QTest::addColumn<int>("times");
         QTest::addColumn<bool>("kept");
-        QTest::newRow("no answer") << int(SimFault::NoAnswer) << 3 << true;
-        QTest::newRow("CRC errors") << int(SimFault::CrcError) << 3 << true;
-        QTest::newRow("exception") << int(SimFault::Exception) << 1 << false;
+        QTest::newRow("no answer") << 309 << 55 << int(SimFault::NoAnswer) << 3 << true;
+        QTest::newRow("CRC errors") << 309 << 55 << int(SimFault::CrcError) << 3 << true;
+        QTest::newRow("exception") << 309 << 55 << int(SimFault::Exception) << 1 << false;
+        QTest::newRow("device command, no answer")
+            << int(COMMAND_ENTRY_PARAM) << int(CMD_SAVE_PERMANENT) << int(SimFault::NoAnswer) << 3 << false;
     }
     void singleWriteGivenUp()
     {
+        QFETCH(int, param);
+        QFETCH(int, value);
         QFETCH(int, kind);
         QFETCH(int, times);
         QFETCH(bool, kept);
         ClassQXPID *set = rig.OnlineWithFirstPolls();
         QVERIFY(set);
+        const quint16 before = rig.sim->Param(1, param);
         rig.FaultOn([](const QByteArray &f) { return Parse(f).function == 16; },
                     SimFault::Make(SimFault::Kind(kind), MB_EX_ILLEGAL_DATA_VALUE), times);
-        set->SetParamValue(309, 55);
+        set->SetParamValue(param, value);
         QTRY_COMPARE(rig.host.commErrors.size(), 1);
-        QVERIFY(rig.MorePolls(1, 250, 125, 2));
-        QCOMPARE(set->ParamWriteFlag(309), qint32(WriteFlagNone));
-        QCOMPARE(rig.CountOf(WriteRequest(1, 309, {55})), kept ? times + 1 : times);
-        QCOMPARE(set->ParamValue(309), kept ? 55 : 10000);
-        QCOMPARE(rig.sim->Param(1, 309), quint16(kept ? 55 : 10000));
+        QVERIFY(rig.MorePolls(1, 0, 125, 2));
+        QCOMPARE(set->ParamWriteFlag(param), qint32(WriteFlagNone));
+        QCOMPARE(rig.CountOf(WriteRequest(1, quint16(param), {quint16(value)})), kept ? times + 1 : times);
+        QCOMPARE(set->ParamValue(param), kept ? value : qint32(before));
+        QCOMPARE(rig.sim->Param(1, param), kept ? quint16(value) : before);
         QCOMPARE(rig.host.commErrors.size(), 1);
     }
 
