@@ -354,9 +354,9 @@ private slots:
     }
 
     // Back and Next again over action screens ends with the processing order
-    // and the internal links of the straight path to the same answers, each
-    // block in the order once. The walks are screen, option pairs; option
-    // kBack presses Back on the screen instead.
+    // and the internal links of the straight path to the same answers (which
+    // places each block once, unless the tables name one twice). The walks
+    // are screen, option pairs; option kBack presses Back on the screen instead.
     void roundTripsEndAsTheStraightPath_data()
     {
         QTest::addColumn<QList<int>>("roundTrip");
