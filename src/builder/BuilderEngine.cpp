@@ -344,9 +344,17 @@ void BuilderEngine::AssembleOrder(int record)
     BuilderLinkState &s = m_state;
     const LinkRecord &r = LinkTable[size_t(record)];
     int placed = 0;
+    // A block runs once a pass: a code the list, a queued link and a queued
+    // code all name keeps its first place, so no other block is pushed out.
+    std::array<bool, 47> inOrder{};
     const auto place = [&](qint16 code) {
         if (placed >= OrderSlots)
             return; // nothing goes past the last slot
+        if (code >= 1 && code < qint16(inOrder.size())) {
+            if (inOrder[size_t(code)])
+                return;
+            inOrder[size_t(code)] = true;
+        }
         const int slot = FirstOrderSlot + placed;
         SetBuilderParam(slot, code);
         ++placed;

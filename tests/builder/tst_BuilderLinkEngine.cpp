@@ -108,7 +108,8 @@ private slots:
     }
 
     // Record 8's two links take the links after record 0's four; their codes
-    // and record 8's own 41 come after the list, repeats included.
+    // and record 8's own 41 come after the list, but a code already placed
+    // keeps its first place, so every block still finds a slot.
     void queuedLinksTakeTheNextFreeLinks()
     {
         engine().ApplyVectorRecord(8);
@@ -120,12 +121,8 @@ private slots:
         QCOMPARE(f.Link(5), qMakePair(265, 382));
         QCOMPARE(f.Link(6), qMakePair(390, 87));
         const QList<int> order = f.Order();
-        QCOMPARE(order.mid(9, 3), (QList<int>{24, 25, 41}));
-        QCOMPARE(order.count(24), 2);
-        QCOMPARE(order.count(41), 2);
-        // Two repeats: the fill ends at slot 46 and the highest code stays out.
-        QVERIFY(!order.contains(45));
-        QCOMPARE(order[45], 44);
+        QCOMPARE(order.mid(9, 1), (QList<int>{25}));
+        QCOMPARE(Sorted(order), OneToN(46));
     }
 
     void finishRecord14GivesQueuedLinkLink11()
@@ -136,7 +133,8 @@ private slots:
             QVERIFY(f.Link(k).first != 0);
         QCOMPARE(f.Link(11), qMakePair(132, 86));
         QCOMPARE(f.Link(12), qMakePair(0, 0));
-        QCOMPARE(f.Order()[23], 30);
+        // Link 11's code already stands in the record's list.
+        QCOMPARE(Sorted(f.Order()), OneToN(46));
         QCOMPARE(f.Order()[0], 46);
         QCOMPARE(BuilderFixture::Rows(), (QList<ListingRow>{BuilderFixture::Row(18, 49), BuilderFixture::Row(18, 50)}));
     }
@@ -163,10 +161,7 @@ private slots:
         for (int k = 5; k <= 20; ++k)
             QCOMPARE(f.Link(k), qMakePair(200 + k - 5, 300 + k - 5));
         const QList<int> order = f.Order();
-        QList<int> linkCodes;
-        for (int k = 5; k <= 20; ++k)
-            linkCodes.append(19 + k);
-        QCOMPARE(order.mid(9, 16), linkCodes);
+        QCOMPARE(Sorted(order), OneToN(46));
         for (int k = 1; k <= 20; ++k) {
             QVERIFY(f.Link(k).first < 216 || f.Link(k).first > 219);
             QVERIFY(f.Link(k).second < 316 || f.Link(k).second > 319);
@@ -187,7 +182,7 @@ private slots:
 
         engine().ApplyLinkRecord(0);
         QCOMPARE(f.device->ParamValue(440), beyond);
-        QCOMPARE(f.Order()[45], 1);
+        QCOMPARE(Sorted(f.Order()), OneToN(46));
     }
 
     // Undo clears the pair of the queue position, whatever link the finish gave it.

@@ -355,7 +355,7 @@ private slots:
 
     // Back and Next again over action screens ends with the processing order
     // and the internal links of the straight path to the same answers (which
-    // places each block once, unless the tables name one twice). The walks
+    // places each block once). The walks
     // are screen, option pairs; option kBack presses Back on the screen instead.
     void roundTripsEndAsTheStraightPath_data()
     {
@@ -377,12 +377,11 @@ private slots:
             << unwinder + QList<int>{65, kBack, 62, 1} + unwinderTail
             << unwinder.mid(0, unwinder.size() - 1) + QList<int>{1} + unwinderTail << true;
         // Brake letoff reset automatically: screen 167 queues two links and block
-        // 41, which the final list names as well, so 41 stands twice even on
-        // the straight path.
+        // 41, which the final list names as well; 41 keeps its place in the list.
         const QList<int> letoff{0, -1, 2, 2, 46, 1, 160, 0, 170, -1, 166, 5};
         const QList<int> letoffTail{124, 0, 201, 0, 203, 0, 204, 0, 205, 0, 16, 1, 208, 1, 209, 2, 83, 0, 84, -1};
         QTest::newRow("brake letoff") << letoff + QList<int>{124, kBack, 166, 5} + letoffTail << letoff + letoffTail
-                                      << false;
+                                      << true;
     }
     void roundTripsEndAsTheStraightPath()
     {
