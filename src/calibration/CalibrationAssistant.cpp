@@ -193,7 +193,7 @@ void CalibrationAssistant::BuildFrame()
     m_tabs->SetImageList(StepIcons::Pictures());
     m_tabs->SetStripSize(Twips::Px(StripWidth), Twips::Px(StripHeight));
     m_tabs->SetMaxRowsHeight(Twips::Px(FrameTop) - 2);
-    for (const QString &caption : m_design.tabs)
+    for (const QString &caption : m_design.TabCaptions())
         m_tabs->AddTab(caption);
     for (int t = 1; t <= m_tabs->TabCount(); ++t)
         m_tabs->SetTabIcon(t, IconUntouched);
@@ -205,8 +205,7 @@ void CalibrationAssistant::BuildFrame()
 
     m_pages.resize(m_design.StepCount() + 1);
     for (int n = 1; n <= m_design.StepCount(); ++n) {
-        const QString title = n - 1 < m_design.frames.size() ? m_design.frames[n - 1] : m_design.tabs[n - 1];
-        auto *page = new QGroupBox(title, this);
+        auto *page = new QGroupBox(m_design.FrameCaption(n), this);
         page->setObjectName(AssistantDesign::Name(QStringLiteral("fraSteps"), n));
         page->setGeometry(Twips::Px(QRect(FrameLeft, FrameTop, FrameWidth, FrameHeight)));
         page->hide();
@@ -365,8 +364,8 @@ void CalibrationAssistant::ShowStep(int step)
         if (step == m_design.diameterTab) {
             if (method >= 0 && method < m_design.diameterFocus.size())
                 GiveFocus(m_design.diameterFocus[method]);
-        } else if (step < m_design.focus.size()) {
-            GiveFocus(m_design.focus[step]);
+        } else {
+            GiveFocus(m_design.steps[step - 1].focus);
         }
     });
     m_lastShownStep = step;

@@ -41,7 +41,6 @@ QStringList Buttons(std::initializer_list<int> rows)
     return names;
 }
 
-constexpr int DiameterTab = 5;
 constexpr int LoadcellEnableToFeedback = 8; // row 8's 470 + 8 is 478
 
 } // namespace
@@ -49,66 +48,54 @@ constexpr int LoadcellEnableToFeedback = 8; // row 8's 470 + 8 is 478
 AssistantDesign FormCalibrateCTCW::CtcwDesign()
 {
     AssistantDesign d = AssistantMembers::Ctcw();
-    d.frames = QStringList{"Introduction",
-                           "Step 1: Collect System Information",
-                           "Step 2: Calibrate Load Cell Input",
-                           "Step 3: Calibrate Line Speed Input",
-                           "Step 4: Diameter Calibration",
-                           "Step 5: Arvex QX Output/Winder Drive Reference Calibration",
-                           "Step 6: Initial Torque Calibrations",
-                           "Step 7: Tension and Pulse Torque Adjustments",
-                           "Step 8: Inertia Torque Calibration",
-                           "Step 9: Loadcell Correction",
-                           "Step 10: Taper Tension",
-                           "Step 11: Stall (Parking) Mode",
-                           "Step 12: Jog Mode",
-                           "Step 13: Make Parameters Permanent"};
+    namespace S = CtcwStep;
     d.finishedText = QStringLiteral(
         "This Completes the setup of the Arvex QX for the CTCW application. In the future, you may use the "
         "Calibration Screens to fine tune the Parameter Adjustments.");
 
     const QString tension = QStringLiteral("fraDiaTension");
-    RowAt(d, 35, 2, tension, FrameRowX, FrameRowY(0));
-    RowAt(d, 36, 2, tension, FrameRowX, FrameRowY(1));
-    RowAt(d, 37, 2, tension, FrameRowX, 2700);
-    RowAt(d, 33, 3, "Frame5", FrameRowX, FrameRowTop);
-    RowAt(d, 31, 3, "FrameMinInput(1)", FrameRowX, FrameRowTop);
-    RowAt(d, 32, 3, "FrameMaxInput(1)", FrameRowX, FrameRowTop);
-    RowAt(d, 2, 4, "fraLinePresent", FrameRowX, FrameRowTop);
-    RowAt(d, 0, 4, "fraLineMin", FrameRowX, FrameRowTop);
-    RowAt(d, 1, 4, "fraLineMax", FrameRowX, FrameRowTop);
-    RowAt(d, 38, DiameterTab, "fraDiaPresent", FrameRowX, FrameRowTop);
-    RowAt(d, 40, DiameterTab, "fraDiaMin", FrameRowX, FrameRowTop);
-    RowAt(d, 39, DiameterTab, "fraDiaMax", FrameRowX, FrameRowTop);
-    RowAt(d, 41, DiameterTab, N("fraDiaCalMethod", 2), 7000, 400);
-    RowAt(d, 42, DiameterTab, N("fraDiaCalMethod", 2), 7000, 850);
-    RowAt(d, 43, DiameterTab, N("fraDiaCalMethod", 3), 7000, 400);
-    RowAt(d, 44, DiameterTab, N("fraDiaCalMethod", 3), 7000, 850);
-    RowAt(d, 45, DiameterTab, N("fraDiaCalMethod", 3), 7000, 1300);
-    RowAt(d, 5, DiameterTab, "fraWinderPresent", FrameRowX, FrameRowTop);
-    RowAt(d, 3, DiameterTab, "fraWinderMin", FrameRowX, FrameRowTop);
-    RowAt(d, 4, DiameterTab, "fraWinderMax", FrameRowX, FrameRowTop);
-    RowAt(d, 6, 6, "", 4300, 4000, 2400);
+    RowAt(d, 35, S::SystemInfo, tension, FrameRowX, FrameRowY(0));
+    RowAt(d, 36, S::SystemInfo, tension, FrameRowX, FrameRowY(1));
+    RowAt(d, 37, S::SystemInfo, tension, FrameRowX, 2700);
+    RowAt(d, 33, S::Loadcell, "Frame5", FrameRowX, FrameRowTop);
+    RowAt(d, 31, S::Loadcell, "FrameMinInput(1)", FrameRowX, FrameRowTop);
+    RowAt(d, 32, S::Loadcell, "FrameMaxInput(1)", FrameRowX, FrameRowTop);
+    RowAt(d, 2, S::LineSpeed, "fraLinePresent", FrameRowX, FrameRowTop);
+    RowAt(d, 0, S::LineSpeed, "fraLineMin", FrameRowX, FrameRowTop);
+    RowAt(d, 1, S::LineSpeed, "fraLineMax", FrameRowX, FrameRowTop);
+    RowAt(d, 38, S::Diameter, "fraDiaPresent", FrameRowX, FrameRowTop);
+    RowAt(d, 40, S::Diameter, "fraDiaMin", FrameRowX, FrameRowTop);
+    RowAt(d, 39, S::Diameter, "fraDiaMax", FrameRowX, FrameRowTop);
+    RowAt(d, 41, S::Diameter, N("fraDiaCalMethod", 2), 7000, 400);
+    RowAt(d, 42, S::Diameter, N("fraDiaCalMethod", 2), 7000, 850);
+    RowAt(d, 43, S::Diameter, N("fraDiaCalMethod", 3), 7000, 400);
+    RowAt(d, 44, S::Diameter, N("fraDiaCalMethod", 3), 7000, 850);
+    RowAt(d, 45, S::Diameter, N("fraDiaCalMethod", 3), 7000, 1300);
+    RowAt(d, 5, S::Diameter, "fraWinderPresent", FrameRowX, FrameRowTop);
+    RowAt(d, 3, S::Diameter, "fraWinderMin", FrameRowX, FrameRowTop);
+    RowAt(d, 4, S::Diameter, "fraWinderMax", FrameRowX, FrameRowTop);
+    RowAt(d, 6, S::WinderDrive, "", 4300, 4000, 2400);
     const int tuningX = 6400;
-    const QList<QPair<int, QList<int>>> tuning = {{7, {7, 8, 9, 10, 11}}, {8, {13, 14, 15, 16, 17}}, {9, {12}}};
+    const QList<QPair<int, QList<int>>> tuning = {
+        {S::InitialTorque, {7, 8, 9, 10, 11}}, {S::TensionAdjustment, {13, 14, 15, 16, 17}}, {S::InertiaTorque, {12}}};
     for (const auto &[tab, rows] : tuning)
         for (int k = 0; k < rows.size(); ++k)
             RowAt(d, rows[k], tab, QString(), tuningX, 300 + k * 420, 2600);
-    RowAt(d, 34, 9, "Frame11", FrameRowX, FrameRowTop);
-    RowAt(d, 14, 8, "", tuningX, 300 + 420, 2600);
-    RowAt(d, 18, 10, "Frame14", FrameRowX, FrameRowTop);
-    RowAt(d, 19, 10, "Frame15", FrameRowX, FrameRowY(0));
-    RowAt(d, 20, 10, "Frame15", FrameRowX, FrameRowY(1));
-    RowAt(d, 22, 10, "Frame15", FrameRowX, FrameRowY(2));
-    RowAt(d, 21, 10, "Frame16", FrameRowX, FrameRowTop);
-    RowAt(d, 23, 11, "", 4300, 3000, 3000);
-    RowAt(d, 24, 11, "", 4300, 3450, 3000);
-    RowAt(d, 25, 12, "Frame18", FrameRowX, FrameRowY(0));
-    RowAt(d, 26, 12, "Frame18", FrameRowX, FrameRowY(1));
-    RowAt(d, 27, 12, "Frame18", FrameRowX, FrameRowY(2));
-    RowAt(d, 28, 12, "Frame19", FrameRowX, FrameRowTop);
-    RowAt(d, 29, 13, "Frame20", FrameRowX, FrameRowY(0));
-    RowAt(d, 30, 13, "Frame20", FrameRowX, FrameRowY(1));
+    RowAt(d, 34, S::InertiaTorque, "Frame11", FrameRowX, FrameRowTop);
+    RowAt(d, 14, S::TensionAdjustment, "", tuningX, 300 + 420, 2600);
+    RowAt(d, 18, S::LoadcellCorrection, "Frame14", FrameRowX, FrameRowTop);
+    RowAt(d, 19, S::LoadcellCorrection, "Frame15", FrameRowX, FrameRowY(0));
+    RowAt(d, 20, S::LoadcellCorrection, "Frame15", FrameRowX, FrameRowY(1));
+    RowAt(d, 22, S::LoadcellCorrection, "Frame15", FrameRowX, FrameRowY(2));
+    RowAt(d, 21, S::LoadcellCorrection, "Frame16", FrameRowX, FrameRowTop);
+    RowAt(d, 23, S::TaperTension, "", 4300, 3000, 3000);
+    RowAt(d, 24, S::TaperTension, "", 4300, 3450, 3000);
+    RowAt(d, 25, S::Parking, "Frame18", FrameRowX, FrameRowY(0));
+    RowAt(d, 26, S::Parking, "Frame18", FrameRowX, FrameRowY(1));
+    RowAt(d, 27, S::Parking, "Frame18", FrameRowX, FrameRowY(2));
+    RowAt(d, 28, S::Parking, "Frame19", FrameRowX, FrameRowTop);
+    RowAt(d, 29, S::Jog, "Frame20", FrameRowX, FrameRowY(0));
+    RowAt(d, 30, S::Jog, "Frame20", FrameRowX, FrameRowY(1));
     return d;
 }
 
@@ -124,8 +111,8 @@ FormCalibrateCTCW::~FormCalibrateCTCW() = default;
 
 void FormCalibrateCTCW::BuildSteps()
 {
-    // Tab 1
-    Column intro(Page(1), 240, 300, FullWidth - 240);
+    namespace S = CtcwStep;
+    Column intro(Page(S::Introduction), 240, 300, FullWidth - 240);
     intro.Add(QStringLiteral("This screen will help you calibrate the CTCW (center winder in torque mode) "
                              "application of the Arvex QX. Please follow the instructions carefully."),
               2);
@@ -138,8 +125,8 @@ void FormCalibrateCTCW::BuildSteps()
     intro.Add(QStringLiteral("- Start without material, with the smallest core mounted on the winder."));
     intro.Add(QStringLiteral("- The Arvex QX must be online while you are doing the calibration."));
 
-    // Tab 2: system information.
-    QWidget *p = Page(2);
+    // System information.
+    QWidget *p = Page(S::SystemInfo);
     auto line = [&](QWidget *parent, int y, const char *label, int box, const char *unit, bool readOnly) {
         Text(parent, QString(), QString::fromLatin1(label), QRect(120, y, 2500, 285));
         Entry(parent, N("txtCalc", box), QRect(2700, y, 1000, 285), readOnly);
@@ -166,40 +153,43 @@ void FormCalibrateCTCW::BuildSteps()
     connect(Button(tension, QStringLiteral("Command1"), QStringLiteral("Set"), QRect(2700, 2250, 1000, 375)),
             &QPushButton::clicked, this, [this] { Command1_Click(); });
 
-    // Tab 3: the loadcell input.
-    LoadcellStep(Page(3), 2,
+    LoadcellStep(Page(S::Loadcell), S::Loadcell,
                  {QStringLiteral("Text1"), QStringLiteral("Text2"), QStringLiteral("Text4"), QStringLiteral("Text5"),
                   QStringLiteral("Text6"), N("btnCalCTCW", 31),
-                  QStringLiteral("at most the maximum tension required of step 1")});
+                  QStringLiteral("at most the maximum tension required of step %1").arg(StepNumber(S::SystemInfo))});
     ControlAs<QLineEdit>(QStringLiteral("Text1"))->setReadOnly(false); // typing is overwritten by the next tick
 
-    // Tab 4: the line speed input.
-    p = Page(4);
+    // The line speed input.
+    p = Page(S::LineSpeed);
     Column ls(p, 240, 300, FullWidth - 240);
-    ls.Add(QStringLiteral("3.1) With line stopped, click 0% Auto."));
-    ls.Add(QStringLiteral("3.2) Run the line to maximum speed, and click 100% Auto."));
-    ls.Add(QStringLiteral("3.3) Measure the line surface speed using the hand tachometer and note the speed."));
-    ls.Add(QStringLiteral("3.4) Stop the line."));
+    ls.Add(StepText(S::LineSpeed, QStringLiteral("%1.1) With line stopped, click 0% Auto.")));
+    ls.Add(StepText(S::LineSpeed, QStringLiteral("%1.2) Run the line to maximum speed, and click 100% Auto.")));
+    ls.Add(
+        StepText(S::LineSpeed,
+                 QStringLiteral("%1.3) Measure the line surface speed using the hand tachometer and note the speed.")));
+    ls.Add(StepText(S::LineSpeed, QStringLiteral("%1.4) Stop the line.")));
     InputCalibration(p, ls.Y(),
                      {QStringLiteral("fraLinePresent"), N("LabelPresentInput", 7), QStringLiteral("fraLineMin"),
                       N("btnCalCTCW", 0), QStringLiteral("fraLineMax"), N("btnCalCTCW", 1)});
 
     BuildDiameterMethods();
 
-    // Tab 6: the winder drive's reference.
-    p = Page(6);
+    // The winder drive's reference.
+    p = Page(S::WinderDrive);
     Column sc(p, 240, 300, FullWidth - 240);
     sc.Add(QStringLiteral("The Arvex QX supplies a 0 to 150% torque reference, usually scaled over 0 to 10 V by an "
                           "analog output gain of 66.66%. The winder drive should produce more than 100% torque, "
                           "preferably 110% to 150%."),
            3);
     const int y = sc.Y();
-    Text(p, QString(), QStringLiteral("5.1) Enter the output voltage that gives the maximum percent torque."),
+    Text(p, QString(),
+         StepText(S::WinderDrive,
+                  QStringLiteral("%1.1) Enter the output voltage that gives the maximum percent torque.")),
          QRect(240, y, 5000, 285));
     Text(p, QString(), QStringLiteral("Arvex QX Output Voltage:"), QRect(5300, y, 2400, 285));
     Entry(p, QStringLiteral("txt100PcntTorq"), QRect(7750, y, 900, 285));
     Text(p, QString(), QStringLiteral("V"), QRect(8700, y, 400, 285));
-    Text(p, QString(), QStringLiteral("5.2) Enter the maximum percent torque of the drive."),
+    Text(p, QString(), StepText(S::WinderDrive, QStringLiteral("%1.2) Enter the maximum percent torque of the drive.")),
          QRect(240, y + 420, 5000, 285));
     Text(p, QString(), QStringLiteral("Max Percent Torque:"), QRect(5300, y + 420, 2400, 285));
     Entry(p, QStringLiteral("txtMaxTorq"), QRect(7750, y + 420, 900, 285));
@@ -208,17 +198,18 @@ void FormCalibrateCTCW::BuildSteps()
     Entry(p, QStringLiteral("txtOutputGain"), QRect(7750, y + 840, 900, 285), true);
     Text(p, QString(), QStringLiteral("%"), QRect(8700, y + 840, 400, 285));
     Text(p, QString(),
-         QStringLiteral("5.3) Click \"Set Gain\" to write the gain, or click the value box of the gain to set it by "
-                        "hand."),
+         StepText(S::WinderDrive,
+                  QStringLiteral(
+                      "%1.3) Click \"Set Gain\" to write the gain, or click the value box of the gain to set it by "
+                      "hand.")),
          QRect(240, y + 1260, 5800, 450));
     connect(Button(p, QStringLiteral("btnOutputGain"), QStringLiteral("Set Gain"), QRect(7750, y + 1260, 1200, 375)),
             &QPushButton::clicked, this, [this] { btnOutputGain_Click(); });
 
-    // Tab 7: initial torque.
-    p = Page(7);
+    p = Page(S::InitialTorque);
     Column it(p, 240, 300, 3700);
     const int y61 = it.Y();
-    it.Add(QStringLiteral("6.1) Verify that the tension setpoint is 0%."));
+    it.Add(StepText(S::InitialTorque, QStringLiteral("%1.1) Verify that the tension setpoint is 0%.")));
     Text(p, QStringLiteral("Label22"),
          QStringLiteral("An external input such as a potentiometer is being  used to adjust tension. Adjust the "
                         "input so the value shown is 0%."),
@@ -228,50 +219,65 @@ void FormCalibrateCTCW::BuildSteps()
          QRect(240, y61 + 270, 3700, 675));
     it.Skip(720);
     const int y62 = it.Y();
-    it.Add(QStringLiteral("6.2) Loadcell Enable:"));
+    it.Add(StepText(S::InitialTorque, QStringLiteral("%1.2) Loadcell Enable:")));
     Text(p, QStringLiteral("Label24"),
          QStringLiteral("Loadcells are used: start with Loadcell Enable set to False for now."),
          QRect(240, y62 + 270, 3700, 450));
     Text(p, QStringLiteral("Label69"),
          QStringLiteral("No loadcell is used: Loadcell Enable should be False."), QRect(240, y62 + 270, 3700, 450));
     it.Skip(495);
-    it.Add(QStringLiteral("6.3) Activate the CTCW run input (Digital Input 2)."), 2);
-    it.Add(QStringLiteral("6.4) Raise the static friction torque until the winder begins to turn slowly, then "
-                          "lower it until it just stops."),
-           3);
-    it.Add(QStringLiteral("6.5) Run the line at 100% speed."));
-    it.Add(QStringLiteral("6.6) Raise the friction compensation slowly until External Roll Speed reads 100%."), 2);
-    it.Add(QStringLiteral("6.7) Stop and load material."));
+    it.Add(StepText(S::InitialTorque, QStringLiteral("%1.3) Activate the CTCW run input (Digital Input 2).")), 2);
+    it.Add(
+        StepText(S::InitialTorque,
+                 QStringLiteral("%1.4) Raise the static friction torque until the winder begins to turn slowly, then "
+                                "lower it until it just stops.")),
+        3);
+    it.Add(StepText(S::InitialTorque, QStringLiteral("%1.5) Run the line at 100% speed.")));
+    it.Add(
+        StepText(S::InitialTorque,
+                 QStringLiteral("%1.6) Raise the friction compensation slowly until External Roll Speed reads 100%.")),
+        2);
+    it.Add(StepText(S::InitialTorque, QStringLiteral("%1.7) Stop and load material.")));
 
-    // Tab 8: tension and pulse torque.
-    Column tp(Page(8), 240, 300, 3700);
-    tp.Add(QStringLiteral("7.1) In run mode with the line stopped, adjust the tension setpoint to the desired "
-                          "tension."),
+    Column tp(Page(S::TensionAdjustment), 240, 300, 3700);
+    tp.Add(
+        StepText(S::TensionAdjustment,
+                 QStringLiteral("%1.1) In run mode with the line stopped, adjust the tension setpoint to the desired "
+                                "tension.")),
+        3);
+    tp.Add(
+        StepText(S::TensionAdjustment,
+                 QStringLiteral("%1.2) Run until the roll is two or three times the core diameter; the diameter torque "
+                                "grows with the diameter, so the setpoint needs no change.")),
+        3);
+    tp.Add(StepText(
+               S::TensionAdjustment,
+               QStringLiteral("%1.3) The pulse torque gives a momentary torque of the set level and time when the line "
+                              "exceeds the pulse threshold, for oversized mechanics.")),
            3);
-    tp.Add(QStringLiteral("7.2) Run until the roll is two or three times the core diameter; the diameter torque "
-                          "grows with the diameter, so the setpoint needs no change."),
+    tp.Add(StepText(
+               S::TensionAdjustment,
+               QStringLiteral("%1.4) Set the threshold slightly above 0%, not so low that noise starts the pulse with "
+                              "the line stopped.")),
            3);
-    tp.Add(QStringLiteral("7.3) The pulse torque gives a momentary torque of the set level and time when the line "
-                          "exceeds the pulse threshold, for oversized mechanics."),
-           3);
-    tp.Add(QStringLiteral("7.4) Set the threshold slightly above 0%, not so low that noise starts the pulse with "
-                          "the line stopped."),
-           3);
-    tp.Add(QStringLiteral("7.5) Repeat start and stop cycles adjusting level and time."), 2);
+    tp.Add(
+        StepText(S::TensionAdjustment, QStringLiteral("%1.5) Repeat start and stop cycles adjusting level and time.")),
+        2);
 
-    // Tab 9: inertia torque.
-    p = Page(9);
+    p = Page(S::InertiaTorque);
     Column in(p, 240, 300, 3700);
     in.Add(QStringLiteral("The adjustment matches the winder's acceleration to the line's."), 2);
-    in.Add(QStringLiteral("8.1) At 100% line speed repeat start and stop cycles: slackening means too little "
-                          "inertia compensation, tightening too much. A longer line acceleration time makes it "
-                          "easier."),
-           5);
-    in.Add(QStringLiteral("8.2) Enable loadcell feedback by clicking its box."), 2, QStringLiteral("Label70"));
+    in.Add(
+        StepText(S::InertiaTorque,
+                 QStringLiteral("%1.1) At 100% line speed repeat start and stop cycles: slackening means too little "
+                                "inertia compensation, tightening too much. A longer line acceleration time makes it "
+                                "easier.")),
+        5);
+    in.Add(StepText(S::InertiaTorque, QStringLiteral("%1.2) Enable loadcell feedback by clicking its box.")), 2,
+           QStringLiteral("Label70"));
     Frame(p, QStringLiteral("Frame11"), QString(), QRect(4600, 1200, 4700, 620));
 
-    // Tab 10: loadcell correction.
-    p = Page(10);
+    p = Page(S::LoadcellCorrection);
     Text(p, QStringLiteral("Label53"),
          QStringLiteral("NOTE: Skip this step! It appears that a loadcell is not being used in this application. "),
          QRect(240, 300, 4200, 675));
@@ -279,18 +285,23 @@ void FormCalibrateCTCW::BuildSteps()
     cc.Add(QStringLiteral("Loadcell feedback works as a closed-loop correction by the PID block, tuned for a damped "
                           "response (low proportional gain, long integral time)."),
            3, QStringLiteral("Label9"));
-    cc.Add(QStringLiteral("9.1) Watch the tension feedback while the winder runs."), 2, QStringLiteral("Label38"));
-    cc.Add(QStringLiteral("9.2) Start with a loadcell trim of 10.00%."), 1, QStringLiteral("Label39"));
-    cc.Add(QStringLiteral("9.3) Tune proportional gain and integral time while watching the tension feedback."), 2,
-           QStringLiteral("Label40"));
-    cc.Add(QStringLiteral("9.4) If integral saturation becomes true while running, raise the loadcell trim slightly."),
+    cc.Add(StepText(S::LoadcellCorrection, QStringLiteral("%1.1) Watch the tension feedback while the winder runs.")),
+           2, QStringLiteral("Label38"));
+    cc.Add(StepText(S::LoadcellCorrection, QStringLiteral("%1.2) Start with a loadcell trim of 10.00%.")), 1,
+           QStringLiteral("Label39"));
+    cc.Add(
+        StepText(S::LoadcellCorrection,
+                 QStringLiteral("%1.3) Tune proportional gain and integral time while watching the tension feedback.")),
+        2, QStringLiteral("Label40"));
+    cc.Add(StepText(S::LoadcellCorrection,
+                    QStringLiteral(
+                        "%1.4) If integral saturation becomes true while running, raise the loadcell trim slightly.")),
            2, QStringLiteral("Label41"));
     Frame(p, QStringLiteral("Frame14"), QString(), QRect(4500, 250, 4875, 620));
     Frame(p, QStringLiteral("Frame15"), QString(), QRect(4500, 900, 4875, 1300));
     Frame(p, QStringLiteral("Frame16"), QString(), QRect(4500, 2230, 4875, 620));
 
-    // Tab 11: taper tension.
-    Column tt(Page(11), 240, 300, FullWidth - 240);
+    Column tt(Page(S::TaperTension), 240, 300, FullWidth - 240);
     tt.Add(QStringLiteral("The best rolls have the highest tension at the core, tapering off as the diameter "
                           "grows."),
            2);
@@ -299,29 +310,32 @@ void FormCalibrateCTCW::BuildSteps()
                           "percentage tapers more."),
            3);
 
-    // Tab 12: stall (parking) mode.
-    p = Page(12);
+    p = Page(S::Parking);
     Text(p, QStringLiteral("Label51"),
          QStringLiteral("NOTE: Skip this step! An external Stall Torque adjustment is being used."),
          QRect(240, 300, 4200, 450));
     Column st(p, 240, 300, 4200);
-    st.Add(QStringLiteral("11.1) Stall torque parks the winder at a fixed torque."), 2, QStringLiteral("Label46"));
-    st.Add(QStringLiteral("11.2) With the jog mode and CTCW run inputs open, close the stall mode input."), 2,
-           QStringLiteral("Label47"));
-    st.Add(QStringLiteral("11.3) Adjust the stall mode torque level."), 1, QStringLiteral("Label67"));
+    st.Add(StepText(S::Parking, QStringLiteral("%1.1) Stall torque parks the winder at a fixed torque.")), 2,
+           QStringLiteral("Label46"));
+    st.Add(StepText(S::Parking,
+                    QStringLiteral("%1.2) With the jog mode and CTCW run inputs open, close the stall mode input.")),
+           2, QStringLiteral("Label47"));
+    st.Add(StepText(S::Parking, QStringLiteral("%1.3) Adjust the stall mode torque level.")), 1,
+           QStringLiteral("Label67"));
     Frame(p, QStringLiteral("Frame18"), QString(), QRect(4500, 250, 4875, 1300));
     Frame(p, QStringLiteral("Frame19"), QString(), QRect(4500, 1600, 4875, 620));
 
-    // Tab 13: jog mode.
-    p = Page(13);
+    p = Page(S::Jog);
     Text(p, QStringLiteral("Label50"),
          QStringLiteral("NOTE: Skip this step! An external Jog Speed adjustment is being used."),
          QRect(240, 300, 4200, 450));
     Column jg(p, 240, 300, 4200);
-    jg.Add(QStringLiteral("12.1) For threading, the winder runs in speed control through an internal PID block used "
-                          "as a velocity loop."),
+    jg.Add(StepText(S::Jog,
+                    QStringLiteral(
+                        "%1.1) For threading, the winder runs in speed control through an internal PID block used "
+                        "as a velocity loop.")),
            3, QStringLiteral("Label48"));
-    jg.Add(QStringLiteral("12.2) Activate the jog mode input and adjust the jog speed."), 2,
+    jg.Add(StepText(S::Jog, QStringLiteral("%1.2) Activate the jog mode input and adjust the jog speed.")), 2,
            QStringLiteral("Label49"));
     jg.Add(QStringLiteral("Note: jog operation is fine-tuned in the PID 1 block."), 2, QStringLiteral("Label74"));
     Frame(p, QStringLiteral("Frame20"), QString(), QRect(4500, 250, 4875, 950));
@@ -329,14 +343,11 @@ void FormCalibrateCTCW::BuildSteps()
 
 void FormCalibrateCTCW::BuildDiameterMethods()
 {
-    QWidget *p = Page(DiameterTab);
-    const QVector<QGroupBox *> method =
-        DiameterFrames(p, {"Step 4: Diameter Calibration Method: None",
-                           "Step 4: Diameter Calibration Method: External Diameter Signal",
-                           "Step 4: Diameter Calibration Method: Winder Revolutions",
-                           "Step 4: Diameter Calibration Method: Line Revolutions",
-                           "Step 4: Diameter Calibration Method: Line Speed / Winder Speed"});
-    DiameterMethodTexts(method, 4);
+    namespace S = CtcwStep;
+    const QVector<QGroupBox *> method = DiameterFrames(
+        Page(S::Diameter), S::Diameter,
+        {"None", "External Diameter Signal", "Winder Revolutions", "Line Revolutions", "Line Speed / Winder Speed"});
+    DiameterMethodTexts(method, S::Diameter);
 
     Text(method[1], N("LabCalDia", 0), Calc::DiameterInstruction(0, 0), QRect(240, 300, 9000, 225));
     Text(method[1], N("LabCalDia", 1), Calc::DiameterInstruction(1, 0), QRect(240, 570, 9000, 225));
@@ -345,11 +356,15 @@ void FormCalibrateCTCW::BuildDiameterMethods()
                       QStringLiteral("fraDiaMax"), N("btnCalCTCW", 39)});
 
     Column ws(method[4], 240, 300, 9000);
-    ws.Add(QStringLiteral("4.1) Temporarily convert the winder drive to velocity mode and load an empty core."));
-    ws.Add(QStringLiteral("4.2) With winder stopped, click 0% Auto."));
-    ws.Add(QStringLiteral("4.3) Run the winder with the core at the speed recorded in step 3 and click \"100% "
-                          "Auto\"."));
-    ws.Add(QStringLiteral("4.4) Stop the winder and convert the drive back to Torque Mode."));
+    ws.Add(StepText(
+        S::Diameter,
+        QStringLiteral("%1.1) Temporarily convert the winder drive to velocity mode and load an empty core.")));
+    ws.Add(StepText(S::Diameter, QStringLiteral("%1.2) With winder stopped, click 0% Auto.")));
+    ws.Add(StepText(S::Diameter,
+                    QStringLiteral("%1.3) Run the winder with the core at the speed recorded in step %2 "
+                                   "and click \"100% Auto\"."))
+               .arg(StepNumber(S::LineSpeed)));
+    ws.Add(StepText(S::Diameter, QStringLiteral("%1.4) Stop the winder and convert the drive back to Torque Mode.")));
     InputCalibration(method[4], ws.Y(),
                      {QStringLiteral("fraWinderPresent"), N("LabelPresentInput", 0), QStringLiteral("fraWinderMin"),
                       N("btnCalCTCW", 3), QStringLiteral("fraWinderMax"), N("btnCalCTCW", 4)});
@@ -360,13 +375,13 @@ int FormCalibrateCTCW::ShowDiameterMethod() { return StepControls::ShowDiameterM
 bool FormCalibrateCTCW::ValidateStep(int tab)
 {
     StepVerdict v;
-    if (tab == 2) {
-        v = Calc::ValidateStep1(m_recalc->Texts());
+    if (tab == CtcwStep::SystemInfo) {
+        v = Calc::ValidateSystemInfo(m_recalc->Texts());
         if (!v.pass && v.focus >= 0)
             FocusBox(*this, N("txtCalc", v.focus), v.select);
-    } else if (tab == 3) {
-        v = Calc::ValidateStep2(Shown(*this, QStringLiteral("Label71")), TextOf(QStringLiteral("Text1")),
-                                TextOf(QStringLiteral("Text2")));
+    } else if (tab == CtcwStep::Loadcell) {
+        v = Calc::ValidateLoadcell(Shown(*this, QStringLiteral("Label71")), TextOf(QStringLiteral("Text1")),
+                                   TextOf(QStringLiteral("Text2")));
         if (!v.pass && v.focus == Calc::CalibratingForceBox)
             FocusBox(*this, QStringLiteral("Text2"), v.select);
     }
@@ -389,8 +404,8 @@ void FormCalibrateCTCW::Tick()
     }
     LoadcellTick();
     Quietly([&] {
-        if (ShowDiameterMethod() == 0 && TabStrip()->SelectedTab() != DiameterTab)
-            TabStrip()->SetTabIcon(DiameterTab, IconAttention);
+        if (ShowDiameterMethod() == 0 && TabStrip()->SelectedTab() != CtcwStep::Diameter)
+            TabStrip()->SetTabIcon(CtcwStep::Diameter, IconAttention);
     });
 }
 
@@ -422,7 +437,7 @@ void FormCalibrateCTCW::BeforeRow(int row)
         const bool inUse = StateOf(param == IODiscovery::NoParam ? param : param + LoadcellEnableToFeedback, Linked)
                            == Linked;
         if (!inUse)
-            SkipMark(*this, 3);
+            SkipMark(*this, CtcwStep::Loadcell);
         LoadcellItems(inUse);
         break;
     }
@@ -431,20 +446,20 @@ void FormCalibrateCTCW::BeforeRow(int row)
         SetShown(*this, RowControls({14}), !noCorrection);
         SetShown(*this, {QStringLiteral("Label53")}, noCorrection);
         if (noCorrection)
-            SkipMark(*this, 10);
+            SkipMark(*this, CtcwStep::LoadcellCorrection);
         SetShown(*this, QStringList{"Label9", "Label38", "Label39", "Label40", "Label41"} + RowControls({18, 19, 20, 21, 22})
                             + Buttons({18, 19, 20}),
                  !noCorrection);
         break;
     }
     case 28:
-        ShowSkipped(*this, 12, QStringLiteral("Label51"),
+        ShowSkipped(*this, CtcwStep::Parking, QStringLiteral("Label51"),
                     QStringList{"Label46", "Label47", "Label67", "Frame18", "Frame19"} + RowControls({25, 26, 27, 28})
                         + Buttons({28}),
                     StateOf(RowParam(28), Linked) == Linked);
         break;
     case 30:
-        ShowSkipped(*this, 13, QStringLiteral("Label50"),
+        ShowSkipped(*this, CtcwStep::Jog, QStringLiteral("Label50"),
                     QStringList{"Label48", "Label49", "Label74", "Frame20"} + RowControls({29, 30}) + Buttons({30}),
                     StateOf(RowParam(30), Linked) == Linked);
         break;

@@ -1,5 +1,6 @@
 #include "StepControls.h"
 
+#include "AssistantSteps.h"
 #include "BlockWindow.h"
 #include "CalibrationAssistant.h"
 #include "CalibrationTabStrip.h"
@@ -12,6 +13,11 @@
 #include <QPushButton>
 
 namespace StepControls {
+
+QString StepText(int tab, const QString &text)
+{
+    return text.arg(Assistant::StepNumber(tab));
+}
 
 QLabel *Text(QWidget *parent, const QString &name, const QString &text, const QRect &twips)
 {
@@ -60,9 +66,9 @@ QLabel *Column::Add(const QString &text, int lines, const QString &name)
     return label;
 }
 
-void LoadcellStep(QWidget *p, int step, const LoadcellBoxes &names)
+void LoadcellStep(QWidget *p, int tab, const LoadcellBoxes &names)
 {
-    const QString n = QString::number(step);
+    const QString n = QString::number(Assistant::StepNumber(tab));
     Text(p, QStringLiteral("Label71"),
          QStringLiteral("NOTE: Skip this step! It appears that a loadcell is not being used in this application. "),
          QRect(240, 1500, 9015, 450));
@@ -129,12 +135,13 @@ constexpr int DiameterSelect = 192;
 constexpr int OffScreen = -20000;
 } // namespace
 
-QVector<QGroupBox *> DiameterFrames(QWidget *page, const QStringList &captions)
+QVector<QGroupBox *> DiameterFrames(QWidget *page, int tab, const QStringList &methods)
 {
     QVector<QGroupBox *> frames;
     for (int i = 0; i < MethodCount; ++i) {
-        QGroupBox *f = Frame(page, QStringLiteral("fraDiaCalMethod(%1)").arg(i), captions.value(i),
-                             QRect(0, 0, 9495, 4935));
+        const QString caption =
+            QStringLiteral("Step %1: Diameter Calibration Method: ").arg(Assistant::StepNumber(tab)) + methods.value(i);
+        QGroupBox *f = Frame(page, QStringLiteral("fraDiaCalMethod(%1)").arg(i), caption, QRect(0, 0, 9495, 4935));
         f->move(Twips::Px(OffScreen), 0);
         f->setEnabled(false);
         frames << f;
@@ -142,8 +149,9 @@ QVector<QGroupBox *> DiameterFrames(QWidget *page, const QStringList &captions)
     return frames;
 }
 
-void DiameterMethodTexts(const QVector<QGroupBox *> &method, int step)
+void DiameterMethodTexts(const QVector<QGroupBox *> &method, int tab)
 {
+    const int step = Assistant::StepNumber(tab);
     Text(method[0], QString(),
          QStringLiteral("The Diameter Select parameter is set to NONE. Please review your settings before "
                         "proceeding."),

@@ -18,6 +18,10 @@ class QWidget;
 
 namespace StepControls {
 
+// A step's text, "%1" standing for the step's number: "%1.2) Stop the
+// line." on the tab of "Step 4" reads "4.2) Stop the line.".
+QString StepText(int tab, const QString &text);
+
 // A word-wrapped text; `name` may be empty.
 QLabel *Text(QWidget *parent, const QString &name, const QString &text, const QRect &twips);
 QGroupBox *Frame(QWidget *parent, const QString &name, const QString &caption, const QRect &twips);
@@ -40,19 +44,17 @@ private:
     int m_width;
 };
 
-// The loadcell input step of an assistant: instructions `step`.1 to
-// `step`.6 (Label56, Label55, Label34, Label57, Label58, Label68), the
-// footnotes Label18 and Label32, the no-loadcell note Label71, and the frames
-// Frame5 (present status), FrameMinInput(1) (0% calibration with its button),
-// FrameMaxInput(1) (100% calibration, suggested setting Label64 and its box,
-// "100% Calibration") and Frame4 (the forces, max status and voltage boxes).
-// The rows go into the frames by the assistant's design.
+// The loadcell input step `tab` of an assistant: instructions 1 to 6 (Label56, Label55, Label34, Label57, Label58,
+// Label68), the footnotes Label18 and Label32, the no-loadcell note Label71, and the frames Frame5 (present status),
+// FrameMinInput(1) (0% calibration with its button), FrameMaxInput(1) (100% calibration, suggested setting Label64 and
+// its box, "100% Calibration") and Frame4 (the forces, max status and voltage boxes). The rows go into the frames by
+// the assistant's design.
 struct LoadcellBoxes
 {
     QString fullLoad, force, maxStatus, voltage, setting, zeroButton;
     QString fullLoadSource; // where the full load force comes from, for 3.4
 };
-void LoadcellStep(QWidget *page, int step, const LoadcellBoxes &names);
+void LoadcellStep(QWidget *page, int tab, const LoadcellBoxes &names);
 
 // An input's calibration frames one under another from `y`: the present
 // input (with a "Present Input:" label), "Input 0% (Minimum) Signal" and
@@ -71,12 +73,12 @@ constexpr int FrameRowX = 2700;
 // Row k of such a frame.
 constexpr int FrameRowY(int k) { return FrameRowTop + k * 345; }
 
-// The diameter-method frames fraDiaCalMethod(0..4), each as large as a step
-// frame, out of view until a method is shown.
-QVector<QGroupBox *> DiameterFrames(QWidget *page, const QStringList &captions);
-// The texts of the None method and of the two revolutions methods, numbered
-// for `step`.
-void DiameterMethodTexts(const QVector<QGroupBox *> &method, int step);
+// The diameter-method frames fraDiaCalMethod(0..4) of step `tab`, each as
+// large as a step frame, out of view until a method is shown; captioned by
+// the step and the method's name.
+QVector<QGroupBox *> DiameterFrames(QWidget *page, int tab, const QStringList &methods);
+// The texts of the None method and of the two revolutions methods of step `tab`.
+void DiameterMethodTexts(const QVector<QGroupBox *> &method, int tab);
 // The frame shown for Diameter Select `value` (-1 none) and the result that
 // chooses the focus (0 for none).
 int DiameterFrameOf(qint32 value);
