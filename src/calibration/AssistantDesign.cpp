@@ -45,12 +45,6 @@ QVector<StepDesign> Steps(std::initializer_list<StepDesign> steps)
     return list;
 }
 
-void RowAt(AssistantDesign &d, int row, int tab, const QString &frame, int x, int y, int labelWidth)
-{
-    d.rows[row].place = Place{tab, frame, QRect(x, y, 1200, 285)};
-    d.rows[row].labelWidth = labelWidth;
-}
-
 QString Entry(const ClassQXPID &device, Entries entries, int index)
 {
     switch (entries) {

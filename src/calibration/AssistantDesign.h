@@ -8,7 +8,8 @@
 //
 // Controls are found by name (their objectName), the names the assistant's
 // texts use: "txtCal(3)", "btnCal(4)", "Text1", "btnMakeParamsPerm".
-// Places are in twips (15 to a pixel).
+// Places are in twips (15 to a pixel); a control without one waits out of
+// sight until the assistant lays it out with its step (StepControls).
 
 #include "AssistantSteps.h"
 
@@ -210,9 +211,6 @@ struct AssistantDesign
 
 // The steps of a table, which must list them in the order of their names.
 QVector<StepDesign> Steps(std::initializer_list<StepDesign> steps);
-
-// Places row `row`'s value box (1200 x 285) at (x, y) on a tab or inside a frame.
-void RowAt(AssistantDesign &d, int row, int tab, const QString &frame, int x, int y, int labelWidth = 2400);
 
 // The calibration entry `index` of a device, by the assistant's array.
 QString Entry(const ClassQXPID &device, Entries entries, int index);
