@@ -73,7 +73,7 @@ int NeededHeight(QWidget *w, int width)
 }
 
 // The pieces of a page with a layout of their own that the page's layout
-// does not place: they cover the page (the diameter methods).
+// does not place: each fills the page below its caption (the diameter methods).
 QList<QWidget *> Overlays(const QWidget *page)
 {
     QList<QWidget *> overlays;
@@ -235,14 +235,18 @@ void CalibrationAssistant::FitToContent()
         pageWidth = std::max(pageWidth, page->minimumSizeHint().width());
         for (QWidget *overlay : Overlays(page)) {
             PackToTop(overlay);
-            pageWidth = std::max(pageWidth, overlay->minimumSizeHint().width());
+            const QMargins around = page->contentsMargins();
+            pageWidth = std::max(pageWidth, overlay->minimumSizeHint().width() + around.left() + around.right());
         }
     }
     int pageHeight = 0;
     for (QGroupBox *page : m_pages.mid(1)) {
         pageHeight = std::max(pageHeight, NeededHeight(page, pageWidth));
+        const QMargins around = page->contentsMargins();
         for (QWidget *overlay : Overlays(page))
-            pageHeight = std::max(pageHeight, NeededHeight(overlay, pageWidth));
+            pageHeight = std::max(pageHeight,
+                                  NeededHeight(overlay, pageWidth - around.left() - around.right()) + around.top()
+                                      + around.bottom());
     }
 
     const int width = pageWidth + 2 * Inset;
@@ -253,7 +257,7 @@ void CalibrationAssistant::FitToContent()
     for (QGroupBox *page : m_pages.mid(1)) {
         page->setGeometry(m_pageRect);
         for (QWidget *overlay : Overlays(page))
-            overlay->resize(m_pageRect.size());
+            overlay->resize(page->contentsRect().size());
     }
 
     int navHeight = 0;

@@ -402,8 +402,6 @@ QVector<QGroupBox *> DiameterFrames(QWidget *page, int tab, const QStringList &m
                                     + methods.value(i),
                                 page);
         f->setObjectName(QStringLiteral("fraDiaCalMethod(%1)").arg(i));
-        // It covers the page's own caption.
-        f->setAutoFillBackground(true);
         Column(f);
         f->move(Twips::Px(OffScreen), 0);
         f->setEnabled(false);
@@ -446,8 +444,9 @@ int ShowDiameterMethod(CalibrationAssistant &window)
         QWidget *frame = window.Control(QStringLiteral("fraDiaCalMethod(%1)").arg(i));
         if (!frame)
             continue;
-        frame->resize(frame->parentWidget()->size());
-        frame->move(i == shown ? QPoint(0, 0) : QPoint(Twips::Px(OffScreen), 0));
+        // Within the page, below its caption.
+        const QRect within = frame->parentWidget()->contentsRect();
+        frame->setGeometry(within.translated(i == shown ? 0 : Twips::Px(OffScreen), 0));
         frame->setEnabled(i == shown);
         if (i == shown)
             frame->raise();

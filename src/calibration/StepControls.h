@@ -133,9 +133,9 @@ struct InputFrames
 };
 void InputCalibration(CalibrationAssistant &window, QBoxLayout *column, const InputFrames &frames);
 
-// The diameter-method frames fraDiaCalMethod(0..4) of step `tab`, each as
-// large as the page, out of view until a method is shown; captioned by the
-// step and the method's name. Each has a column of its own.
+// The diameter-method frames fraDiaCalMethod(0..4) of step `tab`, each
+// filling the page below its caption, out of view until a method is shown;
+// captioned by the step and the method's name. Each has a column of its own.
 QVector<QGroupBox *> DiameterFrames(QWidget *page, int tab, const QStringList &methods);
 // The texts of the None method, and of the two revolutions methods of step
 // `tab` beside their rows (material thickness, pulses and length per revolution).

@@ -1,0 +1,108 @@
+// The calibration assistants can be read: each, opened from a normally
+// started main window through its QX Calibrators item on a device wired for
+// it, shows every step (the turret winder in its loadcell and its dancer
+// variant, the diameter step with each method) with every text whole and no
+// two texts on each other, in a window that fits a 1280x800 screen. With
+// ARVEXQX_SCREENSHOTS naming a folder, each step's picture goes there.
+
+#include "CalibrationAssistant.h"
+#include "CalibrationTabStrip.h"
+#include "MainWindowFixture.h"
+#include "TestMain.h"
+#include "TextFit.h"
+
+#include <QMdiArea>
+#include <QMdiSubWindow>
+
+using namespace MainFixture;
+
+namespace {
+
+// A 1280x800 screen less a panel and the main window's title bar.
+constexpr int ScreenWidth = 1280;
+constexpr int WorkAreaHeight = 800 - 48;
+constexpr int TitleBarHeight = 32;
+constexpr int DiameterSelect = 192;
+
+using Params = QMap<int, qint32>;
+
+} // namespace
+
+class TestAssistantTextFit : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void initTestCase() { InstallOnce(); }
+    void init() { Reset(); }
+
+    void everyStepReadsWhole_data()
+    {
+        QTest::addColumn<QString>("item");
+        QTest::addColumn<Params>("params");
+        QTest::addColumn<QString>("picture");
+        // Loadcell on analog input 2 where the application has one; diameter by the letoff's or the line's
+        // revolutions so that every method frame is reached from there.
+        QTest::newRow("brake letoff") << "mnuCalBLO" << Params{{19, 522}, {39, 190}, {68, 504}, {42, 198}, {40, 478}}
+                                      << "calibrate-brake-letoff";
+        QTest::newRow("ctcw") << "mnuCTCWCalib"
+                              << Params{{21, 267}, {39, 190}, {67, 383}, {68, 198}, {102, 277}, {194, 4000}, {40, 478}}
+                              << "calibrate-ctcw";
+        QTest::newRow("turret winder, loadcell")
+            << "mnuTurretWindCalib" << Params{{19, 371}, {40, 360}, {67, 190}, {176, 359}, {194, 4800}}
+            << "calibrate-turret-winder-loadcell";
+        // The dancer variant with the loading signal: its longer instruction and the tension setpoint row.
+        QTest::newRow("turret winder, dancer")
+            << "mnuTurretWindCalib" << Params{{19, 371}, {40, 360}, {67, 190}, {176, 0}, {113, 206}, {194, 4800}}
+            << "calibrate-turret-winder-dancer";
+    }
+    void everyStepReadsWhole()
+    {
+        QFETCH(QString, item);
+        QFETCH(Params, params);
+        QFETCH(QString, picture);
+        Window win;
+        QVERIFY(win.Start());
+        for (auto p = params.cbegin(); p != params.cend(); ++p)
+            win.Device()->SetParamValue(p.key(), p.value());
+        Messages().Answer(MessageStyle::No);
+        Messages().Answer(MessageStyle::Ok);
+        win->TriggerItem(item);
+        QMdiSubWindow *sub = win->MdiArea()->currentSubWindow();
+        QVERIFY(sub);
+        auto *w = qobject_cast<CalibrationAssistant *>(sub->widget());
+        QVERIFY(w);
+
+        // The child window fits the main window's area on the screen.
+        const int chrome = win->height() - win->MdiArea()->height();
+        QVERIFY2(sub->width() <= ScreenWidth && sub->height() + chrome + TitleBarHeight <= WorkAreaHeight,
+                 qPrintable(QStringLiteral("%1x%2").arg(sub->width()).arg(sub->height())));
+
+        QStringList problems;
+        const auto look = [&](const QString &shown) {
+            // The step's rules (skip notes, variant texts) apply at the screen timer's tick.
+            w->tmrUpdateScreen_Timer();
+            for (const QString &p : TextFit::Problems(w))
+                problems << shown + QStringLiteral(": ") + p;
+            QVERIFY(SaveScreenshot(w, picture + QLatin1Char('-') + shown));
+        };
+        const int diameterTab = w->Design().diameterTab;
+        for (int tab = 1; tab <= w->TabStrip()->TabCount(); ++tab) {
+            const QString shown = QStringLiteral("%1").arg(tab, 2, 10, QLatin1Char('0'));
+            if (tab != diameterTab) {
+                w->TabStrip()->SelectTab(tab);
+                look(shown);
+                continue;
+            }
+            for (int method = 0; method <= 4; ++method) {
+                win.Device()->SetParamValue(DiameterSelect, method);
+                w->TabStrip()->SelectTab(tab);
+                look(shown + QStringLiteral("-method%1").arg(method));
+            }
+        }
+        QVERIFY2(problems.isEmpty(), qPrintable(problems.join(QLatin1Char('\n'))));
+    }
+};
+
+ARVEX_TEST_MAIN(TestAssistantTextFit)
+#include "tst_AssistantTextFit.moc"
