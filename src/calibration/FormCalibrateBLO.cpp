@@ -106,7 +106,7 @@ void FormCalibrateBLO::BuildSteps()
                 g.Put(line, 4, Caption(QStringLiteral("PSI")));
             } else if (f.box == Calc::TensionRequired) {
                 QLabel *limit = Caption(QStringLiteral("(must be <= Max Tension Available)"));
-                limit->setIndent(limit->fontMetrics().horizontalAdvance(QStringLiteral("0.0) ")));
+                limit->setContentsMargins(limit->fontMetrics().horizontalAdvance(QStringLiteral("0.0) ")), 0, 0, 0);
                 g.Add({limit});
             }
         }

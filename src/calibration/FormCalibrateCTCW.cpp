@@ -137,17 +137,25 @@ void FormCalibrateCTCW::BuildSteps()
     // Initial torque.
     Columns it = TwoColumns(Page(S::InitialTorque));
     Text(it.left, StepText(S::InitialTorque, QStringLiteral("%1.1) Verify that the tension setpoint is 0%.")));
-    Text(it.left,
-         QStringLiteral("An external input such as a potentiometer is being  used to adjust tension. Adjust the input "
-                        "so the value shown is 0%."),
-         QStringLiteral("Label22"));
-    Text(it.left,
-         QStringLiteral("The Tension Setpoint is an internal or fixed adjustment. Click on the box and input 0."),
-         QStringLiteral("Label54"));
+    // What the tick says of 6.1 and 6.2 stands under their numbers' text.
+    const int indent = fontMetrics().horizontalAdvance(StepText(S::InitialTorque, QStringLiteral("%1.1) ")));
+    QList<QLabel *> details;
+    details << Text(it.left,
+                    QStringLiteral("An external input such as a potentiometer is being  used to adjust tension. Adjust "
+                                   "the input so the value shown is 0%."),
+                    QStringLiteral("Label22"))
+            << Text(
+                   it.left,
+                   QStringLiteral("The Tension Setpoint is an internal or fixed adjustment. Click on the box and input "
+                                  "0."),
+                   QStringLiteral("Label54"));
     Text(it.left, StepText(S::InitialTorque, QStringLiteral("%1.2) Loadcell Enable:")));
-    Text(it.left, QStringLiteral("Loadcells are used: start with Loadcell Enable set to False for now."),
-         QStringLiteral("Label24"));
-    Note(it.left, QStringLiteral("No loadcell is used: Loadcell Enable should be False."), QStringLiteral("Label69"));
+    details << Text(it.left, QStringLiteral("Loadcells are used: start with Loadcell Enable set to False for now."),
+                    QStringLiteral("Label24"))
+            << Note(it.left, QStringLiteral("No loadcell is used: Loadcell Enable should be False."),
+                    QStringLiteral("Label69"));
+    for (QLabel *detail : details)
+        detail->setContentsMargins(indent, 0, 0, 0);
     Text(it.left, StepText(S::InitialTorque, QStringLiteral("%1.3) Activate the CTCW run input (Digital Input 2).")));
     Text(it.left,
          StepText(S::InitialTorque,

@@ -229,7 +229,7 @@ void FormCalibrateTurretWind::BuildSteps()
     InputCalibration(*this, c,
                      {QStringLiteral("Frame1"), N("LabelPresentInput", 3), QStringLiteral("FrameMinInput(4)"),
                       N("btnCal", 4), QStringLiteral("FrameMaxInput(5)"), N("btnCal", 5), 3, 4, 5});
-    QHBoxLayout *biasGain = Line(c, {RowLabel(6), RowBox(6), RowLabel(7), RowBox(7)});
+    QHBoxLayout *biasGain = Line(c, RowCells(*this, 6) + RowCells(*this, 7));
     biasGain->addWidget(Button(QStringLiteral("btnSwapBiasGain"), QStringLiteral("Swap Bias && Gain Settings")));
 
     // The line speed input.
@@ -269,7 +269,7 @@ void FormCalibrateTurretWind::BuildSteps()
     Text(c,
          QStringLiteral("Or decrease the Analog Output 1 gain below 100% to trim the winder down; never set it above "
                         "100%."))
-        ->setIndent(indent);
+        ->setContentsMargins(indent, 0, 0, 0);
     Text(c, StepText(S::WinderSpeeds, QStringLiteral("%1.1.5) Open Roll 1 Run contact to stop Winder 1.")));
     Text(c, StepText(S::WinderSpeeds, QStringLiteral("%1.2) Repeat process on Winder 2")));
     {

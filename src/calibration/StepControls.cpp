@@ -132,6 +132,8 @@ QPushButton *Button(const QString &name, const QString &caption)
 {
     auto *button = new QPushButton(caption);
     button->setObjectName(name);
+    // Some room beside the caption: the style's least is a tight fit.
+    button->setMinimumWidth(button->sizeHint().width() + button->fontMetrics().height());
     return button;
 }
 
@@ -296,6 +298,13 @@ void Rows::AddLine(QWidget *caption, QWidget *box, const QList<QWidget *> &after
 void Rows::AddWide(QWidget *cell)
 {
     m_grid->addWidget(cell, m_lines++, RowCaption, 1, ColumnCount - RowCaption);
+}
+
+QList<QWidget *> RowCells(const CalibrationAssistant &window, int row)
+{
+    QLineEdit *box = window.RowBox(row);
+    SetWidth(box, ValueDigits);
+    return {window.RowLabel(row), box};
 }
 
 void RowList(const CalibrationAssistant &window, QBoxLayout *column, const QList<int> &rows)

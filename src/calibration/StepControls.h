@@ -103,6 +103,10 @@ private:
     int m_lines = 0;
 };
 
+// A row's caption and value box, the box as wide as in a grid of rows, to
+// stand in a line of their own.
+QList<QWidget *> RowCells(const CalibrationAssistant &window, int row);
+
 // Rows one per line at the end of `column`, their columns lined up.
 void RowList(const CalibrationAssistant &window, QBoxLayout *column, const QList<int> &rows);
 

@@ -3,8 +3,10 @@
 // it, shows every step (the turret winder in its loadcell and its dancer
 // variant, the diameter step with each method) with every text whole and no
 // two texts on each other, in a window that fits a 1280x800 screen. With
-// ARVEXQX_SCREENSHOTS naming a folder, each step's picture goes there.
+// ARVEXQX_SCREENSHOTS naming a folder, each step's picture goes there (of the
+// turret's dancer variant only the steps the variant changes).
 
+#include "AssistantSteps.h"
 #include "CalibrationAssistant.h"
 #include "CalibrationTabStrip.h"
 #include "MainWindowFixture.h"
@@ -25,6 +27,7 @@ constexpr int TitleBarHeight = 32;
 constexpr int DiameterSelect = 192;
 
 using Params = QMap<int, qint32>;
+using Tabs = QList<int>;
 
 } // namespace
 
@@ -41,26 +44,30 @@ private slots:
         QTest::addColumn<QString>("item");
         QTest::addColumn<Params>("params");
         QTest::addColumn<QString>("picture");
+        QTest::addColumn<Tabs>("pictured"); // empty: every step
         // Loadcell on analog input 2 where the application has one; diameter by the letoff's or the line's
         // revolutions so that every method frame is reached from there.
         QTest::newRow("brake letoff") << "mnuCalBLO" << Params{{19, 522}, {39, 190}, {68, 504}, {42, 198}, {40, 478}}
-                                      << "calibrate-brake-letoff";
+                                      << "calibrate-brake-letoff" << Tabs{};
         QTest::newRow("ctcw") << "mnuCTCWCalib"
                               << Params{{21, 267}, {39, 190}, {67, 383}, {68, 198}, {102, 277}, {194, 4000}, {40, 478}}
-                              << "calibrate-ctcw";
+                              << "calibrate-ctcw" << Tabs{};
         QTest::newRow("turret winder, loadcell")
             << "mnuTurretWindCalib" << Params{{19, 371}, {40, 360}, {67, 190}, {176, 359}, {194, 4800}}
-            << "calibrate-turret-winder-loadcell";
+            << "calibrate-turret-winder-loadcell" << Tabs{};
         // The dancer variant with the loading signal: its longer instruction and the tension setpoint row.
         QTest::newRow("turret winder, dancer")
             << "mnuTurretWindCalib" << Params{{19, 371}, {40, 360}, {67, 190}, {176, 0}, {113, 206}, {194, 4800}}
-            << "calibrate-turret-winder-dancer";
+            << "calibrate-turret-winder-dancer"
+            << Tabs{TurretStep::WinderInfo, TurretStep::Loadcell, TurretStep::Dancer, TurretStep::DancerAdjustments,
+                    TurretStep::LoadcellAdjustments};
     }
     void everyStepReadsWhole()
     {
         QFETCH(QString, item);
         QFETCH(Params, params);
         QFETCH(QString, picture);
+        QFETCH(Tabs, pictured);
         Window win;
         QVERIFY(win.Start());
         for (auto p = params.cbegin(); p != params.cend(); ++p)
@@ -79,25 +86,26 @@ private slots:
                  qPrintable(QStringLiteral("%1x%2").arg(sub->width()).arg(sub->height())));
 
         QStringList problems;
-        const auto look = [&](const QString &shown) {
+        const auto look = [&](int tab, const QString &shown) {
             // The step's rules (skip notes, variant texts) apply at the screen timer's tick.
             w->tmrUpdateScreen_Timer();
             for (const QString &p : TextFit::Problems(w))
                 problems << shown + QStringLiteral(": ") + p;
-            QVERIFY(SaveScreenshot(w, picture + QLatin1Char('-') + shown));
+            if (pictured.isEmpty() || pictured.contains(tab))
+                QVERIFY(SaveScreenshot(w, picture + QLatin1Char('-') + shown));
         };
         const int diameterTab = w->Design().diameterTab;
         for (int tab = 1; tab <= w->TabStrip()->TabCount(); ++tab) {
             const QString shown = QStringLiteral("%1").arg(tab, 2, 10, QLatin1Char('0'));
             if (tab != diameterTab) {
                 w->TabStrip()->SelectTab(tab);
-                look(shown);
+                look(tab, shown);
                 continue;
             }
             for (int method = 0; method <= 4; ++method) {
                 win.Device()->SetParamValue(DiameterSelect, method);
                 w->TabStrip()->SelectTab(tab);
-                look(shown + QStringLiteral("-method%1").arg(method));
+                look(tab, shown + QStringLiteral("-method%1").arg(method));
             }
         }
         QVERIFY2(problems.isEmpty(), qPrintable(problems.join(QLatin1Char('\n'))));
