@@ -4,7 +4,8 @@
 // variant, the diameter step with each method) with every text whole and no
 // two texts on each other, in a window that fits a 1280x800 screen. With
 // ARVEXQX_SCREENSHOTS naming a folder, each step's picture goes there (of the
-// turret's dancer variant only the steps the variant changes).
+// turret's dancer variant only the steps the variant changes). The hints of
+// the system information stand where they help.
 
 #include "AssistantSteps.h"
 #include "CalibrationAssistant.h"
@@ -13,6 +14,9 @@
 #include "TestMain.h"
 #include "TextFit.h"
 
+#include <QGroupBox>
+#include <QLabel>
+#include <QLineEdit>
 #include <QMdiArea>
 #include <QMdiSubWindow>
 
@@ -109,6 +113,51 @@ private slots:
             }
         }
         QVERIFY2(problems.isEmpty(), qPrintable(problems.join(QLatin1Char('\n'))));
+    }
+
+    void systemInfoHints_data()
+    {
+        QTest::addColumn<QString>("item");
+        QTest::newRow("ctcw") << "mnuCTCWCalib";
+        QTest::newRow("turret winder") << "mnuTurretWindCalib";
+        QTest::newRow("brake letoff") << "mnuCalBLO";
+    }
+    void systemInfoHints()
+    {
+        QFETCH(QString, item);
+        Window win;
+        QVERIFY(win.Start());
+        Messages().Answer(MessageStyle::No);
+        Messages().Answer(MessageStyle::Ok);
+        win->TriggerItem(item);
+        auto *w = qobject_cast<CalibrationAssistant *>(win->MdiArea()->currentSubWindow()->widget());
+        QVERIFY(w);
+        w->TabStrip()->SelectTab(2);
+        const auto inWindow = [&](const QWidget *c) { return QRect(c->mapTo(w, QPoint(0, 0)), c->size()); };
+        const auto labelled = [&](const QString &text) -> QLabel * {
+            for (QLabel *l : w->Page(2)->findChildren<QLabel *>())
+                if (l->text() == text)
+                    return l;
+            return nullptr;
+        };
+        if (item == QLatin1String("mnuCalBLO")) {
+            // The limit of the required tension on a line of its own, under its caption.
+            const QLabel *caption = labelled(QStringLiteral("1.4) Maximum Tension Required:"));
+            const QLabel *limit = labelled(QStringLiteral("(must be <= Max Tension Available)"));
+            QVERIFY(caption && limit);
+            QVERIFY(inWindow(limit).top() > inWindow(caption).bottom());
+            QVERIFY(inWindow(limit).top() < inWindow(caption).bottom() + 2 * caption->height());
+            return;
+        }
+        // The gearing efficiency box says, beside it and in its tool tip, that it takes a fraction.
+        const QLineEdit *efficiency = w->ControlAs<QLineEdit>(QStringLiteral("txtCalc(5)"));
+        const QLabel *hint = w->ControlAs<QLabel>(QStringLiteral("LabelEfficiencyHint"));
+        QVERIFY(efficiency && hint);
+        QVERIFY(hint->text().contains(QLatin1String("fraction")));
+        QVERIFY(efficiency->toolTip().contains(QLatin1String("fraction")));
+        const QRect box = inWindow(efficiency);
+        QVERIFY(inWindow(hint).left() > box.right()
+                && inWindow(hint).intersects(QRect(0, box.top(), w->width(), box.height())));
     }
 };
 
