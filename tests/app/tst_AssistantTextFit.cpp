@@ -33,6 +33,16 @@ constexpr int DiameterSelect = 192;
 using Params = QMap<int, qint32>;
 using Tabs = QList<int>;
 
+// The assistant of menu item `item`, opened offline (the prompt answered No).
+CalibrationAssistant *OpenAssistant(Window &win, const QString &item)
+{
+    Messages().Answer(MessageStyle::No);
+    Messages().Answer(MessageStyle::Ok);
+    win->TriggerItem(item);
+    QMdiSubWindow *sub = win->MdiArea()->currentSubWindow();
+    return sub ? qobject_cast<CalibrationAssistant *>(sub->widget()) : nullptr;
+}
+
 } // namespace
 
 class TestAssistantTextFit : public QObject
@@ -49,8 +59,7 @@ private slots:
         QTest::addColumn<Params>("params");
         QTest::addColumn<QString>("picture");
         QTest::addColumn<Tabs>("pictured"); // empty: every step
-        // Loadcell on analog input 2 where the application has one; diameter by the letoff's or the line's
-        // revolutions so that every method frame is reached from there.
+        // Each device wired as the builder wires the application, with a loadcell where it may have one.
         QTest::newRow("brake letoff") << "mnuCalBLO" << Params{{19, 522}, {39, 190}, {68, 504}, {42, 198}, {40, 478}}
                                       << "calibrate-brake-letoff" << Tabs{};
         QTest::newRow("ctcw") << "mnuCTCWCalib"
@@ -76,13 +85,9 @@ private slots:
         QVERIFY(win.Start());
         for (auto p = params.cbegin(); p != params.cend(); ++p)
             win.Device()->SetParamValue(p.key(), p.value());
-        Messages().Answer(MessageStyle::No);
-        Messages().Answer(MessageStyle::Ok);
-        win->TriggerItem(item);
-        QMdiSubWindow *sub = win->MdiArea()->currentSubWindow();
-        QVERIFY(sub);
-        auto *w = qobject_cast<CalibrationAssistant *>(sub->widget());
+        CalibrationAssistant *w = OpenAssistant(win, item);
         QVERIFY(w);
+        const QWidget *sub = w->parentWidget();
 
         // The child window fits the main window's area on the screen.
         const int chrome = win->height() - win->MdiArea()->height();
@@ -127,10 +132,7 @@ private slots:
         QFETCH(QString, item);
         Window win;
         QVERIFY(win.Start());
-        Messages().Answer(MessageStyle::No);
-        Messages().Answer(MessageStyle::Ok);
-        win->TriggerItem(item);
-        auto *w = qobject_cast<CalibrationAssistant *>(win->MdiArea()->currentSubWindow()->widget());
+        CalibrationAssistant *w = OpenAssistant(win, item);
         QVERIFY(w);
         w->TabStrip()->SelectTab(2);
         const auto inWindow = [&](const QWidget *c) { return QRect(c->mapTo(w, QPoint(0, 0)), c->size()); };
