@@ -1,5 +1,6 @@
 // The builder's link engine: fixed and queued internal links, queued block
-// codes, applying and finishing link records, and the processing order.
+// codes, applying and finishing link records, the processing order, and an
+// action screen passed again after Back.
 
 #include "BuilderFixture.h"
 #include "TestMain.h"
@@ -254,6 +255,60 @@ private slots:
         QCOMPARE(engine().LinkState().AppendedCodes[0], qint16(13));
         QCOMPARE(int(engine().LinkState().PendingCount), 2);
         QCOMPARE(f.device->ParamValue(274), 2);
+    }
+
+    // Back over an action screen takes back what it did to the links and the
+    // order, so passing it again replaces its first request: the same as one
+    // pass, whatever the action (queued links and a code, a fixed link, a
+    // queued code, the finished order itself).
+    void secondPassReplacesTheFirst_data()
+    {
+        QTest::addColumn<int>("screen");
+        QTest::addColumn<int>("finish");
+        QTest::newRow("links and a code (90)") << 90 << 14;
+        QTest::newRow("one queued link (36)") << 36 << 14;
+        QTest::newRow("a code (107)") << 107 << 0;
+        QTest::newRow("fixed links (38)") << 38 << 1;
+        QTest::newRow("the finish itself (40)") << 40 << -1;
+    }
+    void secondPassReplacesTheFirst()
+    {
+        QFETCH(int, screen);
+        QFETCH(int, finish);
+        const auto state = [&] {
+            QList<int> out;
+            for (int n = 139; n <= 178; ++n)
+                out << f.device->ParamValue(n) << f.device->ParamWriteFlag(n);
+            return out + f.Order();
+        };
+        const auto build = [&](int passes) {
+            engine().Reset();
+            for (int i = 0; i < passes; ++i) {
+                if (i > 0)
+                    engine().UndoAction(screen);
+                engine().PerformAction(screen);
+            }
+            if (finish >= 0)
+                engine().ApplyLinkRecord(finish);
+        };
+        const QList<int> before = state();
+        build(1);
+        const QList<int> once = state();
+        const int queued = engine().LinkState().PendingCount;
+        const int codes = engine().LinkState().AppendedCount;
+        QVERIFY(once != before);
+        for (int passes : {2, 12}) {
+            f.Stop();
+            f.Start();
+            build(passes);
+            QCOMPARE(state(), once);
+            QCOMPARE(int(engine().LinkState().PendingCount), queued);
+            QCOMPARE(int(engine().LinkState().AppendedCount), codes);
+        }
+        // Back alone leaves the links and the order as the screen found them.
+        engine().UndoAction(screen);
+        QCOMPARE(state(), before);
+        QCOMPARE(int(engine().LinkState().PendingCount), 0);
     }
 };
 

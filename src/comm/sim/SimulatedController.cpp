@@ -247,6 +247,9 @@ void SimulatedController::handleFrame(const QByteArray &frame)
 {
     m_requests.append(frame);
     emit RequestTaken(frame);
+    // The noise garbles the line both ways: no controller takes the request.
+    if (m_noise.isActive())
+        return;
     if (m_closeCountdown > 0 && quint8(frame.at(1)) == m_closeFunction && --m_closeCountdown == 0) {
         // Not from inside the line's own read notification.
         QMetaObject::invokeMethod(this, &SimulatedController::CloseLine, Qt::QueuedConnection);

@@ -97,6 +97,8 @@ public:
     // Every reply goes out this many ms after its request (0: at once).
     void SetReplyDelay(int ms) { m_replyDelayMs = ms; }
     // A stream of bytes with no gap between them, until switched off.
+    // Meanwhile requests are seen on the line (Requests) but no device
+    // takes or answers them.
     void SetNoise(bool on);
     bool Noise() const { return m_noise.isActive(); }
     // Closes the controller's end of the line, as an unplugged adapter does.
