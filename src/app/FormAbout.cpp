@@ -6,6 +6,7 @@
 #include "Global.h"
 #include "GlobalDevices.h"
 #include "MDIFormFunctions.h"
+#include "RegisterMap.h"
 
 #include <QApplication>
 #include <QFrame>
@@ -99,7 +100,8 @@ QString FormAbout::InfoText(bool online)
     QString info = QStringLiteral("Software Version ") + Global::ProgramVersion();
     const ClassQXPID *device = online ? Global::MainDevices().AvxQx().Item(Global::CurrentDeviceKey()) : nullptr;
     if (device) {
-        info += QStringLiteral("\r\nArvex QX Firmware Version ") + versionOf(*device, {6, 7, 8});
+        info += QStringLiteral("\r\nArvex QX Firmware Version ")
+            + versionOf(*device, {FIRMWARE_MAJOR_PARAM, FIRMWARE_MINOR_PARAM, FIRMWARE_REVISION_PARAM});
         info += QStringLiteral("\r\nArvex QX Bootloader Version ") + versionOf(*device, {12, 13, 14});
         info += QStringLiteral("\r\nArvex QX Com A Version ") + versionOf(*device, {461, 462, 463, 464});
         info += QStringLiteral("\r\nArvex QX Com B Version ") + versionOf(*device, {541, 542, 543, 544});

@@ -108,6 +108,12 @@ private slots:
         auto *hidden = new QLabel(QStringLiteral("hidden caption"), &window);
         hidden->setGeometry(10, 10, 150, 20);
         hidden->hide();
+        // Nor do frames moved out of sight, however their texts lie.
+        for (int k = 0; k < 2; ++k) {
+            auto *parked = new QGroupBox(QStringLiteral("Method"), &window);
+            parked->setGeometry(-20000, 0, 100, 60);
+            (new QLabel(QStringLiteral("a caption far too long for its label"), parked))->setGeometry(5, 20, 20, 20);
+        }
         window.show();
         QVERIFY(QTest::qWaitForWindowExposed(&window));
         const QStringList problems = TextFit::Problems(&window);

@@ -237,6 +237,9 @@ void Collect(const QWidget *w, const QWidget *root, QList<const QWidget *> &out)
         auto *child = qobject_cast<const QWidget *>(o);
         if (!child || child->isWindow() || !child->isVisibleTo(root))
             continue;
+        // Moved wholly out of its container (a frame put out of sight), it cannot be seen.
+        if (!IsScrolledViewport(w) && !w->rect().intersects(child->geometry()))
+            continue;
         out.append(child);
         if (!qobject_cast<const QMdiArea *>(child))
             Collect(child, root, out);

@@ -14,7 +14,8 @@ namespace TextFit {
 
 // One line per problem, naming the widget and its text; empty when every text
 // shows whole. Looks at `window` and its descendants, but not into an MDI area
-// (each child window is a window of its own) and not at hidden widgets.
+// (each child window is a window of its own), not at hidden widgets and not at
+// widgets moved wholly out of their container (but into scrolled areas).
 QStringList Problems(const QWidget *window);
 
 // The same for several windows, each line prefixed with the window's title.
