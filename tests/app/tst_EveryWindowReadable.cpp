@@ -28,6 +28,7 @@
 #include "frmWizard.h"
 
 #include <QApplication>
+#include <QDir>
 #include <QHeaderView>
 #include <QMdiArea>
 #include <QMdiSubWindow>
@@ -69,10 +70,14 @@ QStringList Look(QWidget *window, MDIFormMain *main, const QString &state = QStr
 {
     const QString name = Title(window) + (state.isEmpty() ? QString() : QStringLiteral(" (%1)").arg(state));
     QWidget *frame = qobject_cast<QMdiSubWindow *>(window->parentWidget()) ? window->parentWidget() : window;
-    QString file = name.toLower().replace(QRegularExpression(QStringLiteral("\\W+")), QStringLiteral("-"));
-    while (file.endsWith(QLatin1Char('-')))
-        file.chop(1);
-    SaveScreenshot(frame, QStringLiteral("window-") + file);
+    // Pictures of every window, apart from the documented ones.
+    if (const QString folder = qEnvironmentVariable("ARVEXQX_SCREENSHOTS"); !folder.isEmpty()) {
+        QString file = name.toLower().replace(QRegularExpression(QStringLiteral("\\W+")), QStringLiteral("-"));
+        while (file.endsWith(QLatin1Char('-')))
+            file.chop(1);
+        QDir(folder).mkpath(QStringLiteral("every-window"));
+        frame->grab().save(folder + QStringLiteral("/every-window/") + file + QStringLiteral(".png"));
+    }
     QStringList problems;
     for (const QString &p : TextFit::Problems(window))
         problems.append(name + QStringLiteral(": ") + p);
