@@ -10,6 +10,8 @@
 // texts use: "txtCal(3)", "btnCal(4)", "Text1", "btnMakeParamsPerm".
 // Places are in twips (15 to a pixel).
 
+#include "MessageHost.h"
+
 #include <QHash>
 #include <QRect>
 #include <QString>
@@ -105,7 +107,7 @@ struct AppCheck
     int value = 0;
     CheckFailure failure = CheckFailure::Untagged;
     QString message;
-    int style = 0;
+    int style = MessageStyle::OkOnly;
     QString caption; // null: the default caption
 };
 

@@ -8,6 +8,7 @@
 #include "IntegerByte.h"
 #include "MessageHost.h"
 #include "ModbusMaster.h"
+#include "RegisterMap.h"
 
 namespace {
 
@@ -72,7 +73,7 @@ qint16 NetworkAutoConfig::CountFromReply(const QByteArray &frame)
     };
     // A device in addressing mode 1 answers from one register higher, so its
     // count comes one place earlier.
-    return reg(0) == AddrModeShiftPattern ? reg(13) : reg(14);
+    return quint16(reg(0)) == AddrModeShiftPattern ? reg(13) : reg(14);
 }
 
 bool NetworkAutoConfig::Start(const QString &commPort, const QString &settings)

@@ -18,8 +18,6 @@ class NetworkAutoConfig : public QObject
 {
     Q_OBJECT
 public:
-    // Register 1 reads this in a device that works in addressing mode 1.
-    static constexpr qint16 AddrModeShiftPattern = qint16(0xAAAA);
     // Failures in a row at one device before it is reported and passed over.
     static constexpr qint16 RetryLimit = 4;
 

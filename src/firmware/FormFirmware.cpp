@@ -364,7 +364,8 @@ bool FormFirmware::LoadFirmwareFile(const QString &path, QByteArray &image, int 
     }
     QFile file(path);
     if (!file.open(QIODevice::ReadOnly)) {
-        Global::ShowMessage(QStringLiteral("%1 cannot be read: %2").arg(path, file.errorString()), 0, QString());
+        Global::ShowMessage(QStringLiteral("%1 cannot be read: %2").arg(path, file.errorString()), MessageStyle::OkOnly,
+                            QString());
         return false;
     }
     const QByteArray data = file.readAll();
@@ -402,7 +403,7 @@ bool FormFirmware::LoadFirmwareFile(const QString &path, QByteArray &image, int 
                                 Title());
             break;
         case HexFileFunctions::Malformed:
-            Global::ShowMessage(detail, 0, QString());
+            Global::ShowMessage(detail, MessageStyle::OkOnly, QString());
             break;
         case HexFileFunctions::Layout:
             Global::ShowMessage(detail, MessageStyle::Critical, Title());
@@ -553,13 +554,13 @@ void FormFirmware::mnuCommandsClearBuffer_Click()
 void FormFirmware::btnReadStatus_Click()
 {
     if (const auto v = ReadTag(COMMAND_STATUS_PARAM))
-        Global::ShowMessage(QStringLiteral("Status = %1").arg(*v), 0, QString());
+        Global::ShowMessage(QStringLiteral("Status = %1").arg(*v), MessageStyle::OkOnly, QString());
 }
 
 void FormFirmware::btnReadConfig_Click()
 {
-    if (const auto v = ReadTag(3))
-        Global::ShowMessage(QStringLiteral("ConfigCode = %1").arg(*v), 0, QString());
+    if (const auto v = ReadTag(MODEL_PARAM))
+        Global::ShowMessage(QStringLiteral("ConfigCode = %1").arg(*v), MessageStyle::OkOnly, QString());
 }
 
 void FormFirmware::btnSendReset_Click()

@@ -5,6 +5,7 @@
 // the two update macros. It always talks to the controller at the firmware
 // slave address, never to the current device of the parameter set.
 
+#include "HexFileFunctions.h"
 #include "ModbusMaster.h"
 #include "SerialPortObject.h"
 
@@ -60,7 +61,7 @@ public:
         FW_VERIFY_FAILED = 4,
     };
     static constexpr int EEPROM_RETRY_LIMIT = 3;
-    static constexpr int ImageSize = 131072;
+    static constexpr int ImageSize = HexFileFunctions::ImageSize;
     // A page travels in one frame: 256 bytes less the write request's other nine.
     static constexpr int MaxPageSize = 247;
     // Register 1 answers 5555h in addressing mode 0.

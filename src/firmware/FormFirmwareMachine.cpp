@@ -499,7 +499,7 @@ std::optional<quint8> FormFirmware::ReadAddressMode()
                             MessageStyle::Exclamation, Title());
         return std::nullopt;
     }
-    return quint16(*v) == 0x5555 ? 0 : 1;
+    return quint16(*v) == AddrModeTestPattern ? 0 : 1;
 }
 
 bool FormFirmware::SendFullReset()

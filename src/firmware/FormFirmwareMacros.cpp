@@ -69,7 +69,7 @@ bool FormFirmware::WriteByteZero(bool eraseIt)
         }
         return !WaitWhileRunning();
     } catch (const AppError &) {
-        Global::ShowMessage(QStringLiteral("An Error Occured during Initialization"), 0, QString());
+        Global::ShowMessage(QStringLiteral("An Error Occured during Initialization"), MessageStyle::OkOnly, QString());
         return true;
     }
 }
@@ -91,14 +91,15 @@ void FormFirmware::RunUpdate(const QByteArray &image, const QString &failedStart
 {
     m_showVerified = false;
     if (WriteByteZero(true)) {
-        Global::ShowMessage(QStringLiteral("Failure while erasing Byte 0 from EEPROM"), 0, QString());
+        Global::ShowMessage(QStringLiteral("Failure while erasing Byte 0 from EEPROM"), MessageStyle::OkOnly,
+                            QString());
         return;
     }
     const bool reset = SendFullReset();
     m_showVerified = true;
     const auto status = reset ? ReadTag(COMMAND_STATUS_PARAM) : std::nullopt;
     if (!status || *status != 0) {
-        Global::ShowMessage(QStringLiteral("Loading Firmware Failed"), 0, QString());
+        Global::ShowMessage(QStringLiteral("Loading Firmware Failed"), MessageStyle::OkOnly, QString());
         return;
     }
 
@@ -112,17 +113,18 @@ void FormFirmware::RunUpdate(const QByteArray &image, const QString &failedStart
     m_image = image;
     m_status = FW_RUNNING;
     if (!StartWriteAndVerify()) {
-        Global::ShowMessage(failedStart, 0, QString());
+        Global::ShowMessage(failedStart, MessageStyle::OkOnly, QString());
         return;
     }
     if (!WaitWhileRunning()) {
-        Global::ShowMessage(QStringLiteral("Loading Firmware Failed\r\nFirmwareUpdateStatus = %1").arg(m_status), 0,
-                            QString());
+        Global::ShowMessage(QStringLiteral("Loading Firmware Failed\r\nFirmwareUpdateStatus = %1").arg(m_status),
+                            MessageStyle::OkOnly, QString());
         return;
     }
     m_showVerified = false;
     if (WriteByteZero(false))
-        Global::ShowMessage(QStringLiteral("Failure while Clearing Byte 0 from EEPROM"), 0, QString());
+        Global::ShowMessage(QStringLiteral("Failure while Clearing Byte 0 from EEPROM"), MessageStyle::OkOnly,
+                            QString());
     else
         SendFullReset();
     m_showVerified = true;
@@ -134,7 +136,7 @@ void FormFirmware::PIDFirmLoadMacro()
         return;
     QByteArray image;
     if (!LoadUpdateFile(FactoryFirmwarePath(), image)) {
-        Global::ShowMessage(QStringLiteral("error in PIDFirmLoadMacro()"), 0, QString());
+        Global::ShowMessage(QStringLiteral("error in PIDFirmLoadMacro()"), MessageStyle::OkOnly, QString());
         return;
     }
     RunUpdate(image, QStringLiteral("error in PIDFirmLoadMacro()"));
@@ -154,7 +156,8 @@ void FormFirmware::CustomFirmLoadMacro()
         return;
     QByteArray image;
     if (!LoadUpdateFile(files.first(), image)) {
-        Global::ShowMessage(QStringLiteral("error in mnuMacrosArvexQXFirmware_Click()"), 0, QString());
+        Global::ShowMessage(QStringLiteral("error in mnuMacrosArvexQXFirmware_Click()"), MessageStyle::OkOnly,
+                            QString());
         return;
     }
     RunUpdate(image, QStringLiteral("error in mnuMacrosArvexQXFirmware_Click()"));
@@ -163,7 +166,8 @@ void FormFirmware::CustomFirmLoadMacro()
 void FormFirmware::mnuEraseByteZero_Click()
 {
     if (WriteByteZero(true))
-        Global::ShowMessage(QStringLiteral("Failure while erasing Byte 0 from EEPROM"), 0, QString());
+        Global::ShowMessage(QStringLiteral("Failure while erasing Byte 0 from EEPROM"), MessageStyle::OkOnly,
+                            QString());
     else
         SendFullReset();
 }
@@ -171,7 +175,8 @@ void FormFirmware::mnuEraseByteZero_Click()
 void FormFirmware::mnuClearByteZero_Click()
 {
     if (WriteByteZero(false))
-        Global::ShowMessage(QStringLiteral("Failure while erasing Byte 0 from EEPROM"), 0, QString());
+        Global::ShowMessage(QStringLiteral("Failure while erasing Byte 0 from EEPROM"), MessageStyle::OkOnly,
+                            QString());
     else
         SendFullReset();
 }

@@ -18,7 +18,7 @@ QString ProgramVersion();
 
 // The one message routine. Returns the code of the pressed button (1 OK ...
 // 7 No). A null caption shows the default caption.
-int ShowMessage(const QString &text, int style = 0, const QString &caption = QString());
+int ShowMessage(const QString &text, int style = MessageStyle::OkOnly, const QString &caption = QString());
 // Who shows the messages; the previous host is returned. Without one, a
 // message is written to standard error and answered with its default button.
 MessageHost *SetMessageHost(MessageHost *host);

@@ -19,6 +19,7 @@ constexpr int FIRST_AUX_PARAM = 179;
 constexpr int ADDR_MODE_PARAM = 189;
 constexpr int NETWORK_ADDRESS_PARAM = 458;
 constexpr int PORT_A_BAUD_PARAM = 460;
+constexpr int COM_A_VERSION_PARAM = 461;  // then the version's other three parts
 constexpr int NOT_PERMANENT_PARAM = 491;  // 1 while changes are not yet permanent
 
 // The fixed values of the address-test parameters.

@@ -1,11 +1,14 @@
 #pragma once
 // Parameter numbers of the emulated blocks, by block and instance (1-based).
 
+#include "GlobalLinks.h"
+#include "ProcessOrderEdit.h"
+
 namespace EmulationParameters {
 
-// The processing order: slot i (1..46) is parameter 393 + i.
-constexpr int FirstOrderSlot = 394;
-constexpr int LastOrderSlot = 439;
+// The processing order's slots.
+constexpr int FirstOrderSlot = ProcessOrderEdit::FirstParam;
+constexpr int LastOrderSlot = ProcessOrderEdit::SlotParam(ProcessOrderEdit::SlotCount);
 
 namespace AnalogInput { // n = 1..4
 constexpr int Destination(int n) { return 38 + n; }
@@ -162,8 +165,8 @@ constexpr int Output(int n) { return 276 + n; }
 } // namespace LogicSwitch
 
 namespace InternalLink { // k = 1..20
-constexpr int Source(int k) { return 137 + 2 * k; }
-constexpr int Destination(int k) { return 138 + 2 * k; }
+constexpr int Source(int k) { return Global::InternalLinkSource(k); }
+constexpr int Destination(int k) { return Global::InternalLinkDestination(k); }
 } // namespace InternalLink
 
 namespace TurretLogic { // r = 1, 2
