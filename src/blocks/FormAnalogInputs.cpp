@@ -2,7 +2,7 @@
 #include "BlockControls.h"
 #include "ClassArvexQXDevices.h"
 #include "ClassQXPID.h"
-#include "FormAnalogOutputs.h"
+#include "GlobalBlockFrame.h"
 #include "GlobalDevices.h"
 #include "InputBlockLayout.h"
 
