@@ -1,3 +1,6 @@
+// The help viewer on the pages the build ships: a page shown, the window reused
+// for the next one, and closed.
+
 #include "ClassMyHtmlHelp.h"
 #include "Global.h"
 #include "HelpViewer.h"
