@@ -441,7 +441,7 @@ void BlockWindow::paintEvent(QPaintEvent *event)
     QWidget::paintEvent(event);
     QPainter painter(this);
     painter.setRenderHint(QPainter::Antialiasing);
-    painter.scale(1 / 15.0, 1 / 15.0);
+    painter.scale(1.0 / Twips::PerPixel, 1.0 / Twips::PerPixel);
     painter.translate(m_design.origin);
     QPen pen(palette().color(QPalette::WindowText));
     pen.setWidthF(15);

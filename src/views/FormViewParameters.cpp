@@ -16,6 +16,7 @@
 #include "ParameterNumbers.h"
 #include "PathFunctions.h"
 #include "ScopedConnection.h"
+#include "Twips.h"
 
 #include <QApplication>
 #include <QCheckBox>
@@ -36,7 +37,7 @@
 
 namespace {
 
-constexpr int kPixel = 15;
+constexpr int kPixel = Twips::PerPixel;
 constexpr int kPanelHeight = 990;
 constexpr int kKeyRole = Qt::UserRole + 1;
 const QString kCompareTip = QStringLiteral("Compare Read/Write parameters to a file");
