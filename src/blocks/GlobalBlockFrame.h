@@ -3,6 +3,8 @@
 // the value-box mouse rule, the refresh of a window's rows, and the volts an
 // analog Status shows.
 
+#include "ModifyValueRules.h"
+
 #include <QColor>
 #include <QString>
 #include <QVariant>
@@ -46,7 +48,7 @@ QColor StateColour(qint32 state);
 
 namespace BlockDesigns {
 // The voltage of an analog Status box's text ("10.00 VDC") when `fullScale`
-// counts make 10 V (the outputs' 4095, the inputs' 4092); empty for a text
+// counts make 10 V (an output's full scale unless told); empty for a text
 // that is no 16-bit whole number.
-QString Volts(const QString &status, int fullScale = 4095);
+QString Volts(const QString &status, int fullScale = ModifyValueRules::OutputFullScale);
 } // namespace BlockDesigns

@@ -4,6 +4,7 @@
 #include "CalibrationAssistant.h"
 #include "CalibrationTabStrip.h"
 #include "ClassQXPID.h"
+#include "RegisterMap.h"
 #include "TextBoxFunctions.h"
 
 #include <QGroupBox>
@@ -125,7 +126,6 @@ void InputCalibration(QWidget *parent, int y, const InputFrames &f)
 
 namespace {
 constexpr int MethodCount = 5;
-constexpr int DiameterSelect = 192;
 constexpr int OffScreen = -20000;
 } // namespace
 
@@ -168,7 +168,7 @@ int ShowDiameterMethod(CalibrationAssistant &window)
     qint32 value = -1;
     CalibrationAssistant::Quietly([&] {
         if (const ClassQXPID *device = window.Device())
-            value = device->ParamValue(DiameterSelect);
+            value = device->ParamValue(DIAMETER_SELECT_PARAM);
     });
     const int shown = DiameterFrameOf(value);
     for (int i = 0; i < MethodCount; ++i) {

@@ -16,6 +16,7 @@ constexpr int COMMAND_STATUS_PARAM = 10;  // reports on them
 constexpr int PARAM_COUNT_PARAM = 15;
 constexpr int RUN_MODE_PARAM = 132;       // 0 is STOP
 constexpr int FIRST_AUX_PARAM = 179;
+constexpr int DIAMETER_SELECT_PARAM = 192; // the diameter method of the application calculators
 constexpr int ADDR_MODE_PARAM = 189;
 constexpr int NETWORK_ADDRESS_PARAM = 458;
 constexpr int PORT_A_BAUD_PARAM = 460;

@@ -2,7 +2,9 @@
 // Parameter numbers of the emulated blocks, by block and instance (1-based).
 
 #include "GlobalLinks.h"
+#include "ModifyValueRules.h"
 #include "ProcessOrderEdit.h"
+#include "RegisterMap.h"
 
 namespace EmulationParameters {
 
@@ -42,7 +44,7 @@ constexpr int Source(int n) { return 100 + n; }
 constexpr int Gain(int n) { return 102 + n; }
 constexpr int Bias(int n) { return 104 + n; }
 constexpr int Status(int n) { return 108 + n; }
-constexpr int FullScale = 4095;
+constexpr int FullScale = ModifyValueRules::OutputFullScale;
 } // namespace AnalogOutput
 
 namespace FreqDigOutput { // n = 1, 2; gain and bias only on output 1
@@ -75,7 +77,7 @@ constexpr int SourceCount = 5;
 namespace AppCalculators {
 constexpr int LineSpeed = 190;
 constexpr int LineSpeedSum = 191;
-constexpr int DiameterSelect = 192;
+constexpr int DiameterSelect = DIAMETER_SELECT_PARAM;
 constexpr int CoreDiameter = 193;
 constexpr int MaxDiameter = 194;
 constexpr int MaterialThickness = 195;
