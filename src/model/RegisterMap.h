@@ -32,6 +32,8 @@ constexpr int MaxRegistersPerWrite = 123;
 constexpr int MaxRegistersPerRead = 125;
 // The longest RTU frame, address and CRC included.
 constexpr int MaxRtuFrameBytes = 256;
+// Each memory area the extended reads and writes reach (the program image): 128 KB.
+constexpr int MemoryAreaBytes = 131072;
 
 enum DeviceCommandCode : qint32 {
     // Opens the command register before every command; must match the controller.
