@@ -100,7 +100,8 @@ QString FormAbout::InfoText(bool online)
     QString info = QStringLiteral("Software Version ") + Global::ProgramVersion();
     const ClassQXPID *device = online ? Global::MainDevices().AvxQx().Item(Global::CurrentDeviceKey()) : nullptr;
     if (device) {
-        info += QStringLiteral("\r\nArvex QX Firmware Version ") + versionOf(*device, {6, 7, 8});
+        info += QStringLiteral("\r\nArvex QX Firmware Version ")
+            + versionOf(*device, {FIRMWARE_MAJOR_PARAM, FIRMWARE_MINOR_PARAM, FIRMWARE_REVISION_PARAM});
         info += QStringLiteral("\r\nArvex QX Bootloader Version ") + versionOf(*device, {12, 13, 14});
         const int a = COM_A_VERSION_PARAM;
         info += QStringLiteral("\r\nArvex QX Com A Version ") + versionOf(*device, {a, a + 1, a + 2, a + 3});

@@ -723,6 +723,8 @@ void MDIFormMain::ShowComStatus(int online)
     else
         m_TimerEmulateQX.start();
     SetItemEnabled(QStringLiteral("mnuClearFirmware"), on);
+    // A read from the controller has just renamed the set "Unnamed".
+    UpdateCaption();
 }
 
 void MDIFormMain::ShowComStatusItems(bool on)

@@ -150,7 +150,7 @@ QString DiameterInstruction(int which, int connection)
                       : QStringLiteral("Input Core diameter signal (max distance) and click 100% Auto.");
 }
 
-StepVerdict ValidateStep1(const QStringList &boxes)
+StepVerdict ValidateSystemInfo(const QStringList &boxes)
 {
     const QString available = boxes.value(TensionAvailable);
     const QString required = boxes.value(TensionRequired);
@@ -167,7 +167,7 @@ StepVerdict ValidateStep1(const QStringList &boxes)
     return AssistantCalc::CheckTensionFits(a, r, TensionExceedsMessage, TensionRequired);
 }
 
-StepVerdict ValidateStep2(bool noLoadcellNote, const QString &fullLoad, const QString &calibrating)
+StepVerdict ValidateLoadcell(bool noLoadcellNote, const QString &fullLoad, const QString &calibrating)
 {
     if (noLoadcellNote)
         return {};

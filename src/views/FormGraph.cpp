@@ -594,15 +594,16 @@ void FormGraph::MSChart1_MouseUp() { m_dragging = false; }
 
 void FormGraph::UpdateWindowFromCursors()
 {
-    const double w = Vb::CInt(m_chartWidth - 2 * kMargin);
-    const double a = Vb::CInt(m_cursorLeft[0] + kCursorWidth - kMargin - kChartLeft);
+    // Whole twips, in a double: a chart wider than 32767 twips is no overflow.
+    const double w = Vb::RoundHalfEven(m_chartWidth - 2 * kMargin);
+    const double a = Vb::RoundHalfEven(m_cursorLeft[0] + kCursorWidth - kMargin - kChartLeft);
     const double f = a / w;
     m_cursorTag[0] = QString::number(qint64(Vb::RoundHalfEven(f * 100)));
     double s = Vb::RoundHalfEven(f * 1000);
     if (s < 1)
         s = 1;
     m_windowStart = s >= m_windowEnd - 2 ? m_windowEnd - 2 : int(s);
-    const double b = Vb::CInt(m_cursorLeft[1] - kChartLeft - kMargin);
+    const double b = Vb::RoundHalfEven(m_cursorLeft[1] - kChartLeft - kMargin);
     const double g = b / w;
     m_cursorTag[1] = QString::number(qint64(Vb::RoundHalfEven(g * 100)));
     double e = Vb::RoundHalfEven(g * 1000);
@@ -701,7 +702,8 @@ bool FormGraph::eventFilter(QObject *watched, QEvent *event)
         if (event->type() == QEvent::MouseButtonPress)
             ImageCursorX_MouseDown(i, static_cast<QMouseEvent *>(event)->position().x() * kPixel);
         else if (event->type() == QEvent::MouseMove)
-            ImageCursorX_MouseMove(i, static_cast<QMouseEvent *>(event)->position().x() * kPixel);
+            Global::RunGuarded(
+                [&] { ImageCursorX_MouseMove(i, static_cast<QMouseEvent *>(event)->position().x() * kPixel); });
         else if (event->type() == QEvent::MouseButtonRelease)
             ImageCursorX_MouseUp();
         else

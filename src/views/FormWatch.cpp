@@ -29,6 +29,7 @@
 #include <QTimer>
 #include <QTreeWidget>
 #include <QVBoxLayout>
+#include <optional>
 
 namespace {
 
@@ -108,27 +109,58 @@ void FormWatch::AddWatch(const QString &deviceType, const QVariant &, qint16 par
     m_list->insertTopLevelItem(position, item);
     m_list->setCurrentItem(item);
     item->setSelected(true);
-    m_modified = true;
+    SetModified(true);
 }
 
 void FormWatch::DeleteWatch(int index)
 {
     delete m_list->takeTopLevelItem(index - 1);
-    m_modified = true;
+    SetModified(true);
+}
+
+void FormWatch::SetModified(bool on)
+{
+    m_modified = on;
+    ShowModified();
+}
+
+void FormWatch::ShowModified()
+{
+    const QString caption = m_modified ? m_caption + QLatin1Char('*') : m_caption;
+    if (windowTitle() == caption)
+        return;
+    m_settingCaption = true;
+    setWindowTitle(caption);
+    m_settingCaption = false;
+}
+
+void FormWatch::changeEvent(QEvent *event)
+{
+    QWidget::changeEvent(event);
+    // A caption from outside (New, Open, Save As) is the new plain caption.
+    if (event->type() == QEvent::WindowTitleChange && !m_settingCaption) {
+        m_caption = windowTitle();
+        ShowModified();
+    }
 }
 
 void FormWatch::OpenWatch()
 {
     QList<WatchItemRecord> items;
+    std::optional<AppError> damage;
     try {
-        items = WatchFile::Read(m_fileName);
+        WatchFile::Read(m_fileName, items);
     } catch (const AppError &e) {
-        ReportError(e);
-        return;
+        damage = e;
     }
+    // What was read before any damage is kept; the window stays modified then.
     for (const WatchItemRecord &r : items)
         AddWatch(r.deviceType, FindDeviceKey(r.deviceName), r.param, r.deviceName, r.description);
-    m_modified = false;
+    if (damage) {
+        ReportError(*damage);
+        return;
+    }
+    SetModified(false);
 }
 
 QList<WatchItemRecord> FormWatch::Records() const
@@ -150,7 +182,7 @@ void FormWatch::SaveWatch()
 {
     try {
         WatchFile::Write(m_fileName, Records());
-        m_modified = false;
+        SetModified(false);
     } catch (const AppError &e) {
         ReportError(e);
     }
@@ -378,9 +410,9 @@ void FormWatch::closeEvent(QCloseEvent *event)
 {
     try {
         if (m_modified) {
-            const int answer = Global::ShowMessage(windowTitle() + QStringLiteral(" has been modified.\r\n\r\nSave Changes?"),
-                                                   MessageStyle::YesNoCancel + MessageStyle::Question,
-                                                   QStringLiteral("Save Watch Window Changes"));
+            const int answer = Global::ShowMessage(
+                m_caption + QStringLiteral(" has been modified.\r\n\r\nSave Changes?"),
+                MessageStyle::YesNoCancel + MessageStyle::Question, QStringLiteral("Save Watch Window Changes"));
             if (answer == MessageStyle::Cancel) {
                 event->ignore();
                 return;

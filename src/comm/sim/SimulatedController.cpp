@@ -247,6 +247,14 @@ void SimulatedController::handleFrame(const QByteArray &frame)
 {
     m_requests.append(frame);
     emit RequestTaken(frame);
+    // The noise garbles the line both ways: no controller takes the request.
+    if (m_noise.isActive())
+        return;
+    if (m_closeCountdown > 0 && quint8(frame.at(1)) == m_closeFunction && --m_closeCountdown == 0) {
+        // Not from inside the line's own read notification.
+        QMetaObject::invokeMethod(this, &SimulatedController::CloseLine, Qt::QueuedConnection);
+        return;
+    }
     const quint8 address = quint8(frame.at(0));
     auto it = m_devices.find(address);
     if (it == m_devices.end() || !it->silentUntil.hasExpired())
@@ -282,6 +290,7 @@ void SimulatedController::deliver(const QByteArray &reply, const SimFault *fault
     if (reply.isEmpty())
         return;
     ++m_replies;
+    m_replyBytes += reply.size();
     if (!fault && m_replyDelayMs > 0) {
         QTimer::singleShot(m_replyDelayMs, Qt::PreciseTimer, this, [this, reply] { m_line->Write(reply); });
         return;
