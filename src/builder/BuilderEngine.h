@@ -5,6 +5,9 @@
 // the branch and action screens of the tables do. The builder window owns
 // one and shows its effects through a BuilderView.
 
+#include "GlobalLinks.h"
+#include "ProcessOrderEdit.h"
+
 #include <QString>
 #include <QVariant>
 #include <QtGlobal>
@@ -64,10 +67,10 @@ public:
         LinkRequestAppend = 4,
     };
 
-    static constexpr int InternalLinks = 20;
-    static constexpr int FirstLinkSource = 139;  // internal link k: P(137 + 2k) -> P(138 + 2k)
-    static constexpr int OrderSlots = 46;
-    static constexpr int FirstOrderSlot = 394;   // slot s: P(393 + s)
+    static constexpr int InternalLinks = Global::InternalLinkCount;
+    static constexpr int FirstLinkSource = Global::InternalLinkSource(1);
+    static constexpr int OrderSlots = ProcessOrderEdit::SlotCount;
+    static constexpr int FirstOrderSlot = ProcessOrderEdit::FirstParam;
     static constexpr int WizardVarCount = 6;
     static constexpr int IOPoints = 21;          // points 0..20
     static constexpr int IO_NUM4TAGSize = 141;   // parameters 0..140

@@ -13,6 +13,8 @@
 
 #include "AssistantSteps.h"
 
+#include "MessageHost.h"
+
 #include <QHash>
 #include <QRect>
 #include <QString>
@@ -109,7 +111,7 @@ struct AppCheck
     int value = 0;
     CheckFailure failure = CheckFailure::Untagged;
     QString message;
-    int style = 0;
+    int style = MessageStyle::OkOnly;
     QString caption; // null: the default caption
 };
 

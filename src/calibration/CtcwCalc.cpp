@@ -4,6 +4,7 @@
 #include "CalcText.h"
 #include "Global.h"
 #include "GlobalValueText.h"
+#include "IODiscovery.h"
 #include "Vb.h"
 
 #include <cmath>
@@ -12,11 +13,9 @@ namespace CtcwCalc {
 
 namespace {
 
-constexpr double TorqueFactor = 63000.0;
 constexpr double VoltsMax = 10.0;
 constexpr double GainFactor = 1000.0;
 constexpr double GainLimit = 200.0;
-constexpr int LastAnalogConnection = 42;
 
 void MotorTorqueRule(CalcBoxes &b)
 {
@@ -144,7 +143,7 @@ SetOutcome SetGain(const QString &gain)
 
 QString DiameterInstruction(int which, int connection)
 {
-    if (connection <= LastAnalogConnection)
+    if (IODiscovery::IsAnalog(connection))
         return which == 0 ? QStringLiteral("Input Core diameter signal and click 0% Auto.")
                           : QStringLiteral("Input Maximum diameter signal and click 100% Auto.");
     return which == 0 ? QStringLiteral("Input Maximum diameter signal (min distance) and click 0% Auto.")

@@ -7,6 +7,7 @@
 #include "CalibrationTabStrip.h"
 #include "ClassQXPID.h"
 #include "HoldButton.h"
+#include "RegisterMap.h"
 #include "TextBoxFunctions.h"
 
 #include <QGridLayout>
@@ -399,7 +400,6 @@ void InputCalibration(CalibrationAssistant &w, QBoxLayout *column, const InputFr
 
 namespace {
 constexpr int MethodCount = 5;
-constexpr int DiameterSelect = 192;
 constexpr int OffScreen = -20000;
 } // namespace
 
@@ -446,7 +446,7 @@ int ShowDiameterMethod(CalibrationAssistant &window)
     qint32 value = -1;
     CalibrationAssistant::Quietly([&] {
         if (const ClassQXPID *device = window.Device())
-            value = device->ParamValue(DiameterSelect);
+            value = device->ParamValue(DIAMETER_SELECT_PARAM);
     });
     const int shown = DiameterFrameOf(value);
     for (int i = 0; i < MethodCount; ++i) {

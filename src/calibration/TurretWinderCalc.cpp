@@ -12,7 +12,6 @@ namespace TurretWinderCalc {
 
 namespace {
 
-constexpr double TorqueFactor = 63000.0; // in-lbs from HP and RPM
 constexpr double TargetSpeedFactor = 1.05;
 constexpr qint32 LoadcellFeedback = 359;
 constexpr qint32 TensionSetpoint = 206;

@@ -7,6 +7,7 @@
 #include "GlobalDevices.h"
 #include "MessageHost.h"
 #include "ModbusMaster.h"
+#include "RegisterMap.h"
 
 namespace {
 

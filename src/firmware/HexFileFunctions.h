@@ -4,13 +4,15 @@
 // check byte). Both read into a copy of the image; the caller takes the copy
 // only when the whole file was good.
 
+#include "RegisterMap.h"
+
 #include <QByteArray>
 #include <QString>
 
 namespace HexFileFunctions {
 
-// The program memory image: 128 KB.
-constexpr int ImageSize = 131072;
+// The program memory image: one memory area.
+constexpr int ImageSize = MemoryAreaBytes;
 // Where an Intel HEX program starts in the image (after the header).
 constexpr int BaseOffset = 130;
 constexpr int RecordSize = 133;

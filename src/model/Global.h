@@ -18,7 +18,7 @@ QString ProgramVersion();
 
 // The one message routine. Returns the code of the pressed button (1 OK ...
 // 7 No). A null or empty caption shows the default caption.
-int ShowMessage(const QString &text, int style = 0, const QString &caption = QString());
+int ShowMessage(const QString &text, int style = MessageStyle::OkOnly, const QString &caption = QString());
 // The title a message box shows for a caption: the program title stands in
 // for a missing one, as the platform's own title would say nothing.
 QString MessageTitle(const QString &caption);

@@ -8,6 +8,7 @@
 #include "GlobalDevices.h"
 #include "GlobalHelp.h"
 #include "MDIFormFunctions.h"
+#include "ModifyValueRules.h"
 #include "ParameterSetHost.h"
 #include "Vb.h"
 
@@ -32,7 +33,7 @@ namespace {
 QPointer<FormIOSimulator> g_simulator;
 
 // Counts of the analog inputs' full scale (10 V).
-constexpr int AnalogFullScale = 4092;
+constexpr int AnalogFullScale = ModifyValueRules::InputFullScale;
 
 QString Volts(double v, int decimals) { return Vb::FormatFixed(v, decimals); }
 

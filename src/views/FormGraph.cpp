@@ -13,6 +13,7 @@
 #include "MessageHost.h"
 #include "ParamDrop.h"
 #include "TextBoxFunctions.h"
+#include "Twips.h"
 #include "Vb.h"
 #include "WindowFit.h"
 #include "WholeFile.h"
@@ -40,7 +41,7 @@
 
 namespace {
 
-constexpr int kPixel = 15;        // twips per pixel
+constexpr int kPixel = Twips::PerPixel;
 constexpr int kChartLeft = 480;   // twips
 constexpr int kMargin = 270;      // unused strip at each end of the chart, twips
 constexpr int kCursorWidth = 180; // twips

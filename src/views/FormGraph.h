@@ -8,6 +8,8 @@
 // nothing when it closes (bindings and logging live in the sample buffer).
 // Places are in twips (15 to a pixel).
 
+#include "DataLogger.h"
+
 #include <QPointer>
 #include <QString>
 #include <QWidget>
@@ -32,8 +34,8 @@ class FormGraph : public QWidget
 {
     Q_OBJECT
 public:
-    static constexpr int Channels = 5;
-    static constexpr int Rows = 1000;
+    static constexpr int Channels = DataLogger::Channels;
+    static constexpr int Rows = DataLogger::Slots;
     // The largest scale accepted, in display units: no parameter's maximum
     // (a 32-bit value) shows above it, so a bound channel's own text passes.
     static constexpr qint64 ScaleUpperBound = 2147483647;

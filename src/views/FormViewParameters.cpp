@@ -16,6 +16,7 @@
 #include "ParameterNumbers.h"
 #include "PathFunctions.h"
 #include "ScopedConnection.h"
+#include "Twips.h"
 
 #include <QApplication>
 #include <QCheckBox>
@@ -36,7 +37,7 @@
 
 namespace {
 
-constexpr int kPixel = 15;
+constexpr int kPixel = Twips::PerPixel;
 // The three view options, one below the other, with a margin under the last.
 constexpr int kPanelHeight = 1110;
 constexpr int kKeyRole = Qt::UserRole + 1;

@@ -14,6 +14,7 @@
 #include "MDIFormFunctions.h"
 #include "MessageHost.h"
 #include "ParamDrop.h"
+#include "Twips.h"
 #include "WatchFile.h"
 
 #include <QAction>
@@ -33,7 +34,7 @@
 
 namespace {
 
-constexpr int kPixel = 15; // twips per pixel
+constexpr int kPixel = Twips::PerPixel;
 const QString kArvexQX = QStringLiteral("Arvex QX");
 const QString kHelpTopic = QStringLiteral("html\\Watch Windows.htm");
 constexpr int kKeyRole = Qt::UserRole + 1;

@@ -10,6 +10,7 @@
 #include "GlobalHelp.h"
 #include "MessageHost.h"
 #include "TextBoxFunctions.h"
+#include "Twips.h"
 #include "Vb.h"
 #include "WindowFit.h"
 
@@ -22,7 +23,7 @@
 
 namespace {
 
-constexpr int kPixel = 15;
+constexpr int kPixel = Twips::PerPixel;
 
 QRect Px(int left, int top, int width, int height)
 {

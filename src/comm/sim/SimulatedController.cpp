@@ -390,7 +390,7 @@ QByteArray SimulatedController::process(Device &dev, const QByteArray &frame, in
     case FC_READ_HOLDING_REGISTERS: {
         const quint16 start = Word(frame, 2);
         const int n = Word(frame, 4);
-        if (n < 1 || n > 125)
+        if (n < 1 || n > MaxRegistersPerRead)
             return refuse(MB_EX_ILLEGAL_DATA_VALUE);
         for (int k = 0; k < n; ++k) {
             const int p = paramForRegister(quint16(start + k), dev.mode);
@@ -406,7 +406,7 @@ QByteArray SimulatedController::process(Device &dev, const QByteArray &frame, in
         const quint16 start = Word(frame, 2);
         const int n = Word(frame, 4);
         const int bytes = quint8(frame.at(6));
-        if (n < 1 || n > 123 || bytes != 2 * n || frame.size() != 9 + bytes)
+        if (n < 1 || n > MaxRegistersPerWrite || bytes != 2 * n || frame.size() != 9 + bytes)
             return refuse(MB_EX_ILLEGAL_DATA_VALUE);
         QList<QPair<int, quint16>> writes;
         for (int k = 0; k < n; ++k) {

@@ -49,7 +49,6 @@ class SimulatedController : public QObject
     Q_OBJECT
 public:
     static constexpr int DefaultParamCount = 547;
-    static constexpr int MemoryAreaBytes = 131072;
 
     explicit SimulatedController(QObject *parent = nullptr);
     ~SimulatedController() override;
