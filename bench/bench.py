@@ -340,6 +340,15 @@ class Bench:
                      [x[0] / y[0] for x, y in results],
                      "CPU ratio %.2f" % statistics.median(x[1] / y[1] for x, y in results))
 
+    def firmware(self):
+        # One run: an update takes minutes, and its peer is arithmetic, not a program.
+        ours = os.path.join(self.bench, "ArvexQXBenchFirmware")
+        note("A full firmware update at the default timings, once")
+        out = subprocess.run([ours], env=self.env, capture_output=True, text=True, check=True).stdout
+        seconds, wire = (float(x) for x in out.splitlines()[-1].split()[1:])
+        self.add("full firmware update vs its bytes at 38400 baud", seconds, wire, "s", 2.0, [seconds / wire],
+                 "on a pseudo-terminal, where the bytes take no time: 60 ms end-of-frame silence per reply")
+
     # ------------------------------------------------------------ run
 
     def start_display(self):
@@ -397,7 +406,7 @@ class Bench:
         try:
             only = set(self.args.only.split(",")) if self.args.only else None
             for name, step in (("modbus", self.modbus_requests), ("online", self.online),
-                               ("startup", self.startup), ("files", self.files)):
+                               ("startup", self.startup), ("files", self.files), ("firmware", self.firmware)):
                 if only is None or name in only:
                     step()
         finally:
@@ -412,7 +421,7 @@ def main():
     parser = argparse.ArgumentParser(description=__doc__.splitlines()[0])
     parser.add_argument("--build", default=os.path.join(ROOT, "build"))
     parser.add_argument("--rounds", type=int, default=5, help="pairs of runs per figure (start-up and files: twice)")
-    parser.add_argument("--only", default="", help="modbus,online,startup,files")
+    parser.add_argument("--only", default="", help="modbus,online,startup,files,firmware")
     parser.add_argument("--platform", choices=("auto", "xcb", "offscreen"), default="auto")
     parser.add_argument("--requests-slow", type=int, default=40, help="requests per case at 60 ms")
     parser.add_argument("--requests-fast", type=int, default=300, help="requests per case at 1 ms")

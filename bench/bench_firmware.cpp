@@ -1,14 +1,15 @@
 // The time of a full firmware update (erase page 0, restart, write and
-// verify pages 1..1023, clear page 0, restart) at the firmware window's
-// default line timings, against the simulated controller on a pseudo-terminal.
+// verify pages 1..1023, clear page 0, restart) at the loader's default line
+// timings, against the simulated controller on a pseudo-terminal, beside the
+// time the same bytes take on the wire at 38400 baud.
 
-#include "FormFirmware.h"
+#include "FirmwareLoader.h"
 #include "Global.h"
 #include "GlobalOptions.h"
 #include "MessageHost.h"
 #include "SimulatedController.h"
 
-#include <QApplication>
+#include <QCoreApplication>
 #include <QDir>
 #include <QElapsedTimer>
 #include <QFile>
@@ -16,16 +17,6 @@
 #include <cstdio>
 
 namespace {
-class Answers : public MessageHost
-{
-public:
-    QStringList seen;
-    int ShowMessage(const QString &text, int style, const QString &) override
-    {
-        seen.append(text);
-        return (style & 7) == MessageStyle::YesNo ? int(MessageStyle::Yes) : int(MessageStyle::Ok);
-    }
-};
 
 QByteArray Program(int words)
 {
@@ -43,17 +34,18 @@ QByteArray Program(int words)
     }
     return out.append(":00000001FF\r\n");
 }
+
+// 38400 baud, 8 data bits, no parity, 2 stop bits: 11 bits a byte.
+constexpr double Baud = 38400.0;
+constexpr double BitsPerByte = 11.0;
+
 } // namespace
 
 int main(int argc, char **argv)
 {
     QTemporaryDir home;
     qputenv("ARVEXQX_HOME", home.path().toLocal8Bit());
-    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
-        qputenv("QT_QPA_PLATFORM", "offscreen");
-    QApplication app(argc, argv);
-    Answers answers;
-    Global::SetMessageHost(&answers);
+    QCoreApplication app(argc, argv);
     QDir(home.path()).mkpath(QStringLiteral("Firmware"));
     QFile hex(home.path() + QStringLiteral("/Firmware/PID.hex"));
     hex.open(QIODevice::WriteOnly);
@@ -73,18 +65,34 @@ int main(int argc, char **argv)
     Global::SetStopBits(QStringLiteral("2"));
     Global::SetSlaveAddress(1);
 
-    FormFirmware form;
+    FirmwareLoader loader;
+    QStringList seen;
+    QObject::connect(&loader, &FirmwareLoader::MessageRaised, &loader,
+                     [&seen](const QString &text, int, const QString &) { seen.append(text); });
+    QByteArray image;
+    if (!loader.LoadUpdateFile(FirmwareLoader::FactoryFirmwarePath(), image)) {
+        std::fprintf(stderr, "%s\n", qPrintable(seen.join(QLatin1Char('\n'))));
+        return 1;
+    }
     QElapsedTimer clock;
     clock.start();
-    form.PIDFirmLoadMacro();
+    loader.RunUpdate(image);
     const double seconds = clock.elapsed() / 1000.0;
-    const bool ok = quint8(sim.Memory(1, 1).at(0)) == 0 && answers.seen.count(QStringLiteral("Verified")) == 1;
-    std::printf("full firmware update, default timings (%d ms no-response, %d ms frame silence): %.1f s, %d requests, %s\n",
-                int(form.mbMaster().mbTimeoutDuration()), int(form.mbMaster().mbGotFrameDuration()), seconds,
+    const bool ok = quint8(sim.Memory(1, 1).at(0)) == 0 && seen == QStringList{QStringLiteral("Verified")};
+
+    qint64 requestBytes = 0;
+    for (const QByteArray &f : sim.Requests())
+        requestBytes += f.size();
+    const double wire = double(requestBytes + sim.ReplyBytes()) * BitsPerByte / Baud;
+    std::printf("full firmware update, default timings (%d ms no-response, %d ms frame silence): %.1f s, %d requests, "
+                "%s\n",
+                int(loader.mbMaster().mbTimeoutDuration()), int(loader.mbMaster().mbGotFrameDuration()), seconds,
                 int(sim.Requests().size()), ok ? "verified" : "FAILED");
+    std::printf("the same bytes on the wire at 38400 baud: %.1f s (%lld request bytes, %lld reply bytes)\n", wire,
+                requestBytes, sim.ReplyBytes());
+    std::printf("firmware %.3f %.3f\n", seconds, wire);
     if (!ok)
-        for (const QString &m : std::as_const(answers.seen))
+        for (const QString &m : std::as_const(seen))
             std::fprintf(stderr, "message: %s\n", qPrintable(m));
-    Global::SetMessageHost(nullptr);
     return ok ? 0 : 2;
 }

@@ -1,6 +1,6 @@
 #!/usr/bin/env bash
 # Builds the program and the bench, then prints every bench figure beside its
-# peer or floor:  bench/run.sh [--rounds N] [--only modbus,online,startup,files]
+# peer or floor:  bench/run.sh [--rounds N] [--only modbus,online,startup,files,firmware]
 set -euo pipefail
 cd "$(dirname "$0")/.."
 

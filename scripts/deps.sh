@@ -9,6 +9,8 @@ packages=(
   qt6-base-dev qt6-base-dev-tools qt6-serialport-dev qt6-charts-dev libqt6opengl6-dev
   libqt6sql6-sqlite libsqlite3-dev libgl-dev
   sqlite3 python3 python3-pymodbus socat poppler-utils
+  # The real mouse gestures run on a virtual display (scripts/with-display.sh).
+  xvfb
 )
 # The peers the bench measures against (a libmodbus client and poller) and
 # the display its start-up and online figures run on.
@@ -22,9 +24,6 @@ for arg in "$@"; do
     *) echo "usage: deps.sh [--bench] [--list]" >&2; exit 2 ;;
   esac
 done
-if [ "${ARVEX_WITH_DISPLAY:-}" = 1 ]; then
-  packages+=(xvfb xauth)
-fi
 if $list; then
   printf '%s\n' "${packages[@]}" | awk '!seen[$0]++'
   exit 0

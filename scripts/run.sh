@@ -3,6 +3,6 @@
 set -euo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
 "$root/scripts/deps.sh"
-# Only what the program and the simulator need, not the tests.
-"$root/scripts/build.sh" ArvexQXComm ArvexQXSim factory_db help_pages
+# Only the program, the simulator and the data files they read, not the tests.
+"$root/scripts/build.sh" ArvexQXComm ArvexQXSim program_data
 exec "${ARVEX_BUILD_DIR:-$root/build}/bin/ArvexQXComm" "$@"

@@ -6,6 +6,7 @@
 #include "Global.h"
 #include "GlobalDevices.h"
 #include "MDIFormFunctions.h"
+#include "RegisterMap.h"
 
 #include <QApplication>
 #include <QFrame>
@@ -99,9 +100,11 @@ QString FormAbout::InfoText(bool online)
     QString info = QStringLiteral("Software Version ") + Global::ProgramVersion();
     const ClassQXPID *device = online ? Global::MainDevices().AvxQx().Item(Global::CurrentDeviceKey()) : nullptr;
     if (device) {
-        info += QStringLiteral("\r\nArvex QX Firmware Version ") + versionOf(*device, {6, 7, 8});
+        info += QStringLiteral("\r\nArvex QX Firmware Version ")
+            + versionOf(*device, {FIRMWARE_MAJOR_PARAM, FIRMWARE_MINOR_PARAM, FIRMWARE_REVISION_PARAM});
         info += QStringLiteral("\r\nArvex QX Bootloader Version ") + versionOf(*device, {12, 13, 14});
-        info += QStringLiteral("\r\nArvex QX Com A Version ") + versionOf(*device, {461, 462, 463, 464});
+        const int a = COM_A_VERSION_PARAM;
+        info += QStringLiteral("\r\nArvex QX Com A Version ") + versionOf(*device, {a, a + 1, a + 2, a + 3});
         info += QStringLiteral("\r\nArvex QX Com B Version ") + versionOf(*device, {541, 542, 543, 544});
     }
     const QStringList contact = {

@@ -1,21 +1,31 @@
 #include "FormCommError.h"
+#include "ClassArvexQXDevices.h"
 #include "ClassMyHtmlHelp.h"
+#include "ClassQXPID.h"
+#include "Devices.h"
 #include "Global.h"
+#include "GlobalDevices.h"
 #include "GlobalHelp.h"
+#include "GlobalOnline.h"
 #include "MDIFormFunctions.h"
 #include "MDIFormMain.h"
 
 #include <QCloseEvent>
 #include <QHBoxLayout>
 #include <QKeyEvent>
+#include <QLabel>
 #include <QPlainTextEdit>
 #include <QPointer>
 #include <QPushButton>
+#include <QTimer>
 #include <QVBoxLayout>
 
 namespace {
 
 QPointer<FormCommError> g_loaded;
+
+// Enough names to read; the rest are counted.
+constexpr int kNamesShown = 10;
 
 void SetDisplaying(bool on)
 {
@@ -35,6 +45,13 @@ FormCommError::FormCommError(QWidget *parent) : QDialog(parent)
     m_text1 = new QPlainTextEdit(this);
     m_text1->setObjectName(QStringLiteral("Text1"));
     m_text1->setReadOnly(true);
+    // The report's six lines stay in view when the waiting list takes room below.
+    m_text1->setMinimumHeight(m_text1->fontMetrics().lineSpacing() * 7 + 2 * m_text1->frameWidth());
+    m_labelPending = new QLabel(this);
+    m_labelPending->setObjectName(QStringLiteral("LabelPending"));
+    m_labelPending->setWordWrap(true);
+    m_labelPending->setTextFormat(Qt::PlainText);
+    m_labelPending->hide();
     m_commandHelp = new QPushButton(QStringLiteral("Help"), this);
     m_commandHelp->setObjectName(QStringLiteral("CommandHelp"));
     m_commandHelp->setToolTip(QStringLiteral("Display Help"));
@@ -52,8 +69,14 @@ FormCommError::FormCommError(QWidget *parent) : QDialog(parent)
     buttons->addWidget(m_commandClose);
     auto *layout = new QVBoxLayout(this);
     layout->addWidget(m_text1);
+    layout->addWidget(m_labelPending);
     layout->addLayout(buttons);
     resize(420, 220);
+
+    m_refresh = new QTimer(this);
+    m_refresh->setInterval(500);
+    connect(m_refresh, &QTimer::timeout, this, [this] { RefreshPending(); });
+    m_refresh->start();
 
     g_loaded = this;
     SetDisplaying(true);
@@ -72,7 +95,40 @@ FormCommError *FormCommError::ShowReport(QWidget *owner, const QString &text)
     FormCommError *form = g_loaded ? g_loaded.data() : new FormCommError(owner);
     form->show();
     form->m_text1->setPlainText(text);
+    form->RefreshPending();
     return form;
+}
+
+QString FormCommError::PendingText(const ClassQXPID &device, bool online)
+{
+    const QList<qint16> waiting = Global::PendingWrites(device);
+    if (waiting.isEmpty())
+        return QString();
+    QStringList names;
+    for (int i = 0; i < waiting.size() && i < kNamesShown; ++i)
+        names.append(QStringLiteral("(%1) %2").arg(waiting.at(i)).arg(device.ParamName(waiting.at(i))));
+    const QString lead = online ? QStringLiteral("Waiting to be written to %1: ")
+                                : QStringLiteral("Not written to %1 before going offline: ");
+    QString text = lead.arg(device.Name()) + names.join(QStringLiteral(", "));
+    if (waiting.size() > kNamesShown)
+        text += QStringLiteral(" and %1 more").arg(waiting.size() - kNamesShown);
+    return text;
+}
+
+void FormCommError::RefreshPending()
+{
+    const MDIFormMain *main = MDIFormMain::Instance();
+    const bool online = main && main->IsPortOpen();
+    QStringList lines;
+    for (const ClassQXPID *device : Global::MainDevices().AvxQx().NewEnum()) {
+        const QString line = PendingText(*device, online);
+        if (!line.isEmpty())
+            lines.append(line);
+    }
+    const QString text = lines.join(QLatin1Char('\n'));
+    if (m_labelPending->text() != text)
+        m_labelPending->setText(text);
+    m_labelPending->setVisible(!text.isEmpty());
 }
 
 void FormCommError::Unload()

@@ -2,12 +2,16 @@
 // "Communications Error": the report the online state machine opens, modeless
 // and owned by the main window, when a device stops answering properly. While
 // it is open no second report opens; however it is closed (Close, the title
-// bar, Escape), later errors are reported again.
+// bar, Escape), later errors are reported again. Below the report it names,
+// refreshed every half second, the parameters that wait to be written.
 
 #include <QDialog>
 
+class ClassQXPID;
+class QLabel;
 class QPlainTextEdit;
 class QPushButton;
+class QTimer;
 
 class FormCommError : public QDialog
 {
@@ -22,11 +26,17 @@ public:
     static FormCommError *Loaded();
 
     QPlainTextEdit *Text1() const { return m_text1; }
+    // The parameters waiting to be written; hidden when none waits.
+    QLabel *LabelPending() const { return m_labelPending; }
     QPushButton *CommandHelp() const { return m_commandHelp; }
     QPushButton *CommandClose() const { return m_commandClose; }
 
     void CommandClose_Click();
     void CommandHelp_Click();
+    void RefreshPending();
+
+    // The line naming a device's waiting parameters; empty when none waits.
+    static QString PendingText(const ClassQXPID &device, bool online);
 
     // Escape closes the window as the title bar does.
     void reject() override;
@@ -39,6 +49,8 @@ private:
     void Unload();
 
     QPlainTextEdit *m_text1;
+    QLabel *m_labelPending;
+    QTimer *m_refresh;
     QPushButton *m_commandHelp;
     QPushButton *m_commandClose;
 };

@@ -113,7 +113,8 @@ void FormFindNetworkDevices::buildControls()
     OptionRange[1]->setGeometry(px(120), px(720), px(735), px(255));
 
     const QString tips[2] = {QStringLiteral("Starting search address"), QStringLiteral("Ending search address")};
-    const int lefts[2] = {840, 1920};
+    // Clear of the "From" button's text, which needs all of its width.
+    const int lefts[2] = {900, 1980};
     for (int i = 0; i < 2; ++i) {
         TextRange[i] = new QLineEdit(FrameAddressRange);
         TextRange[i]->setObjectName(QStringLiteral("TextRange%1").arg(i));
@@ -124,7 +125,7 @@ void FormFindNetworkDevices::buildControls()
     LabelTo = new QLabel(QStringLiteral("to"), FrameAddressRange);
     LabelTo->setObjectName(QStringLiteral("LabelTo"));
     LabelTo->setAlignment(Qt::AlignCenter);
-    LabelTo->setGeometry(px(1440), px(720), px(495), px(255));
+    LabelTo->setGeometry(px(1515), px(720), px(465), px(255));
 
     CheckVaryCommSettings = new QCheckBox(QStringLiteral("Vary Comm Settings"), this);
     CheckVaryCommSettings->setObjectName(QStringLiteral("CheckVaryCommSettings"));

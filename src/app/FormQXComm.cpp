@@ -11,6 +11,7 @@
 #include "MDIFormFunctions.h"
 #include "MDIFormMain.h"
 #include "MessageHost.h"
+#include "RegisterMap.h"
 
 #include <QGridLayout>
 #include <QGroupBox>
@@ -45,9 +46,6 @@ const RowDef kRows[FormQXComm::RowCount] = {
     {"Parity", 187, true},
     {"Stop Bits", 188, true},
 };
-
-// The four parts of port A's firmware version.
-constexpr int COM_A_VERSION_PARAM = 461;
 
 QPointer<FormQXComm> g_loaded;
 // The same editor as the block windows; tests put a recorder in its place.

@@ -7,6 +7,7 @@
 #include "GlobalDevices.h"
 #include "GlobalHelp.h"
 #include "ParameterNumbers.h"
+#include "WindowFit.h"
 
 #include <QComboBox>
 #include <QHBoxLayout>
@@ -57,6 +58,7 @@ FormSelectCommMode::FormSelectCommMode(QWidget *parent) : QDialog(parent)
     connect(f1, &QShortcut::activated, this, &FormSelectCommMode::CommandHelp_Click);
 
     setWindowTitle(QStringLiteral("Select Mode"));
+    WindowFit::WidenToCaption(this);
     m_option[0]->setChecked(true);
 }
 

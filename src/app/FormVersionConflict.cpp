@@ -45,8 +45,9 @@ FormVersionConflict::FormVersionConflict(MDIFormMainAnswers &answers, QWidget *p
     const ClassQXPID *device = Global::MainDevices().AvxQx().Item(Global::CurrentDeviceKey());
     m_label1->setText(Notice(device ? device->ParamCountSoftware() : 0));
 
-    // 4680 x 2115 twips, centred on the screen.
-    setFixedSize(312, 141);
+    // 4680 x 2115 twips, centred on the screen; larger where the texts need it.
+    const int width = qMax(312, layout->minimumSize().width());
+    setFixedSize(width, qMax(141, layout->totalHeightForWidth(width)));
     if (const QScreen *screen = QGuiApplication::primaryScreen())
         move(screen->availableGeometry().center() - rect().center());
 }

@@ -203,6 +203,7 @@ MDIFormMain::MDIFormMain(QWidget *parent) : QMainWindow(parent)
     m_mdiArea->setHorizontalScrollBarPolicy(Qt::ScrollBarAsNeeded);
     m_mdiArea->setVerticalScrollBarPolicy(Qt::ScrollBarAsNeeded);
     setCentralWidget(m_mdiArea);
+    MDIFormFunctions::WatchArea(m_mdiArea);
     // Ctrl+F4 closes the current child window; a child's own menu may claim
     // the same keys for the same thing, so an ambiguous press closes it too.
     auto *closeChild = new QShortcut(QKeySequence(Qt::CTRL | Qt::Key_F4), this);
@@ -630,7 +631,7 @@ void MDIFormMain::ShowWindowList()
 void MDIFormMain::Arrange(int code)
 {
     if (code == 0) {
-        m_mdiArea->cascadeSubWindows();
+        WindowFit::Cascade(m_mdiArea);
         return;
     }
     if (code == 1 || code == 2) {
@@ -740,6 +741,8 @@ void MDIFormMain::ShowComStatus(int online)
     else
         m_TimerEmulateQX.start();
     SetItemEnabled(QStringLiteral("mnuClearFirmware"), on);
+    // A read from the controller has just renamed the set "Unnamed".
+    UpdateCaption();
 }
 
 void MDIFormMain::ShowComStatusItems(bool on)

@@ -43,7 +43,8 @@ void BuildApplication(MDIFormMain &main)
         main.WaitForPendingWrites();
         if (main.FormArgument() == 1) {
             if (Global::WriteCommandRegister(CMD_ENTRY_CODE) != 0) {
-                Global::ShowMessage(QStringLiteral("Parameters were not permanently Saved"), 0, QString());
+                Global::ShowMessage(QStringLiteral("Parameters were not permanently Saved"), MessageStyle::OkOnly,
+                                    QString());
                 // An ended build asks for no assistant now or later.
                 main.SetwizStartCTCWConfig(0);
                 main.SetwizStartBLOConfig(0);

@@ -15,7 +15,6 @@
 #include "MessageHost.h"
 #include "ParameterNumbers.h"
 #include "PathFunctions.h"
-#include "SettingsStore.h"
 #include "Vb.h"
 
 #include <QAction>
@@ -25,7 +24,6 @@
 namespace {
 
 const QString kUnnamed = QStringLiteral("Unnamed");
-const QString kMRUList = QStringLiteral("MRUList");
 constexpr int MRUSize = 5;
 
 // The path as compared: absolute, with links followed to what they name
@@ -264,12 +262,11 @@ void MDIFormMain::LoadMRUList()
 {
     m_MRUFiles.clear();
     m_MRUTitles.clear();
-    SettingsStore &store = Global::Settings();
     for (int n = 1; n <= MRUSize; ++n) {
-        const QString name = store.Read(Global::ProgramTitle(), kMRUList, QStringLiteral("Name%1").arg(n), QString());
+        const QString name = Global::ReadSetting(SettingKeys::RecentFileName.Numbered(n));
         if (name.isEmpty())
             continue;
-        m_MRUTitles.append(store.Read(Global::ProgramTitle(), kMRUList, QStringLiteral("Title%1").arg(n), QString()));
+        m_MRUTitles.append(Global::ReadSetting(SettingKeys::RecentFileTitle.Numbered(n)));
         m_MRUFiles.append(name);
     }
     ShowMRUList();
@@ -302,11 +299,10 @@ void MDIFormMain::AddToMRUList(const QString &fileName, const QString &title)
         m_MRUFiles.removeLast();
         m_MRUTitles.removeLast();
     }
-    SettingsStore &store = Global::Settings();
     for (int n = 1; n <= MRUSize; ++n) {
         const bool used = n <= m_MRUFiles.size();
-        store.Save(Global::ProgramTitle(), kMRUList, QStringLiteral("Name%1").arg(n), used ? m_MRUFiles.at(n - 1) : QString());
-        store.Save(Global::ProgramTitle(), kMRUList, QStringLiteral("Title%1").arg(n), used ? m_MRUTitles.at(n - 1) : QString());
+        Global::SaveSetting(SettingKeys::RecentFileName.Numbered(n), used ? m_MRUFiles.at(n - 1) : QString());
+        Global::SaveSetting(SettingKeys::RecentFileTitle.Numbered(n), used ? m_MRUTitles.at(n - 1) : QString());
     }
     ShowMRUList();
 }

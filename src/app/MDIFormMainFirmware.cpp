@@ -6,6 +6,7 @@
 #include <QCoreApplication>
 #include <QDeadlineTimer>
 #include <QEventLoop>
+#include <QPointer>
 
 namespace {
 
@@ -27,14 +28,16 @@ void RunMacro(MDIFormMain &main, bool factory)
 {
     if (!PortFreed(main))
         return;
-    // Loaded for the macro only, never shown.
-    FormFirmware form(&main);
-    form.setWindowFlags(Qt::Window);
+    // The window exists once: an open one runs the macro, else one is loaded
+    // hidden for the macro and unloaded after it unless the user opened it meanwhile.
+    const bool loaded = FormFirmware::Loaded() != nullptr;
+    QPointer<FormFirmware> form = FormFirmware::Load(main.MdiArea());
     if (factory)
-        form.PIDFirmLoadMacro();
+        form->PIDFirmLoadMacro();
     else
-        form.CustomFirmLoadMacro();
-    form.close();
+        form->CustomFirmLoadMacro();
+    if (!loaded && form && !form->isVisible())
+        form->Unload();
 }
 
 } // namespace

@@ -4,6 +4,9 @@
 #include "MDIFormMain.h"
 
 #include <QAction>
+#include <QApplication>
+#include <QKeyEvent>
+#include <QMdiSubWindow>
 #include <QMenu>
 #include <QMenuBar>
 #include <QSet>
@@ -274,4 +277,22 @@ void MDIFormMain::BuildMenus()
         AddItem(name, action);
         RefreshItem(action);
     }
+}
+
+// F1 that reaches the main window opens the contents, as the Help menu shows
+// beside Contents. Pressed in a child window it is that window's own: most
+// answer with their topic, some only when the key is released.
+void MDIFormMain::keyPressEvent(QKeyEvent *event)
+{
+    if (event->key() != Qt::Key_F1 || event->modifiers() != Qt::NoModifier) {
+        QMainWindow::keyPressEvent(event);
+        return;
+    }
+    for (QWidget *w = QApplication::focusWidget(); w && w != this; w = w->parentWidget())
+        if (qobject_cast<QMdiSubWindow *>(w)) {
+            event->ignore();
+            return;
+        }
+    if (!event->isAutoRepeat())
+        TriggerItem(QStringLiteral("mnuHelpContents"));
 }

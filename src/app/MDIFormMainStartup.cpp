@@ -27,6 +27,7 @@
 #include "SettingText.h"
 #include "SettingsStore.h"
 #include "StartupPrompts.h"
+#include "Twips.h"
 #include "Vb.h"
 #include "WindowFit.h"
 
@@ -39,7 +40,7 @@
 namespace {
 
 // Twips per pixel at the usual 96 pixels to the inch.
-constexpr double TwipsPerPixel = 15.0;
+constexpr double TwipsPerPixel = Twips::PerPixel;
 
 int PixelsOf(float twips)
 {

@@ -9,6 +9,7 @@
 #include "GlobalSettings.h"
 #include "MDIFormMain.h"
 #include "SerialPortObject.h"
+#include "Twips.h"
 
 #include <QApplication>
 #include <QFontMetricsF>
@@ -112,7 +113,7 @@ int Twips(const QWidget *window, int twips)
 {
     // The layouts were made for a font whose average character is 5 pixels wide.
     const double scale = qMax(1.0, QFontMetricsF(window->font()).averageCharWidth() / 5.0);
-    return qRound(twips / 15.0 * scale);
+    return qRound(double(twips) / Twips::PerPixel * scale);
 }
 
 void SetBusyPointer(bool busy, bool arrowWithHourglass)

@@ -4,7 +4,7 @@
 // the value (its Tag holds the parameter's current editing state), the link
 // icon of a pointer parameter, and the scroll bar that simulates an input.
 
-#include "GlobalLinks.h"
+#include "LinkDragData.h"
 
 #include <QLabel>
 #include <QLineEdit>

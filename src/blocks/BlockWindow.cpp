@@ -21,23 +21,19 @@
 #include <QPushButton>
 #include <QTimer>
 #include <algorithm>
-#include <cmath>
-
-namespace Twips {
-int Px(int twips) { return int(std::lround(twips / 15.0)); }
-QRect Px(const QRect &t) { return QRect(Px(t.left()), Px(t.top()), Px(t.width()), Px(t.height())); }
-QSize Px(const QSize &t) { return QSize(Px(t.width()), Px(t.height())); }
-} // namespace Twips
 
 namespace {
 // A label too short for its text grows away from the box it names: leftwards
-// when it stands right-aligned to the left of the box, else rightwards.
+// when it stands right-aligned to the left of the box, both ways when it is
+// centred, else rightwards.
 QRect FittedLabel(QRect place, int needed, Qt::Alignment align)
 {
     if (needed <= place.width())
         return place;
     if (align & Qt::AlignRight)
         place.setLeft(qMax(0, place.right() + 1 - needed));
+    else if (align & Qt::AlignHCenter)
+        place = QRect(qMax(0, place.center().x() - needed / 2), place.top(), needed, place.height());
     else
         place.setWidth(needed);
     return place;
@@ -319,8 +315,15 @@ void BlockWindow::RefreshRows()
             if (!RowHidden(i))
                 Global::RefreshParamBox(*m_devices, *Text1(i), Label1(i)->Tag());
     } else {
-        Global::RefreshBlockForm(*this, RowCount() - 1);
+        for (int i = 0; i < RowCount(); ++i)
+            if (!RowHidden(i))
+                RefreshRow(i, true);
     }
+}
+
+qint32 BlockWindow::RefreshRow(int index, bool labelColour)
+{
+    return Global::RefreshBlockRow(*m_devices, *Label1(index), *Text1(index), labelColour);
 }
 
 void BlockWindow::RefreshButtons()
@@ -441,7 +444,7 @@ void BlockWindow::paintEvent(QPaintEvent *event)
     QWidget::paintEvent(event);
     QPainter painter(this);
     painter.setRenderHint(QPainter::Antialiasing);
-    painter.scale(1 / 15.0, 1 / 15.0);
+    painter.scale(1.0 / Twips::PerPixel, 1.0 / Twips::PerPixel);
     painter.translate(m_design.origin);
     QPen pen(palette().color(QPalette::WindowText));
     pen.setWidthF(15);
@@ -476,3 +479,30 @@ void BlockWindow::keyPressEvent(QKeyEvent *event)
     }
     QWidget::keyPressEvent(event);
 }
+
+namespace Global {
+
+namespace {
+BlockLabel *ControlOf(BlockWindow &window, LinkControl kind, int index)
+{
+    return kind == LinkControl::LinkLine ? static_cast<BlockLabel *>(window.LinkLine(index)) : window.Label1(index);
+}
+} // namespace
+
+bool LinkMouseDown(BlockWindow &window, LinkControl kind, int index, int button, int, QPoint at)
+{
+    return LinkMouseDown(window.Devices(), window, ControlOf(window, kind, index), kind, button, at);
+}
+
+std::optional<QString> LinkDragOver(BlockWindow &window, LinkControl kind, int index, const LinkDragData &dragged,
+                                    int state)
+{
+    return LinkDragOver(window.Devices(), ControlOf(window, kind, index), dragged, state);
+}
+
+void LinkDragDrop(BlockWindow &window, LinkControl kind, int index, const LinkDragData &dragged)
+{
+    LinkDragDrop(window.Devices(), ControlOf(window, kind, index), dragged);
+}
+
+} // namespace Global

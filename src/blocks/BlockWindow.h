@@ -8,6 +8,9 @@
 // own derives from BlockWindow and overrides the Refresh* and DrawDiagram
 // hooks; one without is a DeclaredBlockWindow. Places are in twips (15 to a pixel).
 
+#include "LinkDragData.h"
+#include "Twips.h"
+
 #include <QPointer>
 #include <QHash>
 #include <QRect>
@@ -29,13 +32,6 @@ class QLabel;
 class QPainter;
 class QPushButton;
 class QTimer;
-
-namespace Twips {
-// Twips to pixels.
-int Px(int twips);
-QRect Px(const QRect &twips);
-QSize Px(const QSize &twips);
-} // namespace Twips
 
 // One row as designed: the caption before the frame's "(n) " prefix, the
 // value box and the label.
@@ -261,6 +257,10 @@ public:
     // Shows page k (from 1) of a window with tabs; a window without tabs ignores it.
     virtual void SelectTab(int) {}
 
+    // The frame's refresh of one row on the current device: value, state, tip,
+    // colour and Tab stop, and the label's colour when asked. Returns the state.
+    qint32 RefreshRow(int index, bool labelColour);
+
     // The timer's tick: the rows on the current device.
     void TimerUpdateScreen_Timer();
     void CommandHelp_Click();
@@ -322,3 +322,12 @@ public:
     }
     static BlockDesign Design() { return Declare(); }
 };
+
+namespace Global {
+// The link gestures (GlobalLinks.h) on a window's row label or link icon
+// `index`, on the current device of the window's collection.
+bool LinkMouseDown(BlockWindow &window, LinkControl kind, int index, int button, int shift, QPoint at);
+std::optional<QString> LinkDragOver(BlockWindow &window, LinkControl kind, int index, const LinkDragData &dragged,
+                                    int state);
+void LinkDragDrop(BlockWindow &window, LinkControl kind, int index, const LinkDragData &dragged);
+} // namespace Global

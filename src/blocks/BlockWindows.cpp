@@ -23,6 +23,7 @@
 #include "FormSystem.h"
 #include "FormThresholds.h"
 #include "FormTimer.h"
+#include "InputBlockLayout.h"
 #include "MDIFormFunctions.h"
 
 #include <QMdiArea>
@@ -100,20 +101,11 @@ BlockWindow *Present(BlockWindow *window, QMdiArea *area)
     return window;
 }
 
-std::function<void(int)> &CalibrateInputHandler()
-{
-    static std::function<void(int)> handler;
-    return handler;
-}
-
 } // namespace
 
-void SetCalibrateInputHandler(std::function<void(int)> handler) { CalibrateInputHandler() = std::move(handler); }
-
-void ShowCalibrateInput(int argument)
+void SetCalibrateInputHandler(std::function<void(int)> handler)
 {
-    if (const auto &handler = CalibrateInputHandler())
-        handler(argument);
+    InputBlockLayout::SetCalibrateHandler(std::move(handler));
 }
 
 QString Caption(Kind kind, int instance)

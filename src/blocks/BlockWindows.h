@@ -64,6 +64,5 @@ void Focus(QWidget *window);
 // frequency inputs) lives above this library: the main window installs its
 // opener. Without one a request does nothing.
 void SetCalibrateInputHandler(std::function<void(int argument)> handler);
-void ShowCalibrateInput(int argument);
 
 } // namespace BlockWindows

@@ -2,9 +2,10 @@
 #include "BlockControls.h"
 #include "ClassArvexQXDevices.h"
 #include "ClassQXPID.h"
-#include "FormAnalogOutputs.h"
+#include "GlobalBlockFrame.h"
 #include "GlobalDevices.h"
 #include "InputBlockLayout.h"
+#include "ModifyValueRules.h"
 
 #include <QLabel>
 #include <QPainter>
@@ -12,8 +13,7 @@
 namespace {
 
 constexpr int StatusRow = 6;
-// 4092 counts, not 4095, make 10 V on the inputs.
-constexpr int FullScale = 4092;
+constexpr int FullScale = ModifyValueRules::InputFullScale;
 
 void Draw(QPainter &p)
 {

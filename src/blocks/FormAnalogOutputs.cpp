@@ -1,6 +1,7 @@
 #include "FormAnalogOutputs.h"
 #include "BlockControls.h"
 #include "BlockDrawing.h"
+#include "GlobalBlockFrame.h"
 
 #include <QLabel>
 #include <QPainter>
@@ -29,19 +30,6 @@ void Draw(QPainter &p)
 }
 
 } // namespace
-
-QString BlockDesigns::Volts(const QString &status, int fullScale)
-{
-    bool ok = false;
-    const int s = status.toInt(&ok);
-    if (!ok || s < -32768 || s > 32767)
-        return QString();
-    // A value that rounds to zero shows unsigned.
-    QString v = QString::number(double(s) / fullScale * 10, 'f', 2);
-    if (v == QLatin1String("-0.00"))
-        v = QStringLiteral("0.00");
-    return v + QStringLiteral(" VDC");
-}
 
 BlockDesign BlockDesigns::AnalogOutputs()
 {

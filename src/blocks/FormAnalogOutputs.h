@@ -6,9 +6,5 @@
 
 namespace BlockDesigns {
 BlockDesign AnalogOutputs();
-// The voltage of a Status box's text ("10.00 VDC") when `fullScale` counts
-// make 10 V (the outputs' 4095, the inputs' 4092); empty for a text that is
-// no 16-bit whole number.
-QString Volts(const QString &status, int fullScale = 4095);
 } // namespace BlockDesigns
 using FormAnalogOutputs = DeclaredBlockWindow<BlockDesigns::AnalogOutputs>;

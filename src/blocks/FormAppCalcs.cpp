@@ -290,8 +290,8 @@ void FormAppCalcs::LoadFirmwareVariant()
 {
     const ClassQXPID *device = Devices().Item(Global::CurrentDeviceKey());
     const auto part = [device](int n) { return device ? int(device->ParamValue(n)) : 0; };
-    const bool rollSpeed = FeedsFrictionFromRollSpeed(part(FIRMWARE_MAJOR_PARAM), part(FIRMWARE_MAJOR_PARAM + 1),
-                                                      part(FIRMWARE_MAJOR_PARAM + 2));
+    const bool rollSpeed = FeedsFrictionFromRollSpeed(part(FIRMWARE_MAJOR_PARAM), part(FIRMWARE_MINOR_PARAM),
+                                                      part(FIRMWARE_REVISION_PARAM));
     SetPicture(QStringLiteral("Shape13(1)"), !rollSpeed);
     SetPicture(QStringLiteral("Line74.X1"), rollSpeed ? Line74FromRollSpeed : Line74FromLineSpeed);
     // The hidden row keeps refreshing; it only leaves the page.

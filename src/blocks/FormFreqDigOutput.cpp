@@ -113,7 +113,7 @@ void RefreshOutput2(BlockWindow &window)
     for (int i = 0; i <= last; ++i) {
         const bool freq = i == StatusRow && window.Text1(ModeRow)->text() == QLatin1String("Freq");
         const QString held = window.Text1(Output1StatusRow)->text();
-        Global::RefreshBlockRow(window, i, false);
+        window.RefreshRow(i, false);
         if (freq && window.Text1(i)->text() != held)
             window.Text1(i)->setText(held);
     }

@@ -163,6 +163,11 @@ FormFreqInput::FormFreqInput(int instance, QWidget *parent, ClassArvexQXDevices 
     m_text2->setObjectName(QStringLiteral("Text2"));
     m_text2->setGeometry(Twips::Px(Text2Place.translated(BlockWindow::Design().origin)));
     m_text2->installEventFilter(this); // F1
+    // The two count rows lie below the window and show only through Text2.
+    for (int row : {CountLowRow, CountHighRow}) {
+        Label1(row)->hide();
+        Text1(row)->hide();
+    }
 }
 
 void FormFreqInput::RefreshOwn()

@@ -1,6 +1,5 @@
 #include "FormModifyValue.h"
 #include "AppError.h"
-#include "BlockWindow.h"
 #include "ClassArvexQXDevices.h"
 #include "ClassQXPID.h"
 #include "ClassQXPIDConflicts.h"
@@ -9,6 +8,7 @@
 #include "ModifyValueRules.h"
 #include "ParameterNumbers.h"
 #include "TextBoxFunctions.h"
+#include "Twips.h"
 #include "WindowFit.h"
 
 #include <QButtonGroup>

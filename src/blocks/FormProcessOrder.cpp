@@ -24,6 +24,7 @@
 #include <QPainterPath>
 #include <QPushButton>
 #include <QTimer>
+#include <cmath>
 
 using namespace ProcessOrderEdit;
 
@@ -222,6 +223,16 @@ QPair<int, int> FormProcessOrder::ColumnCounts(int n)
     return {1, 3};
 }
 
+int FormProcessOrder::Across(int twips) const
+{
+    return Twips::Px(int(std::lround(twips * m_widen)));
+}
+
+QRect FormProcessOrder::Place(int left, int top, int width, int height) const
+{
+    return QRect(Across(left), Twips::Px(top), Across(left + width) - Across(left), Twips::Px(height));
+}
+
 FormProcessOrder *FormProcessOrder::Loaded() { return g_loaded.data(); }
 
 FormProcessOrder *FormProcessOrder::Open(QMdiArea *area)
@@ -263,10 +274,18 @@ FormProcessOrder::FormProcessOrder(QWidget *parent)
     heading.setPixelSize(16);
     heading.setBold(true);
     m_label4->setFont(heading);
-    m_label4->setGeometry(Twips::Px(QRect(240, 120, 6000, 360)));
     m_label5 = new QLabel(QStringLiteral("Processed Blocks"), m_frame);
-    m_label5->setGeometry(Twips::Px(QRect(420, 600, 2400, 285)));
     m_label3 = new QLabel(QStringLiteral("Block Pool"), m_frame);
+
+    // Slot boxes and pool items as wide as the longest name needs; every
+    // horizontal place and width grows with them.
+    int widest = 0;
+    for (int c = 1; c <= SlotCount; ++c)
+        widest = qMax(widest, fontMetrics().horizontalAdvance(ParameterDefines::BlockNames(c)));
+    const int boxNeeds = widest + 2 * fontMetrics().horizontalAdvance(QLatin1Char(' ')) + 4;
+    m_widen = qMax(1.0, double(boxNeeds) / Twips::Px(kBoxWidth));
+    m_label4->setGeometry(Place(240, 120, 6000, 360));
+    m_label5->setGeometry(Place(420, 600, 2400, 285));
 
     QFont captionFont = font();
     captionFont.setPixelSize(10);
@@ -274,31 +293,31 @@ FormProcessOrder::FormProcessOrder(QWidget *parent)
         const int col = SlotColumn(i);
         const int top = kRowTop + kRowStep * SlotRow(i);
         auto *box = new OrderLabel(this, OrderLabel::SlotBox, i, m_frame);
-        box->setGeometry(Twips::Px(QRect(kSlotLeft[col], top, kBoxWidth, kBoxHeight)));
+        box->setGeometry(Place(kSlotLeft[col], top, kBoxWidth, kBoxHeight));
         m_blockLabel[size_t(i)] = box;
         // The caption ends where the design's does; it grows to the left so
         // "(394)  Block1" is never cut.
         auto *caption = new QLabel(m_frame);
         caption->setFont(captionFont);
         caption->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
-        caption->setGeometry(Twips::Px(QRect(kCaptionRight[col] - 1125, top + 45, 1125, 195)));
+        caption->setGeometry(Place(kCaptionRight[col] - 1125, top + 45, 1125, 195));
         m_label1[size_t(i)] = caption;
     }
     for (int c = 1; c <= SlotCount; ++c) {
         auto *item = new OrderLabel(this, OrderLabel::PoolItem, c, m_frame);
         item->setText(ParameterDefines::BlockNames(c));
-        item->resize(Twips::Px(QSize(kBoxWidth, kBoxHeight)));
+        item->resize(Place(0, 0, kBoxWidth, kBoxHeight).size());
         m_label2[size_t(c)] = item;
     }
 
     m_btnClear = new QPushButton(QStringLiteral("Clear Processed Blocks"), this);
-    m_btnClear->setGeometry(Twips::Px(QRect(240, 5970, 1875, 375)));
+    m_btnClear->setGeometry(Place(240, 5970, 1875, 375));
     connect(m_btnClear, &QPushButton::clicked, this, [this] { btnClearBlocks_Click(); });
     m_commandClose = new QPushButton(QStringLiteral("Close"), this);
-    m_commandClose->setGeometry(Twips::Px(QRect(2160, 5970, 1335, 375)));
+    m_commandClose->setGeometry(Place(2160, 5970, 1335, 375));
     connect(m_commandClose, &QPushButton::clicked, this, [this] { close(); });
     m_commandHelp = new QPushButton(QStringLiteral("Help"), this);
-    m_commandHelp->setGeometry(Twips::Px(QRect(3540, 5970, 1335, 375)));
+    m_commandHelp->setGeometry(Place(3540, 5970, 1335, 375));
     connect(m_commandHelp, &QPushButton::clicked, this, [this] { CommandHelp_Click(); });
 
     for (QWidget *child : findChildren<QWidget *>())
@@ -373,11 +392,11 @@ void FormProcessOrder::ArrangeLayout()
     const int poolLeft = divider + 120;
     const int width = poolWidth + orderWidth + 500;
 
-    m_line1->setGeometry(Twips::Px(divider) - 1, Twips::Px(540), 3, Twips::Px(5880 - 540));
-    m_label2Image->setGeometry(Twips::Px(QRect(divider + 60, 480, poolWidth, 5415)));
-    m_shape1Image->setGeometry(Twips::Px(QRect(150, 540, orderWidth, 5355)));
-    m_label3->setGeometry(Twips::Px(QRect(poolLeft, 600, 1575, 285)));
-    m_shape1->setGeometry(Twips::Px(QRect(120, 450, width - 360, 5520)));
+    m_line1->setGeometry(Across(divider) - 1, Twips::Px(540), 3, Twips::Px(5880 - 540));
+    m_label2Image->setGeometry(Place(divider + 60, 480, poolWidth, 5415));
+    m_shape1Image->setGeometry(Place(150, 540, orderWidth, 5355));
+    m_label3->setGeometry(Place(poolLeft, 600, 1575, 285));
+    m_shape1->setGeometry(Place(120, 450, width - 360, 5520));
 
     int k = 0;
     for (int pos = 1; pos <= SlotCount; ++pos) {
@@ -386,10 +405,10 @@ void FormProcessOrder::ArrangeLayout()
             continue;
         const int d = k < 16 ? 0 : (k < 32 ? 1 : 2);
         const int e = k - 16 * d;
-        item->move(Twips::Px(poolLeft + 1620 * d), Twips::Px(kRowTop + kRowStep * e));
+        item->move(Across(poolLeft + 1620 * d), Twips::Px(kRowTop + kRowStep * e));
         ++k;
     }
-    const QSize size = Twips::Px(QSize(width, kClientHeight));
+    const QSize size(Across(width), Twips::Px(kClientHeight));
     m_frame->setGeometry(QRect(QPoint(0, 0), size));
     setFixedSize(size);
     if (auto *sub = qobject_cast<QMdiSubWindow *>(parentWidget()))

@@ -72,6 +72,9 @@ public:
     static const std::array<int, ProcessOrderEdit::SlotCount + 1> &PoolOrder();
     // Column counts (order area, pool) for a number of visible pool items.
     static QPair<int, int> ColumnCounts(int visiblePoolItems);
+    // A horizontal design place or width in pixels: the design's twips,
+    // widened alike everywhere so the longest block name shows whole.
+    int Across(int twips) const;
 
     const ProcessOrderEdit::Slots &Slots() const { return m_slots; }
     QLabel *BlockLabel(int i) const { return m_blockLabel[size_t(i)]; }
@@ -105,6 +108,8 @@ private:
     ClassQXPID *CurrentDevice() const;
     void ReadProcessOrder();
     void ArrangeLayout();
+    // A design rectangle in twips to pixels, widened as Across.
+    QRect Place(int left, int top, int width, int height) const;
     void UpdatePool();
     // Writes an operation's values on the current device, or none of them
     // when the device would refuse one.
@@ -131,6 +136,7 @@ private:
     bool m_reloadPending = false;
     bool m_showPending = false;
     bool m_cursorOverridden = false;
+    double m_widen = 1.0;
     // The device whose order the slots show; another current device is read anew.
     QPointer<ClassQXPID> m_readDevice;
 };

@@ -5,7 +5,8 @@
 
 BlockDesign BlockDesigns::System()
 {
-    static const int Params[] = {COMMAND_ENTRY_PARAM, COMMAND_STATUS_PARAM, 6, 7, 8, MODEL_PARAM};
+    static const int Params[] = {COMMAND_ENTRY_PARAM,  COMMAND_STATUS_PARAM,    FIRMWARE_MAJOR_PARAM,
+                                 FIRMWARE_MINOR_PARAM, FIRMWARE_REVISION_PARAM, MODEL_PARAM};
     BlockDesign d = BlockDesign::Window(QStringLiteral("System"), 0, QStringLiteral("System.htm"), QSize(5190, 2220),
                                         QPoint(450, 0));
     d.rows = {

@@ -11,7 +11,7 @@ void Draw(QPainter &p)
 {
     using namespace BlockDrawing;
     // Settings into the timer symbol, the symbol to its Timer box and the switch.
-    p.drawRect(QRect(4200, 1320, 1815, 1335));
+    p.drawRect(FormTimer::Symbol());
     for (int y : {1102, 1462, 1822})
         Wire(p, {{3495, y}, {3840, y}, {3840, 1560}, {4200, 1560}});
     Wire(p, {{2955, 2182}, {4200, 2182}});
@@ -39,7 +39,10 @@ BlockDesign BlockDesigns::Timer()
         column("Input", 2040),
         BlockRow::Above(QStringLiteral("Output"), 6480, 960, 975, 285, 1200),
         BlockRow::Above(QStringLiteral("Timer"), 6480, 1860, 975, 285, 1200),
-        BlockRow::Below(QStringLiteral("Timer Status"), 4740, 1920, 735, 285, 1260),
+        // Centred under its box, across the whole symbol, so it stays inside.
+        {QStringLiteral("Timer Status"), QRect(4740, 1920, 735, 285),
+         QRect(FormTimer::Symbol().left() + 30, 2220, FormTimer::Symbol().width() - 60, 225),
+         Qt::AlignHCenter | Qt::AlignTop},
     };
     d.closeAt = QPoint(6480, 2400);
     d.helpAt = QPoint(4680, 2790);
@@ -56,7 +59,7 @@ FormTimer::FormTimer(int instance, QWidget *parent, ClassArvexQXDevices *devices
     big.setPointSize(18);
     m_label2->setFont(big);
     m_label2->setAlignment(Qt::AlignCenter);
-    m_label2->setGeometry(Twips::Px(QRect(4215, 1380, 1785, 480)));
+    m_label2->setGeometry(Twips::Px(QRect(Symbol().left() + 15, 1380, Symbol().width() - 30, 480)));
 }
 
 bool FormTimer::SwitchRule() const

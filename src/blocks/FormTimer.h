@@ -3,6 +3,8 @@
 
 #include "SwitchBlockWindow.h"
 
+#include <QRect>
+
 class QLabel;
 
 namespace BlockDesigns { BlockDesign Timer(); }
@@ -15,6 +17,8 @@ public:
     static BlockDesign Design() { return BlockDesigns::Timer(); }
     // The timer symbol's caption.
     QLabel *Label2() const { return m_label2; }
+    // The timer symbol, in design twips: it holds the caption and the Timer Status row.
+    static constexpr QRect Symbol() { return QRect(4200, 1320, 1815, 1335); }
 
 protected:
     bool SwitchRule() const override;

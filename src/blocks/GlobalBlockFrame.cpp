@@ -1,6 +1,5 @@
 #include "GlobalBlockFrame.h"
 #include "BlockControls.h"
-#include "BlockWindow.h"
 #include "ClassArvexQXDevices.h"
 #include "ClassQXPID.h"
 #include "Devices.h"
@@ -100,27 +99,30 @@ qint32 RefreshParamBox(ClassArvexQXDevices &devices, const QVariant &key, ParamT
     return state;
 }
 
-qint32 RefreshBlockRow(BlockWindow &window, int index, bool labelColour)
+qint32 RefreshBlockRow(ClassArvexQXDevices &devices, BlockLabel &label, ParamTextBox &box, bool labelColour)
 {
-    ClassArvexQXDevices &devices = window.Devices();
     const ClassQXPID *device = devices.Item(CurrentDeviceKey());
-    BlockLabel *label = window.Label1(index);
-    ParamTextBox *box = window.Text1(index);
-    const int param = label->Tag();
-    const qint32 state = RefreshParamBox(devices, *box, param);
+    const int param = label.Tag();
+    const qint32 state = RefreshParamBox(devices, box, param);
     const bool readOnly = InSet(device, param) && (device->ParamAttributes(param) & AttrReadOnly);
-    box->setFocusPolicy(readOnly ? Qt::ClickFocus : Qt::StrongFocus);
+    box.setFocusPolicy(readOnly ? Qt::ClickFocus : Qt::StrongFocus);
     if (labelColour)
-        SetTextColour(*label, QPalette::WindowText,
+        SetTextColour(label, QPalette::WindowText,
                       state == ParamStateLinkedDestination ? StateColour(state) : StateColour(ParamStateReadWrite));
     return state;
 }
 
-void RefreshBlockForm(BlockWindow &window, int last)
-{
-    for (int i = 0; i <= last && i < window.RowCount(); ++i)
-        if (!window.RowHidden(i))
-            RefreshBlockRow(window, i, true);
-}
-
 } // namespace Global
+
+QString BlockDesigns::Volts(const QString &status, int fullScale)
+{
+    bool ok = false;
+    const int s = status.toInt(&ok);
+    if (!ok || s < -32768 || s > 32767)
+        return QString();
+    // A value that rounds to zero shows unsigned.
+    QString v = QString::number(double(s) / fullScale * 10, 'f', 2);
+    if (v == QLatin1String("-0.00"))
+        v = QStringLiteral("0.00");
+    return v + QStringLiteral(" VDC");
+}

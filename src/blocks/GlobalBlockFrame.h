@@ -1,13 +1,16 @@
 #pragma once
 // The shared procedures of the block windows: may a parameter be changed now,
-// the value-box mouse rule, and the refresh of a window's rows.
+// the value-box mouse rule, the refresh of a window's rows, and the volts an
+// analog Status shows.
+
+#include "ModifyValueRules.h"
 
 #include <QColor>
+#include <QString>
 #include <QVariant>
 #include <QtGlobal>
 
 class BlockLabel;
-class BlockWindow;
 class ClassArvexQXDevices;
 class ParamTextBox;
 
@@ -25,12 +28,10 @@ bool IsParamEditable(const ClassArvexQXDevices &devices, const QVariant &key, in
 void ParamBoxMouseDown(ClassArvexQXDevices &devices, int button, int shift, qint32 param);
 void ParamBoxMouseDown(int button, int shift, qint32 param);
 
-// Rows 0 to `last` of the window on the current device of the window's
-// collection: text, state, tool tip and colour of each value box, its Tab
-// stop, and its label's colour.
-void RefreshBlockForm(BlockWindow &window, int last);
-// One row of that refresh; the label's colour only when asked. Returns the state.
-qint32 RefreshBlockRow(BlockWindow &window, int index, bool labelColour);
+// One row of a block window (its label names the parameter) on the current
+// device of the collection: text, state, tool tip and colour of the value
+// box, its Tab stop, and the label's colour when asked. Returns the state.
+qint32 RefreshBlockRow(ClassArvexQXDevices &devices, BlockLabel &label, ParamTextBox &box, bool labelColour);
 
 // Text, state, tool tip and colour of one value box for parameter `param`
 // of the current device; returns the state.
@@ -44,3 +45,10 @@ QColor ColourOf(qint32 bgr);
 QColor StateColour(qint32 state);
 
 } // namespace Global
+
+namespace BlockDesigns {
+// The voltage of an analog Status box's text ("10.00 VDC") when `fullScale`
+// counts make 10 V (an output's full scale unless told); empty for a text
+// that is no 16-bit whole number.
+QString Volts(const QString &status, int fullScale = ModifyValueRules::OutputFullScale);
+} // namespace BlockDesigns

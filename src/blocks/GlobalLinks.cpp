@@ -1,6 +1,5 @@
 #include "GlobalLinks.h"
 #include "BlockControls.h"
-#include "BlockWindow.h"
 #include "ClassArvexQXDevices.h"
 #include "ClassQXPID.h"
 #include "Devices.h"
@@ -11,7 +10,7 @@
 #include "MessageHost.h"
 #include "ParameterSetHost.h"
 
-#include <QMimeData>
+#include <QWidget>
 
 namespace Global {
 
@@ -50,36 +49,6 @@ LinkMenuHost *SetLinkMenuHost(LinkMenuHost *host)
     LinkMenuHost *old = g_menu;
     g_menu = host;
     return old;
-}
-
-// ---------------------------------------------------------------- drag data
-
-QString LinkDragData::MimeType() { return QStringLiteral("application/x-arvexqx-parameter"); }
-
-QMimeData *LinkDragData::ToMime() const
-{
-    auto *mime = new QMimeData;
-    const QString kindName = kind == LinkControl::LinkLine ? QStringLiteral("LinkLine") : QStringLiteral("Label1");
-    mime->setData(MimeType(), QStringLiteral("%1 %2").arg(param).arg(kindName).toLatin1());
-    return mime;
-}
-
-std::optional<LinkDragData> LinkDragData::FromMime(const QMimeData *mime)
-{
-    if (!mime || !mime->hasFormat(MimeType()))
-        return std::nullopt;
-    const QList<QByteArray> parts = mime->data(MimeType()).split(' ');
-    bool ok = false;
-    const int param = parts.value(0).toInt(&ok);
-    if (!ok || parts.size() != 2)
-        return std::nullopt;
-    LinkDragData data;
-    data.param = param;
-    if (parts[1] == "LinkLine")
-        data.kind = LinkControl::LinkLine;
-    else if (parts[1] != "Label1")
-        return std::nullopt;
-    return data;
 }
 
 // ---------------------------------------------------------------- decisions
@@ -201,18 +170,11 @@ void RemoveLink(qint16 p) { RemoveLink(MainDevices().AvxQx(), CurrentDeviceKey()
 
 // ---------------------------------------------------------------- gestures
 
-namespace {
-BlockLabel *ControlOf(BlockWindow &window, LinkControl kind, int index)
-{
-    return kind == LinkControl::LinkLine ? static_cast<BlockLabel *>(window.LinkLine(index)) : window.Label1(index);
-}
-} // namespace
-
-bool LinkMouseDown(BlockWindow &window, LinkControl kind, int index, int button, int, QPoint at)
+bool LinkMouseDown(ClassArvexQXDevices &devices, QWidget &window, BlockLabel *control, LinkControl kind, int button,
+                   QPoint at)
 {
     LinkMenu().DisableLinkItems();
-    BlockLabel *control = ControlOf(window, kind, index);
-    const ClassQXPID *device = window.Devices().Item(CurrentDeviceKey());
+    const ClassQXPID *device = devices.Item(CurrentDeviceKey());
     if (!control || !device)
         return false;
     const int p = control->Tag();
@@ -220,7 +182,7 @@ bool LinkMouseDown(BlockWindow &window, LinkControl kind, int index, int button,
         return kind == LinkControl::Label1 || ValueOf(*device, p) == 0;
     if (button != RightButton)
         return false;
-    const LinkMenuItems items = LinkMenuFor(window.Devices(), CurrentDeviceKey(), kind, p);
+    const LinkMenuItems items = LinkMenuFor(devices, CurrentDeviceKey(), kind, p);
     if (!items.show)
         return false;
     LinkMenu().SetLinkItems(items);
@@ -228,21 +190,18 @@ bool LinkMouseDown(BlockWindow &window, LinkControl kind, int index, int button,
     return false;
 }
 
-std::optional<QString> LinkDragOver(BlockWindow &window, LinkControl kind, int index, const LinkDragData &dragged,
-                                    int state)
+std::optional<QString> LinkDragOver(const ClassArvexQXDevices &devices, BlockLabel *control,
+                                    const LinkDragData &dragged, int state)
 {
-    BlockLabel *control = ControlOf(window, kind, index);
     if (state == 1 || !control)
         return LinkArrowNo;
     if (state != 0)
         return std::nullopt;
-    return LinkDragIcon(window.Devices(), CurrentDeviceKey(), dragged.param, control->Tag());
+    return LinkDragIcon(devices, CurrentDeviceKey(), dragged.param, control->Tag());
 }
 
-void LinkDragDrop(BlockWindow &window, LinkControl kind, int index, const LinkDragData &dragged)
+void LinkDragDrop(ClassArvexQXDevices &devices, BlockLabel *control, const LinkDragData &dragged)
 {
-    BlockLabel *control = ControlOf(window, kind, index);
-    ClassArvexQXDevices &devices = window.Devices();
     const QVariant key = CurrentDeviceKey();
     ClassQXPID *device = devices.Item(key);
     if (!control || !device)

@@ -3,33 +3,21 @@
 // onto another label or link icon stores a pointer or takes an internal link;
 // a right click shows the main window's link pop-up. The decisions are plain
 // functions of the control kinds and parameter numbers; the gestures apply
-// them to a window's current device.
+// them to a control's current device.
+
+#include "LinkDragData.h"
 
 #include <QPoint>
 #include <QString>
 #include <QVariant>
 #include <optional>
 
-class BlockWindow;
+class BlockLabel;
 class ClassArvexQXDevices;
 class ClassQXPID;
-class QMimeData;
+class QWidget;
 
 namespace Global {
-
-// The two kinds of control that take part: a row label and a link icon.
-enum class LinkControl { Label1, LinkLine };
-
-// What a drag carries: the dragged control's parameter and kind.
-struct LinkDragData
-{
-    int param = 0;
-    LinkControl kind = LinkControl::Label1;
-
-    static QString MimeType();
-    QMimeData *ToMime() const;
-    static std::optional<LinkDragData> FromMime(const QMimeData *mime);
-};
 
 // Internal link k, 1 to 20: the source pointer P(137 + 2k) and the
 // destination pointer P(138 + 2k).
@@ -41,10 +29,6 @@ constexpr bool IsInternalLinkDestination(int p) { return p >= 140 && p <= 178 &&
 
 // Links are made, removed and cleared offline, or online with the device in STOP.
 bool LinksAllowed(const ClassQXPID &device);
-
-// The drag icons by the keys of the main window's image list.
-inline const QString LinkArrow = QStringLiteral("LinkArrow");
-inline const QString LinkArrowNo = QStringLiteral("LinkArrowNo");
 
 // The icon as a drag of parameter `dragged` enters the control of `target`.
 QString LinkDragIcon(const ClassArvexQXDevices &devices, const QVariant &key, int dragged, int target);
@@ -77,14 +61,18 @@ LinkAllocation TryAllocateInternalLink(ClassArvexQXDevices &devices, const QVari
 // On the program's current device; True when a pair was filled.
 bool AllocateInternalLink(qint16 source, qint16 destination);
 
-// The gestures on a window's current device. `at` is in the control's own
-// coordinates. LinkMouseDown returns True when a left press may start a drag.
-bool LinkMouseDown(BlockWindow &window, LinkControl kind, int index, int button, int shift, QPoint at);
+// The gestures on a row label or link icon (`control`, of kind `kind`, none:
+// nothing happens) of `window`, on the current device of `devices`. `at` is
+// in the control's own coordinates. A window passes its own control: see
+// the BlockWindow overloads. LinkMouseDown returns True when a left press may
+// start a drag.
+bool LinkMouseDown(ClassArvexQXDevices &devices, QWidget &window, BlockLabel *control, LinkControl kind, int button,
+                   QPoint at);
 // Drag state 0 (enter) gives the icon to show; 1 (leave) gives LinkArrowNo;
 // 2 (over) gives nothing.
-std::optional<QString> LinkDragOver(BlockWindow &window, LinkControl kind, int index, const LinkDragData &dragged,
-                                    int state);
-void LinkDragDrop(BlockWindow &window, LinkControl kind, int index, const LinkDragData &dragged);
+std::optional<QString> LinkDragOver(const ClassArvexQXDevices &devices, BlockLabel *control,
+                                    const LinkDragData &dragged, int state);
+void LinkDragDrop(ClassArvexQXDevices &devices, BlockLabel *control, const LinkDragData &dragged);
 
 // Clears the pointer p, or the whole internal link whose destination it is,
 // on the program's current device.

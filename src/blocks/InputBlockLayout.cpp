@@ -1,12 +1,17 @@
 #include "InputBlockLayout.h"
 #include "BlockDrawing.h"
-#include "BlockWindows.h"
 
 #include <QPainter>
 
 namespace InputBlockLayout {
 
 namespace {
+std::function<void(int)> &CalibrateHandler()
+{
+    static std::function<void(int)> handler;
+    return handler;
+}
+
 constexpr int BoxWidth = 855, BoxHeight = 285;
 constexpr int ColumnLeft = 2400, ColumnTop = 120, ColumnPitch = 300;
 // The bus from the column down into the scaling block.
@@ -51,11 +56,16 @@ QVector<BlockText> Terminals(const QStringList &input, const QStringList &com)
     };
 }
 
+void SetCalibrateHandler(std::function<void(int argument)> handler) { CalibrateHandler() = std::move(handler); }
+
 BlockButton Calibrate(int (*argument)(int instance))
 {
     return {QStringLiteral("Calibrate Input"),
             QRect(4320, 120, 1560, 375),
-            [argument](BlockWindow &window) { BlockWindows::ShowCalibrateInput(argument(window.Instance())); },
+            [argument](BlockWindow &window) {
+                if (const auto &handler = CalibrateHandler())
+                    handler(argument(window.Instance()));
+            },
             {}};
 }
 

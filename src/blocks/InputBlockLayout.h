@@ -6,6 +6,8 @@
 
 #include "BlockWindow.h"
 
+#include <functional>
+
 namespace InputBlockLayout {
 
 // The k-th setting of the column (from 0 at the top).
@@ -19,8 +21,10 @@ QPoint PointerLink();
 
 // The terminal texts ("LabelInput", "LabelCom") by instance and the filter's "F".
 QVector<BlockText> Terminals(const QStringList &input, const QStringList &com);
-// "Calibrate Input": the calibration window of `argument(instance)`.
+// "Calibrate Input": the calibration window of `argument(instance)`, opened
+// by the handler BlockWindows::SetCalibrateInputHandler installs here.
 BlockButton Calibrate(int (*argument)(int instance));
+void SetCalibrateHandler(std::function<void(int argument)> handler);
 // The frame of both: caption, instances, help topic, client, Close and Help.
 BlockDesign Window(const QString &caption, int instances, const QString &helpTopic, QSize client);
 

@@ -33,8 +33,11 @@ struct Words
 // False when the number is far beyond any two-word value.
 bool SplitTwoWords(double x, Words &words);
 
-// Volts mode: one count is 0.002443793 V (0.2443793 hundredths), so 4092
-// counts read 10.00.
+// An analog input reads 10 V at InputFullScale counts, an output at OutputFullScale.
+constexpr int InputFullScale = 4092;
+constexpr int OutputFullScale = 4095;
+// Volts mode: one count is 0.002443793 V (0.2443793 hundredths), so
+// InputFullScale counts read 10.00.
 constexpr double VoltsPerCount = 0.002443793;
 constexpr double HundredthsPerCount = 0.2443793;
 // The count in hundredths of a volt, rounded half to even.

@@ -58,6 +58,7 @@ void BuilderEngine::Reset()
     m_state.CurrentIOPoint = 0;
     m_wizardVars.fill(0);
     m_ioReserved.fill(false);
+    m_actionSnapshots.clear();
     m_listingErrorShown = false;
 }
 
@@ -343,9 +344,17 @@ void BuilderEngine::AssembleOrder(int record)
     BuilderLinkState &s = m_state;
     const LinkRecord &r = LinkTable[size_t(record)];
     int placed = 0;
+    // A block runs once a pass: a code the list, a queued link and a queued
+    // code all name keeps its first place, so no other block is pushed out.
+    std::array<bool, 47> inOrder{};
     const auto place = [&](qint16 code) {
         if (placed >= OrderSlots)
             return; // nothing goes past the last slot
+        if (code >= 1 && code < qint16(inOrder.size())) {
+            if (inOrder[size_t(code)])
+                return;
+            inOrder[size_t(code)] = true;
+        }
         const int slot = FirstOrderSlot + placed;
         SetBuilderParam(slot, code);
         ++placed;
@@ -444,6 +453,7 @@ void BuilderEngine::PerformAction(int screen)
     if (rec < 0 || rec >= ActionCount)
         return;
     ActionRecord &a = ActionTable[size_t(rec)];
+    m_actionSnapshots.push_back(SnapshotLinks(screen));
     const int p = m_state.CurrentIOPoint;
     const bool analogInput = p >= 6 && p <= 9;
     const bool frequencyInput = p == 10 || p == 11;
@@ -530,10 +540,54 @@ void BuilderEngine::PerformAction(int screen)
     }
 }
 
+int BuilderEngine::SnapshotParam(size_t i)
+{
+    const int links = 2 * InternalLinks;
+    return int(i) < links ? FirstLinkSource + int(i) : FirstOrderSlot + int(i) - links;
+}
+
+BuilderEngine::LinkSnapshot BuilderEngine::SnapshotLinks(int screen) const
+{
+    LinkSnapshot snapshot;
+    snapshot.screen = screen;
+    snapshot.state = m_state;
+    if (const ClassQXPID *device = BuilderDevice())
+        for (size_t i = 0; i < snapshot.values.size(); ++i) {
+            snapshot.values[i] = device->ParamValue(SnapshotParam(i));
+            snapshot.flags[i] = device->ParamWriteFlag(SnapshotParam(i));
+        }
+    return snapshot;
+}
+
+void BuilderEngine::RestoreLinks(const LinkSnapshot &snapshot)
+{
+    // The point chosen last is the screens' business, not the action's.
+    const qint16 point = m_state.CurrentIOPoint;
+    m_state = snapshot.state;
+    m_state.CurrentIOPoint = point;
+    ClassQXPID *device = BuilderDevice();
+    if (!device)
+        return;
+    for (size_t i = 0; i < snapshot.values.size(); ++i) {
+        const int param = SnapshotParam(i);
+        try {
+            if (device->ParamValue(param) != snapshot.values[i])
+                device->SetParamValue(param, snapshot.values[i]);
+            device->SetParamWriteFlag(param, snapshot.flags[i]);
+        } catch (const AppError &) {
+            // The value was the device's own a moment ago; it keeps the newer one.
+        }
+    }
+}
+
 void BuilderEngine::UndoAction(int screen)
 {
     if (screen < 0 || screen >= ScreenCount)
         return;
+    if (!m_actionSnapshots.empty() && m_actionSnapshots.back().screen == screen) {
+        RestoreLinks(m_actionSnapshots.back());
+        m_actionSnapshots.pop_back();
+    }
     const int rec = ScreenTable[size_t(screen)][ActionIndex];
     if (rec < 0 || rec >= ActionCount)
         return;

@@ -5,10 +5,14 @@
 // the branch and action screens of the tables do. The builder window owns
 // one and shows its effects through a BuilderView.
 
+#include "GlobalLinks.h"
+#include "ProcessOrderEdit.h"
+
 #include <QString>
 #include <QVariant>
 #include <QtGlobal>
 #include <array>
+#include <vector>
 
 class ClassQXPID;
 class IOListingRecordset;
@@ -63,10 +67,10 @@ public:
         LinkRequestAppend = 4,
     };
 
-    static constexpr int InternalLinks = 20;
-    static constexpr int FirstLinkSource = 139;  // internal link k: P(137 + 2k) -> P(138 + 2k)
-    static constexpr int OrderSlots = 46;
-    static constexpr int FirstOrderSlot = 394;   // slot s: P(393 + s)
+    static constexpr int InternalLinks = Global::InternalLinkCount;
+    static constexpr int FirstLinkSource = Global::InternalLinkSource(1);
+    static constexpr int OrderSlots = ProcessOrderEdit::SlotCount;
+    static constexpr int FirstOrderSlot = ProcessOrderEdit::FirstParam;
     static constexpr int WizardVarCount = 6;
     static constexpr int IOPoints = 21;          // points 0..20
     static constexpr int IO_NUM4TAGSize = 141;   // parameters 0..140
@@ -131,13 +135,28 @@ public:
 
     // The action record of action screen `screen`.
     void PerformAction(int screen);
-    // Back over action screen `screen`: a wizard variable set there goes back to 0.
+    // Back over action screen `screen`: a wizard variable set there goes back
+    // to 0, and the link engine (queued links and codes, internal links and
+    // the processing order) is as it was before the screen was passed, so a
+    // second pass replaces the first instead of adding to it.
     void UndoAction(int screen);
     // The screen that branch screen `screen` leads to.
     qint16 BranchNext(int screen) const;
     bool BranchTest(int record) const;
 
 private:
+    // The link engine as an action screen found it.
+    struct LinkSnapshot
+    {
+        int screen = -1;
+        BuilderLinkState state;
+        std::array<qint32, 2 * InternalLinks + OrderSlots> values{}, flags{};
+    };
+    // Entry i of a snapshot: internal-link pointers P139-P178, then slots P394-P439.
+    static int SnapshotParam(size_t i);
+    LinkSnapshot SnapshotLinks(int screen) const;
+    void RestoreLinks(const LinkSnapshot &snapshot);
+
     // Writes internal link k (1..20) and marks it given.
     void WriteFixedLink(int k, qint16 source, qint16 destination);
     void AssembleOrder(int record);
@@ -148,6 +167,8 @@ private:
     BuilderView *m_view = nullptr;
     IOListingRecordset *m_listing = nullptr;
     BuilderLinkState m_state;
+    // One per action screen passed, the latest last; Back takes them off.
+    std::vector<LinkSnapshot> m_actionSnapshots;
     std::array<qint16, WizardVarCount> m_wizardVars{};
     std::array<bool, IOPoints> m_ioReserved{};
     std::array<qint16, IO_NUM4TAGSize> m_ioNum4Tag{};

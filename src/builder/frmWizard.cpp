@@ -10,6 +10,7 @@
 #include "GlobalHelp.h"
 #include "GlobalModifyParamValue.h"
 #include "GlobalValueText.h"
+#include "ModifyValueRules.h"
 #include "ParameterSetHost.h"
 
 #include <QApplication>
@@ -32,7 +33,6 @@ using namespace ScreenVectors;
 namespace {
 
 constexpr int HistoryGrowth = 100;
-constexpr double VoltsPerCount = 0.002443793;
 // The letoff and winder speed screens carry the heading labels 59 and 63.
 const QMap<int, int> kHeadingLabelScreen{{59, 123}, {63, 125}};
 
@@ -50,7 +50,7 @@ QString VoltsText(const QString &counts, bool fixedTwoDecimals)
     const double v = counts.trimmed().toDouble(&ok);
     if (!ok)
         return QString();
-    const double volts = std::nearbyint(v * VoltsPerCount * 100.0) / 100.0;
+    const double volts = std::nearbyint(v * ModifyValueRules::VoltsPerCount * 100.0) / 100.0;
     return fixedTwoDecimals ? QString::number(volts, 'f', 2) : QString::number(volts, 'g', 10);
 }
 
@@ -336,11 +336,11 @@ bool frmWizard::Load()
     m_history.assign(HistoryGrowth, 0);
 
     if (!m_listing.Open()) {
-        Global::ShowMessage(QStringLiteral("Error in Loading builder"), 0, QString());
+        Global::ShowMessage(QStringLiteral("Error in Loading builder"), MessageStyle::OkOnly, QString());
         return false;
     }
     if (!m_listing.DeleteAllRecords()) {
-        Global::ShowMessage(QStringLiteral("Error in Loading builder"), 0, QString());
+        Global::ShowMessage(QStringLiteral("Error in Loading builder"), MessageStyle::OkOnly, QString());
         m_listing.Close();
         return false;
     }
@@ -373,7 +373,7 @@ bool frmWizard::Load()
     try {
         Global::BuilderDevices().AvxQx().Add(QStringLiteral("BuilderDevice"), 1, QVariant(true));
     } catch (const AppError &e) {
-        Global::ShowMessage(QStringLiteral("Error in Loading builder"), 0, QString());
+        Global::ShowMessage(QStringLiteral("Error in Loading builder"), MessageStyle::OkOnly, QString());
         m_listing.Close();
         return false;
     }
@@ -510,7 +510,8 @@ void frmWizard::NextScreen(int s)
     case OptionScreen: {
         const int c = m_engine.ScreenChoiceMade(s);
         if (r[OptionCount] != 0 && c == -1) {
-            Global::ShowMessage(QStringLiteral("You must choose one of the available options."), 0, QString());
+            Global::ShowMessage(QStringLiteral("You must choose one of the available options."), MessageStyle::OkOnly,
+                                QString());
             HistoryPop();
             return;
         }
@@ -823,8 +824,8 @@ bool frmWizard::TakeCalibration(int s)
         return true;
     if (m_engine.GetBuilderParam(params[0]) >= m_engine.GetBuilderParam(params[1])) {
         Global::ShowMessage(
-            QStringLiteral("100% calibration must be greater than 0% calibration. Please check your entries."), 0,
-            QString());
+            QStringLiteral("100% calibration must be greater than 0% calibration. Please check your entries."),
+            MessageStyle::OkOnly, QString());
         return false;
     }
     const CalibrationControls &c = m_calibration[s];

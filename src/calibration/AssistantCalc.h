@@ -10,6 +10,9 @@
 
 namespace AssistantCalc {
 
+// Motor torque in in-lbs is horsepower times this over RPM.
+constexpr double TorqueFactor = 63000.0;
+
 // The winders' first boxes txtCalc(0..6): the motor and its gearbox.
 enum DriveBox {
     Horsepower = 0,

@@ -8,10 +8,41 @@ QString AssistantDesign::Name(const QString &array, int index)
     return array + QLatin1Char('(') + QString::number(index) + QLatin1Char(')');
 }
 
-void RowAt(AssistantDesign &d, int row, int tab, const QString &frame, int x, int y, int labelWidth)
+namespace {
+QString Numbered(int tab, const QString &caption)
 {
-    d.rows[row].place = Place{tab, frame, QRect(x, y, 1200, 285)};
-    d.rows[row].labelWidth = labelWidth;
+    return tab <= 1 ? caption : QStringLiteral("Step %1: ").arg(StepNumber(tab)) + caption;
+}
+} // namespace
+
+QString AssistantDesign::TabCaption(int tab) const
+{
+    return Numbered(tab, steps.value(tab - 1).caption);
+}
+
+QString AssistantDesign::FrameCaption(int tab) const
+{
+    const StepDesign step = steps.value(tab - 1);
+    return Numbered(tab, step.frame.isEmpty() ? step.caption : step.frame);
+}
+
+QStringList AssistantDesign::TabCaptions() const
+{
+    QStringList captions;
+    for (int tab = 1; tab <= StepCount(); ++tab)
+        captions << TabCaption(tab);
+    return captions;
+}
+
+QVector<StepDesign> Steps(std::initializer_list<StepDesign> steps)
+{
+    QVector<StepDesign> list;
+    for (const StepDesign &step : steps) {
+        if (step.tab != list.size() + 1)
+            qFatal("An assistant's steps are listed out of the order of their names");
+        list << step;
+    }
+    return list;
 }
 
 QString Entry(const ClassQXPID &device, Entries entries, int index)

@@ -8,13 +8,19 @@
 //
 // Controls are found by name (their objectName), the names the assistant's
 // texts use: "txtCal(3)", "btnCal(4)", "Text1", "btnMakeParamsPerm".
-// Places are in twips (15 to a pixel).
+// Places are in twips (15 to a pixel); a control without one waits out of
+// sight until the assistant lays it out with its step (StepControls).
+
+#include "AssistantSteps.h"
+
+#include "MessageHost.h"
 
 #include <QHash>
 #include <QRect>
 #include <QString>
 #include <QStringList>
 #include <QVector>
+#include <initializer_list>
 #include <optional>
 
 class ClassQXPID;
@@ -105,7 +111,7 @@ struct AppCheck
     int value = 0;
     CheckFailure failure = CheckFailure::Untagged;
     QString message;
-    int style = 0;
+    int style = MessageStyle::OkOnly;
     QString caption; // null: the default caption
 };
 
@@ -155,6 +161,17 @@ struct Loadcell
     QString swapButton; // turret: swaps the dancer's bias (row 6) and gain (row 7)
 };
 
+// One step: the captions of its tab and of its frame without the "Step k: "
+// that its place puts in front, and the control that takes the focus when
+// it is shown.
+struct StepDesign
+{
+    int tab = 0; // its name (TurretStep::Tab, ...), checked against its place
+    QString caption;
+    QString frame; // empty: the tab's caption
+    FocusRule focus;
+};
+
 // Which of the device's calibration entry arrays the assistant keeps.
 enum class Entries { Turret, Ctcw, Brake };
 
@@ -164,10 +181,8 @@ struct AssistantDesign
     QString caption;  // "Calibrate CTCW"
     QString tabStrip; // the tab strip's name
     QString prompt;   // first line of the online prompt, ending in a blank
-    QStringList tabs; // captions, tab 1 first
-    QStringList frames; // the step frames' own captions (may be empty)
-    int diameterTab = 0; // the tab whose showing asks ShowDiameterMethod (0: none)
-    QVector<FocusRule> focus;         // by tab; [0] unused
+    QVector<StepDesign> steps;        // tab 1 first
+    int diameterTab = 0;              // the tab whose showing asks ShowDiameterMethod (0: none)
     QVector<FocusRule> diameterFocus; // by method 0..4
     QStringList online;               // controls enabled only online
     Entries entries = Entries::Turret;
@@ -187,13 +202,17 @@ struct AssistantDesign
     QString finishedText;
     QString helpTopic; // brake letoff: the "Operational Overview" topic
 
-    int StepCount() const { return int(tabs.size()); }
+    int StepCount() const { return int(steps.size()); }
+    // "Step k: " and the step's caption; the introduction's as it is.
+    QString TabCaption(int tab) const;
+    QString FrameCaption(int tab) const;
+    QStringList TabCaptions() const;
     // A control name of an array: Name("txtCal", 3) is "txtCal(3)".
     static QString Name(const QString &array, int index);
 };
 
-// Places row `row`'s value box (1200 x 285) at (x, y) on a tab or inside a frame.
-void RowAt(AssistantDesign &d, int row, int tab, const QString &frame, int x, int y, int labelWidth = 2400);
+// The steps of a table, which must list them in the order of their names.
+QVector<StepDesign> Steps(std::initializer_list<StepDesign> steps);
 
 // The calibration entry `index` of a device, by the assistant's array.
 QString Entry(const ClassQXPID &device, Entries entries, int index);

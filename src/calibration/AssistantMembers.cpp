@@ -59,8 +59,6 @@ Capture SetFromBox(const QString &button, int target, const char *box)
     return c;
 }
 
-QVector<FocusRule> Focus(int steps) { return QVector<FocusRule>(steps + 1); }
-
 QString Prompt(const char *what)
 {
     return QStringLiteral("In Order to use all of the features of the ") + QString::fromLatin1(what)
@@ -76,28 +74,22 @@ AssistantDesign Turret()
     d.caption = QStringLiteral("Calibrate Turret Winder");
     d.tabStrip = QStringLiteral("tcCalc");
     d.prompt = Prompt("Turret Winder");
-    d.tabs = QStringList{"Introduction",
-                         "Step 1: Collect System Info for the Winder",
-                         "Step 2: Collect System Info for the Line",
-                         "Step 3: Loadcell Input",
-                         "Step 4: Dancer Input",
-                         "Step 5: Line Speed Input",
-                         "Step 6: Winder Speeds",
-                         "Step 7: Dancer Adjustments",
-                         "Step 8: Loadcell Adjustments",
-                         "Step 9: Taper Tension",
-                         "Step 10: Make Parameters Permanent"};
-    d.focus = Focus(11);
-    d.focus[2] = FocusRule::IfVisible(N("txtCalc", 0));
-    d.focus[3] = FocusRule::IfVisible(N("txtCal", 19));
-    d.focus[4] = FocusRule::IfVisibleEnabled(N("txtCal", 0));
-    d.focus[5] = FocusRule::IfVisibleEnabled(N("txtCal", 4));
-    d.focus[6] = FocusRule::IfVisibleEnabled(N("txtCal", 9));
-    d.focus[7] = FocusRule::IfVisibleEnabled(N("txtCal", 26));
-    d.focus[8] = FocusRule::IfVisibleEnabled(N("txtCal", 13));
-    d.focus[9] = FocusRule::IfVisibleEnabled(N("txtCal", 38));
-    d.focus[10] = FocusRule::IfVisibleEnabled(N("txtCal", 24));
-    d.focus[11] = FocusRule::To(QStringLiteral("btnMakeParamsPerm"));
+    namespace S = TurretStep;
+    d.steps = Steps({
+        {S::Introduction, "Introduction", {}, FocusRule::None()},
+        {S::WinderInfo, "Collect System Info for the Winder", "Collect System Information for the Winder",
+         FocusRule::IfVisible(N("txtCalc", 0))},
+        {S::LineInfo, "Collect System Info for the Line", "Collect System Information for the Line",
+         FocusRule::IfVisible(N("txtCal", 19))},
+        {S::Loadcell, "Loadcell Input", "Calibrate Loadcell Input", FocusRule::IfVisibleEnabled(N("txtCal", 0))},
+        {S::Dancer, "Dancer Input", "Calibrate Dancer Input", FocusRule::IfVisibleEnabled(N("txtCal", 4))},
+        {S::LineSpeed, "Line Speed Input", "Calibrate Line Speed Input", FocusRule::IfVisibleEnabled(N("txtCal", 9))},
+        {S::WinderSpeeds, "Winder Speeds", "Calibrate Winder Speeds", FocusRule::IfVisibleEnabled(N("txtCal", 26))},
+        {S::DancerAdjustments, "Dancer Adjustments", {}, FocusRule::IfVisibleEnabled(N("txtCal", 13))},
+        {S::LoadcellAdjustments, "Loadcell Adjustments", {}, FocusRule::IfVisibleEnabled(N("txtCal", 38))},
+        {S::TaperTension, "Taper Tension", {}, FocusRule::IfVisibleEnabled(N("txtCal", 24))},
+        {S::MakePermanent, "Make Parameters Permanent", {}, FocusRule::To(QStringLiteral("btnMakeParamsPerm"))},
+    });
 
     d.entries = Entries::Turret;
     for (int box : {0, 1, 3, 4, 5, 10, 11, 12, 13, 8, 18})
@@ -189,36 +181,28 @@ AssistantDesign Ctcw()
     d.caption = QStringLiteral("Calibrate CTCW");
     d.tabStrip = QStringLiteral("tcCalCTCW");
     d.prompt = Prompt("CTCW");
-    d.tabs = QStringList{"Introduction",
-                         "Step 1: Collect System Info",
-                         "Step 2: Load Cell Input",
-                         "Step 3: Line Speed Input",
-                         "Step 4: Diameter Input",
-                         "Step 5: Scaling Winder Drive",
-                         "Step 6: Initial Torque",
-                         "Step 7: Tension Adjustment",
-                         "Step 8: Inertia Torque",
-                         "Step 9: Loadcell Correction",
-                         "Step 10: Taper Tension",
-                         "Step 11: Parking Mode",
-                         "Step 12: Jog Mode",
-                         "Step 13: Make Parameters Permanent"};
-    d.diameterTab = 5;
+    namespace S = CtcwStep;
+    d.steps = Steps({
+        {S::Introduction, "Introduction", {}, FocusRule::None()},
+        {S::SystemInfo, "Collect System Info", "Collect System Information", FocusRule::IfVisible(N("txtCalc", 0))},
+        {S::Loadcell, "Load Cell Input", "Calibrate Load Cell Input", FocusRule::IfVisible(N("txtCalCTCW", 31))},
+        {S::LineSpeed, "Line Speed Input", "Calibrate Line Speed Input", FocusRule::IfVisible(N("txtCalCTCW", 0))},
+        {S::Diameter, "Diameter Input", "Diameter Calibration", FocusRule::None()}, // by the method shown
+        {S::WinderDrive, "Scaling Winder Drive", "Arvex QX Output/Winder Drive Reference Calibration",
+         FocusRule::IfVisible(QStringLiteral("txt100PcntTorq"))},
+        {S::InitialTorque, "Initial Torque", "Initial Torque Calibrations", FocusRule::IfVisible(N("txtCalCTCW", 9))},
+        {S::TensionAdjustment, "Tension Adjustment", "Tension and Pulse Torque Adjustments",
+         FocusRule::IfVisible(N("txtCalCTCW", 13))},
+        {S::InertiaTorque, "Inertia Torque", "Inertia Torque Calibration", FocusRule::IfVisible(N("txtCalCTCW", 12))},
+        {S::LoadcellCorrection, "Loadcell Correction", {}, FocusRule::IfVisible(N("txtCalCTCW", 18))},
+        {S::TaperTension, "Taper Tension", {}, FocusRule::IfVisible(N("txtCalCTCW", 23))},
+        {S::Parking, "Parking Mode", "Stall (Parking) Mode", FocusRule::IfVisible(N("txtCalCTCW", 28))},
+        {S::Jog, "Jog Mode", {}, FocusRule::IfVisibleEnabled(N("txtCalCTCW", 30))},
+        {S::MakePermanent, "Make Parameters Permanent", {}, FocusRule::IfVisible(QStringLiteral("btnMakeParamsPerm"))},
+    });
+    d.diameterTab = S::Diameter;
     d.labelArray = QStringLiteral("labCalCTCW");
     d.boxArray = QStringLiteral("txtCalCTCW");
-    d.focus = Focus(14);
-    d.focus[2] = FocusRule::IfVisible(N("txtCalc", 0));
-    d.focus[3] = FocusRule::IfVisible(N("txtCalCTCW", 31));
-    d.focus[4] = FocusRule::IfVisible(N("txtCalCTCW", 0));
-    d.focus[6] = FocusRule::IfVisible(QStringLiteral("txt100PcntTorq"));
-    d.focus[7] = FocusRule::IfVisible(N("txtCalCTCW", 9));
-    d.focus[8] = FocusRule::IfVisible(N("txtCalCTCW", 13));
-    d.focus[9] = FocusRule::IfVisible(N("txtCalCTCW", 12));
-    d.focus[10] = FocusRule::IfVisible(N("txtCalCTCW", 18));
-    d.focus[11] = FocusRule::IfVisible(N("txtCalCTCW", 23));
-    d.focus[12] = FocusRule::IfVisible(N("txtCalCTCW", 28));
-    d.focus[13] = FocusRule::IfVisibleEnabled(N("txtCalCTCW", 30));
-    d.focus[14] = FocusRule::IfVisible(QStringLiteral("btnMakeParamsPerm"));
     d.diameterFocus = {FocusRule::To(N("btnNav", 0)), FocusRule::IfVisible(N("txtCalCTCW", 40)),
                        FocusRule::IfVisible(N("txtCalCTCW", 41)), FocusRule::IfVisible(N("txtCalCTCW", 43)),
                        FocusRule::IfVisible(N("txtCalCTCW", 3))};
@@ -327,32 +311,29 @@ AssistantDesign Brake()
     d.caption = QStringLiteral("Calibrate Brake Letoff");
     d.tabStrip = QStringLiteral("tcCalc");
     d.prompt = Prompt("Brake Letoff");
-    d.tabs = QStringList{"Introduction",
-                         "Step 1: Collect System Info",
-                         "Step 2: E/P Transducer",
-                         "Step 3: Loadcell Input",
-                         "Step 4: Line Speed Input",
-                         "Step 5: Diameter Calibration",
-                         "Step 6: Stall Torque",
-                         "Step 7: Run && Stop Delay Modes",
-                         "Step 8: E-Stop Adjustment",
-                         "Step 9: Manual Operation",
-                         "Step 10: Auto Operation",
-                         "Step 11: Auto Operation, Continued",
-                         "Step 12: Make Parameters Permanent"};
-    d.diameterTab = 6;
-    d.focus = Focus(13);
-    d.focus[2] = FocusRule::IfVisible(N("txtCalc", 0));
-    d.focus[3] = FocusRule::IfEnabledElse(N("btnSetQXOut", 0), N("btnNav", 1));
-    d.focus[4] = FocusRule::IfVisibleEnabled(N("txtCal", 0));
-    d.focus[5] = FocusRule::To(N("txtCal", 4));
-    d.focus[7] = FocusRule::To(QStringLiteral("Command3"));
-    d.focus[8] = FocusRule::IfVisible(N("txtCal", 18));
-    d.focus[9] = FocusRule::IfVisible(N("txtCal", 23));
-    d.focus[10] = FocusRule::IfVisible(N("txtCal", 27));
-    d.focus[11] = FocusRule::IfVisible(N("txtCal", 34));
-    d.focus[12] = FocusRule::IfVisible(N("txtCal", 36));
-    d.focus[13] = FocusRule::IfVisibleEnabled(QStringLiteral("btnMakeParamsPerm"));
+    namespace S = BrakeStep;
+    d.steps = Steps({
+        {S::Introduction, "Introduction", {}, FocusRule::None()},
+        {S::SystemInfo, "Collect System Info", "Collect System Information", FocusRule::IfVisible(N("txtCalc", 0))},
+        {S::Transducer, "E/P Transducer", "Calibrate Voltage to Pressure (E/P) Transducer",
+         FocusRule::IfEnabledElse(N("btnSetQXOut", 0), N("btnNav", 1))},
+        {S::Loadcell, "Loadcell Input", "Calibrate Loadcell Input", FocusRule::IfVisibleEnabled(N("txtCal", 0))},
+        {S::LineSpeed, "Line Speed Input", "Calibrate Line Speed Input", FocusRule::To(N("txtCal", 4))},
+        {S::Diameter, "Diameter Calibration", {}, FocusRule::None()}, // by the method shown
+        {S::StallTorque, "Stall Torque", "Stall Torque Adjustment", FocusRule::To(QStringLiteral("Command3"))},
+        {S::DelayModes, "Run && Stop Delay Modes", "Run Delay Mode and Stop Delay Mode Selection",
+         FocusRule::IfVisible(N("txtCal", 18))},
+        {S::EStop, "E-Stop Adjustment", {}, FocusRule::IfVisible(N("txtCal", 23))},
+        {S::ManualOperation, "Manual Operation", "Manual Operation Adjustment", FocusRule::IfVisible(N("txtCal", 27))},
+        {S::AutoOperation, "Auto Operation", "Auto Operation Adjustment", FocusRule::IfVisible(N("txtCal", 34))},
+        {S::AutoOperationContinued, "Auto Operation, Continued", "Auto Operation Adjustment (continued)",
+         FocusRule::IfVisible(N("txtCal", 36))},
+        {S::MakePermanent,
+         "Make Parameters Permanent",
+         {},
+         FocusRule::IfVisibleEnabled(QStringLiteral("btnMakeParamsPerm"))},
+    });
+    d.diameterTab = S::Diameter;
     d.diameterFocus = {FocusRule::To(N("btnNav", 1)), FocusRule::IfVisible(N("txtCal", 13)),
                        FocusRule::IfVisible(N("txtCal", 11)), FocusRule::IfVisible(N("txtCal", 8)),
                        FocusRule::IfVisible(N("txtCal", 6))};

@@ -90,7 +90,7 @@ bool LoadcellInUse(const ClassQXPID *device, int row0Param)
     return device && device->ParamValue(row0Param - ConnectionBelowRow0) == LoadcellFunction;
 }
 
-StepVerdict ValidateStep2(const QStringList &boxes)
+StepVerdict ValidateSystemInfo(const QStringList &boxes)
 {
     if (boxes.value(TensionAvailable).isEmpty() || boxes.value(TorqueRequired).isEmpty()
         || boxes.value(AirRequired).isEmpty()) {
@@ -102,14 +102,14 @@ StepVerdict ValidateStep2(const QStringList &boxes)
                                            TensionRequired);
 }
 
-StepVerdict ValidateStep4(bool noLoadcellNote, const QString &fullLoad, const QString &calibrating)
+StepVerdict ValidateLoadcell(bool noLoadcellNote, const QString &fullLoad, const QString &calibrating)
 {
     if (noLoadcellNote)
         return {};
     return AssistantCalc::CheckForces(fullLoad, calibrating, CalibratingForceBox);
 }
 
-StepVerdict ValidateStep5(const QString &surfaceSpeed, double &lineSurfaceSpeed)
+StepVerdict ValidateLineSpeed(const QString &surfaceSpeed, double &lineSurfaceSpeed)
 {
     if (const auto speed = CalcText::Number(surfaceSpeed)) {
         lineSurfaceSpeed = *speed;

@@ -1,5 +1,5 @@
 #pragma once
-// The brake letoff assistant's own figures: the recalculation of tab 2, the
+// The brake letoff assistant's own figures: the recalculation of the system information, the
 // letoff encoder's 100% calibration, the forced E/P output, the diameter
 // method, the loadcell test and the checks before Next.
 
@@ -61,10 +61,10 @@ QString LetoffCalibration(const QString &ppr, double lineSurfaceSpeed, const QSt
 // loadcell input's connection, which holds 478 when a loadcell is used.
 bool LoadcellInUse(const ClassQXPID *device, int row0Param);
 
-// Checks before Next.
-StepVerdict ValidateStep2(const QStringList &boxes);
-StepVerdict ValidateStep4(bool noLoadcellNote, const QString &fullLoad, const QString &calibrating);
-StepVerdict ValidateStep5(const QString &surfaceSpeed, double &lineSurfaceSpeed);
+// Checks before Next from the system information, the loadcell and the line speed steps.
+StepVerdict ValidateSystemInfo(const QStringList &boxes);
+StepVerdict ValidateLoadcell(bool noLoadcellNote, const QString &fullLoad, const QString &calibrating);
+StepVerdict ValidateLineSpeed(const QString &surfaceSpeed, double &lineSurfaceSpeed);
 
 // The E/P transducer forced to 10 V: the E-stop torque (273) at 100% with
 // the E-stop input's open value (27) at 1. Reset puts both back as they were.

@@ -6,6 +6,8 @@
 // window shows them once the texts are back in its boxes: an entry the rule
 // refuses is already empty then, so a later run cannot raise its message again.
 
+#include "MessageHost.h"
+
 #include <QList>
 #include <QString>
 #include <QStringList>
@@ -18,7 +20,7 @@ public:
     struct Message
     {
         QString text;
-        int style = 0;
+        int style = MessageStyle::OkOnly;
     };
 
     CalcBoxes(QStringList texts, Rule rule);
@@ -33,7 +35,7 @@ public:
     // Runs the rule as for a change of box i.
     void Changed(int i);
 
-    void Say(const QString &text, int style = 0) { m_messages.append({text, style}); }
+    void Say(const QString &text, int style = MessageStyle::OkOnly) { m_messages.append({text, style}); }
     void Focus(int i) { m_focus = i; }
 
     QStringList Texts() const { return m_texts; }

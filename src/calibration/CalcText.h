@@ -3,6 +3,8 @@
 // is a text that reads as a number as a whole; roundings take halves to the
 // even neighbour unless a display format says otherwise.
 
+#include "ModifyValueRules.h"
+
 #include <QString>
 #include <optional>
 
@@ -26,7 +28,7 @@ QString Fixed00(double v);
 QString Plain(double v);
 
 // Counts of an analog input in volts (4092 counts read 10.00 V).
-constexpr double VoltsPerCount = 0.002443793;
+using ModifyValueRules::VoltsPerCount;
 double Volts(double counts);
 
 // The digits of a text read as one whole number (12.34 -> 1234, -5 -> 5);

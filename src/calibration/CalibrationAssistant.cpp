@@ -18,6 +18,7 @@
 
 #include <QCloseEvent>
 #include <QGroupBox>
+#include <QHBoxLayout>
 #include <QHash>
 #include <QLabel>
 #include <QLineEdit>
@@ -25,27 +26,69 @@
 #include <QMdiSubWindow>
 #include <QPushButton>
 #include <QTimer>
+#include <QVBoxLayout>
 
 using namespace Assistant;
 
 namespace {
 
-// The window's design, in twips.
-constexpr int WindowWidth = 9780;
-// Taller than the first design by Extra, so the loadcell step shows its rows whole.
-constexpr int Extra = 765;
-constexpr int WindowHeight = 7215 + Extra;
-constexpr int StripWidth = 9735;
-constexpr int StripHeight = 6290 + Extra;
-constexpr int FrameLeft = 120;
+// The window is laid out for its content (FitToContent): the pages are about
+// PageChars average characters of its font wide, and as tall as the tallest
+// step needs at that width; the tab rows stand above them (at most as high as
+// the first design's, FrameTop twips), the navigation below.
+constexpr int PageChars = 150;
 constexpr int FrameTop = 1250;
-constexpr int FrameWidth = 9495;
-constexpr int FrameHeight = 4935 + Extra;
-constexpr int NavTop = 6310 + Extra;
-constexpr int NavWidth = 3155;
-constexpr int NavHeight = 375;
-constexpr int NavLefts[3] = {6480, 3270, 60}; // Close, Next, Previous
+constexpr int Inset = 8;  // pixels between the strip's edge and a page
+constexpr int NavGap = 4; // pixels around the navigation buttons
 constexpr int ScreenInterval = 500;
+
+// True when `layout` (or a layout inside it) manages `w`.
+bool Manages(const QLayout *layout, const QWidget *w)
+{
+    if (!layout)
+        return false;
+    for (int i = 0; i < layout->count(); ++i) {
+        QLayoutItem *item = layout->itemAt(i);
+        if (item->widget() == w || Manages(item->layout(), w))
+            return true;
+    }
+    return false;
+}
+
+bool LaidOut(const QWidget *w)
+{
+    return w->parentWidget() && Manages(w->parentWidget()->layout(), w);
+}
+
+// The height `w` needs at `width`: its layout's, or the bottom of what stands in it.
+int NeededHeight(QWidget *w, int width)
+{
+    int height = 0;
+    if (w->layout())
+        height = w->hasHeightForWidth() ? w->heightForWidth(width) : w->layout()->totalSizeHint().height();
+    for (const QWidget *child : w->findChildren<QWidget *>(QString(), Qt::FindDirectChildrenOnly))
+        if (!child->isHidden() && !child->layout() && !LaidOut(child))
+            height = std::max(height, child->geometry().bottom() + 1 + Inset);
+    return height;
+}
+
+// The pieces of a page with a layout of their own that the page's layout
+// does not place: each fills the page below its caption (the diameter methods).
+QList<QWidget *> Overlays(const QWidget *page)
+{
+    QList<QWidget *> overlays;
+    for (QWidget *child : page->findChildren<QWidget *>(QString(), Qt::FindDirectChildrenOnly))
+        if (child->layout() && !LaidOut(child))
+            overlays << child;
+    return overlays;
+}
+
+// Content stands at the top; what is left stays below it.
+void PackToTop(QWidget *w)
+{
+    if (auto *column = qobject_cast<QVBoxLayout *>(w->layout()))
+        column->addStretch(1);
+}
 
 CalibrationAssistant::MainCommands &Commands()
 {
@@ -88,6 +131,7 @@ CalibrationAssistant::CalibrationAssistant(const AssistantDesign &design, QWidge
             m_key = device->Key();
     });
     BuildFrame();
+    BuildRows();
 }
 
 CalibrationAssistant::~CalibrationAssistant()
@@ -182,18 +226,59 @@ void CalibrationAssistant::PlaceControl(QWidget *control, const Place &place) co
         control->setGeometry(Twips::Px(place.at));
 }
 
+void CalibrationAssistant::FitToContent()
+{
+    ensurePolished();
+    int pageWidth = fontMetrics().averageCharWidth() * PageChars;
+    for (QGroupBox *page : m_pages.mid(1)) {
+        PackToTop(page);
+        pageWidth = std::max(pageWidth, page->minimumSizeHint().width());
+        for (QWidget *overlay : Overlays(page)) {
+            PackToTop(overlay);
+            const QMargins around = page->contentsMargins();
+            pageWidth = std::max(pageWidth, overlay->minimumSizeHint().width() + around.left() + around.right());
+        }
+    }
+    int pageHeight = 0;
+    for (QGroupBox *page : m_pages.mid(1)) {
+        pageHeight = std::max(pageHeight, NeededHeight(page, pageWidth));
+        const QMargins around = page->contentsMargins();
+        for (QWidget *overlay : Overlays(page))
+            pageHeight = std::max(pageHeight,
+                                  NeededHeight(overlay, pageWidth - around.left() - around.right()) + around.top()
+                                      + around.bottom());
+    }
+
+    const int width = pageWidth + 2 * Inset;
+    m_tabs->SetStripSize(width, m_tabs->height());
+    m_pageRect = QRect(Inset, m_tabs->TabRowsHeight() + Inset, pageWidth, pageHeight);
+    const int stripHeight = m_pageRect.bottom() + 1 + Inset;
+    m_tabs->SetStripSize(width, stripHeight);
+    for (QGroupBox *page : m_pages.mid(1)) {
+        page->setGeometry(m_pageRect);
+        for (QWidget *overlay : Overlays(page))
+            overlay->resize(page->contentsRect().size());
+    }
+
+    int navHeight = 0;
+    for (const QPushButton *b : m_nav)
+        navHeight = std::max(navHeight, b->sizeHint().height());
+    const int navWidth = (width - 4 * NavGap) / 3;
+    const int order[3] = {2, 1, 0}; // "<< Previous", "Next>>", "Close" from the left
+    for (int k = 0; k < 3; ++k)
+        m_nav[order[k]]->setGeometry(NavGap + k * (navWidth + NavGap), stripHeight + NavGap, navWidth, navHeight);
+    setFixedSize(width, stripHeight + navHeight + 2 * NavGap);
+}
+
 QLineEdit *CalibrationAssistant::Box(const QString &name) const { return ControlAs<QLineEdit>(name); }
 
 void CalibrationAssistant::BuildFrame()
 {
-    setFixedSize(Twips::Px(QSize(WindowWidth, WindowHeight)));
-
     m_tabs = new CalibrationTabStrip(this);
     m_tabs->setObjectName(m_design.tabStrip);
     m_tabs->SetImageList(StepIcons::Pictures());
-    m_tabs->SetStripSize(Twips::Px(StripWidth), Twips::Px(StripHeight));
     m_tabs->SetMaxRowsHeight(Twips::Px(FrameTop) - 2);
-    for (const QString &caption : m_design.tabs)
+    for (const QString &caption : m_design.TabCaptions())
         m_tabs->AddTab(caption);
     for (int t = 1; t <= m_tabs->TabCount(); ++t)
         m_tabs->SetTabIcon(t, IconUntouched);
@@ -205,10 +290,8 @@ void CalibrationAssistant::BuildFrame()
 
     m_pages.resize(m_design.StepCount() + 1);
     for (int n = 1; n <= m_design.StepCount(); ++n) {
-        const QString title = n - 1 < m_design.frames.size() ? m_design.frames[n - 1] : m_design.tabs[n - 1];
-        auto *page = new QGroupBox(title, this);
+        auto *page = new QGroupBox(m_design.FrameCaption(n), this);
         page->setObjectName(AssistantDesign::Name(QStringLiteral("fraSteps"), n));
-        page->setGeometry(Twips::Px(QRect(FrameLeft, FrameTop, FrameWidth, FrameHeight)));
         page->hide();
         page->setEnabled(false);
         m_pages[n] = page;
@@ -218,25 +301,29 @@ void CalibrationAssistant::BuildFrame()
     for (int i = 0; i < 3; ++i) {
         auto *b = new QPushButton(QString::fromLatin1(captions[i]), this);
         b->setObjectName(AssistantDesign::Name(QStringLiteral("btnNav"), i));
-        b->setGeometry(Twips::Px(QRect(NavLefts[i], NavTop, NavWidth, NavHeight)));
         connect(b, &QPushButton::clicked, this, [this, i] { btnNav_Click(i); });
         m_nav.append(b);
     }
 
     // The last step's finish: the button and the closing text.
     if (QGroupBox *last = Page(m_design.StepCount())) {
-        auto *finished = new QGroupBox(QStringLiteral("Finished!"), last);
+        auto *finished = new QGroupBox(QStringLiteral("Finished!"));
         finished->setObjectName(QStringLiteral("fraFinished"));
-        finished->setGeometry(Twips::Px(QRect(240, 600, 9000, 2400)));
-        m_makePerm = new QPushButton(QStringLiteral("Make Parameters Permanent?"), finished);
+        (new QVBoxLayout(last))->addWidget(finished);
+        auto *column = new QVBoxLayout(finished);
+        m_makePerm = new QPushButton(QStringLiteral("Make Parameters Permanent?"));
         m_makePerm->setObjectName(QStringLiteral("btnMakeParamsPerm"));
-        m_makePerm->setGeometry(Twips::Px(QRect(3000, 400, 3000, 495)));
         connect(m_makePerm, &QPushButton::clicked, this, [this] { btnMakeParamsPerm_Click(); });
-        auto *text = new QLabel(m_design.finishedText, finished);
+        auto *line = new QHBoxLayout;
+        line->addStretch(1);
+        line->addWidget(m_makePerm, 2);
+        line->addStretch(1);
+        column->addLayout(line);
+        auto *text = new QLabel(m_design.finishedText);
         text->setObjectName(QStringLiteral("lblFinished"));
         text->setWordWrap(true);
         text->setAlignment(Qt::AlignHCenter | Qt::AlignTop);
-        text->setGeometry(Twips::Px(QRect(240, 1100, 8520, 1100)));
+        column->addWidget(text);
     }
 
     m_tmrUpdateScreen = new QTimer(this);
@@ -257,7 +344,6 @@ void CalibrationAssistant::BuildFrame()
 
 void CalibrationAssistant::Open()
 {
-    BuildRows();
     BuildCaptures();
     BuildLoadcell();
     // An entry box the assistant did not build still keeps its entry.
@@ -268,6 +354,7 @@ void CalibrationAssistant::Open()
             PlaceControl(box, m_design.places.value(name));
         }
     Arrange();
+    FitToContent();
 
     if (!IsOnline())
         AskToGoOnline();
@@ -314,6 +401,8 @@ void CalibrationAssistant::TagRows()
         if (!row.label)
             continue;
         row.label->setText(QLatin1Char('(') + row.tag + QStringLiteral(") ") + row.label->text());
+        if (LaidOut(row.label))
+            continue;
         // The number in front must not cut the caption: the label grows to its left.
         const QRect at = row.label->geometry();
         const int need = row.label->sizeHint().width();
@@ -343,7 +432,7 @@ void CalibrationAssistant::ShowStep(int step)
         QGroupBox *page = m_pages[i];
         Quietly([&] {
             if (i == step) {
-                page->move(Twips::Px(FrameLeft), Twips::Px(FrameTop));
+                page->setGeometry(m_pageRect);
                 page->setEnabled(true);
                 page->show();
                 page->raise();
@@ -365,8 +454,8 @@ void CalibrationAssistant::ShowStep(int step)
         if (step == m_design.diameterTab) {
             if (method >= 0 && method < m_design.diameterFocus.size())
                 GiveFocus(m_design.diameterFocus[method]);
-        } else if (step < m_design.focus.size()) {
-            GiveFocus(m_design.focus[step]);
+        } else {
+            GiveFocus(m_design.steps[step - 1].focus);
         }
     });
     m_lastShownStep = step;

@@ -164,14 +164,16 @@ public:
     static void Quietly(const std::function<void()> &statement);
 
 protected:
-    // Builds the frame (tabs, pages, navigation, the finish button); the
-    // assistant then builds its steps' content and calls Open().
+    // Builds the frame (tabs, pages, navigation, the finish button) and the
+    // rows, parked until placed; the assistant then builds its steps' content
+    // (laying the rows out where they belong) and calls Open().
     CalibrationAssistant(const Assistant::AssistantDesign &design, QWidget *parent = nullptr,
                          ClassArvexQXDevices *devices = nullptr);
 
-    // The opening: the rows, captures and loadcell boxes, Arrange(), the
-    // online prompt, step 1, the discovery with its message, the rows'
-    // tags, the entries, LastOpeningStep(), then the screen timer.
+    // The opening: the captures and loadcell boxes, Arrange(), the window
+    // laid out for its content, the online prompt, step 1, the discovery
+    // with its message, the rows' tags, the entries, LastOpeningStep(), then
+    // the screen timer.
     void Open();
 
     // ---- hooks
@@ -234,6 +236,9 @@ private:
 
     void BuildFrame();
     void BuildRows();
+    // Sizes the pages for the tallest step's content, then the tab strip,
+    // the navigation and the window around them.
+    void FitToContent();
     void BuildCaptures();
     void BuildLoadcell();
     void TagRows();
@@ -255,6 +260,7 @@ private:
 
     CalibrationTabStrip *m_tabs = nullptr;
     QVector<QGroupBox *> m_pages; // [0] unused
+    QRect m_pageRect;             // where the shown page stands
     QVector<QPushButton *> m_nav;
     QPushButton *m_makePerm = nullptr;
     QWidget *m_parking = nullptr;

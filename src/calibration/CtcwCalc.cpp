@@ -4,6 +4,7 @@
 #include "CalcText.h"
 #include "Global.h"
 #include "GlobalValueText.h"
+#include "IODiscovery.h"
 #include "Vb.h"
 
 #include <cmath>
@@ -12,11 +13,9 @@ namespace CtcwCalc {
 
 namespace {
 
-constexpr double TorqueFactor = 63000.0;
 constexpr double VoltsMax = 10.0;
 constexpr double GainFactor = 1000.0;
 constexpr double GainLimit = 200.0;
-constexpr int LastAnalogConnection = 42;
 
 void MotorTorqueRule(CalcBoxes &b)
 {
@@ -144,14 +143,14 @@ SetOutcome SetGain(const QString &gain)
 
 QString DiameterInstruction(int which, int connection)
 {
-    if (connection <= LastAnalogConnection)
+    if (IODiscovery::IsAnalog(connection))
         return which == 0 ? QStringLiteral("Input Core diameter signal and click 0% Auto.")
                           : QStringLiteral("Input Maximum diameter signal and click 100% Auto.");
     return which == 0 ? QStringLiteral("Input Maximum diameter signal (min distance) and click 0% Auto.")
                       : QStringLiteral("Input Core diameter signal (max distance) and click 100% Auto.");
 }
 
-StepVerdict ValidateStep1(const QStringList &boxes)
+StepVerdict ValidateSystemInfo(const QStringList &boxes)
 {
     const QString available = boxes.value(TensionAvailable);
     const QString required = boxes.value(TensionRequired);
@@ -168,7 +167,7 @@ StepVerdict ValidateStep1(const QStringList &boxes)
     return AssistantCalc::CheckTensionFits(a, r, TensionExceedsMessage, TensionRequired);
 }
 
-StepVerdict ValidateStep2(bool noLoadcellNote, const QString &fullLoad, const QString &calibrating)
+StepVerdict ValidateLoadcell(bool noLoadcellNote, const QString &fullLoad, const QString &calibrating)
 {
     if (noLoadcellNote)
         return {};

@@ -1,5 +1,5 @@
 #pragma once
-// The CTCW assistant's own figures: the step-1 recalculation, the maximum
+// The CTCW assistant's own figures: the system information's recalculation, the maximum
 // tension available and the output gain of the refresh, the two Set buttons,
 // the diameter method and its instructions, and the checks before Next.
 
@@ -12,14 +12,14 @@
 
 namespace CtcwCalc {
 
-// The step-1 boxes txtCalc(0..9): the motor and gearbox boxes 0 to 6, then these.
+// The system information's boxes txtCalc(0..9): the motor and gearbox boxes 0 to 6, then these.
 using namespace AssistantCalc;
 enum Box {
     TensionAvailable = 7,
     TensionRequired = 8,
     TrimPercent = 9,
     BoxCount = 10,
-    // Focus targets of the checks outside the step-1 boxes.
+    // Focus targets of the checks outside the system information's boxes.
     CalibratingForceBox = 100
 };
 
@@ -63,18 +63,18 @@ struct SetOutcome
     QString message;
     bool clearRequired = false; // empty the required tension and the percentage
 };
-// "Set" of step 1: the percentage in hundredths into the diameter torque trim.
+// "Set" of the system information: the percentage in hundredths into the diameter torque trim.
 SetOutcome SetTrim(const QString &available, const QString &required, const QString &percent);
-// "Set Gain" of step 5: the gain in hundredths, with its sign.
+// "Set Gain" of the winder drive's step: the gain in hundredths, with its sign.
 SetOutcome SetGain(const QString &gain);
 
 // Instructions 4.1 (`which` 0) and 4.2 (1) of the external diameter signal,
 // by the connection parameter of the input that carries it.
 QString DiameterInstruction(int which, int connection);
 
-// Checks before Next. Tab 2 reads the step-1 boxes; tab 3 the forces and
-// whether the no-loadcell note is shown.
-StepVerdict ValidateStep1(const QStringList &boxes);
-StepVerdict ValidateStep2(bool noLoadcellNote, const QString &fullLoad, const QString &calibrating);
+// Checks before Next: the system information reads its boxes; the loadcell
+// step the forces and whether the no-loadcell note is shown.
+StepVerdict ValidateSystemInfo(const QStringList &boxes);
+StepVerdict ValidateLoadcell(bool noLoadcellNote, const QString &fullLoad, const QString &calibrating);
 
 } // namespace CtcwCalc

@@ -14,6 +14,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QVBoxLayout>
 
 using namespace Assistant;
 using namespace StepControls;
@@ -27,8 +28,6 @@ double &SurfaceSpeed()
     return speed;
 }
 
-
-constexpr int LoadcellTab = 4;
 constexpr qint64 MaxRestoreWaitMs = 10000;
 
 const QStringList &LoadcellContent()
@@ -43,48 +42,9 @@ const QStringList &LoadcellContent()
 AssistantDesign FormCalibrateBLO::BrakeDesign()
 {
     AssistantDesign d = AssistantMembers::Brake();
-    d.frames = QStringList{"Introduction",
-                           "Step 1: Collect System Information",
-                           "Step 2: Calibrate Voltage to Pressure (E/P) Transducer",
-                           "Step 3: Calibrate Loadcell Input",
-                           "Step 4: Calibrate Line Speed Input",
-                           "Step 5: Diameter Calibration",
-                           "Step 6: Stall Torque Adjustment",
-                           "Step 7: Run Delay Mode and Stop Delay Mode Selection",
-                           "Step 8: E-Stop Adjustment",
-                           "Step 9: Manual Operation Adjustment",
-                           "Step 10: Auto Operation Adjustment",
-                           "Step 11: Auto Operation Adjustment (continued)",
-                           "Step 12: Make Parameters Permanent"};
     d.finishedText = QStringLiteral(
         "This Completes the setup of the Arvex QX for the Brake Letoff application. In the future, you may use the "
         "Calibration Screens to fine tune the Parameter Adjustments.");
-
-    RowAt(d, 1, 4, "Frame5", FrameRowX, FrameRowTop);
-    RowAt(d, 0, 4, "FrameMinInput(1)", FrameRowX, FrameRowTop);
-    RowAt(d, 2, 4, "FrameMaxInput(1)", FrameRowX, FrameRowTop);
-    RowAt(d, 3, 5, "fraLinePresent", FrameRowX, FrameRowTop);
-    RowAt(d, 4, 5, "fraLineMin", FrameRowX, FrameRowTop);
-    RowAt(d, 5, 5, "fraLineMax", FrameRowX, FrameRowTop);
-    RowAt(d, 15, 6, "fraDiaPresent", FrameRowX, FrameRowTop);
-    RowAt(d, 13, 6, "fraDiaMin", FrameRowX, FrameRowTop);
-    RowAt(d, 14, 6, "fraDiaMax", FrameRowX, FrameRowTop);
-    RowAt(d, 11, 6, N("fraDiaCalMethod", 2), 7000, 400);
-    RowAt(d, 12, 6, N("fraDiaCalMethod", 2), 7000, 850);
-    RowAt(d, 8, 6, N("fraDiaCalMethod", 3), 7000, 400);
-    RowAt(d, 9, 6, N("fraDiaCalMethod", 3), 7000, 850);
-    RowAt(d, 10, 6, N("fraDiaCalMethod", 3), 7000, 1300);
-    RowAt(d, 6, 6, "fraLetoffMin", FrameRowX, FrameRowTop);
-    RowAt(d, 7, 6, "fraLetoffMax", FrameRowX, FrameRowTop);
-    const QList<QPair<int, QList<int>>> steps = {{7, {16, 17}},
-                                                 {8, {18, 19, 20, 21, 22}},
-                                                 {9, {23}},
-                                                 {10, {24, 25, 26, 27, 28, 29, 30, 31}},
-                                                 {11, {32, 33, 34, 35}},
-                                                 {12, {36, 37, 38, 39, 40, 41}}};
-    for (const auto &[tab, rows] : steps)
-        for (int k = 0; k < rows.size(); ++k)
-            RowAt(d, rows[k], tab, QString(), 6400, 300 + k * 400, 2400);
     return d;
 }
 
@@ -103,223 +63,269 @@ double FormCalibrateBLO::LineSurfaceSpeed() { return SurfaceSpeed(); }
 
 void FormCalibrateBLO::BuildSteps()
 {
-    // Tab 1
-    Column intro(Page(1), 240, 300, FullWidth - 240);
-    intro.Add(QStringLiteral("This Screen will help you calibrate the Brake Letoff Application for the Arvex QX. "
-                             "Please Follow Instructions carefully. You must also make sure of the following:"),
-              2);
-    intro.Add(QStringLiteral("- The Arvex QX must already be set up in the brake letoff mode. The easiest way is to "
-                             "run the QX Builder for the Unwinder application in the Brake mode; otherwise cancel "
-                             "this screen and run the QX Builder first."),
-              2);
-    intro.Add(QStringLiteral("The Arvex QX must be online while you are doing the calibration."));
-    intro.Add(QStringLiteral("- Start without material loaded and with the smallest core mounted on the letoff; "
-                             "material is loaded later."),
-              2);
-    intro.Add(QStringLiteral("You will need a hand tachometer capable of measuring roll surface speed."));
-    intro.Add(QStringLiteral("If a loadcell is used in this configuration, the loadcell amplifier must be calibrated "
-                             "prior to performing this procedure."),
-              2);
+    namespace S = BrakeStep;
+    QVBoxLayout *c = Column(Page(S::Introduction));
+    Text(c,
+         QStringLiteral("This Screen will help you calibrate the Brake Letoff Application for the Arvex QX. "
+                        "Please Follow Instructions carefully. You must also make sure of the following:"));
+    Text(c,
+         QStringLiteral("- The Arvex QX must already be set up in the brake letoff mode. The easiest way is to run "
+                        "the QX Builder for the Unwinder application in the Brake mode; otherwise cancel this "
+                        "screen and run the QX Builder first."));
+    Text(c, QStringLiteral("The Arvex QX must be online while you are doing the calibration."));
+    Text(c,
+         QStringLiteral("- Start without material loaded and with the smallest core mounted on the letoff; "
+                        "material is loaded later."));
+    Text(c, QStringLiteral("You will need a hand tachometer capable of measuring roll surface speed."));
+    Text(c,
+         QStringLiteral("If a loadcell is used in this configuration, the loadcell amplifier must be calibrated "
+                        "prior to performing this procedure."));
 
-    // Tab 2: the brake's figures.
-    QWidget *p = Page(2);
-    struct Line
+    // The brake's figures.
     {
-        const char *label;
-        int box;
-        const char *unit;
-    };
-    const Line lines[6] = {{"1.1) Enter Brake Rating:", Calc::Rating, "in-lbs@"},
-                           {"1.2) Enter Maximum Diameter:", Calc::MaxDiameter, "in"},
-                           {"1.3) Maximum Tension Available:", Calc::TensionAvailable, "lbs"},
-                           {"1.4) Maximum Tension Required:", Calc::TensionRequired, "lbs"},
-                           {"1.5) Maximum Torque Required:", Calc::TorqueRequired, "inch-lbs"},
-                           {"1.6) Maximum Air Pressure Required:", Calc::AirRequired, "PSI"}};
-    for (int k = 0; k < 6; ++k) {
-        const int y = 400 + k * 600;
-        const Line &l = lines[k];
-        const bool calculated =
-            l.box == Calc::TensionAvailable || l.box == Calc::TorqueRequired || l.box == Calc::AirRequired;
-        Text(p, QString(), QString::fromLatin1(l.label), QRect(240, y, 3800, 285));
-        Entry(p, N("txtCalc", l.box), QRect(4100, y, 1100, 285), calculated);
-        Text(p, QString(), QString::fromLatin1(l.unit), QRect(5260, y, 900, 285));
+        Grid g(Column(Page(S::SystemInfo)));
+        struct Figure
+        {
+            const char *label;
+            int box;
+            const char *unit;
+        };
+        const Figure figures[6] = {{"%1.1) Enter Brake Rating:", Calc::Rating, "in-lbs@"},
+                                   {"%1.2) Enter Maximum Diameter:", Calc::MaxDiameter, "in"},
+                                   {"%1.3) Maximum Tension Available:", Calc::TensionAvailable, "lbs"},
+                                   {"%1.4) Maximum Tension Required:", Calc::TensionRequired, "lbs"},
+                                   {"%1.5) Maximum Torque Required:", Calc::TorqueRequired, "inch-lbs"},
+                                   {"%1.6) Maximum Air Pressure Required:", Calc::AirRequired, "PSI"}};
+        for (const Figure &f : figures) {
+            const bool calculated =
+                f.box == Calc::TensionAvailable || f.box == Calc::TorqueRequired || f.box == Calc::AirRequired;
+            const int line = g.Add({Caption(StepText(S::SystemInfo, QString::fromLatin1(f.label))),
+                                    Entry(N("txtCalc", f.box), calculated), Caption(QString::fromLatin1(f.unit))});
+            if (f.box == Calc::Rating) {
+                g.Put(line, 3, Entry(N("txtCalc", Calc::RatingPressure)));
+                g.Put(line, 4, Caption(QStringLiteral("PSI")));
+            } else if (f.box == Calc::TensionRequired) {
+                QLabel *limit = Caption(QStringLiteral("(must be <= Max Tension Available)"));
+                limit->setContentsMargins(limit->fontMetrics().horizontalAdvance(QStringLiteral("0.0) ")), 0, 0, 0);
+                g.Add({limit});
+            }
+        }
+        g.Layout()->setColumnStretch(5, 1);
     }
-    Entry(p, N("txtCalc", Calc::RatingPressure), QRect(6200, 400, 900, 285));
-    Text(p, QString(), QStringLiteral("PSI"), QRect(7160, 400, 600, 285));
-    Text(p, QString(), QStringLiteral("(must be <= Max Tension Available)"), QRect(600, 2300, 3500, 225));
 
-    // Tab 3: the E/P transducer.
-    p = Page(3);
-    Text(p, QString(),
-         QStringLiteral("2.1) Click the button to the right. This will temporarily force the Arvex QX Torque Demand "
-                        "Output to 10V."),
-         QRect(240, 400, 5600, 450));
-    connect(Button(p, N("btnSetQXOut", 0), QStringLiteral("Set QX Output to 10V"), QRect(6200, 400, 2600, 375)),
-            &QPushButton::clicked, this, [this] { btnSetQXOut_Click(0); });
-    Text(p, QString(),
-         QStringLiteral("2.2) Adjust Voltage to Pressure transducer until output pressure is equal to:"),
-         QRect(240, 1100, 5600, 450));
-    Entry(p, N("txtCalc", Calc::AirCopy), QRect(6200, 1100, 1000, 285), true);
-    Text(p, QString(), QStringLiteral("PSI"), QRect(7260, 1100, 600, 285));
-    Text(p, QString(),
-         QStringLiteral("2.3) Click the button to the right to set the analog output back to normal."),
-         QRect(240, 1800, 5600, 450));
-    connect(Button(p, N("btnSetQXOut", 1), QStringLiteral("Reset QX Output"), QRect(6200, 1800, 2600, 375)),
-            &QPushButton::clicked, this, [this] { btnSetQXOut_Click(1); });
+    // The E/P transducer.
+    {
+        Rows r(*this, Column(Page(S::Transducer)));
+        r.AddLine(nullptr, Button(N("btnSetQXOut", 0), QStringLiteral("Set QX Output to 10V")), {},
+                  Paragraph(StepText(S::Transducer,
+                                     QStringLiteral("%1.1) Click the button to the right. This will temporarily force "
+                                                    "the Arvex QX Torque Demand Output to 10V."))));
+        r.AddLine(nullptr, Entry(N("txtCalc", Calc::AirCopy), true), {Caption(QStringLiteral("PSI"))},
+                  Paragraph(StepText(S::Transducer,
+                                     QStringLiteral("%1.2) Adjust Voltage to Pressure transducer until output "
+                                                    "pressure is equal to:"))));
+        r.AddLine(nullptr, Button(N("btnSetQXOut", 1), QStringLiteral("Reset QX Output")), {},
+                  Paragraph(StepText(S::Transducer,
+                                     QStringLiteral("%1.3) Click the button to the right to set the "
+                                                    "analog output back to normal."))));
+    }
+    for (int i : {0, 1})
+        connect(ControlAs<QPushButton>(N("btnSetQXOut", i)), &QPushButton::clicked, this,
+                [this, i] { btnSetQXOut_Click(i); });
 
-    // Tab 4: the loadcell input.
-    LoadcellStep(Page(4), 3,
+    LoadcellStep(*this, S::Loadcell,
                  {QStringLiteral("Text1"), QStringLiteral("Text2"), QStringLiteral("Text4"), QStringLiteral("Text5"),
-                  QStringLiteral("Text6"), N("btnCalc", 0), QStringLiteral("the maximum tension required of step 1")});
+                  QStringLiteral("Text6"), N("btnCalc", 0),
+                  QStringLiteral("the maximum tension required of step %1").arg(StepNumber(S::SystemInfo))});
 
-    // Tab 5: the line speed input.
-    p = Page(5);
-    Column ls(p, 240, 300, FullWidth - 240);
-    ls.Add(QStringLiteral("4.1) With line stopped, click 0% Auto."));
-    ls.Add(QStringLiteral("4.2) Run the line to maximum speed, and click 100% Auto."));
-    const int y43 = ls.Y();
-    ls.Add(QStringLiteral("4.3) Measure the line surface speed using the hand tachometer and enter the speed:"));
-    Entry(p, QStringLiteral("Text9"), QRect(7000, y43, 1000, 225));
-    Text(p, QString(), QStringLiteral("Ft/Min"), QRect(8060, y43, 800, 225));
-    ls.Add(QStringLiteral("4.4) Stop the line."));
-    InputCalibration(p, ls.Y(),
+    // The line speed input.
+    c = Column(Page(S::LineSpeed));
+    Text(c, StepText(S::LineSpeed, QStringLiteral("%1.1) With line stopped, click 0% Auto.")));
+    Text(c, StepText(S::LineSpeed, QStringLiteral("%1.2) Run the line to maximum speed, and click 100% Auto.")));
+    Rows(*this, c).AddLine(nullptr, Entry(QStringLiteral("Text9")), {Caption(QStringLiteral("Ft/Min"))},
+                           Paragraph(StepText(S::LineSpeed,
+                                              QStringLiteral("%1.3) Measure the line surface speed using "
+                                                             "the hand tachometer and enter the speed:"))));
+    Text(c, StepText(S::LineSpeed, QStringLiteral("%1.4) Stop the line.")));
+    InputCalibration(*this, c,
                      {QStringLiteral("fraLinePresent"), N("LabelPresentInput", 3), QStringLiteral("fraLineMin"),
-                      N("btnCal", 4), QStringLiteral("fraLineMax"), N("btnCal", 5)});
+                      N("btnCal", 4), QStringLiteral("fraLineMax"), N("btnCal", 5), 3, 4, 5});
 
     BuildDiameterMethods();
 
-    // Tab 7: stall torque.
-    p = Page(7);
-    Column st(p, 240, 300, 3700);
-    st.Add(QStringLiteral("6.1) Material should now be loaded into the system. If available, use scrap material."),
-           2);
-    st.Add(QStringLiteral("6.2) Stall Torque is used to prevent the letoff roll from unwinding when the line is "
-                          "stopped. Close the stall Input (Digital Input 1) and adjust the Stall Torque until the "
-                          "desired level of torque is applied to the brake."),
-           6);
-    st.Add(QStringLiteral("IMPORTANT!: In order to continue with the calibration sequence, a good understanding of "
-                          "the Arvex QX Brake Letoff function is needed. Press the button below to review this "
-                          "information."),
-           5);
-    connect(Button(p, QStringLiteral("Command3"), QStringLiteral("Operational Overview"),
-                   QRect(240, st.Y(), 2600, 375)),
-            &QPushButton::clicked, this, [this] { ShowHelpTopic(); });
+    // Stall torque.
+    Columns st = TwoColumns(Page(S::StallTorque));
+    Text(st.left,
+         StepText(S::StallTorque,
+                  QStringLiteral("%1.1) Material should now be loaded into the system. If "
+                                 "available, use scrap material.")));
+    Text(st.left,
+         StepText(S::StallTorque,
+                  QStringLiteral("%1.2) Stall Torque is used to prevent the letoff roll from unwinding when "
+                                 "the line is stopped. Close the stall Input (Digital Input 1) and adjust "
+                                 "the Stall Torque until the desired level of torque is applied to the "
+                                 "brake.")));
+    Text(st.left,
+         QStringLiteral("IMPORTANT!: In order to continue with the calibration sequence, a good understanding "
+                        "of the Arvex QX Brake Letoff function is needed. Press the button below to review "
+                        "this information."));
+    QPushButton *overview = Button(QStringLiteral("Command3"), QStringLiteral("Operational Overview"));
+    Line(st.left, {overview});
+    connect(overview, &QPushButton::clicked, this, [this] { ShowHelpTopic(); });
+    RowList(*this, st.right, {16, 17});
 
-    // Tab 8: delay modes.
-    Column dm(Page(8), 240, 300, 3800);
-    dm.Add(QStringLiteral("7.1) The run delay mode controls how long the initial run torque level is output before "
-                          "ramping to the manual or auto torque level:"),
-           3);
-    dm.Add(QStringLiteral("Timer: for the run delay time. Speed: until the line speed is no longer accelerating. "
-                          "Either: until either. Both: until both."),
-           3);
-    dm.Add(QStringLiteral("7.2) The stop delay mode controls how long the manual or auto torque level continues "
-                          "after the run input opens:"),
-           3);
-    dm.Add(QStringLiteral("Timer: for the stop delay time. Speed: until the line speed is below the zero speed "
-                          "setpoint. Either: until either. Both: until both."),
-           3);
+    // Delay modes.
+    Columns dm = TwoColumns(Page(S::DelayModes));
+    Text(dm.left,
+         StepText(S::DelayModes,
+                  QStringLiteral("%1.1) The run delay mode controls how long the initial run "
+                                 "torque level is output before ramping to the manual or auto "
+                                 "torque level:")));
+    Text(dm.left,
+         QStringLiteral("Timer: for the run delay time. Speed: until the line speed is no longer "
+                        "accelerating. Either: until either. Both: until both."));
+    Text(dm.left,
+         StepText(S::DelayModes,
+                  QStringLiteral("%1.2) The stop delay mode controls how long the manual or "
+                                 "auto torque level continues after the run input opens:")));
+    Text(dm.left,
+         QStringLiteral("Timer: for the stop delay time. Speed: until the line speed is below the zero speed "
+                        "setpoint. Either: until either. Both: until both."));
+    RowList(*this, dm.right, {18, 19, 20, 21, 22});
 
-    // Tab 9: E-stop.
-    Column es(Page(9), 240, 300, 3800);
-    es.Add(QStringLiteral("8.1) When the E-stop input (Digital Input 4) opens, the brake torque output goes at once "
-                          "to an adjustable level, typically a high braking torque for a rapid stop. After an E-stop "
-                          "the stall and run inputs must both be opened before the unit resets to the off mode."),
-           6);
-    es.Add(QStringLiteral("8.2) Adjust the E-Stop torque to its desired level. Typically, this value is 100%."), 2);
+    // E-stop.
+    Columns es = TwoColumns(Page(S::EStop));
+    Text(es.left,
+         StepText(S::EStop,
+                  QStringLiteral("%1.1) When the E-stop input (Digital Input 4) opens, the brake "
+                                 "torque output goes at once to an adjustable level, typically a "
+                                 "high braking torque for a rapid stop. After an E-stop the stall "
+                                 "and run inputs must both be opened before the unit resets to the "
+                                 "off mode.")));
+    Text(es.left,
+         StepText(S::EStop,
+                  QStringLiteral("%1.2) Adjust the E-Stop torque to its desired level. Typically, "
+                                 "this value is 100%.")));
+    RowList(*this, es.right, {23});
 
-    // Tab 10: manual operation.
-    Column mo(Page(10), 240, 300, 3800);
-    mo.Add(QStringLiteral("NOTE: This step is only required if the manual mode of operation is desired."), 2);
-    mo.Add(QStringLiteral("9.1) Ensure that the Auto Input (Digital Input 3) is open and the E-Stop (Digital Input "
-                          "4) is closed."),
-           2);
-    mo.Add(QStringLiteral("9.2) Preset the initial run torque slightly above 0.00% but below the stall torque, and "
-                          "the manual torque slightly above it."),
-           3);
-    mo.Add(QStringLiteral("9.3) Close the Run Input (Digital Input 2) and observe the material. Adjust the Initial "
-                          "Run Torque level until the desired results are achieved."),
-           3);
-    mo.Add(QStringLiteral("9.4) After the run delay the torque ramps to the manual torque level: adjust it for the "
-                          "desired tension, also as the diameter decreases, with the accel and decel times."),
-           3);
-    mo.Add(QStringLiteral("9.5) When the run input opens, the manual torque stays until the stop delay, then ramps "
-                          "back to the stall torque."),
-           3);
+    // Manual operation.
+    Columns mo = TwoColumns(Page(S::ManualOperation));
+    Text(mo.left, QStringLiteral("NOTE: This step is only required if the manual mode of operation is desired."));
+    Text(mo.left,
+         StepText(S::ManualOperation,
+                  QStringLiteral("%1.1) Ensure that the Auto Input (Digital Input 3) is "
+                                 "open and the E-Stop (Digital Input 4) is closed.")));
+    Text(mo.left,
+         StepText(S::ManualOperation,
+                  QStringLiteral("%1.2) Preset the initial run torque slightly above 0.00% "
+                                 "but below the stall torque, and the manual torque "
+                                 "slightly above it.")));
+    Text(mo.left,
+         StepText(S::ManualOperation,
+                  QStringLiteral("%1.3) Close the Run Input (Digital Input 2) and observe "
+                                 "the material. Adjust the Initial Run Torque level until "
+                                 "the desired results are achieved.")));
+    Text(mo.left,
+         StepText(S::ManualOperation,
+                  QStringLiteral("%1.4) After the run delay the torque ramps to the manual "
+                                 "torque level: adjust it for the desired tension, also as "
+                                 "the diameter decreases, with the accel and decel "
+                                 "times.")));
+    Text(mo.left,
+         StepText(S::ManualOperation,
+                  QStringLiteral("%1.5) When the run input opens, the manual torque stays "
+                                 "until the stop delay, then ramps back to the stall "
+                                 "torque.")));
+    RowList(*this, mo.right, {24, 25, 26, 27, 28, 29, 30, 31});
 
-    // Tab 11: auto operation.
-    Column ao(Page(11), 240, 300, 3800);
-    ao.Add(QStringLiteral("10.1) This step is only required if the auto mode of operation is desired."), 2);
-    ao.Add(QStringLiteral("10.2) Ensure that the Auto Input (Digital Input 3) and E-Stop Input (Digital Input 4) are "
-                          "closed."),
-           2);
-    ao.Add(QStringLiteral("10.3) and 10.4) As in 9.2, with the tension setpoint preset slightly above zero."), 2);
-    ao.Add(QStringLiteral("10.5) Close the Run input (Digital input 2) and observe the material. Adjust the Initial "
-                          "Run Torque level until the desired results are achieved."),
-           3);
-    ao.Add(QStringLiteral("10.6) After the run delay the torque ramps to a diameter based level: adjust the tension "
-                          "setpoint for the desired tension."),
-           3);
+    // Auto operation.
+    Columns ao = TwoColumns(Page(S::AutoOperation));
+    Text(ao.left,
+         StepText(S::AutoOperation,
+                  QStringLiteral("%1.1) This step is only required if the auto mode of operation is desired.")));
+    Text(ao.left,
+         StepText(S::AutoOperation,
+                  QStringLiteral("%1.2) Ensure that the Auto Input (Digital Input 3) and "
+                                 "E-Stop Input (Digital Input 4) are closed.")));
+    Text(ao.left,
+         StepText(S::AutoOperation,
+                  QStringLiteral("%1.3) and %1.4) As in %2.2, with the tension setpoint "
+                                 "preset slightly above zero."))
+             .arg(StepNumber(S::ManualOperation)));
+    Text(ao.left,
+         StepText(S::AutoOperation,
+                  QStringLiteral("%1.5) Close the Run input (Digital input 2) and observe "
+                                 "the material. Adjust the Initial Run Torque level until "
+                                 "the desired results are achieved.")));
+    Text(ao.left,
+         StepText(S::AutoOperation,
+                  QStringLiteral("%1.6) After the run delay the torque ramps to a diameter "
+                                 "based level: adjust the tension setpoint for the desired "
+                                 "tension.")));
+    RowList(*this, ao.right, {32, 33, 34, 35});
 
-    // Tab 12: auto operation, continued.
-    Column ac(Page(12), 240, 300, 3800);
-    ac.Add(QStringLiteral("11.1) Inertia torque keeps the material from slackening while the line decelerates. "
-                          "Decelerate in small steps and adjust the inertia compensation: slack material means too "
-                          "little, tightening or stretching too much; then in larger steps."),
-           6);
-    ac.Add(QStringLiteral("11.2) With loadcells set PID 1 Enable to True. Decreasing the proportional gain or "
-                          "increasing the integral time makes operation more stable; the tension setpoint passes an "
-                          "accel/decel block whose times may be adjusted."),
-           6);
+    // Auto operation, continued.
+    Columns ac = TwoColumns(Page(S::AutoOperationContinued));
+    Text(ac.left,
+         StepText(S::AutoOperationContinued,
+                  QStringLiteral("%1.1) Inertia torque keeps the material from slackening while the line "
+                                 "decelerates. Decelerate in small steps and adjust the inertia "
+                                 "compensation: slack material means too little, tightening or stretching "
+                                 "too much; then in larger steps.")));
+    Text(ac.left,
+         StepText(S::AutoOperationContinued,
+                  QStringLiteral("%1.2) With loadcells set PID 1 Enable to True. Decreasing the proportional "
+                                 "gain or increasing the integral time makes operation more stable; the "
+                                 "tension setpoint passes an accel/decel block whose times may be "
+                                 "adjusted.")));
+    RowList(*this, ac.right, {36, 37, 38, 39, 40, 41});
 }
 
 void FormCalibrateBLO::BuildDiameterMethods()
 {
-    const QVector<QGroupBox *> method =
-        DiameterFrames(Page(6), {"Step 5: Diameter Calibration Method: None",
-                                 "Step 5: Diameter Calibration Method: External Diameter Signal",
-                                 "Step 5: Diameter Calibration Method: Letoff Revolutions",
-                                 "Step 5: Diameter Calibration Method: Line Revolutions",
-                                 "Step 5: Diameter Calibration Method: Line Speed / Letoff Speed"});
-    DiameterMethodTexts(method, 5);
+    namespace S = BrakeStep;
+    const QVector<QGroupBox *> method = DiameterFrames(
+        Page(S::Diameter), S::Diameter,
+        {"None", "External Diameter Signal", "Letoff Revolutions", "Line Revolutions", "Line Speed / Letoff Speed"});
+    DiameterMethodTexts(*this, method, S::Diameter, {11, 12}, {8, 9, 10});
 
-    Text(method[1], QString(), QStringLiteral("5.1) Input core diameter signal and click 0% Auto."),
-         QRect(240, 300, 9000, 225));
-    Text(method[1], QString(), QStringLiteral("5.2) Input Maximum diameter signal and click 100% Auto."),
-         QRect(240, 570, 9000, 225));
-    InputCalibration(method[1], 900,
+    QVBoxLayout *c = Column(method[1]);
+    Text(c, StepText(S::Diameter, QStringLiteral("%1.1) Input core diameter signal and click 0% Auto.")));
+    Text(c, StepText(S::Diameter, QStringLiteral("%1.2) Input Maximum diameter signal and click 100% Auto.")));
+    InputCalibration(*this, c,
                      {QStringLiteral("fraDiaPresent"), QString(), QStringLiteral("fraDiaMin"), N("btnCal", 13),
-                      QStringLiteral("fraDiaMax"), N("btnCal", 14)});
+                      QStringLiteral("fraDiaMax"), N("btnCal", 14), 15, 13, 14});
 
-    QGroupBox *letoff = method[4];
-    Text(letoff, QString(), QStringLiteral("5.1) With letoff stopped, click 0% Auto."), QRect(240, 300, 9000, 225));
-    QGroupBox *zero =
-        Frame(letoff, QStringLiteral("fraLetoffMin"), QStringLiteral("Input 0% (Minimum) Signal"), QRect(120, 550, 9255, 620));
-    Button(zero, N("btnCal", 6), QStringLiteral("0% Auto"), QRect(6600, 200, 1500, 375));
-    Text(letoff, QString(), QStringLiteral("5.2) Enter Letoff Core Diameter:"), QRect(240, 1250, 3000, 285));
-    Entry(letoff, QStringLiteral("Text12"), QRect(3300, 1250, 1000, 285));
-    Text(letoff, QString(), QStringLiteral("in."), QRect(4360, 1250, 500, 285));
-    Text(letoff, QString(), QStringLiteral("5.3) Enter Encoder Resolution:"), QRect(240, 1650, 3000, 285));
-    Entry(letoff, QStringLiteral("Text10"), QRect(3300, 1650, 1000, 285));
-    Text(letoff, QString(), QStringLiteral("PPR"), QRect(4360, 1650, 500, 285));
-    Text(letoff, QString(),
-         QStringLiteral("5.4) Since a brake letoff cannot be run to perform an auto calibration, calculations based "
-                        "on input says that the 100% Calibration should be:"),
-         QRect(240, 2050, 6500, 450));
-    Entry(letoff, QStringLiteral("Text11"), QRect(6900, 2050, 1000, 285));
-    Text(letoff, QString(), QStringLiteral("5.5) Click \"Set\" to transfer the value to the QX."),
-         QRect(240, 2600, 9000, 225));
-    QGroupBox *full = Frame(letoff, QStringLiteral("fraLetoffMax"), QStringLiteral("100% (Maximum) Calibration"),
-                            QRect(120, 2850, 9255, 620));
-    Button(full, N("btnCal", 7), QStringLiteral("Set"), QRect(6600, 200, 1500, 375));
+    c = Column(method[4]);
+    const QList<int> letoffRows = {6, 7};
+    Text(c, StepText(S::Diameter, QStringLiteral("%1.1) With letoff stopped, click 0% Auto.")));
+    Rows(*this, Frame(c, QStringLiteral("fraLetoffMin"), QStringLiteral("Input 0% (Minimum) Signal")), letoffRows)
+        .Add(6, Button(N("btnCal", 6), QStringLiteral("0% Auto")));
+    {
+        Grid g(c);
+        g.Add({Caption(StepText(S::Diameter, QStringLiteral("%1.2) Enter Letoff Core Diameter:"))),
+               Entry(QStringLiteral("Text12")), Caption(QStringLiteral("in."))});
+        g.Add({Caption(StepText(S::Diameter, QStringLiteral("%1.3) Enter Encoder Resolution:"))),
+               Entry(QStringLiteral("Text10")), Caption(QStringLiteral("PPR"))});
+        g.Layout()->setColumnStretch(3, 1);
+    }
+    Rows(*this, c).AddLine(nullptr, Entry(QStringLiteral("Text11")), {},
+                           Paragraph(StepText(S::Diameter,
+                                              QStringLiteral("%1.4) Since a brake letoff cannot be run to "
+                                                             "perform an auto calibration, calculations "
+                                                             "based on input says that the 100% "
+                                                             "Calibration should be:"))));
+    Text(c, StepText(S::Diameter, QStringLiteral("%1.5) Click \"Set\" to transfer the value to the QX.")));
+    Rows(*this, Frame(c, QStringLiteral("fraLetoffMax"), QStringLiteral("100% (Maximum) Calibration")), letoffRows)
+        .Add(7, Button(N("btnCal", 7), QStringLiteral("Set")));
 }
 
 int FormCalibrateBLO::ShowDiameterMethod() { return StepControls::ShowDiameterMethod(*this); }
 
 void FormCalibrateBLO::OnShowStep(int tab)
 {
-    // A later change on tab 2 reaches the copy when tab 3 is shown again.
-    if (tab == 3)
+    // A later change of the system information reaches the copy when the transducer's step is shown again.
+    if (tab == BrakeStep::Transducer)
         CalcBox(Calc::AirCopy)->setText(CalcBox(Calc::AirRequired)->text());
 }
 
@@ -329,19 +335,19 @@ bool FormCalibrateBLO::ValidateStep(int tab)
 {
     StepVerdict v;
     switch (tab) {
-    case 2:
-        v = Calc::ValidateStep2(m_recalc->Texts());
+    case BrakeStep::SystemInfo:
+        v = Calc::ValidateSystemInfo(m_recalc->Texts());
         if (!v.pass && v.focus >= 0)
             FocusBox(*this, N("txtCalc", v.focus), v.select);
         break;
-    case 4:
-        v = Calc::ValidateStep4(Shown(*this, QStringLiteral("Label71")), TextOf(QStringLiteral("Text1")),
-                                TextOf(QStringLiteral("Text2")));
+    case BrakeStep::Loadcell:
+        v = Calc::ValidateLoadcell(Shown(*this, QStringLiteral("Label71")), TextOf(QStringLiteral("Text1")),
+                                   TextOf(QStringLiteral("Text2")));
         if (!v.pass && v.focus == Calc::CalibratingForceBox)
             FocusBox(*this, QStringLiteral("Text2"), v.select);
         break;
-    case 5:
-        v = Calc::ValidateStep5(TextOf(QStringLiteral("Text9")), SurfaceSpeed());
+    case BrakeStep::LineSpeed:
+        v = Calc::ValidateLineSpeed(TextOf(QStringLiteral("Text9")), SurfaceSpeed());
         if (!v.pass && v.focus == Calc::SurfaceSpeedBox)
             FocusBox(*this, QStringLiteral("Text9"), false);
         break;
@@ -376,7 +382,7 @@ void FormCalibrateBLO::LoadcellTest()
     const int row0 = RowTag(0).toInt(&ok);
     if (ok)
         inUse = Calc::LoadcellInUse(Device(), row0);
-    ShowSkipped(*this, LoadcellTab, QStringLiteral("Label71"), LoadcellContent(), !inUse);
+    ShowSkipped(*this, BrakeStep::Loadcell, QStringLiteral("Label71"), LoadcellContent(), !inUse);
 }
 
 void FormCalibrateBLO::btnSetQXOut_Click(int index)

@@ -24,8 +24,8 @@ public:
     // 0 "Set QX Output to 10V", 1 "Reset QX Output".
     void btnSetQXOut_Click(int index);
     bool OutputForced() const { return m_output.Forced(); }
-    // The surface speed taken at the last accepted Next from tab 5; kept for
-    // the program's run, not saved.
+    // The surface speed taken at the last accepted Next from the line speed
+    // step; kept for the program's run, not saved.
     static double LineSurfaceSpeed();
 
 protected:

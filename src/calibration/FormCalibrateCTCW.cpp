@@ -14,9 +14,11 @@
 #include "StepControls.h"
 
 #include <QGroupBox>
+#include <QHBoxLayout>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QVBoxLayout>
 
 using namespace Assistant;
 using namespace StepControls;
@@ -41,7 +43,6 @@ QStringList Buttons(std::initializer_list<int> rows)
     return names;
 }
 
-constexpr int DiameterTab = 5;
 constexpr int LoadcellEnableToFeedback = 8; // row 8's 470 + 8 is 478
 
 } // namespace
@@ -49,66 +50,9 @@ constexpr int LoadcellEnableToFeedback = 8; // row 8's 470 + 8 is 478
 AssistantDesign FormCalibrateCTCW::CtcwDesign()
 {
     AssistantDesign d = AssistantMembers::Ctcw();
-    d.frames = QStringList{"Introduction",
-                           "Step 1: Collect System Information",
-                           "Step 2: Calibrate Load Cell Input",
-                           "Step 3: Calibrate Line Speed Input",
-                           "Step 4: Diameter Calibration",
-                           "Step 5: Arvex QX Output/Winder Drive Reference Calibration",
-                           "Step 6: Initial Torque Calibrations",
-                           "Step 7: Tension and Pulse Torque Adjustments",
-                           "Step 8: Inertia Torque Calibration",
-                           "Step 9: Loadcell Correction",
-                           "Step 10: Taper Tension",
-                           "Step 11: Stall (Parking) Mode",
-                           "Step 12: Jog Mode",
-                           "Step 13: Make Parameters Permanent"};
     d.finishedText = QStringLiteral(
         "This Completes the setup of the Arvex QX for the CTCW application. In the future, you may use the "
         "Calibration Screens to fine tune the Parameter Adjustments.");
-
-    const QString tension = QStringLiteral("fraDiaTension");
-    RowAt(d, 35, 2, tension, FrameRowX, FrameRowY(0));
-    RowAt(d, 36, 2, tension, FrameRowX, FrameRowY(1));
-    RowAt(d, 37, 2, tension, FrameRowX, 2700);
-    RowAt(d, 33, 3, "Frame5", FrameRowX, FrameRowTop);
-    RowAt(d, 31, 3, "FrameMinInput(1)", FrameRowX, FrameRowTop);
-    RowAt(d, 32, 3, "FrameMaxInput(1)", FrameRowX, FrameRowTop);
-    RowAt(d, 2, 4, "fraLinePresent", FrameRowX, FrameRowTop);
-    RowAt(d, 0, 4, "fraLineMin", FrameRowX, FrameRowTop);
-    RowAt(d, 1, 4, "fraLineMax", FrameRowX, FrameRowTop);
-    RowAt(d, 38, DiameterTab, "fraDiaPresent", FrameRowX, FrameRowTop);
-    RowAt(d, 40, DiameterTab, "fraDiaMin", FrameRowX, FrameRowTop);
-    RowAt(d, 39, DiameterTab, "fraDiaMax", FrameRowX, FrameRowTop);
-    RowAt(d, 41, DiameterTab, N("fraDiaCalMethod", 2), 7000, 400);
-    RowAt(d, 42, DiameterTab, N("fraDiaCalMethod", 2), 7000, 850);
-    RowAt(d, 43, DiameterTab, N("fraDiaCalMethod", 3), 7000, 400);
-    RowAt(d, 44, DiameterTab, N("fraDiaCalMethod", 3), 7000, 850);
-    RowAt(d, 45, DiameterTab, N("fraDiaCalMethod", 3), 7000, 1300);
-    RowAt(d, 5, DiameterTab, "fraWinderPresent", FrameRowX, FrameRowTop);
-    RowAt(d, 3, DiameterTab, "fraWinderMin", FrameRowX, FrameRowTop);
-    RowAt(d, 4, DiameterTab, "fraWinderMax", FrameRowX, FrameRowTop);
-    RowAt(d, 6, 6, "", 4300, 4000, 2400);
-    const int tuningX = 6400;
-    const QList<QPair<int, QList<int>>> tuning = {{7, {7, 8, 9, 10, 11}}, {8, {13, 14, 15, 16, 17}}, {9, {12}}};
-    for (const auto &[tab, rows] : tuning)
-        for (int k = 0; k < rows.size(); ++k)
-            RowAt(d, rows[k], tab, QString(), tuningX, 300 + k * 420, 2600);
-    RowAt(d, 34, 9, "Frame11", FrameRowX, FrameRowTop);
-    RowAt(d, 14, 8, "", tuningX, 300 + 420, 2600);
-    RowAt(d, 18, 10, "Frame14", FrameRowX, FrameRowTop);
-    RowAt(d, 19, 10, "Frame15", FrameRowX, FrameRowY(0));
-    RowAt(d, 20, 10, "Frame15", FrameRowX, FrameRowY(1));
-    RowAt(d, 22, 10, "Frame15", FrameRowX, FrameRowY(2));
-    RowAt(d, 21, 10, "Frame16", FrameRowX, FrameRowTop);
-    RowAt(d, 23, 11, "", 4300, 3000, 3000);
-    RowAt(d, 24, 11, "", 4300, 3450, 3000);
-    RowAt(d, 25, 12, "Frame18", FrameRowX, FrameRowY(0));
-    RowAt(d, 26, 12, "Frame18", FrameRowX, FrameRowY(1));
-    RowAt(d, 27, 12, "Frame18", FrameRowX, FrameRowY(2));
-    RowAt(d, 28, 12, "Frame19", FrameRowX, FrameRowTop);
-    RowAt(d, 29, 13, "Frame20", FrameRowX, FrameRowY(0));
-    RowAt(d, 30, 13, "Frame20", FrameRowX, FrameRowY(1));
     return d;
 }
 
@@ -124,235 +68,299 @@ FormCalibrateCTCW::~FormCalibrateCTCW() = default;
 
 void FormCalibrateCTCW::BuildSteps()
 {
-    // Tab 1
-    Column intro(Page(1), 240, 300, FullWidth - 240);
-    intro.Add(QStringLiteral("This screen will help you calibrate the CTCW (center winder in torque mode) "
-                             "application of the Arvex QX. Please follow the instructions carefully."),
-              2);
-    intro.Add(QStringLiteral("- The Arvex QX must already be set up in the CTCW mode. The simplest way is the QX "
-                             "Builder's winder application in torque mode; otherwise cancel this screen and run the "
-                             "QX Builder first."),
-              2);
-    intro.Add(QStringLiteral("- If a loadcell is used, the loadcell amplifier must be calibrated beforehand."));
-    intro.Add(QStringLiteral("- You will need a hand tachometer capable of measuring roll surface speed."));
-    intro.Add(QStringLiteral("- Start without material, with the smallest core mounted on the winder."));
-    intro.Add(QStringLiteral("- The Arvex QX must be online while you are doing the calibration."));
+    namespace S = CtcwStep;
+    QVBoxLayout *c = Column(Page(S::Introduction));
+    Text(c,
+         QStringLiteral("This screen will help you calibrate the CTCW (center winder in torque mode) application of "
+                        "the Arvex QX. Please follow the instructions carefully."));
+    Text(c,
+         QStringLiteral("- The Arvex QX must already be set up in the CTCW mode. The simplest way is the QX "
+                        "Builder's winder application in torque mode; otherwise cancel this screen and run the QX "
+                        "Builder first."));
+    Text(c, QStringLiteral("- If a loadcell is used, the loadcell amplifier must be calibrated beforehand."));
+    Text(c, QStringLiteral("- You will need a hand tachometer capable of measuring roll surface speed."));
+    Text(c, QStringLiteral("- Start without material, with the smallest core mounted on the winder."));
+    Text(c, QStringLiteral("- The Arvex QX must be online while you are doing the calibration."));
 
-    // Tab 2: system information.
-    QWidget *p = Page(2);
-    auto line = [&](QWidget *parent, int y, const char *label, int box, const char *unit, bool readOnly) {
-        Text(parent, QString(), QString::fromLatin1(label), QRect(120, y, 2500, 285));
-        Entry(parent, N("txtCalc", box), QRect(2700, y, 1000, 285), readOnly);
-        Text(parent, QString(), QString::fromLatin1(unit), QRect(3760, y, 700, 285));
-    };
-    QGroupBox *motor = Frame(p, QStringLiteral("fraMotor"), QStringLiteral("Motor Information"),
-                             QRect(120, 250, 4500, 1400));
-    line(motor, 250, "Enter Motor Horsepower:", 0, "HP", false);
-    line(motor, 650, "Enter Motor Base Speed:", 1, "RPM", false);
-    line(motor, 1050, "Maximum Motor Torque Available:", 2, "in-lbs", true);
-    QGroupBox *gear = Frame(p, QStringLiteral("fraGear"), QStringLiteral("Gearbox Information"),
-                            QRect(120, 1700, 4500, 1400));
-    Text(gear, QString(), QStringLiteral("Enter Nameplate Gear Ratio:"), QRect(120, 250, 2500, 285));
-    Entry(gear, N("txtCalc", 3), QRect(2700, 250, 600, 285));
-    Text(gear, QString(), QStringLiteral("to:"), QRect(3330, 250, 300, 285));
-    Entry(gear, N("txtCalc", 4), QRect(3650, 250, 600, 285));
-    line(gear, 650, "Enter Nameplate Gearing Efficiency:", 5, "", false);
-    line(gear, 1050, "Maximum Geared Torque Available:", 6, "in-lbs", true);
-    QGroupBox *tension = Frame(p, QStringLiteral("fraDiaTension"), QStringLiteral("Diameter and Tension Settings"),
-                               QRect(4700, 250, 4675, 3400));
-    line(tension, 1050, "Maximum Tension Available:", 7, "lbs.", true);
-    line(tension, 1450, "Maximum Tension Required:", 8, "lbs.", false);
-    line(tension, 1850, "Percentage Dia Torque Trim Needed:", 9, "%", true);
-    connect(Button(tension, QStringLiteral("Command1"), QStringLiteral("Set"), QRect(2700, 2250, 1000, 375)),
-            &QPushButton::clicked, this, [this] { Command1_Click(); });
+    BuildSystemInfo();
 
-    // Tab 3: the loadcell input.
-    LoadcellStep(Page(3), 2,
+    LoadcellStep(*this, S::Loadcell,
                  {QStringLiteral("Text1"), QStringLiteral("Text2"), QStringLiteral("Text4"), QStringLiteral("Text5"),
                   QStringLiteral("Text6"), N("btnCalCTCW", 31),
-                  QStringLiteral("at most the maximum tension required of step 1")});
+                  QStringLiteral("at most the maximum tension required of step %1").arg(StepNumber(S::SystemInfo))});
     ControlAs<QLineEdit>(QStringLiteral("Text1"))->setReadOnly(false); // typing is overwritten by the next tick
 
-    // Tab 4: the line speed input.
-    p = Page(4);
-    Column ls(p, 240, 300, FullWidth - 240);
-    ls.Add(QStringLiteral("3.1) With line stopped, click 0% Auto."));
-    ls.Add(QStringLiteral("3.2) Run the line to maximum speed, and click 100% Auto."));
-    ls.Add(QStringLiteral("3.3) Measure the line surface speed using the hand tachometer and note the speed."));
-    ls.Add(QStringLiteral("3.4) Stop the line."));
-    InputCalibration(p, ls.Y(),
+    // The line speed input.
+    c = Column(Page(S::LineSpeed));
+    Text(c, StepText(S::LineSpeed, QStringLiteral("%1.1) With line stopped, click 0% Auto.")));
+    Text(c, StepText(S::LineSpeed, QStringLiteral("%1.2) Run the line to maximum speed, and click 100% Auto.")));
+    Text(c,
+         StepText(S::LineSpeed,
+                  QStringLiteral("%1.3) Measure the line surface speed using the hand tachometer and "
+                                 "note the speed.")));
+    Text(c, StepText(S::LineSpeed, QStringLiteral("%1.4) Stop the line.")));
+    InputCalibration(*this, c,
                      {QStringLiteral("fraLinePresent"), N("LabelPresentInput", 7), QStringLiteral("fraLineMin"),
-                      N("btnCalCTCW", 0), QStringLiteral("fraLineMax"), N("btnCalCTCW", 1)});
+                      N("btnCalCTCW", 0), QStringLiteral("fraLineMax"), N("btnCalCTCW", 1), 2, 0, 1});
 
     BuildDiameterMethods();
 
-    // Tab 6: the winder drive's reference.
-    p = Page(6);
-    Column sc(p, 240, 300, FullWidth - 240);
-    sc.Add(QStringLiteral("The Arvex QX supplies a 0 to 150% torque reference, usually scaled over 0 to 10 V by an "
-                          "analog output gain of 66.66%. The winder drive should produce more than 100% torque, "
-                          "preferably 110% to 150%."),
-           3);
-    const int y = sc.Y();
-    Text(p, QString(), QStringLiteral("5.1) Enter the output voltage that gives the maximum percent torque."),
-         QRect(240, y, 5000, 285));
-    Text(p, QString(), QStringLiteral("Arvex QX Output Voltage:"), QRect(5300, y, 2400, 285));
-    Entry(p, QStringLiteral("txt100PcntTorq"), QRect(7750, y, 900, 285));
-    Text(p, QString(), QStringLiteral("V"), QRect(8700, y, 400, 285));
-    Text(p, QString(), QStringLiteral("5.2) Enter the maximum percent torque of the drive."),
-         QRect(240, y + 420, 5000, 285));
-    Text(p, QString(), QStringLiteral("Max Percent Torque:"), QRect(5300, y + 420, 2400, 285));
-    Entry(p, QStringLiteral("txtMaxTorq"), QRect(7750, y + 420, 900, 285));
-    Text(p, QString(), QStringLiteral("%"), QRect(8700, y + 420, 400, 285));
-    Text(p, QString(), QStringLiteral("Output Gain Based on 100% Torque Voltage:"), QRect(4100, y + 840, 3600, 285));
-    Entry(p, QStringLiteral("txtOutputGain"), QRect(7750, y + 840, 900, 285), true);
-    Text(p, QString(), QStringLiteral("%"), QRect(8700, y + 840, 400, 285));
-    Text(p, QString(),
-         QStringLiteral("5.3) Click \"Set Gain\" to write the gain, or click the value box of the gain to set it by "
-                        "hand."),
-         QRect(240, y + 1260, 5800, 450));
-    connect(Button(p, QStringLiteral("btnOutputGain"), QStringLiteral("Set Gain"), QRect(7750, y + 1260, 1200, 375)),
-            &QPushButton::clicked, this, [this] { btnOutputGain_Click(); });
+    // The winder drive's reference.
+    c = Column(Page(S::WinderDrive));
+    Text(c,
+         QStringLiteral("The Arvex QX supplies a 0 to 150% torque reference, usually scaled over 0 to 10 V by an "
+                        "analog output gain of 66.66%. The winder drive should produce more than 100% torque, "
+                        "preferably 110% to 150%."));
+    {
+        Rows r(*this, c, {6});
+        r.AddLine(Caption(QStringLiteral("Arvex QX Output Voltage:")), Entry(QStringLiteral("txt100PcntTorq")),
+                  {Caption(QStringLiteral("V"))},
+                  Paragraph(StepText(S::WinderDrive,
+                                     QStringLiteral("%1.1) Enter the output voltage that gives the "
+                                                    "maximum percent torque."))));
+        r.AddLine(Caption(QStringLiteral("Max Percent Torque:")), Entry(QStringLiteral("txtMaxTorq")),
+                  {Caption(QStringLiteral("%"))},
+                  Paragraph(StepText(S::WinderDrive,
+                                     QStringLiteral("%1.2) Enter the maximum percent torque of the drive."))));
+        r.AddLine(Caption(QStringLiteral("Output Gain Based on 100% Torque Voltage:")),
+                  Entry(QStringLiteral("txtOutputGain"), true), {Caption(QStringLiteral("%"))});
+        QPushButton *setGain = Button(QStringLiteral("btnOutputGain"), QStringLiteral("Set Gain"));
+        r.AddLine(nullptr, setGain, {},
+                  Paragraph(StepText(S::WinderDrive,
+                                     QStringLiteral("%1.3) Click \"Set Gain\" to write the gain, or "
+                                                    "click the value box of the gain to set it by "
+                                                    "hand."))));
+        connect(setGain, &QPushButton::clicked, this, [this] { btnOutputGain_Click(); });
+        r.Add(6);
+    }
 
-    // Tab 7: initial torque.
-    p = Page(7);
-    Column it(p, 240, 300, 3700);
-    const int y61 = it.Y();
-    it.Add(QStringLiteral("6.1) Verify that the tension setpoint is 0%."));
-    Text(p, QStringLiteral("Label22"),
-         QStringLiteral("An external input such as a potentiometer is being  used to adjust tension. Adjust the "
-                        "input so the value shown is 0%."),
-         QRect(240, y61 + 270, 3700, 675));
-    Text(p, QStringLiteral("Label54"),
-         QStringLiteral("The Tension Setpoint is an internal or fixed adjustment. Click on the box and input 0."),
-         QRect(240, y61 + 270, 3700, 675));
-    it.Skip(720);
-    const int y62 = it.Y();
-    it.Add(QStringLiteral("6.2) Loadcell Enable:"));
-    Text(p, QStringLiteral("Label24"),
-         QStringLiteral("Loadcells are used: start with Loadcell Enable set to False for now."),
-         QRect(240, y62 + 270, 3700, 450));
-    Text(p, QStringLiteral("Label69"),
-         QStringLiteral("No loadcell is used: Loadcell Enable should be False."), QRect(240, y62 + 270, 3700, 450));
-    it.Skip(495);
-    it.Add(QStringLiteral("6.3) Activate the CTCW run input (Digital Input 2)."), 2);
-    it.Add(QStringLiteral("6.4) Raise the static friction torque until the winder begins to turn slowly, then "
-                          "lower it until it just stops."),
-           3);
-    it.Add(QStringLiteral("6.5) Run the line at 100% speed."));
-    it.Add(QStringLiteral("6.6) Raise the friction compensation slowly until External Roll Speed reads 100%."), 2);
-    it.Add(QStringLiteral("6.7) Stop and load material."));
+    // Initial torque.
+    Columns it = TwoColumns(Page(S::InitialTorque));
+    Text(it.left, StepText(S::InitialTorque, QStringLiteral("%1.1) Verify that the tension setpoint is 0%.")));
+    // What the tick says of 6.1 and 6.2 stands under their numbers' text.
+    const int indent = fontMetrics().horizontalAdvance(StepText(S::InitialTorque, QStringLiteral("%1.1) ")));
+    QList<QLabel *> details;
+    details << Text(it.left,
+                    QStringLiteral("An external input such as a potentiometer is being  used to adjust tension. Adjust "
+                                   "the input so the value shown is 0%."),
+                    QStringLiteral("Label22"))
+            << Text(
+                   it.left,
+                   QStringLiteral("The Tension Setpoint is an internal or fixed adjustment. Click on the box and input "
+                                  "0."),
+                   QStringLiteral("Label54"));
+    Text(it.left, StepText(S::InitialTorque, QStringLiteral("%1.2) Loadcell Enable:")));
+    details << Text(it.left, QStringLiteral("Loadcells are used: start with Loadcell Enable set to False for now."),
+                    QStringLiteral("Label24"))
+            << Note(it.left, QStringLiteral("No loadcell is used: Loadcell Enable should be False."),
+                    QStringLiteral("Label69"));
+    for (QLabel *detail : details)
+        detail->setContentsMargins(indent, 0, 0, 0);
+    Text(it.left, StepText(S::InitialTorque, QStringLiteral("%1.3) Activate the CTCW run input (Digital Input 2).")));
+    Text(it.left,
+         StepText(S::InitialTorque,
+                  QStringLiteral("%1.4) Raise the static friction torque until the winder "
+                                 "begins to turn slowly, then lower it until it just "
+                                 "stops.")));
+    Text(it.left, StepText(S::InitialTorque, QStringLiteral("%1.5) Run the line at 100% speed.")));
+    Text(it.left,
+         StepText(S::InitialTorque,
+                  QStringLiteral("%1.6) Raise the friction compensation slowly until "
+                                 "External Roll Speed reads 100%.")));
+    Text(it.left, StepText(S::InitialTorque, QStringLiteral("%1.7) Stop and load material.")));
+    RowList(*this, it.right, {7, 8, 9, 10, 11});
 
-    // Tab 8: tension and pulse torque.
-    Column tp(Page(8), 240, 300, 3700);
-    tp.Add(QStringLiteral("7.1) In run mode with the line stopped, adjust the tension setpoint to the desired "
-                          "tension."),
-           3);
-    tp.Add(QStringLiteral("7.2) Run until the roll is two or three times the core diameter; the diameter torque "
-                          "grows with the diameter, so the setpoint needs no change."),
-           3);
-    tp.Add(QStringLiteral("7.3) The pulse torque gives a momentary torque of the set level and time when the line "
-                          "exceeds the pulse threshold, for oversized mechanics."),
-           3);
-    tp.Add(QStringLiteral("7.4) Set the threshold slightly above 0%, not so low that noise starts the pulse with "
-                          "the line stopped."),
-           3);
-    tp.Add(QStringLiteral("7.5) Repeat start and stop cycles adjusting level and time."), 2);
+    // Tension and pulse torque.
+    Columns tp = TwoColumns(Page(S::TensionAdjustment));
+    Text(tp.left,
+         StepText(S::TensionAdjustment,
+                  QStringLiteral("%1.1) In run mode with the line stopped, adjust the "
+                                 "tension setpoint to the desired tension.")));
+    Text(tp.left,
+         StepText(S::TensionAdjustment,
+                  QStringLiteral("%1.2) Run until the roll is two or three times the "
+                                 "core diameter; the diameter torque grows with the "
+                                 "diameter, so the setpoint needs no change.")));
+    Text(tp.left,
+         StepText(S::TensionAdjustment,
+                  QStringLiteral("%1.3) The pulse torque gives a momentary torque of the "
+                                 "set level and time when the line exceeds the pulse "
+                                 "threshold, for oversized mechanics.")));
+    Text(tp.left,
+         StepText(S::TensionAdjustment,
+                  QStringLiteral("%1.4) Set the threshold slightly above 0%, not so low "
+                                 "that noise starts the pulse with the line "
+                                 "stopped.")));
+    Text(
+        tp.left,
+        StepText(S::TensionAdjustment, QStringLiteral("%1.5) Repeat start and stop cycles adjusting level and time.")));
+    RowList(*this, tp.right, {13, 14, 15, 16, 17});
 
-    // Tab 9: inertia torque.
-    p = Page(9);
-    Column in(p, 240, 300, 3700);
-    in.Add(QStringLiteral("The adjustment matches the winder's acceleration to the line's."), 2);
-    in.Add(QStringLiteral("8.1) At 100% line speed repeat start and stop cycles: slackening means too little "
-                          "inertia compensation, tightening too much. A longer line acceleration time makes it "
-                          "easier."),
-           5);
-    in.Add(QStringLiteral("8.2) Enable loadcell feedback by clicking its box."), 2, QStringLiteral("Label70"));
-    Frame(p, QStringLiteral("Frame11"), QString(), QRect(4600, 1200, 4700, 620));
+    // Inertia torque.
+    Columns in = TwoColumns(Page(S::InertiaTorque));
+    Text(in.left, QStringLiteral("The adjustment matches the winder's acceleration to the line's."));
+    Text(in.left,
+         StepText(S::InertiaTorque,
+                  QStringLiteral("%1.1) At 100% line speed repeat start and stop cycles: "
+                                 "slackening means too little inertia compensation, "
+                                 "tightening too much. A longer line acceleration time "
+                                 "makes it easier.")));
+    Text(in.left, StepText(S::InertiaTorque, QStringLiteral("%1.2) Enable loadcell feedback by clicking its box.")),
+         QStringLiteral("Label70"));
+    Rows(*this, in.right, {12, 34}).Add(12);
+    Rows(*this, Frame(in.right, QStringLiteral("Frame11")), {12, 34}).Add(34);
 
-    // Tab 10: loadcell correction.
-    p = Page(10);
-    Text(p, QStringLiteral("Label53"),
+    // Loadcell correction.
+    Columns cc = TwoColumns(Page(S::LoadcellCorrection));
+    Note(cc.left,
          QStringLiteral("NOTE: Skip this step! It appears that a loadcell is not being used in this application. "),
-         QRect(240, 300, 4200, 675));
-    Column cc(p, 240, 300, 4200);
-    cc.Add(QStringLiteral("Loadcell feedback works as a closed-loop correction by the PID block, tuned for a damped "
-                          "response (low proportional gain, long integral time)."),
-           3, QStringLiteral("Label9"));
-    cc.Add(QStringLiteral("9.1) Watch the tension feedback while the winder runs."), 2, QStringLiteral("Label38"));
-    cc.Add(QStringLiteral("9.2) Start with a loadcell trim of 10.00%."), 1, QStringLiteral("Label39"));
-    cc.Add(QStringLiteral("9.3) Tune proportional gain and integral time while watching the tension feedback."), 2,
-           QStringLiteral("Label40"));
-    cc.Add(QStringLiteral("9.4) If integral saturation becomes true while running, raise the loadcell trim slightly."),
-           2, QStringLiteral("Label41"));
-    Frame(p, QStringLiteral("Frame14"), QString(), QRect(4500, 250, 4875, 620));
-    Frame(p, QStringLiteral("Frame15"), QString(), QRect(4500, 900, 4875, 1300));
-    Frame(p, QStringLiteral("Frame16"), QString(), QRect(4500, 2230, 4875, 620));
+         QStringLiteral("Label53"));
+    Text(cc.left,
+         QStringLiteral("Loadcell feedback works as a closed-loop correction by the PID block, tuned for a "
+                        "damped response (low proportional gain, long integral time)."),
+         QStringLiteral("Label9"));
+    Text(cc.left,
+         StepText(S::LoadcellCorrection,
+                  QStringLiteral("%1.1) Watch the tension feedback while the winder "
+                                 "runs.")),
+         QStringLiteral("Label38"));
+    Text(cc.left, StepText(S::LoadcellCorrection, QStringLiteral("%1.2) Start with a loadcell trim of 10.00%.")),
+         QStringLiteral("Label39"));
+    Text(cc.left,
+         StepText(S::LoadcellCorrection,
+                  QStringLiteral("%1.3) Tune proportional gain and integral time while "
+                                 "watching the tension feedback.")),
+         QStringLiteral("Label40"));
+    Text(cc.left,
+         StepText(S::LoadcellCorrection,
+                  QStringLiteral("%1.4) If integral saturation becomes true while "
+                                 "running, raise the loadcell trim slightly.")),
+         QStringLiteral("Label41"));
+    const QList<int> correction = {18, 19, 20, 22, 21};
+    Rows(*this, Frame(cc.right, QStringLiteral("Frame14")), correction).Add(18);
+    Rows trim(*this, Frame(cc.right, QStringLiteral("Frame15")), correction);
+    for (int row : {19, 20, 22})
+        trim.Add(row);
+    Rows(*this, Frame(cc.right, QStringLiteral("Frame16")), correction).Add(21);
 
-    // Tab 11: taper tension.
-    Column tt(Page(11), 240, 300, FullWidth - 240);
-    tt.Add(QStringLiteral("The best rolls have the highest tension at the core, tapering off as the diameter "
-                          "grows."),
-           2);
-    tt.Add(QStringLiteral("Wind far enough to see where problems (wrinkling, telescoping) start, set the taper "
-                          "diameter below that level, then adjust the taper percentage on a new roll: a higher "
-                          "percentage tapers more."),
-           3);
+    // Taper tension.
+    c = Column(Page(S::TaperTension));
+    Text(c, QStringLiteral("The best rolls have the highest tension at the core, tapering off as the diameter grows."));
+    Text(c,
+         QStringLiteral("Wind far enough to see where problems (wrinkling, telescoping) start, set the taper "
+                        "diameter below that level, then adjust the taper percentage on a new roll: a higher "
+                        "percentage tapers more."));
+    RowList(*this, c, {23, 24});
 
-    // Tab 12: stall (parking) mode.
-    p = Page(12);
-    Text(p, QStringLiteral("Label51"),
-         QStringLiteral("NOTE: Skip this step! An external Stall Torque adjustment is being used."),
-         QRect(240, 300, 4200, 450));
-    Column st(p, 240, 300, 4200);
-    st.Add(QStringLiteral("11.1) Stall torque parks the winder at a fixed torque."), 2, QStringLiteral("Label46"));
-    st.Add(QStringLiteral("11.2) With the jog mode and CTCW run inputs open, close the stall mode input."), 2,
-           QStringLiteral("Label47"));
-    st.Add(QStringLiteral("11.3) Adjust the stall mode torque level."), 1, QStringLiteral("Label67"));
-    Frame(p, QStringLiteral("Frame18"), QString(), QRect(4500, 250, 4875, 1300));
-    Frame(p, QStringLiteral("Frame19"), QString(), QRect(4500, 1600, 4875, 620));
+    // Stall (parking) mode.
+    Columns st = TwoColumns(Page(S::Parking));
+    Note(st.left, QStringLiteral("NOTE: Skip this step! An external Stall Torque adjustment is being used."),
+         QStringLiteral("Label51"));
+    Text(st.left, StepText(S::Parking, QStringLiteral("%1.1) Stall torque parks the winder at a fixed torque.")),
+         QStringLiteral("Label46"));
+    Text(st.left,
+         StepText(S::Parking,
+                  QStringLiteral("%1.2) With the jog mode and CTCW run inputs open, close the "
+                                 "stall mode input.")),
+         QStringLiteral("Label47"));
+    Text(st.left, StepText(S::Parking, QStringLiteral("%1.3) Adjust the stall mode torque level.")),
+         QStringLiteral("Label67"));
+    const QList<int> parking = {25, 26, 27, 28};
+    Rows inputs(*this, Frame(st.right, QStringLiteral("Frame18")), parking);
+    for (int row : {25, 26, 27})
+        inputs.Add(row);
+    Rows(*this, Frame(st.right, QStringLiteral("Frame19")), parking).Add(28);
 
-    // Tab 13: jog mode.
-    p = Page(13);
-    Text(p, QStringLiteral("Label50"),
-         QStringLiteral("NOTE: Skip this step! An external Jog Speed adjustment is being used."),
-         QRect(240, 300, 4200, 450));
-    Column jg(p, 240, 300, 4200);
-    jg.Add(QStringLiteral("12.1) For threading, the winder runs in speed control through an internal PID block used "
-                          "as a velocity loop."),
-           3, QStringLiteral("Label48"));
-    jg.Add(QStringLiteral("12.2) Activate the jog mode input and adjust the jog speed."), 2,
-           QStringLiteral("Label49"));
-    jg.Add(QStringLiteral("Note: jog operation is fine-tuned in the PID 1 block."), 2, QStringLiteral("Label74"));
-    Frame(p, QStringLiteral("Frame20"), QString(), QRect(4500, 250, 4875, 950));
+    // Jog mode.
+    Columns jg = TwoColumns(Page(S::Jog));
+    Note(jg.left, QStringLiteral("NOTE: Skip this step! An external Jog Speed adjustment is being used."),
+         QStringLiteral("Label50"));
+    Text(jg.left,
+         StepText(S::Jog,
+                  QStringLiteral("%1.1) For threading, the winder runs in speed control through an "
+                                 "internal PID block used as a velocity loop.")),
+         QStringLiteral("Label48"));
+    Text(jg.left, StepText(S::Jog, QStringLiteral("%1.2) Activate the jog mode input and adjust the jog speed.")),
+         QStringLiteral("Label49"));
+    Text(jg.left, QStringLiteral("Note: jog operation is fine-tuned in the PID 1 block."), QStringLiteral("Label74"));
+    RowList(*this, Column(Frame(jg.right, QStringLiteral("Frame20"))), {29, 30});
+}
+
+void FormCalibrateCTCW::BuildSystemInfo()
+{
+    Columns sides = TwoColumns(Page(CtcwStep::SystemInfo));
+    auto figure = [](Grid &g, const char *label, int box, const char *unit, bool readOnly) {
+        g.Add({Caption(QString::fromLatin1(label)), Entry(N("txtCalc", box), readOnly),
+               Caption(QString::fromLatin1(unit))});
+    };
+    Grid motor(Frame(sides.left, QStringLiteral("fraMotor"), QStringLiteral("Motor Information")));
+    figure(motor, "Enter Motor Horsepower:", Calc::Horsepower, "HP", false);
+    figure(motor, "Enter Motor Base Speed:", Calc::BaseSpeed, "RPM", false);
+    figure(motor, "Maximum Motor Torque Available:", Calc::MotorTorque, "in-lbs", true);
+    motor.Layout()->setColumnStretch(3, 1);
+
+    Grid gear(Frame(sides.left, QStringLiteral("fraGear"), QStringLiteral("Gearbox Information")));
+    auto *ratio = new QHBoxLayout;
+    ratio->addWidget(Entry(N("txtCalc", Calc::GearFirst), false, 4));
+    ratio->addWidget(Caption(QStringLiteral("to:")));
+    ratio->addWidget(Entry(N("txtCalc", Calc::GearSecond), false, 4));
+    ratio->addStretch(1);
+    gear.Add({Caption(QStringLiteral("Enter Nameplate Gear Ratio:"))});
+    gear.Layout()->addLayout(ratio, 0, 1, 1, 2);
+    QLineEdit *efficiency = Entry(N("txtCalc", Calc::Efficiency));
+    gear.Add({Caption(QStringLiteral("Enter Nameplate Gearing Efficiency:")), efficiency, EfficiencyHint(efficiency)});
+    figure(gear, "Maximum Geared Torque Available:", Calc::GearedTorque, "in-lbs", true);
+    gear.Layout()->setColumnStretch(3, 1);
+    Grid::LineUp({&motor, &gear});
+
+    const QList<int> diameters = {35, 36, 37};
+    Rows tension(*this,
+                 Frame(sides.right, QStringLiteral("fraDiaTension"), QStringLiteral("Diameter and Tension Settings")),
+                 diameters);
+    tension.Add(35);
+    tension.Add(36);
+    tension.AddLine(Caption(QStringLiteral("Maximum Tension Available:")),
+                    Entry(N("txtCalc", Calc::TensionAvailable), true), {Caption(QStringLiteral("lbs."))});
+    tension.AddLine(Caption(QStringLiteral("Maximum Tension Required:")), Entry(N("txtCalc", Calc::TensionRequired)),
+                    {Caption(QStringLiteral("lbs."))});
+    tension.AddLine(Caption(QStringLiteral("Percentage Dia Torque Trim Needed:")),
+                    Entry(N("txtCalc", Calc::TrimPercent), true), {Caption(QStringLiteral("%"))});
+    QPushButton *set = Button(QStringLiteral("Command1"), QStringLiteral("Set"));
+    tension.AddLine(nullptr, set);
+    connect(set, &QPushButton::clicked, this, [this] { Command1_Click(); });
+    tension.Add(37);
 }
 
 void FormCalibrateCTCW::BuildDiameterMethods()
 {
-    QWidget *p = Page(DiameterTab);
-    const QVector<QGroupBox *> method =
-        DiameterFrames(p, {"Step 4: Diameter Calibration Method: None",
-                           "Step 4: Diameter Calibration Method: External Diameter Signal",
-                           "Step 4: Diameter Calibration Method: Winder Revolutions",
-                           "Step 4: Diameter Calibration Method: Line Revolutions",
-                           "Step 4: Diameter Calibration Method: Line Speed / Winder Speed"});
-    DiameterMethodTexts(method, 4);
+    namespace S = CtcwStep;
+    const QVector<QGroupBox *> method = DiameterFrames(
+        Page(S::Diameter), S::Diameter,
+        {"None", "External Diameter Signal", "Winder Revolutions", "Line Revolutions", "Line Speed / Winder Speed"});
+    DiameterMethodTexts(*this, method, S::Diameter, {41, 42}, {43, 44, 45});
 
-    Text(method[1], N("LabCalDia", 0), Calc::DiameterInstruction(0, 0), QRect(240, 300, 9000, 225));
-    Text(method[1], N("LabCalDia", 1), Calc::DiameterInstruction(1, 0), QRect(240, 570, 9000, 225));
-    InputCalibration(method[1], 900,
+    QVBoxLayout *c = Column(method[1]);
+    Text(c, Calc::DiameterInstruction(0, 0), N("LabCalDia", 0));
+    Text(c, Calc::DiameterInstruction(1, 0), N("LabCalDia", 1));
+    InputCalibration(*this, c,
                      {QStringLiteral("fraDiaPresent"), QString(), QStringLiteral("fraDiaMin"), N("btnCalCTCW", 40),
-                      QStringLiteral("fraDiaMax"), N("btnCalCTCW", 39)});
+                      QStringLiteral("fraDiaMax"), N("btnCalCTCW", 39), 38, 40, 39});
 
-    Column ws(method[4], 240, 300, 9000);
-    ws.Add(QStringLiteral("4.1) Temporarily convert the winder drive to velocity mode and load an empty core."));
-    ws.Add(QStringLiteral("4.2) With winder stopped, click 0% Auto."));
-    ws.Add(QStringLiteral("4.3) Run the winder with the core at the speed recorded in step 3 and click \"100% "
-                          "Auto\"."));
-    ws.Add(QStringLiteral("4.4) Stop the winder and convert the drive back to Torque Mode."));
-    InputCalibration(method[4], ws.Y(),
+    c = Column(method[4]);
+    Text(c,
+         StepText(S::Diameter,
+                  QStringLiteral("%1.1) Temporarily convert the winder drive to velocity mode and "
+                                 "load an empty core.")));
+    Text(c, StepText(S::Diameter, QStringLiteral("%1.2) With winder stopped, click 0% Auto.")));
+    Text(c,
+         StepText(S::Diameter,
+                  QStringLiteral("%1.3) Run the winder with the core at the speed recorded in step %2 "
+                                 "and click \"100% Auto\"."))
+             .arg(StepNumber(S::LineSpeed)));
+    Text(c, StepText(S::Diameter, QStringLiteral("%1.4) Stop the winder and convert the drive back to Torque Mode.")));
+    InputCalibration(*this, c,
                      {QStringLiteral("fraWinderPresent"), N("LabelPresentInput", 0), QStringLiteral("fraWinderMin"),
-                      N("btnCalCTCW", 3), QStringLiteral("fraWinderMax"), N("btnCalCTCW", 4)});
+                      N("btnCalCTCW", 3), QStringLiteral("fraWinderMax"), N("btnCalCTCW", 4), 5, 3, 4});
 }
 
 int FormCalibrateCTCW::ShowDiameterMethod() { return StepControls::ShowDiameterMethod(*this); }
@@ -360,13 +368,13 @@ int FormCalibrateCTCW::ShowDiameterMethod() { return StepControls::ShowDiameterM
 bool FormCalibrateCTCW::ValidateStep(int tab)
 {
     StepVerdict v;
-    if (tab == 2) {
-        v = Calc::ValidateStep1(m_recalc->Texts());
+    if (tab == CtcwStep::SystemInfo) {
+        v = Calc::ValidateSystemInfo(m_recalc->Texts());
         if (!v.pass && v.focus >= 0)
             FocusBox(*this, N("txtCalc", v.focus), v.select);
-    } else if (tab == 3) {
-        v = Calc::ValidateStep2(Shown(*this, QStringLiteral("Label71")), TextOf(QStringLiteral("Text1")),
-                                TextOf(QStringLiteral("Text2")));
+    } else if (tab == CtcwStep::Loadcell) {
+        v = Calc::ValidateLoadcell(Shown(*this, QStringLiteral("Label71")), TextOf(QStringLiteral("Text1")),
+                                   TextOf(QStringLiteral("Text2")));
         if (!v.pass && v.focus == Calc::CalibratingForceBox)
             FocusBox(*this, QStringLiteral("Text2"), v.select);
     }
@@ -389,8 +397,8 @@ void FormCalibrateCTCW::Tick()
     }
     LoadcellTick();
     Quietly([&] {
-        if (ShowDiameterMethod() == 0 && TabStrip()->SelectedTab() != DiameterTab)
-            TabStrip()->SetTabIcon(DiameterTab, IconAttention);
+        if (ShowDiameterMethod() == 0 && TabStrip()->SelectedTab() != CtcwStep::Diameter)
+            TabStrip()->SetTabIcon(CtcwStep::Diameter, IconAttention);
     });
 }
 
@@ -422,7 +430,7 @@ void FormCalibrateCTCW::BeforeRow(int row)
         const bool inUse = StateOf(param == IODiscovery::NoParam ? param : param + LoadcellEnableToFeedback, Linked)
                            == Linked;
         if (!inUse)
-            SkipMark(*this, 3);
+            SkipMark(*this, CtcwStep::Loadcell);
         LoadcellItems(inUse);
         break;
     }
@@ -431,20 +439,20 @@ void FormCalibrateCTCW::BeforeRow(int row)
         SetShown(*this, RowControls({14}), !noCorrection);
         SetShown(*this, {QStringLiteral("Label53")}, noCorrection);
         if (noCorrection)
-            SkipMark(*this, 10);
+            SkipMark(*this, CtcwStep::LoadcellCorrection);
         SetShown(*this, QStringList{"Label9", "Label38", "Label39", "Label40", "Label41"} + RowControls({18, 19, 20, 21, 22})
                             + Buttons({18, 19, 20}),
                  !noCorrection);
         break;
     }
     case 28:
-        ShowSkipped(*this, 12, QStringLiteral("Label51"),
+        ShowSkipped(*this, CtcwStep::Parking, QStringLiteral("Label51"),
                     QStringList{"Label46", "Label47", "Label67", "Frame18", "Frame19"} + RowControls({25, 26, 27, 28})
                         + Buttons({28}),
                     StateOf(RowParam(28), Linked) == Linked);
         break;
     case 30:
-        ShowSkipped(*this, 13, QStringLiteral("Label50"),
+        ShowSkipped(*this, CtcwStep::Jog, QStringLiteral("Label50"),
                     QStringList{"Label48", "Label49", "Label74", "Frame20"} + RowControls({29, 30}) + Buttons({30}),
                     StateOf(RowParam(30), Linked) == Linked);
         break;

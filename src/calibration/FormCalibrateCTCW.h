@@ -20,9 +20,9 @@ public:
 
     static Assistant::AssistantDesign CtcwDesign();
 
-    // "Set" of step 1: the diameter torque trim.
+    // "Set" of the system information: the diameter torque trim.
     void Command1_Click();
-    // "Set Gain" of step 5: the winder output gain.
+    // "Set Gain" of the winder drive's step: the winder output gain.
     void btnOutputGain_Click();
 
 protected:
@@ -34,6 +34,7 @@ protected:
 
 private:
     void BuildSteps();
+    void BuildSystemInfo();
     void BuildDiameterMethods();
     // The state of parameter n; 4 (linked) when it cannot be read, so that
     // a test that cannot be made counts as met.

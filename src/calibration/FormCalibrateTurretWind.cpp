@@ -10,9 +10,11 @@
 
 #include <QEvent>
 #include <QGroupBox>
+#include <QHBoxLayout>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QVBoxLayout>
 
 using namespace Assistant;
 using namespace StepControls;
@@ -26,9 +28,6 @@ double &SurfaceSpeed()
     return speed;
 }
 
-
-constexpr int RowX = 2700;
-
 // What the variant switch shows or hides on each of the four variant steps.
 struct VariantStep
 {
@@ -40,19 +39,19 @@ struct VariantStep
 const QVector<VariantStep> &VariantSteps()
 {
     static const QVector<VariantStep> steps = {
-        {4,
+        {TurretStep::Loadcell,
          "Label71",
          {"Label56", "Label55", "Label34", "Label57", "Label58", "Label68", "Label18", "Label32", "Frame5",
           "FrameMinInput(1)", "FrameMaxInput(1)", "Frame4"}},
-        {5,
+        {TurretStep::Dancer,
          "Label12",
          {"Label53", "Label1", "Label2", "Label10", "Label101", "Frame1", "FrameMinInput(4)", "FrameMaxInput(5)",
           "labCal(6)", "txtCal(6)", "labCal(7)", "txtCal(7)", "btnSwapBiasGain"}},
-        {8,
+        {TurretStep::DancerAdjustments,
          "Label15",
          {"Label25", "Label26", "Label27", "Label28", "Label29", "Label54", "Label69", "Frame14", "Frame18", "Frame19",
           "Frame20"}},
-        {9,
+        {TurretStep::LoadcellAdjustments,
          "Label16",
          {"Label37", "Label19", "Label24", "Label23", "Label22", "Label31", "Label20", "Frame21", "Frame12", "Frame23",
           "Frame24"}},
@@ -70,57 +69,9 @@ const QString DancerNote =
 AssistantDesign FormCalibrateTurretWind::TurretDesign()
 {
     AssistantDesign d = AssistantMembers::Turret();
-    d.frames = QStringList{"Introduction",
-                           "Step 1: Collect System Information for the Winder",
-                           "Step 2: Collect System Information for the Line",
-                           "Step 3: Calibrate Loadcell Input",
-                           "Step 4: Calibrate Dancer Input",
-                           "Step 5: Calibrate Line Speed Input",
-                           "Step 6: Calibrate Winder Speeds",
-                           "Step 7: Dancer Adjustments",
-                           "Step 8: Loadcell Adjustments",
-                           "Step 9: Taper Tension",
-                           "Step 10: Make Parameters Permanent"};
     d.finishedText = QStringLiteral(
         "This Completes the setup of the Arvex QX for the Turret Winder application. In the future, you may use the "
         "Calibration Screens to fine tune the Parameter Adjustments.");
-
-    RowAt(d, 16, 2, "", RowX, 600);
-    RowAt(d, 17, 2, "", 7200, 600);
-    RowAt(d, 19, 3, "", 7200, 300);
-    RowAt(d, 35, 3, "", 7200, 750);
-    RowAt(d, 18, 3, "", 7200, 3300);
-    RowAt(d, 1, 4, "Frame5", RowX, FrameRowY(0));
-    RowAt(d, 0, 4, "FrameMinInput(1)", RowX, FrameRowY(0));
-    RowAt(d, 2, 4, "FrameMaxInput(1)", RowX, FrameRowY(0));
-    RowAt(d, 3, 5, "Frame1", RowX, FrameRowY(0));
-    RowAt(d, 4, 5, "FrameMinInput(4)", RowX, FrameRowY(0));
-    RowAt(d, 5, 5, "FrameMaxInput(5)", RowX, FrameRowY(0));
-    RowAt(d, 6, 5, "", 1200, 4400, 1000);
-    RowAt(d, 7, 5, "", 3600, 4400, 1000);
-    RowAt(d, 8, 6, "Frame2", RowX, FrameRowY(0));
-    RowAt(d, 9, 6, "FrameMinInput(9)", RowX, FrameRowY(0));
-    RowAt(d, 10, 6, "FrameMaxInput(10)", RowX, FrameRowY(0));
-    RowAt(d, 11, 7, "Frame6", RowX, FrameRowY(0));
-    RowAt(d, 26, 7, "Frame6", RowX, FrameRowY(1));
-    RowAt(d, 12, 7, "Frame7", RowX, FrameRowY(0));
-    RowAt(d, 27, 7, "Frame7", RowX, FrameRowY(1));
-    for (int k = 0; k < 3; ++k)
-        RowAt(d, 13 + k, 8, "Frame14", RowX, FrameRowY(k));
-    RowAt(d, 32, 8, "Frame18", RowX, FrameRowY(0));
-    RowAt(d, 33, 8, "Frame20", RowX, FrameRowY(0));
-    RowAt(d, 34, 8, "Frame20", RowX, FrameRowY(1));
-    for (int k = 0; k < 3; ++k)
-        RowAt(d, 20 + k, 8, "Frame19", RowX, FrameRowY(k));
-    RowAt(d, 36, 9, "Frame21", RowX, FrameRowY(0));
-    RowAt(d, 37, 9, "Frame21", RowX, FrameRowY(1));
-    RowAt(d, 23, 9, "Frame12", RowX, FrameRowY(0));
-    RowAt(d, 38, 9, "Frame23", RowX, FrameRowY(0));
-    RowAt(d, 39, 9, "Frame23", RowX, FrameRowY(1));
-    for (int k = 0; k < 3; ++k)
-        RowAt(d, 41 + k, 9, "Frame24", RowX, FrameRowY(k));
-    RowAt(d, 24, 10, "", 4000, 3000, 3000);
-    RowAt(d, 25, 10, "", 4000, 3450, 3000);
     return d;
 }
 
@@ -147,211 +98,299 @@ double FormCalibrateTurretWind::LineSurfaceSpeed() { return SurfaceSpeed(); }
 
 void FormCalibrateTurretWind::BuildSteps()
 {
-    auto box = [this](QWidget *parent, int i, const QRect &at, bool readOnly = false) {
-        return Entry(parent, N("txtCalc", i), at, readOnly);
-    };
+    auto box = [](int i, bool readOnly = false, int digits = 9) { return Entry(N("txtCalc", i), readOnly, digits); };
 
-    // Tab 1
-    Column intro(Page(1), 240, 300, FullWidth - 240);
-    intro.Add(QStringLiteral("This screen will help you calibrate the Turret Winder application of the Arvex QX. "
-                             "Please follow the instructions carefully."),
-              2);
-    intro.Add(QStringLiteral("You must also make sure of following:"));
-    intro.Add(QStringLiteral("- The Arvex QX must already be set up in the turret winder mode. The easiest way is to "
-                             "run the QX Builder for the Turret Winder application; otherwise cancel this screen and "
-                             "run the QX Builder first."),
-              2);
-    intro.Add(QStringLiteral("The Arvex QX must be online while you are doing the calibration."));
-    intro.Add(QStringLiteral("- Start with no material loaded and the smallest core mounted on the winder; material "
-                             "is loaded later."),
-              2);
-    intro.Add(QStringLiteral("You will need a hand tachometer capable of measuring roll surface speed."));
-    intro.Add(QStringLiteral("If a loadcell is used in this configuration, the loadcell amplifier must be calibrated "
-                             "prior to performing this procedure."),
-              2);
-    intro.Add(QStringLiteral("- The digital inputs of the application follow a specific sequence, described in the "
-                             "manual and the help."),
-              2);
+    namespace S = TurretStep;
+    QVBoxLayout *c = Column(Page(S::Introduction));
+    Text(c,
+         QStringLiteral("This screen will help you calibrate the Turret Winder application of the Arvex QX. Please "
+                        "follow the instructions carefully."));
+    Text(c, QStringLiteral("You must also make sure of following:"));
+    Text(c,
+         QStringLiteral("- The Arvex QX must already be set up in the turret winder mode. The easiest way is to run "
+                        "the QX Builder for the Turret Winder application; otherwise cancel this screen and run the "
+                        "QX Builder first."));
+    Text(c, QStringLiteral("The Arvex QX must be online while you are doing the calibration."));
+    Text(c,
+         QStringLiteral("- Start with no material loaded and the smallest core mounted on the winder; material is "
+                        "loaded later."));
+    Text(c, QStringLiteral("You will need a hand tachometer capable of measuring roll surface speed."));
+    Text(c,
+         QStringLiteral("If a loadcell is used in this configuration, the loadcell amplifier must be calibrated prior "
+                        "to performing this procedure."));
+    Text(c,
+         QStringLiteral("- The digital inputs of the application follow a specific sequence, described in the "
+                        "manual and the help."));
 
-    // Tab 2: the winder's figures.
-    QWidget *p = Page(2);
-    Text(p, QString(), QStringLiteral("1.1) Verify that Core and Maximum Diameter parameters are set correctly."),
-         QRect(240, 300, FullWidth - 240, 225));
-    const char *labels[8] = {"1.2) Enter Motor Horsepower:",
-                             "1.3) Enter motor base speed:",
-                             "1.4) Maximum Torque Available:",
-                             "1.5) Enter nameplate gear ratio:",
-                             "1.6) Enter nameplate gearing efficiency:",
-                             "1.7) Maximum geared torque available:",
-                             "1.8) Maximum Tension Available:",
-                             "1.9) Enter maximum tension required:"};
-    const int boxOf[8] = {0, 1, 2, 3, 5, 6, 9, 10};
-    const char *suffixes[7] = {"HP", "RPM", "in-lbs.", "to", "in-lbs.", "lbs.", "lbs."};
-    const int suffixOf[8] = {0, 1, 2, 3, -1, 4, 5, 6};
-    for (int k = 0; k < 8; ++k) {
-        const int y = 1050 + k * 420;
-        Text(p, N("LabelCalc", k), QString::fromLatin1(labels[k]), QRect(240, y, 4400, 285));
-        const int b = boxOf[k];
-        const bool calculated = b == 2 || b == 6 || b == 9;
-        if (b == 3) {
-            box(p, 3, QRect(4800, y, 700, 285));
-            box(p, 4, QRect(5900, y, 700, 285));
-            Text(p, N("LabelCalcSuffix", 3), QStringLiteral("to"), QRect(5560, y, 300, 285));
-            continue;
+    // The winder's figures.
+    c = Column(Page(S::WinderInfo));
+    Text(c,
+         StepText(S::WinderInfo,
+                  QStringLiteral("%1.1) Verify that Core and Maximum Diameter parameters are set correctly.")));
+    RowList(*this, c, {16, 17});
+    {
+        Grid g(c);
+        const char *labels[8] = {"%1.2) Enter Motor Horsepower:",
+                                 "%1.3) Enter motor base speed:",
+                                 "%1.4) Maximum Torque Available:",
+                                 "%1.5) Enter nameplate gear ratio:",
+                                 "%1.6) Enter nameplate gearing efficiency:",
+                                 "%1.7) Maximum geared torque available:",
+                                 "%1.8) Maximum Tension Available:",
+                                 "%1.9) Enter maximum tension required:"};
+        const int boxOf[8] = {0, 1, 2, 3, 5, 6, 9, 10};
+        const char *suffixes[7] = {"HP", "RPM", "in-lbs.", "to", "in-lbs.", "lbs.", "lbs."};
+        const int suffixOf[8] = {0, 1, 2, 3, -1, 4, 5, 6};
+        for (int k = 0; k < 8; ++k) {
+            const int b = boxOf[k];
+            const int line =
+                g.Add({Caption(StepText(S::WinderInfo, QString::fromLatin1(labels[k])), N("LabelCalc", k))});
+            QLabel *suffix = suffixOf[k] < 0
+                ? nullptr
+                : Caption(QString::fromLatin1(suffixes[suffixOf[k]]), N("LabelCalcSuffix", suffixOf[k]));
+            if (b == Calc::GearFirst) {
+                auto *ratio = new QHBoxLayout;
+                ratio->addWidget(box(Calc::GearFirst, false, 4));
+                ratio->addWidget(suffix);
+                ratio->addWidget(box(Calc::GearSecond, false, 4));
+                ratio->addStretch(1);
+                g.Layout()->addLayout(ratio, line, 1, 1, 2);
+                continue;
+            }
+            QLineEdit *entry = box(b, b == Calc::MotorTorque || b == Calc::GearedTorque || b == Calc::TensionAvailable);
+            g.Put(line, 1, entry);
+            if (b == Calc::Efficiency)
+                suffix = EfficiencyHint(entry);
+            if (suffix)
+                g.Put(line, 2, suffix);
         }
-        box(p, b, QRect(4800, y, 1100, 285), calculated);
-        if (suffixOf[k] >= 0)
-            Text(p, N("LabelCalcSuffix", suffixOf[k]), QString::fromLatin1(suffixes[suffixOf[k]]),
-                 QRect(5960, y, 900, 285));
+        g.Layout()->setColumnStretch(3, 1);
     }
 
-    // Tab 3: the line's figures.
-    p = Page(3);
-    Text(p, QString(), QStringLiteral("2.1) Enter the nominal material thickness."), QRect(240, 300, 4400, 285));
-    Text(p, QString(), QStringLiteral("2.2) Enter the circumference of the line roll: its length per revolution."),
-         QRect(240, 750, 4400, 450));
-    Text(p, QString(), QStringLiteral("2.3) Enter encoder resolution:"), QRect(240, 1350, 4400, 285));
-    box(p, 11, QRect(4800, 1350, 1100, 285));
-    Text(p, QString(), QStringLiteral("PPR"), QRect(5960, 1350, 900, 285));
-    Text(p, QString(), QStringLiteral("2.4) Enter gear ratio between line encoder and line roll:"),
-         QRect(240, 1800, 4400, 450));
-    box(p, 12, QRect(4800, 1800, 700, 285));
-    Text(p, QString(), QStringLiteral("to"), QRect(5560, 1800, 300, 285));
-    box(p, 13, QRect(5900, 1800, 700, 285));
-    Text(p, QString(), QStringLiteral("2.5) Effective encoder resolution:"), QRect(240, 2400, 4400, 285));
-    box(p, 14, QRect(4800, 2400, 1100, 285));
-    Text(p, QString(), QStringLiteral("PPR"), QRect(5960, 2400, 900, 285));
-    Text(p, QString(),
-         QStringLiteral("2.6) Click \"Set\" to transfer the effective encoder resolution to the Arvex QX."),
-         QRect(240, 2850, 4400, 450));
-    Button(p, N("btnCal", 18), QStringLiteral("Set"), QRect(7200, 2850, 1200, 375));
+    // The line's figures.
+    {
+        Rows r(*this, Column(Page(S::LineInfo)), {19, 35, 18});
+        r.Add(19, nullptr,
+              Paragraph(StepText(S::LineInfo,
+                                 QStringLiteral("%1.1) Enter the nominal material "
+                                                "thickness."))));
+        r.Add(35, nullptr,
+              Paragraph(StepText(S::LineInfo,
+                                 QStringLiteral("%1.2) Enter the circumference of the line "
+                                                "roll: its length per revolution."))));
+        r.AddLine(nullptr, box(Calc::EncoderPpr), {Caption(QStringLiteral("PPR"))},
+                  Paragraph(StepText(S::LineInfo, QStringLiteral("%1.3) Enter encoder resolution:"))));
+        auto *second = new QWidget;
+        auto *ratio = new QHBoxLayout(second);
+        ratio->setContentsMargins(0, 0, 0, 0);
+        ratio->addWidget(box(Calc::EncoderFirst, false, 4));
+        ratio->addWidget(Caption(QStringLiteral("to")));
+        ratio->addWidget(box(Calc::EncoderSecond, false, 4));
+        r.AddLine(nullptr, second, {},
+                  Paragraph(StepText(S::LineInfo,
+                                     QStringLiteral("%1.4) Enter gear ratio between line encoder and line "
+                                                    "roll:"))));
+        r.AddLine(nullptr, box(Calc::EffectivePpr), {Caption(QStringLiteral("PPR"))},
+                  Paragraph(StepText(S::LineInfo, QStringLiteral("%1.5) Effective encoder resolution:"))));
+        r.AddLine(nullptr, Button(N("btnCal", 18), QStringLiteral("Set")), {},
+                  Paragraph(StepText(S::LineInfo,
+                                     QStringLiteral("%1.6) Click \"Set\" to transfer the effective encoder "
+                                                    "resolution to the Arvex QX."))));
+        r.Add(18);
+    }
 
-    // Tab 4: the loadcell input.
-    LoadcellStep(Page(4), 3,
+    LoadcellStep(*this, S::Loadcell,
                  {N("txtCalc", 7), N("txtCalc", 8), N("txtCalc", 15), N("txtCalc", 16), N("txtCalc", 17),
-                  N("btnCalc", 0), QStringLiteral("the maximum tension required of step 1")});
+                  N("btnCalc", 0),
+                  QStringLiteral("the maximum tension required of step %1").arg(StepNumber(S::WinderInfo))});
 
-    // Tab 5: the dancer input.
-    p = Page(5);
-    Text(p, QStringLiteral("Label12"), DancerNote, QRect(240, 1500, FullWidth - 240, 450));
-    Column dn(p, 240, 300, FullWidth - 240);
-    dn.Add(QStringLiteral("4.1) Verify Proper dancer feedback signal."), 1, QStringLiteral("Label53"));
-    dn.Add(QStringLiteral("4.2) Hold the dancer at its minimum-feedback position and click \"0% Auto\"."), 1,
-           QStringLiteral("Label1"));
-    dn.Add(QStringLiteral("4.3) Hold the dancer at its maximum-feedback position and click \"100% Auto\"."), 1,
-           QStringLiteral("Label2"));
-    dn.Add(QStringLiteral("4.4) If the maximum position should make the winder speed up, swap bias and gain."), 1,
-           QStringLiteral("Label10"));
-    dn.Add(QStringLiteral("Note: a continuously rotating sensor must have its deadband or rollover outside the range "
-                          "of normal operation."),
-           2, QStringLiteral("Label101"));
-    int y = dn.Y();
-    InputCalibration(p, y,
+    // The dancer input.
+    c = Column(Page(S::Dancer));
+    Note(c, DancerNote, QStringLiteral("Label12"));
+    Text(c, StepText(S::Dancer, QStringLiteral("%1.1) Verify Proper dancer feedback signal.")),
+         QStringLiteral("Label53"));
+    Text(c,
+         StepText(S::Dancer,
+                  QStringLiteral("%1.2) Hold the dancer at its minimum-feedback position and click \"0% Auto\".")),
+         QStringLiteral("Label1"));
+    Text(c,
+         StepText(S::Dancer,
+                  QStringLiteral("%1.3) Hold the dancer at its maximum-feedback position and click \"100% Auto\".")),
+         QStringLiteral("Label2"));
+    Text(c,
+         StepText(S::Dancer,
+                  QStringLiteral("%1.4) If the maximum position should make the winder speed up, swap bias "
+                                 "and gain.")),
+         QStringLiteral("Label10"));
+    Text(c,
+         QStringLiteral("Note: a continuously rotating sensor must have its deadband or rollover outside the range of "
+                        "normal operation."),
+         QStringLiteral("Label101"));
+    InputCalibration(*this, c,
                      {QStringLiteral("Frame1"), N("LabelPresentInput", 3), QStringLiteral("FrameMinInput(4)"),
-                      N("btnCal", 4), QStringLiteral("FrameMaxInput(5)"), N("btnCal", 5)});
-    Button(p, QStringLiteral("btnSwapBiasGain"), QStringLiteral("Swap Bias && Gain Settings"),
-           QRect(5200, 4350, 3000, 375));
+                      N("btnCal", 4), QStringLiteral("FrameMaxInput(5)"), N("btnCal", 5), 3, 4, 5});
+    QHBoxLayout *biasGain = Line(c, RowCells(*this, 6) + RowCells(*this, 7));
+    biasGain->addWidget(Button(QStringLiteral("btnSwapBiasGain"), QStringLiteral("Swap Bias && Gain Settings")));
 
-    // Tab 6: the line speed input.
-    p = Page(6);
-    Column ls(p, 240, 300, FullWidth - 240);
-    ls.Add(QStringLiteral("5.1) Engage Line drive and set reference to zero. Click 0% Auto."));
-    ls.Add(QStringLiteral("5.2) Run the line to maximum desired speed and click 100% Auto."));
-    y = ls.Y();
-    InputCalibration(p, y,
+    // The line speed input.
+    c = Column(Page(S::LineSpeed));
+    Text(c,
+         StepText(S::LineSpeed, QStringLiteral("%1.1) Engage Line drive and set reference to zero. Click 0% Auto.")));
+    Text(c, StepText(S::LineSpeed, QStringLiteral("%1.2) Run the line to maximum desired speed and click 100% Auto.")));
+    InputCalibration(*this, c,
                      {QStringLiteral("Frame2"), N("LabelPresentInput", 8), QStringLiteral("FrameMinInput(9)"),
-                      N("btnCal", 9), QStringLiteral("FrameMaxInput(10)"), N("btnCal", 10)});
-    y += 2000;
-    Text(p, QString(),
-         QStringLiteral("5.3) Measure the line surface speed using the hand tachometer and enter the speed:"),
-         QRect(240, y, 5600, 450));
-    box(p, 18, QRect(6000, y, 1100, 285));
-    Text(p, QString(), QStringLiteral("Ft/Min"), QRect(7160, y, 900, 285));
-    Text(p, QString(),
-         QStringLiteral("Note! Frequency input for Line Speed must be <= 42 KHz. If the input is greater, the "
-                        "encoder frequency must be reduced."),
-         QRect(240, y + 550, FullWidth - 240, 450));
+                      N("btnCal", 9), QStringLiteral("FrameMaxInput(10)"), N("btnCal", 10), 8, 9, 10});
+    Rows(*this, c).AddLine(nullptr, box(Calc::SurfaceSpeed), {Caption(QStringLiteral("Ft/Min"))},
+                           Paragraph(StepText(S::LineSpeed,
+                                              QStringLiteral("%1.3) Measure the line surface speed using "
+                                                             "the hand tachometer and enter the speed:"))));
+    Text(c,
+         QStringLiteral("Note! Frequency input for Line Speed must be <= 42 KHz. If the input is greater, the encoder "
+                        "frequency must be reduced."));
 
-    // Tab 7: the winders' speeds.
-    p = Page(7);
-    Column ws(p, 240, 300, FullWidth - 240);
-    ws.Add(QStringLiteral("6.1) On Turret 1:"));
-    ws.Add(QStringLiteral("6.1.1) Load an empty core onto the winder."));
-    ws.Add(QStringLiteral("6.1.2) Run Line to 100% speed (no material loaded)."));
-    ws.Add(QStringLiteral("6.1.3) Close the Roll 1 Run contact (Digital Input 3) to put winder 1 in speed-match mode."));
-    const int y614 = ws.Y();
-    ws.Add(QStringLiteral("6.1.4) Adjust the winder drive's maximum speed scaling until the core's surface speed, "
-                          "measured with the hand tachometer, is about                       ft/min (5% faster than "
-                          "the line). Or decrease the Analog Output 1 gain below 100% to trim the winder down; never "
-                          "set it above 100%."),
-           3);
-    box(p, 19, QRect(6150, y614, 1000, 225));
-    ws.Add(QStringLiteral("6.1.5) Open Roll 1 Run contact to stop Winder 1."));
-    ws.Add(QStringLiteral("6.2) Repeat process on Winder 2"));
-    y = ws.Y();
-    Frame(p, QStringLiteral("Frame6"), QStringLiteral("Roll 1 Speed Match"), QRect(120, y, 4600, 950));
-    Frame(p, QStringLiteral("Frame7"), QStringLiteral("Roll 2 Speed Match"), QRect(4775, y, 4600, 950));
+    // The winders' speeds.
+    c = Column(Page(S::WinderSpeeds));
+    Text(c, StepText(S::WinderSpeeds, QStringLiteral("%1.1) On Turret 1:")));
+    Text(c, StepText(S::WinderSpeeds, QStringLiteral("%1.1.1) Load an empty core onto the winder.")));
+    Text(c, StepText(S::WinderSpeeds, QStringLiteral("%1.1.2) Run Line to 100% speed (no material loaded).")));
+    Text(c,
+         StepText(S::WinderSpeeds,
+                  QStringLiteral("%1.1.3) Close the Roll 1 Run contact (Digital Input 3) to put "
+                                 "winder 1 in speed-match mode.")));
+    // The target speed follows its instruction on a line of its own, indented as the instruction's text.
+    const QString number = StepText(S::WinderSpeeds, QStringLiteral("%1.1.4) "));
+    Text(c,
+         number
+             + QStringLiteral("Adjust the winder drive's maximum speed scaling until the core's surface speed, "
+                              "measured with the hand tachometer, is about"));
+    const int indent = fontMetrics().horizontalAdvance(number);
+    Line(c, {box(Calc::TargetSpeed), Caption(QStringLiteral("ft/min (5% faster than the line)."))})
+        ->insertSpacing(0, indent);
+    Text(c,
+         QStringLiteral("Or decrease the Analog Output 1 gain below 100% to trim the winder down; never set it above "
+                        "100%."))
+        ->setContentsMargins(indent, 0, 0, 0);
+    Text(c, StepText(S::WinderSpeeds, QStringLiteral("%1.1.5) Open Roll 1 Run contact to stop Winder 1.")));
+    Text(c, StepText(S::WinderSpeeds, QStringLiteral("%1.2) Repeat process on Winder 2")));
+    {
+        auto *rolls = new QHBoxLayout;
+        c->addLayout(rolls);
+        RowList(*this, Column(Frame(rolls, QStringLiteral("Frame6"), QStringLiteral("Roll 1 Speed Match"))), {11, 26});
+        RowList(*this, Column(Frame(rolls, QStringLiteral("Frame7"), QStringLiteral("Roll 2 Speed Match"))), {12, 27});
+    }
 
-    // Tab 8: dancer adjustments.
-    p = Page(8);
-    Text(p, QStringLiteral("Label15"), DancerNote, QRect(240, 300, 4300, 675));
-    Column da(p, 240, 300, 4300);
-    da.Add(QStringLiteral("7.1) Material should now be loaded into the system onto Winder 1."), 2,
-           QStringLiteral("Label25"));
-    da.Add(QStringLiteral("7.2) Adjust the Dancer position setpoint to mid-range."), 2, QStringLiteral("Label26"));
-    da.Add(QStringLiteral("7.3) Close the Roll 1 Tension Enable contact (Digital Input 1)."), 2,
-           QStringLiteral("Label27"));
-    da.Add(QStringLiteral("7.4) Close the Roll 1 Run contact (Digital Input 3)."), 1, QStringLiteral("Label28"));
-    da.Add(Calc::Instruction75(false), 3, QStringLiteral("Label29"));
-    da.Add(QStringLiteral("7.6) Start the line, raise its speed slowly and adjust proportional gain and integral "
-                          "time until the dancer is stable."),
-           3, QStringLiteral("Label54"));
-    da.Add(QStringLiteral("7.7) Watch the diameter and the integral saturation status as the roll builds: saturation "
-                          "points to too little PID trim or a miscalibrated diameter calculator (material thickness, "
-                          "length per revolution)."),
-           4, QStringLiteral("Label69"));
-    Frame(p, QStringLiteral("Frame14"), QString(), QRect(4600, 250, 4800, 1300));
-    Frame(p, QStringLiteral("Frame18"), QString(), QRect(4600, 1570, 4800, 620));
-    Frame(p, QStringLiteral("Frame20"), QString(), QRect(4600, 2210, 4800, 950));
-    Frame(p, QStringLiteral("Frame19"), QString(), QRect(4600, 3180, 4800, 1300));
+    Columns da = TwoColumns(Page(S::DancerAdjustments));
+    Note(da.left, DancerNote, QStringLiteral("Label15"));
+    Text(da.left,
+         StepText(S::DancerAdjustments,
+                  QStringLiteral("%1.1) Material should now be loaded into the system onto Winder 1.")),
+         QStringLiteral("Label25"));
+    Text(da.left,
+         StepText(S::DancerAdjustments,
+                  QStringLiteral("%1.2) Adjust the Dancer position setpoint to "
+                                 "mid-range.")),
+         QStringLiteral("Label26"));
+    Text(da.left,
+         StepText(S::DancerAdjustments,
+                  QStringLiteral("%1.3) Close the Roll 1 Tension Enable contact (Digital Input 1).")),
+         QStringLiteral("Label27"));
+    Text(da.left,
+         StepText(S::DancerAdjustments, QStringLiteral("%1.4) Close the Roll 1 Run contact (Digital Input 3).")),
+         QStringLiteral("Label28"));
+    Text(da.left, Calc::DancerLoadingInstruction(false), QStringLiteral("Label29"));
+    Text(da.left,
+         StepText(S::DancerAdjustments,
+                  QStringLiteral("%1.6) Start the line, raise its speed slowly and adjust "
+                                 "proportional gain and integral time until the dancer "
+                                 "is stable.")),
+         QStringLiteral("Label54"));
+    Text(da.left,
+         StepText(S::DancerAdjustments,
+                  QStringLiteral("%1.7) Watch the diameter and the integral saturation status as the roll "
+                                 "builds: saturation points to too little PID trim or a miscalibrated diameter "
+                                 "calculator (material thickness, length per revolution).")),
+         QStringLiteral("Label69"));
+    {
+        const QList<int> rows = {13, 14, 15, 32, 33, 34, 20, 21, 22};
+        Rows setpoint(*this, Frame(da.right, QStringLiteral("Frame14")), rows);
+        for (int row : {13, 14, 15})
+            setpoint.Add(row);
+        Rows(*this, Frame(da.right, QStringLiteral("Frame18")), rows).Add(32);
+        Rows pid(*this, Frame(da.right, QStringLiteral("Frame20")), rows);
+        pid.Add(33);
+        pid.Add(34);
+        Rows diameter(*this, Frame(da.right, QStringLiteral("Frame19")), rows);
+        for (int row : {20, 21, 22})
+            diameter.Add(row);
+    }
 
-    // Tab 9: loadcell adjustments.
-    p = Page(9);
-    Text(p, QStringLiteral("Label16"), LoadcellNote, QRect(240, 300, 4300, 675));
-    Column la(p, 240, 300, 4300);
-    la.Add(QStringLiteral("8.1) Material should now be loaded into the system onto Winder 1."), 2,
-           QStringLiteral("Label37"));
-    la.Add(QStringLiteral("8.2) Close the Roll 1 Tension Enable contact (Digital Input 1)."), 2,
-           QStringLiteral("Label19"));
-    la.Add(QStringLiteral("8.3) Close the Roll 1 Run contact (Digital Input 3)."), 1, QStringLiteral("Label24"));
-    la.Add(QStringLiteral("8.4) Adjust the Tension Setpoint until the desired level of tension is reached."), 2,
-           QStringLiteral("Label23"));
-    la.Add(QStringLiteral("8.5) Start the line drive and slowly increase the line speed."), 2,
-           QStringLiteral("Label22"));
-    la.Add(QStringLiteral("8.6) Adjust proportional gain and integral time for stable tension while watching the "
-                          "loadcell feedback."),
-           3, QStringLiteral("Label31"));
-    la.Add(QStringLiteral("8.7) Watch the diameter and the integral saturation status as in 7.7."), 2,
-           QStringLiteral("Label20"));
-    Frame(p, QStringLiteral("Frame21"), QString(), QRect(4600, 250, 4800, 950));
-    Frame(p, QStringLiteral("Frame12"), QString(), QRect(4600, 1220, 4800, 620));
-    Frame(p, QStringLiteral("Frame23"), QString(), QRect(4600, 1860, 4800, 950));
-    Frame(p, QStringLiteral("Frame24"), QString(), QRect(4600, 2830, 4800, 1300));
+    Columns la = TwoColumns(Page(S::LoadcellAdjustments));
+    Note(la.left, LoadcellNote, QStringLiteral("Label16"));
+    Text(la.left,
+         StepText(S::LoadcellAdjustments,
+                  QStringLiteral("%1.1) Material should now be loaded into the system onto Winder 1.")),
+         QStringLiteral("Label37"));
+    Text(la.left,
+         StepText(S::LoadcellAdjustments,
+                  QStringLiteral("%1.2) Close the Roll 1 Tension Enable contact (Digital Input 1).")),
+         QStringLiteral("Label19"));
+    Text(la.left,
+         StepText(S::LoadcellAdjustments, QStringLiteral("%1.3) Close the Roll 1 Run contact (Digital Input 3).")),
+         QStringLiteral("Label24"));
+    Text(la.left,
+         StepText(S::LoadcellAdjustments,
+                  QStringLiteral("%1.4) Adjust the Tension Setpoint until the desired "
+                                 "level of tension is reached.")),
+         QStringLiteral("Label23"));
+    Text(la.left,
+         StepText(S::LoadcellAdjustments,
+                  QStringLiteral("%1.5) Start the line drive and slowly increase the line speed.")),
+         QStringLiteral("Label22"));
+    Text(la.left,
+         StepText(S::LoadcellAdjustments,
+                  QStringLiteral("%1.6) Adjust proportional gain and integral time for "
+                                 "stable tension while watching the loadcell "
+                                 "feedback.")),
+         QStringLiteral("Label31"));
+    Text(la.left,
+         StepText(S::LoadcellAdjustments,
+                  QStringLiteral("%1.7) Watch the diameter and the integral saturation "
+                                 "status as in %2.7."))
+             .arg(StepNumber(S::DancerAdjustments)),
+         QStringLiteral("Label20"));
+    {
+        const QList<int> rows = {36, 37, 23, 38, 39, 41, 42, 43};
+        Rows enable(*this, Frame(la.right, QStringLiteral("Frame21")), rows);
+        enable.Add(36);
+        enable.Add(37);
+        Rows(*this, Frame(la.right, QStringLiteral("Frame12")), rows).Add(23);
+        Rows pid(*this, Frame(la.right, QStringLiteral("Frame23")), rows);
+        pid.Add(38);
+        pid.Add(39);
+        Rows diameter(*this, Frame(la.right, QStringLiteral("Frame24")), rows);
+        for (int row : {41, 42, 43})
+            diameter.Add(row);
+    }
 
-    // Tab 10: taper tension.
-    Column tt(Page(10), 240, 300, FullWidth - 240);
-    tt.Add(QStringLiteral("9.1) The best rolls have the highest tension at the core and mid-diameter, tapering off "
-                          "beyond."),
-           2);
-    tt.Add(QStringLiteral("9.2) Wind far enough to see the diameter at which constant-tension problems (wrinkled "
-                          "inner layers, telescoping) begin."),
-           2);
-    tt.Add(QStringLiteral("9.3) Set the taper diameter below that level: a problem seen at a diameter began "
-                          "earlier."),
-           2);
-    tt.Add(QStringLiteral("9.4) On a new roll adjust the taper percentage beyond the taper diameter; a higher "
-                          "percentage gives more taper and less actual tension."),
-           2);
+    c = Column(Page(S::TaperTension));
+    Text(c,
+         StepText(S::TaperTension,
+                  QStringLiteral("%1.1) The best rolls have the highest tension at the core and "
+                                 "mid-diameter, tapering off beyond.")));
+    Text(c,
+         StepText(S::TaperTension,
+                  QStringLiteral("%1.2) Wind far enough to see the diameter at which constant-tension "
+                                 "problems (wrinkled inner layers, telescoping) begin.")));
+    Text(c,
+         StepText(S::TaperTension,
+                  QStringLiteral("%1.3) Set the taper diameter below that level: a problem seen at a "
+                                 "diameter began earlier.")));
+    Text(c,
+         StepText(S::TaperTension,
+                  QStringLiteral("%1.4) On a new roll adjust the taper percentage beyond the taper "
+                                 "diameter; a higher percentage gives more taper and less actual "
+                                 "tension.")));
+    RowList(*this, c, {24, 25});
 }
 
 void FormCalibrateTurretWind::LastOpeningStep()
@@ -370,6 +409,8 @@ void FormCalibrateTurretWind::LastOpeningStep()
     for (int k = 0; k <= 6; ++k)
         if (QWidget *w = Control(N("LabelCalcSuffix", k)))
             w->setEnabled(false);
+    if (QWidget *hint = Control(QStringLiteral("LabelEfficiencyHint")))
+        hint->setEnabled(false);
 }
 
 bool FormCalibrateTurretWind::ValidateStep(int tab)
@@ -419,7 +460,7 @@ void FormCalibrateTurretWind::LoadingSignalRule()
     });
     SetShown(*this, {N("labCal", 32), N("txtCal", 32), QStringLiteral("Frame18")}, loading);
     if (auto *label = ControlAs<QLabel>(QStringLiteral("Label29")))
-        label->setText(Calc::Instruction75(loading));
+        label->setText(Calc::DancerLoadingInstruction(loading));
 }
 
 bool FormCalibrateTurretWind::eventFilter(QObject *watched, QEvent *event)

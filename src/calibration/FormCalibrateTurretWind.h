@@ -21,8 +21,8 @@ public:
     static Assistant::AssistantDesign TurretDesign();
 
     bool LoadcellUsed() const { return m_loadcellUsed; }
-    // The surface speed taken at the last Next from tab 6; kept for the
-    // program's run, not saved.
+    // The surface speed taken at the last Next from the line speed step;
+    // kept for the program's run, not saved.
     static double LineSurfaceSpeed();
 
 protected:

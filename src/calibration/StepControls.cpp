@@ -1,140 +1,417 @@
 #include "StepControls.h"
 
+#include "AssistantSteps.h"
+#include "BlockControls.h"
 #include "BlockWindow.h"
 #include "CalibrationAssistant.h"
 #include "CalibrationTabStrip.h"
 #include "ClassQXPID.h"
+#include "HoldButton.h"
+#include "RegisterMap.h"
 #include "TextBoxFunctions.h"
 
+#include <QGridLayout>
 #include <QGroupBox>
+#include <QHBoxLayout>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QVBoxLayout>
 
 namespace StepControls {
 
-QLabel *Text(QWidget *parent, const QString &name, const QString &text, const QRect &twips)
+namespace {
+
+// The columns of a grid of rows.
+enum RowColumn { Lead, RowCaption, Value, VoltsCaption, Volts, Up, Down, Gap, Extra, ColumnCount };
+
+// A row's value box holds a value with its unit ("1000.00 in-lbs").
+constexpr int ValueDigits = 12;
+constexpr int VoltsDigits = 6;
+// A row's caption once tagged: "(n) " in front, n below 1000.
+const QString TagRoom = QStringLiteral("(000) ");
+
+int DigitsWidth(const QWidget *w, int digits)
 {
-    auto *label = new QLabel(text, parent);
+    const QFontMetrics fm = w->fontMetrics();
+    return digits * fm.horizontalAdvance(QLatin1Char('0')) + fm.height() / 2 + 8;
+}
+
+int TextWidth(const QWidget *w, const QString &text)
+{
+    return w->fontMetrics().horizontalAdvance(text);
+}
+
+void SetWidth(QWidget *w, int digits)
+{
+    if (w)
+        w->setFixedWidth(DigitsWidth(w, digits));
+}
+
+// Margins and spacing by the font, a little closer than the style's.
+template <class L>
+L *Tight(L *layout, const QWidget *w)
+{
+    const int h = w->fontMetrics().height();
+    layout->setContentsMargins(h / 2, h / 3, h / 2, h / 3);
+    layout->setSpacing(h / 3);
+    return layout;
+}
+
+} // namespace
+
+QString StepText(int tab, const QString &text)
+{
+    return text.arg(Assistant::StepNumber(tab));
+}
+
+QVBoxLayout *Column(QWidget *w)
+{
+    if (auto *column = qobject_cast<QVBoxLayout *>(w->layout()))
+        return column;
+    return Tight(new QVBoxLayout(w), w);
+}
+
+Columns TwoColumns(QWidget *w)
+{
+    QVBoxLayout *column = Column(w);
+    auto *sides = new QHBoxLayout;
+    sides->setSpacing(2 * column->spacing());
+    column->addLayout(sides);
+    auto *left = new QVBoxLayout;
+    auto *right = new QVBoxLayout;
+    left->setSpacing(column->spacing());
+    right->setSpacing(column->spacing());
+    sides->addLayout(left, 1);
+    sides->addLayout(right, 0);
+    left->setAlignment(Qt::AlignTop);
+    right->setAlignment(Qt::AlignTop);
+    return {left, right};
+}
+
+QLabel *Note(QBoxLayout *column, const QString &text, const QString &name)
+{
+    QLabel *note = Text(column, text, name);
+    note->hide();
+    return note;
+}
+
+QLabel *Paragraph(const QString &text, const QString &name)
+{
+    auto *label = new QLabel(text);
     label->setObjectName(name);
     label->setWordWrap(true);
-    label->setAlignment(Qt::AlignLeft | Qt::AlignTop);
-    label->setGeometry(Twips::Px(twips));
+    label->setAlignment(Qt::AlignLeft | Qt::AlignVCenter);
     return label;
 }
 
-QGroupBox *Frame(QWidget *parent, const QString &name, const QString &caption, const QRect &twips)
+QLabel *Text(QBoxLayout *column, const QString &text, const QString &name)
 {
-    auto *frame = new QGroupBox(caption, parent);
-    frame->setObjectName(name);
-    frame->setGeometry(Twips::Px(twips));
-    return frame;
+    QLabel *label = Paragraph(text, name);
+    label->setAlignment(Qt::AlignLeft | Qt::AlignTop);
+    column->addWidget(label);
+    return label;
 }
 
-QLineEdit *Entry(QWidget *parent, const QString &name, const QRect &twips, bool readOnly)
+QLabel *Caption(const QString &text, const QString &name)
 {
-    auto *box = new QLineEdit(parent);
+    auto *label = new QLabel(text);
+    label->setObjectName(name);
+    return label;
+}
+
+QLineEdit *Entry(const QString &name, bool readOnly, int digits)
+{
+    auto *box = new QLineEdit;
     box->setObjectName(name);
     box->setReadOnly(readOnly);
-    box->setGeometry(Twips::Px(twips));
+    SetWidth(box, digits);
     return box;
 }
 
-QPushButton *Button(QWidget *parent, const QString &name, const QString &caption, const QRect &twips)
+QPushButton *Button(const QString &name, const QString &caption)
 {
-    auto *button = new QPushButton(caption, parent);
+    auto *button = new QPushButton(caption);
     button->setObjectName(name);
-    button->setGeometry(Twips::Px(twips));
+    // Some room beside the caption: the style's least is a tight fit.
+    button->setMinimumWidth(button->sizeHint().width() + button->fontMetrics().height());
     return button;
 }
 
-namespace {
-constexpr int LineHeight = 225;
-constexpr int Gap = 45;
+QLabel *EfficiencyHint(QLineEdit *box)
+{
+    box->setToolTip(QStringLiteral("The gearing efficiency as a fraction of 1: 0.95 for 95%."));
+    return Caption(QStringLiteral("(a fraction, e.g. 0.95)"), QStringLiteral("LabelEfficiencyHint"));
 }
 
-QLabel *Column::Add(const QString &text, int lines, const QString &name)
+QGroupBox *Frame(QBoxLayout *column, const QString &name, const QString &caption)
 {
-    QLabel *label = Text(m_parent, name, text, QRect(m_left, m_y, m_width, lines * LineHeight));
-    m_y += lines * LineHeight + Gap;
-    return label;
+    auto *frame = new QGroupBox(caption);
+    frame->setObjectName(name);
+    column->addWidget(frame);
+    return frame;
 }
 
-void LoadcellStep(QWidget *p, int step, const LoadcellBoxes &names)
+QHBoxLayout *Line(QBoxLayout *column, const QList<QWidget *> &widgets)
 {
-    const QString n = QString::number(step);
-    Text(p, QStringLiteral("Label71"),
-         QStringLiteral("NOTE: Skip this step! It appears that a loadcell is not being used in this application. "),
-         QRect(240, 1500, 9015, 450));
-    Column c(p, 240, 300, 9015);
-    c.Add(n + QStringLiteral(".1) Remove any loading on the loadcell sensors."), 1, QStringLiteral("Label56"));
-    c.Add(n + QStringLiteral(".2) If a loadcell amplifier card is used, adjust it to its minimum unipolar output, "
-                             "typically 0.0 VDC."),
-          1, QStringLiteral("Label55"));
-    c.Add(n + QStringLiteral(".3) Click the 0% Calibration Button."), 1, QStringLiteral("Label34"));
-    c.Add(n + QStringLiteral(".4) Apply a known calibrating force* (hung weights) and enter it. With the full load "
-                             "force (") + names.fullLoadSource
-              + QStringLiteral(") it gives the maximum status value and input voltage, the signal being calibrated "
-                               "to 90% of the input range."),
-          3, QStringLiteral("Label57"));
-    c.Add(n + QStringLiteral(".5) The amplifier output must not exceed the maximum status value and input voltage."),
-          1, QStringLiteral("Label58"));
-    c.Add(n + QStringLiteral(".6) When the input is so adjusted, click \"100% Calibration\"."), 1,
-          QStringLiteral("Label68"));
-    const int top = c.Y();
-    // The rows' frames span the page, so the volts boxes and the 0% button sit beside their rows;
-    // the force boxes follow below in two columns.
-    QGroupBox *present = Frame(p, QStringLiteral("Frame5"), QString(), QRect(120, top, FullWidth, 620));
-    present->setTitle(QString());
-    QGroupBox *zero = Frame(p, QStringLiteral("FrameMinInput(1)"), QString(), QRect(120, top + 650, FullWidth, 620));
-    Button(zero, names.zeroButton, QStringLiteral("0% Calibration"), QRect(6600, 200, 1800, 375));
-    QGroupBox *max = Frame(p, QStringLiteral("FrameMaxInput(1)"), QString(), QRect(120, top + 1300, FullWidth, 950));
-    Text(max, QStringLiteral("Label64"), QStringLiteral("100% Calibration Setting Based on Present Input:"),
-         QRect(240, 620, 4700, 285));
-    Entry(max, names.setting, QRect(5000, 620, 1000, 285), true);
-    Button(max, QStringLiteral("btn100LoadcellCal"), QStringLiteral("100% Calibration"), QRect(6600, 250, 1800, 375));
-    QGroupBox *forces = Frame(p, QStringLiteral("Frame4"), QString(), QRect(120, top + 2300, FullWidth, 700));
+    auto *line = new QHBoxLayout;
+    for (QWidget *w : widgets)
+        line->addWidget(w);
+    line->addStretch(1);
+    column->addLayout(line);
+    return line;
+}
+
+// ---------------------------------------------------------------- grids
+
+Grid::Grid(QBoxLayout *column)
+    : m_grid(new QGridLayout)
+{
+    m_grid->setSpacing(column->spacing());
+    column->addLayout(m_grid);
+}
+
+Grid::Grid(QWidget *frame)
+    : m_grid(Tight(new QGridLayout(frame), frame))
+{
+}
+
+int Grid::Add(const QList<QWidget *> &cells)
+{
+    const int line = m_grid->rowCount() == 1 && m_grid->count() == 0 ? 0 : m_grid->rowCount();
+    for (int c = 0; c < cells.size(); ++c)
+        if (cells[c])
+            m_grid->addWidget(cells[c], line, c);
+    return line;
+}
+
+void Grid::Put(int line, int column, QWidget *cell, int span)
+{
+    m_grid->addWidget(cell, line, column, 1, span);
+}
+
+void Grid::LineUp(const QList<const Grid *> &grids)
+{
+    int width = 0;
+    for (const Grid *g : grids)
+        for (int line = 0; line < g->m_grid->rowCount(); ++line)
+            if (const QLayoutItem *item = g->m_grid->itemAtPosition(line, 0))
+                width = std::max(width, item->sizeHint().width());
+    for (const Grid *g : grids)
+        g->m_grid->setColumnMinimumWidth(0, width);
+}
+
+Rows::Rows(const CalibrationAssistant &window, QWidget *frame, const QList<int> &align)
+    : m_window(window)
+    , m_grid(Tight(new QGridLayout(frame), frame))
+{
+    Init(align);
+}
+
+Rows::Rows(const CalibrationAssistant &window, QBoxLayout *column, const QList<int> &align)
+    : m_window(window)
+    , m_grid(new QGridLayout)
+{
+    m_grid->setSpacing(column->spacing());
+    column->addLayout(m_grid);
+    Init(align);
+}
+
+void Rows::Init(const QList<int> &align)
+{
+    m_grid->setColumnStretch(Gap, 1);
+    // The captions and volts captions of the aligned rows, tagged, set their columns' widths.
+    int caption = 0;
+    int volts = 0;
+    for (int row : align) {
+        if (const QLabel *label = m_window.RowLabel(row))
+            caption = std::max(caption, TextWidth(label, TagRoom + label->text()));
+        if (const QLabel *label = m_window.VoltsLabel(row))
+            volts = std::max(volts, TextWidth(label, label->text()));
+    }
+    m_grid->setColumnMinimumWidth(RowCaption, caption);
+    m_grid->setColumnMinimumWidth(VoltsCaption, volts);
+}
+
+void Rows::AddLead(int line, QWidget *lead)
+{
+    if (!lead)
+        return;
+    m_grid->addWidget(lead, line, Lead);
+    // Instructions take the width the rows leave; a caption only its own.
+    const auto *label = qobject_cast<QLabel *>(lead);
+    if (label && label->wordWrap()) {
+        m_grid->setColumnStretch(Lead, 1);
+        m_grid->setColumnStretch(Gap, 0);
+    }
+}
+
+void Rows::Add(int row, QWidget *extra, QWidget *lead)
+{
+    const int line = m_lines++;
+    AddLead(line, lead);
+    if (QLabel *label = m_window.RowLabel(row)) {
+        label->setMinimumWidth(TextWidth(label, TagRoom + label->text()));
+        m_grid->addWidget(label, line, RowCaption);
+    }
+    if (QLineEdit *box = m_window.RowBox(row)) {
+        SetWidth(box, ValueDigits);
+        m_grid->addWidget(box, line, Value);
+    }
+    if (QLabel *label = m_window.VoltsLabel(row))
+        m_grid->addWidget(label, line, VoltsCaption);
+    if (QLineEdit *box = m_window.VoltsBox(row)) {
+        SetWidth(box, VoltsDigits);
+        m_grid->addWidget(box, line, Volts);
+    }
+    for (QPushButton *b :
+         {static_cast<QPushButton *>(m_window.UpButton(row)), static_cast<QPushButton *>(m_window.DownButton(row))}) {
+        if (!b)
+            continue;
+        const QFontMetrics fm = b->fontMetrics();
+        b->setFixedSize(fm.horizontalAdvance(b->text()) + fm.height(), m_window.RowBox(row)->sizeHint().height());
+        m_grid->addWidget(b, line, b == m_window.UpButton(row) ? Up : Down);
+    }
+    if (extra)
+        m_grid->addWidget(extra, line, Extra);
+}
+
+void Rows::AddLine(QWidget *caption, QWidget *box, const QList<QWidget *> &after, QWidget *lead)
+{
+    const int line = m_lines++;
+    AddLead(line, lead);
+    if (auto *label = qobject_cast<QLabel *>(caption))
+        label->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
+    if (caption)
+        m_grid->addWidget(caption, line, RowCaption);
+    // The box stands where the rows' value boxes stand, as wide; what follows it comes right after.
+    if (auto *entry = qobject_cast<QLineEdit *>(box))
+        SetWidth(entry, ValueDigits);
+    auto *rest = new QHBoxLayout;
+    if (box)
+        rest->addWidget(box);
+    for (QWidget *w : after)
+        rest->addWidget(w);
+    rest->addStretch(1);
+    m_grid->addLayout(rest, line, Value, 1, Gap - Value);
+}
+
+void Rows::AddWide(QWidget *cell)
+{
+    m_grid->addWidget(cell, m_lines++, RowCaption, 1, ColumnCount - RowCaption);
+}
+
+QList<QWidget *> RowCells(const CalibrationAssistant &window, int row)
+{
+    QLineEdit *box = window.RowBox(row);
+    SetWidth(box, ValueDigits);
+    return {window.RowLabel(row), box};
+}
+
+void RowList(const CalibrationAssistant &window, QBoxLayout *column, const QList<int> &rows)
+{
+    Rows r(window, column, rows);
+    for (int row : rows)
+        r.Add(row);
+}
+
+// ---------------------------------------------------------------- shared steps
+
+void LoadcellStep(CalibrationAssistant &w, int tab, const LoadcellBoxes &names)
+{
+    const Assistant::Loadcell &lc = *w.Design().loadcell;
+    const QString n = QString::number(Assistant::StepNumber(tab));
+    QVBoxLayout *c = Column(w.Page(tab));
+    Note(c, QStringLiteral("NOTE: Skip this step! It appears that a loadcell is not being used in this application. "),
+         QStringLiteral("Label71"));
+    Text(c, n + QStringLiteral(".1) Remove any loading on the loadcell sensors."), QStringLiteral("Label56"));
+    Text(c,
+         n
+             + QStringLiteral(".2) If a loadcell amplifier card is used, adjust it to its minimum unipolar output, "
+                              "typically 0.0 VDC."),
+         QStringLiteral("Label55"));
+    Text(c, n + QStringLiteral(".3) Click the 0% Calibration Button."), QStringLiteral("Label34"));
+    Text(c,
+         n
+             + QStringLiteral(".4) Apply a known calibrating force* (hung weights) and enter it. With the full load "
+                              "force (")
+             + names.fullLoadSource
+             + QStringLiteral(") it gives the maximum status value and input voltage, the signal being calibrated "
+                              "to 90% of the input range."),
+         QStringLiteral("Label57"));
+    Text(c, n + QStringLiteral(".5) The amplifier output must not exceed the maximum status value and input voltage."),
+         QStringLiteral("Label58"));
+    Text(c, n + QStringLiteral(".6) When the input is so adjusted, click \"100% Calibration\"."),
+         QStringLiteral("Label68"));
+
+    // The rows' frames span the page; their columns line up from frame to frame.
+    const QList<int> rows = {lc.statusRow, lc.zeroRow, lc.fullRow};
+    Rows(w, Frame(c, QStringLiteral("Frame5")), rows).Add(lc.statusRow);
+    Rows(w, Frame(c, QStringLiteral("FrameMinInput(1)")), rows)
+        .Add(lc.zeroRow, Button(names.zeroButton, QStringLiteral("0% Calibration")));
+    Rows full(w, Frame(c, QStringLiteral("FrameMaxInput(1)")), rows);
+    full.Add(lc.fullRow, Button(QStringLiteral("btn100LoadcellCal"), QStringLiteral("100% Calibration")));
+    auto *setting =
+        Caption(QStringLiteral("100% Calibration Setting Based on Present Input:"), QStringLiteral("Label64"));
+    auto *settingLine = new QWidget;
+    auto *settingLayout = new QHBoxLayout(settingLine);
+    settingLayout->setContentsMargins(0, 0, 0, 0);
+    settingLayout->addStretch(1);
+    settingLayout->addWidget(setting);
+    settingLayout->addWidget(Entry(names.setting, true, VoltsDigits));
+    full.AddWide(settingLine);
+
+    Grid forces(Frame(c, QStringLiteral("Frame4")));
     const QString labels[4] = {QStringLiteral("Full Load Force:"), QStringLiteral("Calibrating Force:"),
                                QStringLiteral("Max Status Value:"), QStringLiteral("Maximum Input Voltage:")};
     const QString boxes[4] = {names.fullLoad, names.force, names.maxStatus, names.voltage};
     for (int k = 0; k < 4; ++k) {
-        const int x = k < 2 ? 120 : 4800;
-        const int y = 120 + (k % 2) * 285;
-        Text(forces, QString(), labels[k], QRect(x, y, 2400, 255));
-        Entry(forces, boxes[k], QRect(x + 2500, y, 1000, 255), k != 1); // only the calibrating force is typed
+        // Only the calibrating force is typed.
+        forces.Put(k % 2, k < 2 ? 0 : 3, Caption(labels[k]));
+        forces.Put(k % 2, k < 2 ? 1 : 4, Entry(boxes[k], k != 1));
     }
-    Text(p, QStringLiteral("Label18"), QStringLiteral("*Calibrating force: hung weights, not above the full load force."),
-         QRect(240, top + 3050, 5700, 225));
-    Text(p, QStringLiteral("Label32"), QStringLiteral("**Red indicates values are too high."),
-         QRect(6000, top + 3050, 3450, 225));
+    forces.Layout()->setColumnStretch(2, 1);
+    forces.Layout()->setColumnStretch(5, 1);
+    forces.Layout()->setColumnMinimumWidth(2, 2 * forces.Layout()->horizontalSpacing());
+
+    QHBoxLayout *notes = Line(c,
+                              {Caption(QStringLiteral("*Calibrating force: hung weights, not above the full "
+                                                      "load force."),
+                                       QStringLiteral("Label18"))});
+    notes->addWidget(Caption(QStringLiteral("**Red indicates values are too high."), QStringLiteral("Label32")));
 }
 
-void InputCalibration(QWidget *parent, int y, const InputFrames &f)
+void InputCalibration(CalibrationAssistant &w, QBoxLayout *column, const InputFrames &f)
 {
-    QGroupBox *present = Frame(parent, f.present, QString(), QRect(120, y, FullWidth, 620));
-    if (!f.presentLabel.isEmpty())
-        Text(present, f.presentLabel, QStringLiteral("Present Input:"), QRect(120, 0, 2400, 225));
-    QGroupBox *minimum = Frame(parent, f.minimum, QStringLiteral("Input 0% (Minimum) Signal"),
-                               QRect(120, y + 650, FullWidth, 620));
-    if (!f.minimumButton.isEmpty())
-        Button(minimum, f.minimumButton, QStringLiteral("0% Auto"), QRect(6600, 200, 1500, 375));
-    QGroupBox *maximum = Frame(parent, f.maximum, f.maximumTitle, QRect(120, y + 1300, FullWidth, 620));
-    if (!f.maximumButton.isEmpty())
-        Button(maximum, f.maximumButton, f.maximumCaption, QRect(6600, 200, 1500, 375));
+    const QList<int> rows = {f.presentRow, f.minimumRow, f.maximumRow};
+    QLabel *present = f.presentLabel.isEmpty() ? nullptr : Caption(QStringLiteral("Present Input:"), f.presentLabel);
+    Rows presentRows(w, Frame(column, f.present), rows);
+    presentRows.Add(f.presentRow, nullptr, present);
+    Rows minimum(w, Frame(column, f.minimum, QStringLiteral("Input 0% (Minimum) Signal")), rows);
+    minimum.Add(f.minimumRow, f.minimumButton.isEmpty() ? nullptr : Button(f.minimumButton, QStringLiteral("0% Auto")));
+    Rows maximum(w, Frame(column, f.maximum, f.maximumTitle), rows);
+    maximum.Add(f.maximumRow, f.maximumButton.isEmpty() ? nullptr : Button(f.maximumButton, f.maximumCaption));
+    // The present input's caption stands before its row; the other rows keep its room (and the
+    // spacing after it, which a grid leaves out after an empty column) free to line up.
+    if (present)
+        for (const Rows *r : {&minimum, &maximum})
+            r->Layout()->setColumnMinimumWidth(0, present->sizeHint().width() + r->Layout()->horizontalSpacing());
 }
 
 namespace {
 constexpr int MethodCount = 5;
-constexpr int DiameterSelect = 192;
 constexpr int OffScreen = -20000;
 } // namespace
 
-QVector<QGroupBox *> DiameterFrames(QWidget *page, const QStringList &captions)
+QVector<QGroupBox *> DiameterFrames(QWidget *page, int tab, const QStringList &methods)
 {
     QVector<QGroupBox *> frames;
     for (int i = 0; i < MethodCount; ++i) {
-        QGroupBox *f = Frame(page, QStringLiteral("fraDiaCalMethod(%1)").arg(i), captions.value(i),
-                             QRect(0, 0, 9495, 4935));
+        auto *f = new QGroupBox(QStringLiteral("Step %1: Diameter Calibration Method: ").arg(Assistant::StepNumber(tab))
+                                    + methods.value(i),
+                                page);
+        f->setObjectName(QStringLiteral("fraDiaCalMethod(%1)").arg(i));
+        Column(f);
         f->move(Twips::Px(OffScreen), 0);
         f->setEnabled(false);
         frames << f;
@@ -142,21 +419,22 @@ QVector<QGroupBox *> DiameterFrames(QWidget *page, const QStringList &captions)
     return frames;
 }
 
-void DiameterMethodTexts(const QVector<QGroupBox *> &method, int step)
+void DiameterMethodTexts(CalibrationAssistant &w, const QVector<QGroupBox *> &method, int tab,
+                         const QList<int> &letoffRevolutionRows, const QList<int> &lineRevolutionRows)
 {
-    Text(method[0], QString(),
-         QStringLiteral("The Diameter Select parameter is set to NONE. Please review your settings before "
-                        "proceeding."),
-         QRect(240, 600, 9000, 450));
+    Text(Column(method[0]),
+         QStringLiteral("The Diameter Select parameter is set to NONE. Please review your settings "
+                        "before proceeding."));
+    const QString texts[3] = {QStringLiteral("%1.1) Enter the Material thickness in inches:"),
+                              QStringLiteral("%1.2) Enter the encoder resolution in pulses per revolution."),
+                              QStringLiteral("%1.3) Enter the length per revolution in inches:")};
+    const QList<int> rows[2] = {letoffRevolutionRows, lineRevolutionRows};
     for (int m : {2, 3}) {
-        Text(method[m], QString(), QStringLiteral("%1.1) Enter the Material thickness in inches:").arg(step),
-             QRect(240, 400, 4000, 285));
-        Text(method[m], QString(),
-             QStringLiteral("%1.2) Enter the encoder resolution in pulses per revolution.").arg(step),
-             QRect(240, 850, 4000, 285));
+        const QList<int> &list = rows[m - 2];
+        Rows grid(w, Column(method[m]), list);
+        for (int k = 0; k < list.size(); ++k)
+            grid.Add(list[k], nullptr, Caption(StepText(tab, texts[k])));
     }
-    Text(method[3], QString(), QStringLiteral("%1.3) Enter the length per revolution in inches:").arg(step),
-         QRect(240, 1300, 4000, 285));
 }
 
 int DiameterFrameOf(qint32 value) { return value >= 0 && value < MethodCount ? int(value) : -1; }
@@ -168,14 +446,16 @@ int ShowDiameterMethod(CalibrationAssistant &window)
     qint32 value = -1;
     CalibrationAssistant::Quietly([&] {
         if (const ClassQXPID *device = window.Device())
-            value = device->ParamValue(DiameterSelect);
+            value = device->ParamValue(DIAMETER_SELECT_PARAM);
     });
     const int shown = DiameterFrameOf(value);
     for (int i = 0; i < MethodCount; ++i) {
         QWidget *frame = window.Control(QStringLiteral("fraDiaCalMethod(%1)").arg(i));
         if (!frame)
             continue;
-        frame->move(i == shown ? QPoint(0, 0) : QPoint(Twips::Px(OffScreen), 0));
+        // Within the page, below its caption.
+        const QRect within = frame->parentWidget()->contentsRect();
+        frame->setGeometry(within.translated(i == shown ? 0 : Twips::Px(OffScreen), 0));
         frame->setEnabled(i == shown);
         if (i == shown)
             frame->raise();

@@ -1,82 +1,150 @@
 #pragma once
-// Building blocks of an assistant's step content: texts, frames, entry boxes
-// and buttons placed in twips, showing and hiding controls by name, the skip
-// mark on a tab, and the focus a step check asks for.
+// Building blocks of an assistant's step content, laid out by Qt layouts so
+// that every text takes the room its font needs (the window then grows to its
+// tallest step): columns of word-wrapped texts, lines of captions and boxes,
+// frames, live rows in aligned columns, the loadcell and input calibration
+// frames, the diameter-method frames; showing and hiding controls by name,
+// the skip mark on a tab, and the focus a step check asks for.
 
-#include <QRect>
+#include <QList>
 #include <QString>
 #include <QStringList>
 #include <QVector>
 #include <QtGlobal>
 
 class CalibrationAssistant;
+class QBoxLayout;
+class QGridLayout;
 class QGroupBox;
+class QHBoxLayout;
 class QLabel;
+class QLayout;
 class QLineEdit;
 class QPushButton;
+class QVBoxLayout;
 class QWidget;
 
 namespace StepControls {
 
-// A word-wrapped text; `name` may be empty.
-QLabel *Text(QWidget *parent, const QString &name, const QString &text, const QRect &twips);
-QGroupBox *Frame(QWidget *parent, const QString &name, const QString &caption, const QRect &twips);
-QLineEdit *Entry(QWidget *parent, const QString &name, const QRect &twips, bool readOnly = false);
-QPushButton *Button(QWidget *parent, const QString &name, const QString &caption, const QRect &twips);
+// A step's text, "%1" standing for the step's number: "%1.2) Stop the
+// line." on the tab of "Step 4" reads "4.2) Stop the line.".
+QString StepText(int tab, const QString &text);
 
-// Texts one under another in a column, each as many lines high as given.
-class Column
+// ---- content
+// The column of a page or frame: its layout, top to bottom (made on first use).
+QVBoxLayout *Column(QWidget *w);
+// Two columns side by side in `w`: instructions to the left, frames and rows
+// to the right, which keep the width they need.
+struct Columns
+{
+    QVBoxLayout *left;
+    QVBoxLayout *right;
+};
+Columns TwoColumns(QWidget *w);
+// A word-wrapped text at the end of `column`; `name` may be empty.
+QLabel *Text(QBoxLayout *column, const QString &text, const QString &name = QString());
+// The note of a step that may not apply, hidden until the screen timer
+// finds the step does not apply (so the window is sized for the step's content).
+QLabel *Note(QBoxLayout *column, const QString &text, const QString &name);
+// A word-wrapped text not yet in a layout (the lead of a line).
+QLabel *Paragraph(const QString &text, const QString &name = QString());
+// A text on one line, beside a box (not yet in a layout).
+QLabel *Caption(const QString &text, const QString &name = QString());
+// An entry box about `digits` digits wide.
+QLineEdit *Entry(const QString &name, bool readOnly = false, int digits = 9);
+QPushButton *Button(const QString &name, const QString &caption);
+// The gearing efficiency is a fraction: a hint beside its box says so
+// (LabelEfficiencyHint), and the box's tool tip.
+QLabel *EfficiencyHint(QLineEdit *box);
+// A frame at the end of `column`.
+QGroupBox *Frame(QBoxLayout *column, const QString &name, const QString &caption = QString());
+// Widgets left to right at the end of `column`; the rest of the line stays empty.
+QHBoxLayout *Line(QBoxLayout *column, const QList<QWidget *> &widgets);
+
+// Lines whose cells stand in columns: a caption, its box, its unit, ...
+class Grid
 {
 public:
-    Column(QWidget *parent, int left, int top, int width) : m_parent(parent), m_left(left), m_y(top), m_width(width) {}
-    QLabel *Add(const QString &text, int lines = 1, const QString &name = QString());
-    void Skip(int twips) { m_y += twips; }
-    int Y() const { return m_y; }
+    explicit Grid(QBoxLayout *column);
+    explicit Grid(QWidget *frame);
+    // Grids whose first columns (the captions) are as wide as the widest of them.
+    static void LineUp(const QList<const Grid *> &grids);
+    // A line of cells from column 0 on; a null cell stays empty. Returns its index.
+    int Add(const QList<QWidget *> &cells);
+    // A cell across `span` columns of line `line`.
+    void Put(int line, int column, QWidget *cell, int span = 1);
+    QGridLayout *Layout() const { return m_grid; }
 
 private:
-    QWidget *m_parent;
-    int m_left;
-    int m_y;
-    int m_width;
+    QGridLayout *m_grid;
 };
 
-// The loadcell input step of an assistant: instructions `step`.1 to
-// `step`.6 (Label56, Label55, Label34, Label57, Label58, Label68), the
+// Live rows, one per line: [lead] caption, value box, volts caption and box,
+// Up/Down, then on the right what else the line holds. Grids made with the
+// same `align` rows line their columns up with each other.
+class Rows
+{
+public:
+    Rows(const CalibrationAssistant &window, QWidget *frame, const QList<int> &align = {});
+    Rows(const CalibrationAssistant &window, QBoxLayout *column, const QList<int> &align = {});
+    // Row `row`'s controls; `lead` (word-wrapped) before them, `extra` after.
+    void Add(int row, QWidget *extra = nullptr, QWidget *lead = nullptr);
+    // A caption and a box in the rows' columns, `after` beside the box, `lead` before them.
+    void AddLine(QWidget *caption, QWidget *box, const QList<QWidget *> &after = {}, QWidget *lead = nullptr);
+    // Cells across the whole line.
+    void AddWide(QWidget *cell);
+    QGridLayout *Layout() const { return m_grid; }
+
+private:
+    void Init(const QList<int> &align);
+    void AddLead(int line, QWidget *lead);
+    const CalibrationAssistant &m_window;
+    QGridLayout *m_grid;
+    int m_lines = 0;
+};
+
+// A row's caption and value box, the box as wide as in a grid of rows, to
+// stand in a line of their own.
+QList<QWidget *> RowCells(const CalibrationAssistant &window, int row);
+
+// Rows one per line at the end of `column`, their columns lined up.
+void RowList(const CalibrationAssistant &window, QBoxLayout *column, const QList<int> &rows);
+
+// The loadcell input step `tab` of an assistant: instructions 1 to 6
+// (Label56, Label55, Label34, Label57, Label58, Label68), the
 // footnotes Label18 and Label32, the no-loadcell note Label71, and the frames
 // Frame5 (present status), FrameMinInput(1) (0% calibration with its button),
 // FrameMaxInput(1) (100% calibration, suggested setting Label64 and its box,
-// "100% Calibration") and Frame4 (the forces, max status and voltage boxes).
-// The rows go into the frames by the assistant's design.
+// "100% Calibration") and Frame4 (the forces, max status and voltage boxes),
+// with the loadcell rows of the design in their frames.
 struct LoadcellBoxes
 {
     QString fullLoad, force, maxStatus, voltage, setting, zeroButton;
     QString fullLoadSource; // where the full load force comes from, for 3.4
 };
-void LoadcellStep(QWidget *page, int step, const LoadcellBoxes &names);
+void LoadcellStep(CalibrationAssistant &window, int tab, const LoadcellBoxes &names);
 
-// An input's calibration frames one under another from `y`: the present
-// input (with a "Present Input:" label), "Input 0% (Minimum) Signal" and
-// "Input 100% (Maximum) Signal" with their Auto buttons (empty name: none).
+// An input's calibration frames one under another at the end of `column`:
+// the present input (with a "Present Input:" label), "Input 0% (Minimum)
+// Signal" and "Input 100% (Maximum) Signal" with their rows and Auto buttons
+// (empty name: none).
 struct InputFrames
 {
     QString present, presentLabel, minimum, minimumButton, maximum, maximumButton;
+    int presentRow = -1, minimumRow = -1, maximumRow = -1;
     QString maximumTitle = QStringLiteral("Input 100% (Maximum) Signal");
     QString maximumCaption = QStringLiteral("100% Auto");
 };
-void InputCalibration(QWidget *parent, int y, const InputFrames &frames);
-// The place of a row in such a frame (the first row of the frame).
-constexpr int FullWidth = 9255; // a frame across the page
-constexpr int FrameRowTop = 250;
-constexpr int FrameRowX = 2700;
-// Row k of such a frame.
-constexpr int FrameRowY(int k) { return FrameRowTop + k * 345; }
+void InputCalibration(CalibrationAssistant &window, QBoxLayout *column, const InputFrames &frames);
 
-// The diameter-method frames fraDiaCalMethod(0..4), each as large as a step
-// frame, out of view until a method is shown.
-QVector<QGroupBox *> DiameterFrames(QWidget *page, const QStringList &captions);
-// The texts of the None method and of the two revolutions methods, numbered
-// for `step`.
-void DiameterMethodTexts(const QVector<QGroupBox *> &method, int step);
+// The diameter-method frames fraDiaCalMethod(0..4) of step `tab`, each
+// filling the page below its caption, out of view until a method is shown;
+// captioned by the step and the method's name. Each has a column of its own.
+QVector<QGroupBox *> DiameterFrames(QWidget *page, int tab, const QStringList &methods);
+// The texts of the None method, and of the two revolutions methods of step
+// `tab` beside their rows (material thickness, pulses and length per revolution).
+void DiameterMethodTexts(CalibrationAssistant &window, const QVector<QGroupBox *> &method, int tab,
+                         const QList<int> &letoffRevolutionRows, const QList<int> &lineRevolutionRows);
 // The frame shown for Diameter Select `value` (-1 none) and the result that
 // chooses the focus (0 for none).
 int DiameterFrameOf(qint32 value);

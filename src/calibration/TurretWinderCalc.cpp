@@ -12,7 +12,6 @@ namespace TurretWinderCalc {
 
 namespace {
 
-constexpr double TorqueFactor = 63000.0; // in-lbs from HP and RPM
 constexpr double TargetSpeedFactor = 1.05;
 constexpr qint32 LoadcellFeedback = 359;
 constexpr qint32 TensionSetpoint = 206;
@@ -103,7 +102,7 @@ StepVerdict ValidateStep(int tab, bool loadcellUsed, const QStringList &boxes, d
 {
     const auto number = [&](int i) { return CalcText::Number(boxes.value(i)); };
     switch (tab) {
-    case 2:
+    case TurretStep::WinderInfo:
         if (loadcellUsed && (!number(TensionAvailable) || !number(TensionRequired))) {
             // Cancel goes on without the figures.
             const int answer =
@@ -111,11 +110,11 @@ StepVerdict ValidateStep(int tab, bool loadcellUsed, const QStringList &boxes, d
             return {answer == MessageStyle::Cancel};
         }
         return {};
-    case 4:
+    case TurretStep::Loadcell:
         if (!loadcellUsed)
             return {};
         return AssistantCalc::CheckForces(boxes.value(FullLoadForce), boxes.value(CalibratingForce), CalibratingForce);
-    case 6:
+    case TurretStep::LineSpeed:
         if (const auto speed = number(SurfaceSpeed)) {
             lineSurfaceSpeed = *speed;
             return {};
@@ -131,20 +130,23 @@ QString TargetSpeedText(double lineSurfaceSpeed) { return CalcText::Plain(lineSu
 
 bool LoadingSignal(qint32 p113) { return p113 == TensionSetpoint; }
 
-QString Instruction75(bool loadingSignal)
+QString DancerLoadingInstruction(bool loadingSignal)
 {
-    return loadingSignal
-               ? QStringLiteral("7.5) If the Arvex QX is providing a loading signal to an air loaded dancer, adjust "
-                                "the Tension Setpoint until the desired level of tension is reached.")
-               : QStringLiteral("7.5) Verify that dancer loading is set to the desired level. This provides tension "
-                                "to the winder roll during normal operation.");
+    return (loadingSignal
+                ? QStringLiteral("%1.5) If the Arvex QX is providing a loading signal to an air loaded dancer, adjust "
+                                 "the Tension Setpoint until the desired level of tension is reached.")
+                : QStringLiteral("%1.5) Verify that dancer loading is set to the desired level. This provides tension "
+                                 "to the winder roll during normal operation."))
+        .arg(Assistant::StepNumber(TurretStep::DancerAdjustments));
 }
 
 bool LoadcellUsed(qint32 p176) { return p176 == LoadcellFeedback; }
 
 bool TabSkipped(int tab, bool loadcellUsed)
 {
-    return loadcellUsed ? (tab == 5 || tab == 8) : (tab == 4 || tab == 9);
+    namespace S = TurretStep;
+    return loadcellUsed ? (tab == S::Dancer || tab == S::DancerAdjustments)
+                        : (tab == S::Loadcell || tab == S::LoadcellAdjustments);
 }
 
 } // namespace TurretWinderCalc

@@ -4,6 +4,7 @@
 // checks before Next, the winder target speed and the loading-signal rule.
 
 #include "AssistantCalc.h"
+#include "AssistantSteps.h"
 #include "CalcBoxes.h"
 
 #include <QString>
@@ -49,21 +50,22 @@ void Recalculate(CalcBoxes &boxes, const QString &maxDiameterRow);
 // Leaving box 10: above the tension available it is refused, else rounded.
 void CheckTensionRequired(CalcBoxes &boxes);
 
-// The check before Next on `tab`; shows its messages. An accepted surface
-// speed on tab 6 goes into `lineSurfaceSpeed`.
+// The check before Next on `tab` (TurretStep::Tab); shows its messages. An
+// accepted surface speed on the line speed step goes into `lineSurfaceSpeed`.
 StepVerdict ValidateStep(int tab, bool loadcellUsed, const QStringList &boxes, double &lineSurfaceSpeed);
 
 // Box 19: 5% above the measured line surface speed.
 QString TargetSpeedText(double lineSurfaceSpeed);
 
 // Parameter 113 carrying the tension setpoint (206) means the controller
-// gives a loading signal: row 32 shows, and instruction 7.5 says so.
+// gives a loading signal: row 32 shows, and the dancer loading instruction
+// of the dancer adjustments says so.
 bool LoadingSignal(qint32 p113);
-QString Instruction75(bool loadingSignal);
+QString DancerLoadingInstruction(bool loadingSignal);
 
 // The variant at opening: parameter 176 holding 359 means a loadcell.
 bool LoadcellUsed(qint32 p176);
-// The tab the variant skips (4 and 9 for a dancer, 5 and 8 for a loadcell).
+// The steps the variant skips: the loadcell's two for a dancer, the dancer's two for a loadcell.
 bool TabSkipped(int tab, bool loadcellUsed);
 
 } // namespace TurretWinderCalc

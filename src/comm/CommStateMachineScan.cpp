@@ -112,6 +112,8 @@ bool CommStateMachine::stateScanResponse()
         device->SetParamUpdate(n, v);
     }
     DataLogger::LogSample();
+    // The device answers again: writes the line lost are sent next.
+    keepQueuedWrites(*device);
     clearErrorCounts();
     m_commState = ONLINE_IDLE;
     ProcessOrderState::SetActvComErr(false);

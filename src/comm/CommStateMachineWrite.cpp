@@ -43,10 +43,20 @@ bool CommStateMachine::stateSingleWriteResponse()
     ClassQXPID *device = replyOutcome(SEND_SINGLE_WRITE, false, false, &reply, &result);
     if (!device)
         return result;
-    if (reply != Reply::Frame) {
+    // The controller refused the value, or the line lost a device command
+    // (its handshake reports the failure; it must not go out later, unasked):
+    // it is not sent again.
+    if (reply == Reply::Exception || (reply == Reply::GiveUp && m_writeParamIndex == COMMAND_ENTRY_PARAM)) {
         device->SetParamWriteFlag(m_writeParamIndex, WriteFlagNone);
         giveUp(*device, m_master.mbExceptionDesc());
         keepQueuedWrites(*device);
+        m_commState = ONLINE_IDLE;
+        return true;
+    }
+    if (reply == Reply::GiveUp) {
+        // The line lost it: the value stays pending and goes out once the
+        // device answers a poll again (the polls leave a pending value alone).
+        giveUp(*device, m_master.mbExceptionDesc());
         m_commState = ONLINE_IDLE;
         return true;
     }

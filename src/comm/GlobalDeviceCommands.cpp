@@ -108,7 +108,7 @@ quint8 WriteCommandRegister(qint16 code)
     return CommandTimeout;
 }
 
-void SendCommand104()
+void SendResetCommand()
 {
     if (ClassQXPID *device = currentDevice())
         device->SetParamValue(COMMAND_ENTRY_PARAM, qint16(CMD_ENTRY_CODE));

@@ -27,7 +27,7 @@ quint8 WriteCommandRegister(qint16 code);
 
 // A reset without the status handshake: the entry code, a wait until it is
 // written, then the reset command.
-void SendCommand104();
+void SendResetCommand();
 
 // True while a handshake waits.
 bool CommandHandshakeRunning();

@@ -235,8 +235,7 @@ bool ModbusMaster::mmExtendedWrite(quint8 SlaveAddress, quint8 ExtensionCode, qi
                 throw AppError::Overflow();
             --address;
         }
-        // 247 data bytes fill a 256-byte frame.
-        if (NumOfBytes < 1 || NumOfBytes > 247)
+        if (NumOfBytes < 1 || NumOfBytes > MaxExtendedWriteBytes)
             throw AppError::Overflow();
         if (SourceIndex < 0 || qint64(SourceIndex) + NumOfBytes > SourceArray.size())
             throw AppError::SubscriptOutOfRange();

@@ -20,6 +20,7 @@
 //   been counted as not answering.
 
 #include "RegisterMap.h"
+#include "RtuFrame.h"
 
 #include <QByteArray>
 #include <QElapsedTimer>
@@ -49,7 +50,13 @@ public:
     QString mbStateDesc() const { return StateText(m_state); }
     qint32 mbExceptionCode() const { return m_exceptionCode; }
     QString mbExceptionDesc() const { return ExceptionText(m_exceptionCode); }
-    // Every byte of the last reply as read: address, function, data, CRC low, CRC high.
+    // The last good reply as values: the registers of a read, the pair a
+    // write or diagnostic echoes, the data bytes of a memory read.
+    QList<quint16> mbRegisters() const { return RtuFrame::ReplyRegisters(m_rxFrame); }
+    RtuFrame::Echo mbEcho() const { return RtuFrame::ReplyEcho(m_rxFrame); }
+    QByteArray mbData() const { return RtuFrame::ReplyData(m_rxFrame); }
+    // Every byte of the last reply as read (address, function, data, CRC low,
+    // CRC high), for logs and tests; callers take values from the above.
     QByteArray mbRxFrame() const { return m_rxFrame; }
 
     qint16 mbTimeoutDuration() const { return m_timeoutDuration; }

@@ -5,13 +5,12 @@
 #include "Devices.h"
 #include "Global.h"
 #include "GlobalDevices.h"
-#include "IntegerByte.h"
 #include "MessageHost.h"
 #include "ModbusMaster.h"
+#include "RegisterMap.h"
 
 namespace {
 
-constexpr qint16 FirstRegister = 1;  // the address-test register
 constexpr qint16 RegisterCount = 16; // up to and past the parameter count
 
 // Set while the user is shown something.
@@ -61,18 +60,16 @@ void NetworkAutoConfig::SetTimings(qint16 timeoutMs, qint16 gotFrameMs)
     m_gotFrameMs = gotFrameMs;
 }
 
-qint16 NetworkAutoConfig::CountFromReply(const QByteArray &frame)
+qint16 NetworkAutoConfig::CountFromReply(const QList<quint16> &registers)
 {
-    // Register k of the reply is at 3 + 2k (high byte) and 4 + 2k.
     const auto reg = [&](int k) {
-        const int at = 3 + 2 * k;
-        if (frame.size() < at + 2)
+        if (k >= registers.size())
             throw AppError::SubscriptOutOfRange();
-        return IntegerByte::BytesToInteger(quint8(frame.at(at)), quint8(frame.at(at + 1)));
+        return registers.at(k);
     };
     // A device in addressing mode 1 answers from one register higher, so its
     // count comes one place earlier.
-    return reg(0) == AddrModeShiftPattern ? reg(13) : reg(14);
+    return qint16(reg(0) == AddrModeShiftPattern ? reg(13) : reg(14));
 }
 
 bool NetworkAutoConfig::Start(const QString &commPort, const QString &settings)
@@ -123,7 +120,7 @@ bool NetworkAutoConfig::SendConfigRead()
     if (!m_running || !m_master)
         return false;
     const ClassQXPID *device = currentDevice();
-    if (!device || !m_master->mmRead(device->NetworkAddress(), FirstRegister, RegisterCount, 0)) {
+    if (!device || !m_master->mmRead(device->NetworkAddress(), ADDR_TEST_PARAM, RegisterCount, 0)) {
         const Reporting reporting(m_reporting);
         Global::ShowMessage(QStringLiteral("Test Communications Transmit Error"), MessageStyle::Exclamation, Global::ProgramTitle());
         endRun();
@@ -177,7 +174,7 @@ void NetworkAutoConfig::takeReply()
     m_crcErrorCount = 0;
     ClassQXPID *device = currentDevice();
     if (device) {
-        const qint16 count = CountFromReply(m_master->mbRxFrame());
+        const qint16 count = CountFromReply(m_master->mbRegisters());
         if (count != device->ParamCountHardware()) {
             if (count < 1 || count > device->ParamCountSoftware()) {
                 // A newer controller, or a reply that makes no sense: the set

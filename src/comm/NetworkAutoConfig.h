@@ -4,8 +4,10 @@
 // stores what each device reports. A chain of the master's events; at most
 // one request is outstanding and nothing waits.
 
+#include "RegisterMap.h"
 #include "SerialPortObject.h"
 
+#include <QList>
 #include <QObject>
 #include <QPointer>
 #include <QString>
@@ -18,8 +20,6 @@ class NetworkAutoConfig : public QObject
 {
     Q_OBJECT
 public:
-    // Register 1 reads this in a device that works in addressing mode 1.
-    static constexpr qint16 AddrModeShiftPattern = qint16(0xAAAA);
     // Failures in a row at one device before it is reported and passed over.
     static constexpr qint16 RetryLimit = 4;
 
@@ -42,7 +42,7 @@ public:
 
     // The parameter count in a reply to the read of 16 registers from 1: the
     // 14th register when the first one reads AAAAh, the 15th otherwise.
-    static qint16 CountFromReply(const QByteArray &frame);
+    static qint16 CountFromReply(const QList<quint16> &registers);
 
     qint16 CrcErrorCount() const { return m_crcErrorCount; }
     qint16 NoResponseCount() const { return m_noResponseCount; }

@@ -115,9 +115,8 @@ void NetworkDeviceSearch::onMasterEvent(qint32 state)
         switch (state) {
         case ModbusMaster::MB_FRAME_RECEIVED: {
             m_crcRetryCount = 0;
-            const QByteArray r = m_master.mbRxFrame();
-            if (r.size() >= 6 && quint8(r.at(0)) == m_searchAddress && quint8(r.at(4)) == (EchoData >> 8)
-                && quint8(r.at(5)) == (EchoData & 0xFF)) {
+            // The master takes only a reply from the address asked, echoing the sub-function.
+            if (m_master.mbEcho().value == EchoData) {
                 ++m_devicesFound;
                 emit DevicesFoundChanged(m_devicesFound);
                 appendLine(QStringLiteral("Device found at address %1 (%2h), Comm Settings=%3")

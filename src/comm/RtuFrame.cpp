@@ -136,6 +136,33 @@ quint16 ReplyRegister(const QByteArray &reply, int i)
     return Word(reply, high);
 }
 
+QList<quint16> ReplyRegisters(const QByteArray &reply)
+{
+    QList<quint16> registers;
+    if (reply.size() < 3)
+        return registers;
+    const int bytes = qMin<int>(quint8(reply.at(2)), int(reply.size()) - 5);
+    for (int at = 3; at + 1 < 3 + bytes; at += 2)
+        registers.append(Word(reply, at));
+    return registers;
+}
+
+Echo ReplyEcho(const QByteArray &reply)
+{
+    // Address, function, the pair and the CRC.
+    if (reply.size() < 8)
+        return {};
+    return {Word(reply, 2), Word(reply, 4)};
+}
+
+QByteArray ReplyData(const QByteArray &reply)
+{
+    if (reply.size() < 3)
+        return {};
+    const int bytes = qMin<int>(quint8(reply.at(2)), int(reply.size()) - 5);
+    return bytes > 0 ? reply.mid(3, bytes) : QByteArray();
+}
+
 bool ReplyMatchesRequest(const QByteArray &request, const QByteArray &reply)
 {
     // The shortest reply is an exception: address, function, code, CRC.

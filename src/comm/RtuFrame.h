@@ -41,6 +41,21 @@ inline bool IsException(const QByteArray &reply) { return reply.size() >= 2 && (
 // Register i of a read reply (after address, function and byte count).
 // Raises "Subscript out of range" for a reply too short to hold it.
 quint16 ReplyRegister(const QByteArray &reply, int i);
+// Every register a read reply carries: as many as its byte count names,
+// never reaching into the CRC.
+QList<quint16> ReplyRegisters(const QByteArray &reply);
+// What a write (16) or diagnostic (8) reply echoes: the start register and
+// the count, or the sub-function and its data. Zeros for a reply too short
+// to hold them beside its CRC.
+struct Echo
+{
+    quint16 address = 0;
+    quint16 value = 0;
+};
+Echo ReplyEcho(const QByteArray &reply);
+// The data bytes of a memory read reply (67): as many as its count names,
+// never reaching into the CRC.
+QByteArray ReplyData(const QByteArray &reply);
 // True when the reply answers the request: same slave, same function (or
 // its exception form) and the lengths and echoes that function promises.
 bool ReplyMatchesRequest(const QByteArray &request, const QByteArray &reply);

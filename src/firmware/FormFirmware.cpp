@@ -1,22 +1,16 @@
 #include "FormFirmware.h"
 #include "AppError.h"
-#include "RegisterMap.h"
 #include "FileDialogHost.h"
-#include "FormProgress.h"
 #include "Global.h"
 #include "GlobalOptions.h"
-#include "HexFileFunctions.h"
 #include "MDIFormFunctions.h"
 #include "MessageHost.h"
 #include "TextBoxFunctions.h"
 
 #include <QAction>
 #include <QCloseEvent>
-#include <QCoreApplication>
 #include <QDir>
 #include <QEvent>
-#include <QFile>
-#include <QFileInfo>
 #include <QGridLayout>
 #include <QGroupBox>
 #include <QGuiApplication>
@@ -29,7 +23,6 @@
 #include <QProgressBar>
 #include <QPushButton>
 #include <QRadioButton>
-#include <QSaveFile>
 #include <QStatusBar>
 #include <QTimer>
 #include <QVBoxLayout>
@@ -68,50 +61,41 @@ public:
 
 FormFirmware *FormFirmware::Loaded() { return g_loaded.data(); }
 
-QString FormFirmware::FactoryFirmwarePath()
+FormFirmware *FormFirmware::Load(QMdiArea *area)
 {
-    return QDir(Global::ProgramFolder()).filePath(QStringLiteral("Firmware/PID.hex"));
+    if (FormFirmware *form = g_loaded.data())
+        return form;
+    auto *form = new FormFirmware;
+    form->setAttribute(Qt::WA_DeleteOnClose);
+    if (area)
+        area->addSubWindow(form)->setAttribute(Qt::WA_DeleteOnClose);
+    return form;
 }
 
 FormFirmware *FormFirmware::Open(QMdiArea *area)
 {
-    FormFirmware *form = g_loaded.data();
-    if (!form) {
-        form = new FormFirmware;
-        form->setAttribute(Qt::WA_DeleteOnClose);
-        if (area) {
-            QMdiSubWindow *sub = area->addSubWindow(form);
-            sub->setAttribute(Qt::WA_DeleteOnClose);
-        }
-    }
-    if (auto *sub = qobject_cast<QMdiSubWindow *>(form->parentWidget())) {
-        sub->show();
-        if (QMdiArea *a = sub->mdiArea())
-            a->setActiveSubWindow(sub);
-    } else {
-        form->show();
+    FormFirmware *form = Load(area);
+    MDIFormFunctions::ShowAndFocus(form);
+    if (!qobject_cast<QMdiSubWindow *>(form->parentWidget()))
         form->raise();
-    }
-    form->setFocus();
     return form;
+}
+
+void FormFirmware::Unload()
+{
+    if (auto *sub = qobject_cast<QMdiSubWindow *>(parentWidget()))
+        sub->close();
+    else
+        close();
 }
 
 FormFirmware::FormFirmware(QWidget *parent)
     : QWidget(parent)
-    , m_image(ImageSize, char(0xFF))
 {
-    g_loaded = this;
+    // The program's one firmware window; another made directly stays apart.
+    if (!g_loaded)
+        g_loaded = this;
     setWindowTitle(QStringLiteral("Firmware Update"));
-    m_master.SetmbCommControl(&m_port);
-    connect(&m_port, &SerialPortObject::OnComm, this, [this] {
-        if (m_port.CommEvent() == SerialPortObject::comEvReceive)
-            m_master.mmReceiveEvent();
-    });
-    connect(&m_master, &ModbusMaster::mbEvent, this, [this](qint32) {
-        Global::RunGuarded([this] { RunEEPromStateMachine(EE_CMD_NONE, 0, 0); });
-    });
-    m_commandTimeout = new QTimer(this);
-    m_commandTimeout->setSingleShot(true);
 
     // Menus.
     auto *bar = new QMenuBar(this);
@@ -125,13 +109,13 @@ FormFirmware::FormFirmware(QWidget *parent)
     auto addItem = [&](QMenu *menu, const QString &name, const QString &caption, std::function<void()> action) {
         QAction *a = menu->addAction(caption);
         a->setObjectName(name);
-        connect(a, &QAction::triggered, this, [action] { Global::RunGuarded(action); });
+        connect(a, &QAction::triggered, this, [this, action] { Handle(action); });
         return a;
     };
     QMenu *file = addMenu(QStringLiteral("mnuFile"), QStringLiteral("&File"));
     addItem(file, QStringLiteral("mnuFileLoad"), QStringLiteral("&Load File(s) into Buffer..."), [this] { mnuFileLoad_Click(); });
     addItem(file, QStringLiteral("mnuFileSaveAs"), QStringLiteral("Save Buffer &As..."), [this] { mnuFileSaveAs_Click(); });
-    addItem(file, QStringLiteral("mnuFileExit"), QStringLiteral("&Exit"), [this] { close(); });
+    addItem(file, QStringLiteral("mnuFileExit"), QStringLiteral("&Exit"), [this] { Unload(); });
     QMenu *options = addMenu(QStringLiteral("mnuOptions"), QStringLiteral("&Options"));
     addItem(options, QStringLiteral("mnuCommunications"), QStringLiteral("&Communications"), [this] {
         // The dialog stores the choice in the program's settings of this run.
@@ -158,11 +142,12 @@ FormFirmware::FormFirmware(QWidget *parent)
     auto button = [&](const QString &name, const QString &caption, std::function<void()> action) {
         auto *b = new QPushButton(caption, this);
         b->setObjectName(name);
-        connect(b, &QPushButton::clicked, this, [action] { Global::RunGuarded(action); });
+        connect(b, &QPushButton::clicked, this, [this, action] { Handle(action); });
         return b;
     };
     auto *buttons = new QVBoxLayout;
-    buttons->addWidget(button(QStringLiteral("btnFullReset"), QStringLiteral("Send full reset"), [this] { SendFullReset(); }));
+    buttons->addWidget(button(QStringLiteral("btnFullReset"), QStringLiteral("Send full reset"),
+                              [this] { m_loader.SendFullReset(); }));
     buttons->addWidget(button(QStringLiteral("btnReadStatus"), QStringLiteral("Read Status"), [this] { btnReadStatus_Click(); }));
     buttons->addWidget(button(QStringLiteral("btnWriteEntryCode"), QStringLiteral("Write Entry Code"), [this] { btnWriteEntryCode_Click(); }));
     buttons->addWidget(button(QStringLiteral("btnReadConfig"), QStringLiteral("Read Config"), [this] { btnReadConfig_Click(); }));
@@ -229,32 +214,83 @@ FormFirmware::FormFirmware(QWidget *parent)
     layout->addLayout(middle, 1);
     layout->addWidget(m_statusBar);
 
+    // What the loader reports, shown.
+    connect(&m_loader, &FirmwareLoader::MessageRaised, this,
+            [](const QString &text, int style, const QString &caption) { Global::ShowMessage(text, style, caption); });
+    connect(&m_loader, &FirmwareLoader::ProgressShown, this, &FormFirmware::ShowProgress);
+    connect(&m_loader, &FirmwareLoader::ProgressRangeChanged, this, [this](int minimum, int maximum) {
+        if (m_progress)
+            m_progress->ProgressBar()->setRange(minimum, maximum);
+    });
+    connect(&m_loader, &FirmwareLoader::ProgressValueChanged, this, [this](int value) {
+        if (m_progress)
+            m_progress->ProgressBar()->setValue(value);
+    });
+    connect(&m_loader, &FirmwareLoader::ProgressClosed, this, &FormFirmware::CloseProgress);
+    connect(&m_loader, &FirmwareLoader::CountsChanged, this, [this](qint16 crc, qint16 none) {
+        m_panels[1]->setText(QStringLiteral("CRC Errors: %1").arg(crc));
+        m_panels[2]->setText(QStringLiteral("No Responses: %1").arg(none));
+    });
+    connect(&m_loader, &FirmwareLoader::CommSettingsApplied, this, [this](const QString &text) {
+        m_panels[0]->setText(text);
+        // The window never gets narrower than its panels (a device path is long).
+        m_statusBar->setMinimumWidth(m_statusBar->sizeHint().width());
+    });
+    connect(&m_loader, &FirmwareLoader::StatusTextChanged, this, [this](const QString &text) {
+        if (text.isEmpty())
+            m_statusBar->clearMessage();
+        else
+            m_statusBar->showMessage(text);
+        m_statusBar->repaint();
+    });
+    connect(&m_loader, &FirmwareLoader::BusyChanged, this, &FormFirmware::SetBusyPointer);
+
     // Load: the present serial settings, counts, ranges, sizes and an erased buffer.
     ApplyCommSettings();
-    RefreshCounts();
+    m_panels[1]->setText(QStringLiteral("CRC Errors: 0"));
+    m_panels[2]->setText(QStringLiteral("No Responses: 0"));
     m_optionAll->setChecked(true);
     OptionAll_Click();
-    m_textEESize->setText(QStringLiteral("131072"));
-    m_textPageSize->setText(QStringLiteral("128"));
+    m_textEESize->setText(QString::number(FirmwareLoader::ImageSize));
+    m_textPageSize->setText(QString::number(FirmwareLoader::DefaultPageSize));
     UpdateTotalPages();
     m_textEECode->setText(QStringLiteral("1"));
-    FillBytes(m_image, 0xFF);
     MDIFormFunctions::RegisterForm(this);
 }
 
 FormFirmware::~FormFirmware()
 {
-    if (m_busyCursor)
-        QGuiApplication::restoreOverrideCursor();
+    // The loader outlives this body: nothing it says on its way out reaches the window.
+    m_loader.disconnect(this);
+    SetBusyPointer(false);
     delete m_progress.data();
+}
+
+void FormFirmware::Handle(const std::function<void()> &action)
+{
+    ++m_handling;
+    Global::RunGuarded(action);
+    // A close asked for while the command ran comes now that it has returned.
+    if (--m_handling == 0 && m_closePending) {
+        m_closePending = false;
+        QTimer::singleShot(0, this, &FormFirmware::Unload);
+    }
 }
 
 void FormFirmware::closeEvent(QCloseEvent *event)
 {
-    // A running command ends first; its reply may be lost and sent again.
-    m_closing = true;
-    m_port.SetRThreshold(0);
-    Global::RunGuarded([this] { RunEEPromStateMachine(EE_CMD_NONE, 0, 0); });
+    // A running command ends at once; a command of this window still waiting
+    // on the stack closes the window when it returns.
+    m_loader.Cancel();
+    if (m_handling > 0) {
+        m_closePending = true;
+        event->ignore();
+        return;
+    }
+    m_loader.WaitUntilIdle();
+    // Gone for the program now, though deleted only later.
+    if (g_loaded == this)
+        g_loaded = nullptr;
     event->accept();
 }
 
@@ -272,14 +308,11 @@ QAction *FormFirmware::MenuAction(const QString &name) const
 
 void FormFirmware::ApplyCommSettings()
 {
-    const QString port = Global::CommPort();
-    m_port.SetCommPort(port);
-    const QString settings = Global::BaudRate() + QLatin1Char(',') + Global::Parity() + QStringLiteral(",8,")
-                             + Global::StopBits();
-    m_port.SetSettings(settings);
-    bool number = false;
-    port.toInt(&number);
-    m_panels[0]->setText((number ? QStringLiteral("Com") + port : port) + QLatin1Char(',') + settings);
+    try {
+        m_loader.ApplyCommSettings();
+    } catch (const AppError &) {
+        // The panel shows the settings all the same; the next command tells why the port refuses them.
+    }
 }
 
 void FormFirmware::UpdateTotalPages()
@@ -294,7 +327,7 @@ void FormFirmware::UpdateTotalPages()
 void FormFirmware::OptionAll_Click()
 {
     m_textFromPage->setText(QStringLiteral("0"));
-    m_textToPage->setText(QStringLiteral("1023"));
+    m_textToPage->setText(QString::number(FirmwareLoader::LastPage));
     m_textFromPage->setEnabled(false);
     m_textToPage->setEnabled(false);
 }
@@ -307,168 +340,62 @@ void FormFirmware::OptionPage_Click()
 
 bool FormFirmware::ValidateEntries()
 {
+    FirmwareLoader::PageSettings pages;
     if (!TextBoxFunctions::ValidateRange(m_textEECode, QStringLiteral("EEPROM IC Code"), 1, 2))
         return false;
-    m_icCode = quint8(m_textEECode->text().trimmed().toInt());
-    if (!TextBoxFunctions::ValidateRange(m_textEESize, QStringLiteral("EEPROM Size"), 1, ImageSize))
+    pages.icCode = quint8(m_textEECode->text().trimmed().toInt());
+    if (!TextBoxFunctions::ValidateRange(m_textEESize, QStringLiteral("EEPROM Size"), 1, FirmwareLoader::ImageSize))
         return false;
     // A page travels in one frame, its length in one byte.
-    if (!TextBoxFunctions::ValidateRange(m_textPageSize, QStringLiteral("Page Size"), 1, MaxPageSize))
+    if (!TextBoxFunctions::ValidateRange(m_textPageSize, QStringLiteral("Page Size"), 1, FirmwareLoader::MaxPageSize))
         return false;
-    m_pageSize = m_textPageSize->text().trimmed().toInt();
+    pages.pageSize = m_textPageSize->text().trimmed().toInt();
     const int size = m_textEESize->text().trimmed().toInt();
     if (m_optionAll->isChecked()) {
-        if (1024 * m_pageSize > size) {
-            Global::ShowMessage(QStringLiteral("Pages 0 to 1023 of %1 bytes end past the EEPROM size of %2 bytes.")
-                                    .arg(m_pageSize)
+        if ((FirmwareLoader::LastPage + 1) * pages.pageSize > size) {
+            Global::ShowMessage(QStringLiteral("Pages 0 to %1 of %2 bytes end past the EEPROM size of %3 bytes.")
+                                    .arg(FirmwareLoader::LastPage)
+                                    .arg(pages.pageSize)
                                     .arg(size),
                                 MessageStyle::Exclamation, Title());
             m_textPageSize->setFocus();
             return false;
         }
+        pages.from = 0;
+        pages.to = FirmwareLoader::LastPage;
+        m_loader.SetPageSettings(pages);
         return true;
     }
     const int total = m_textTotalPages->text().trimmed().toInt();
     if (!TextBoxFunctions::ValidateRange(m_textFromPage, QStringLiteral("'From Page'"), 0, total - 1))
         return false;
-    const int from = m_textFromPage->text().trimmed().toInt();
-    return TextBoxFunctions::ValidateRange(m_textToPage, QStringLiteral("'To Page'"), from, total - 1);
-}
-
-void FormFirmware::FillBytes(QByteArray &target, quint8 value)
-{
-    QGuiApplication::setOverrideCursor(Qt::WaitCursor);
-    target.fill(char(value));
-    QGuiApplication::restoreOverrideCursor();
-}
-
-void FormFirmware::SetSimpleStatus(const QString &text)
-{
-    if (text.isEmpty())
-        m_statusBar->clearMessage();
-    else
-        m_statusBar->showMessage(text);
-    m_statusBar->repaint();
-}
-
-bool FormFirmware::LoadFirmwareFile(const QString &path)
-{
-    return LoadFirmwareFile(path, m_image);
-}
-
-bool FormFirmware::LoadFirmwareFile(const QString &path, QByteArray &image, int *dataBytes)
-{
-    if (!QFileInfo(path).isFile()) {
-        Global::ShowMessage(path + QStringLiteral(" not found."), MessageStyle::Critical, Title());
+    pages.from = m_textFromPage->text().trimmed().toInt();
+    if (!TextBoxFunctions::ValidateRange(m_textToPage, QStringLiteral("'To Page'"), pages.from, total - 1))
         return false;
-    }
-    QFile file(path);
-    if (!file.open(QIODevice::ReadOnly)) {
-        Global::ShowMessage(QStringLiteral("%1 cannot be read: %2").arg(path, file.errorString()), 0, QString());
-        return false;
-    }
-    const QByteArray data = file.readAll();
-    file.close();
-    SetSimpleStatus(QStringLiteral("Loading ") + path);
-    // The image changes only when the whole file was good.
-    QByteArray scratch = image;
-    QString detail;
-    int n = 0;
-    bool ok = false;
-    if (!data.isEmpty() && data.at(0) == '-') {
-        n = HexFileFunctions::ReadBinaryRecords(data, scratch, &detail);
-        if (n == HexFileFunctions::InvalidLine)
-            Global::ShowMessage(QStringLiteral("Invalid firmware record file."), MessageStyle::Critical, Title());
-        else if (n == HexFileFunctions::ChecksumError)
-            Global::ShowMessage(QStringLiteral("Checksum Error in firmware record file."), MessageStyle::Critical, Title());
-        else if (n < 0)
-            Global::ShowMessage(detail, MessageStyle::Critical, Title());
-        ok = n >= 0;
-    } else {
-        n = HexFileFunctions::ReadIntelHex(data, scratch, HexFileFunctions::BaseOffset, &detail);
-        switch (n) {
-        case HexFileFunctions::InvalidLine:
-            Global::ShowMessage(QStringLiteral("Invalid hex file."), MessageStyle::Critical, Title());
-            break;
-        case HexFileFunctions::ChecksumError:
-            Global::ShowMessage(QStringLiteral("Checksum Error in hex file."), MessageStyle::Critical, Title());
-            break;
-        case HexFileFunctions::ExtendedLinear:
-            Global::ShowMessage(QStringLiteral("Extended Linear Address encountered in hex file."), MessageStyle::Critical,
-                                Title());
-            break;
-        case HexFileFunctions::InvalidType:
-            Global::ShowMessage(QStringLiteral("Invalid record type encountered in hex file."), MessageStyle::Critical,
-                                Title());
-            break;
-        case HexFileFunctions::Malformed:
-            Global::ShowMessage(detail, 0, QString());
-            break;
-        case HexFileFunctions::Layout:
-            Global::ShowMessage(detail, MessageStyle::Critical, Title());
-            break;
-        default:
-            HexFileFunctions::BuildImageHeader(scratch, n);
-            ok = true;
-            break;
-        }
-    }
-    SetSimpleStatus(QString());
-    if (!ok)
-        return false;
-    image = scratch;
-    if (dataBytes)
-        *dataBytes = n;
+    pages.to = m_textToPage->text().trimmed().toInt();
+    m_loader.SetPageSettings(pages);
     return true;
 }
 
-bool FormFirmware::SaveBuffer(const QString &path)
+void FormFirmware::SetBusyPointer(bool on)
 {
-    QGuiApplication::setOverrideCursor(Qt::BusyCursor);
-    ShowProgress(QStringLiteral("Saving Buffer to File"), true);
-    m_progress->ProgressBar()->setRange(0, ImageSize - 1);
-    SetSimpleStatus(QStringLiteral("Saving ") + path);
-    QSaveFile file(path);
-    bool done = false;
-    QString failure;
-    if (!file.open(QIODevice::WriteOnly)) {
-        failure = file.errorString();
-    } else {
-        QByteArray text;
-        text.reserve(ImageSize * 4);
-        int i = 0;
-        for (; i < ImageSize && !m_cancel; ++i) {
-            static const char digits[] = "0123456789ABCDEF";
-            const quint8 b = quint8(m_image.at(i));
-            text.append(digits[b >> 4]).append(digits[b & 15]).append("\r\n");
-            if ((i & 0xFFF) == 0)
-                m_progress->ProgressBar()->setValue(i);
-        }
-        done = i == ImageSize;
-        if (done) {
-            m_progress->ProgressBar()->setValue(ImageSize - 1);
-            if (file.write(text) != text.size() || !file.commit())
-                failure = file.errorString();
-        } else {
-            file.cancelWriting();
-        }
-    }
-    QGuiApplication::restoreOverrideCursor();
-    CloseProgress();
-    SetSimpleStatus(QString());
-    if (!failure.isEmpty()) {
-        Global::ShowMessage(QStringLiteral("The buffer was not saved to %1: %2").arg(path, failure),
-                            MessageStyle::Exclamation, Title());
-        return false;
-    }
-    return done;
+    if (on == m_busyPointer)
+        return;
+    m_busyPointer = on;
+    if (on)
+        QGuiApplication::setOverrideCursor(Qt::BusyCursor);
+    else
+        QGuiApplication::restoreOverrideCursor();
 }
 
 void FormFirmware::ShowProgress(const QString &caption, bool visible)
 {
     if (!m_progress) {
-        m_progress = new FormProgress(this);
-        m_progress->onCancel = [this] { m_cancel = true; };
+        // A child of the main window, so that it stays in front of it even
+        // while this window is hidden (an update from the main menu).
+        QWidget *main = MDIFormFunctions::FormAt(0);
+        m_progress = new FormProgress(main && main != this ? main : this);
+        m_progress->onCancel = [this] { m_loader.Cancel(); };
         QPointer<FormFirmware> self(this);
         m_progress->onUnload = [self] {
             if (self)
@@ -478,7 +405,7 @@ void FormFirmware::ShowProgress(const QString &caption, bool visible)
     }
     if (!caption.isEmpty())
         m_progress->setWindowTitle(caption);
-    if (visible)
+    if (visible && !m_progress->isVisible())
         m_progress->show();
 }
 
@@ -502,7 +429,7 @@ void FormFirmware::mnuFileLoad_Click()
     options.fileMustExist = true;
     const QStringList files = Global::FileDialogs().GetOpenFileNames(this, options);
     for (const QString &f : files)
-        LoadFirmwareFile(f);
+        m_loader.LoadFirmwareFile(f);
 }
 
 void FormFirmware::mnuFileSaveAs_Click()
@@ -512,7 +439,7 @@ void FormFirmware::mnuFileSaveAs_Click()
     options.overwritePrompt = true;
     const QString path = Global::FileDialogs().GetSaveFileName(this, options);
     if (!path.isEmpty())
-        SaveBuffer(path);
+        m_loader.SaveBuffer(path);
 }
 
 void FormFirmware::mnuCommandsRead_Click()
@@ -520,7 +447,7 @@ void FormFirmware::mnuCommandsRead_Click()
     if (m_optionAll->isChecked())
         OptionAll_Click();
     if (ValidateEntries())
-        RunEEPromStateMachine(EE_CMD_READ, 0, 0);
+        m_loader.RunEEPromStateMachine(FirmwareLoader::EE_CMD_READ);
 }
 
 void FormFirmware::mnuCommandsVerify_Click()
@@ -528,48 +455,49 @@ void FormFirmware::mnuCommandsVerify_Click()
     if (m_optionAll->isChecked())
         OptionAll_Click();
     if (ValidateEntries())
-        RunEEPromStateMachine(EE_CMD_VERIFY, 0, 0);
+        m_loader.RunEEPromStateMachine(FirmwareLoader::EE_CMD_VERIFY);
 }
 
 void FormFirmware::mnuCommandsWrite_Click()
 {
     if (m_optionAll->isChecked())
         OptionAll_Click();
-    StartWriteAndVerify();
+    if (ValidateEntries())
+        m_loader.RunEEPromStateMachine(FirmwareLoader::EE_CMD_WRITE);
 }
 
 void FormFirmware::mnuCommandsEraseBuffer_Click()
 {
-    FillBytes(m_image, 0xFF);
+    m_loader.FillBytes(m_loader.ImageBuffer(), 0xFF);
     Global::ShowMessage(QStringLiteral("Buffer erased to 0xFF"), MessageStyle::Information, Title());
 }
 
 void FormFirmware::mnuCommandsClearBuffer_Click()
 {
-    FillBytes(m_image, 0x00);
+    m_loader.FillBytes(m_loader.ImageBuffer(), 0x00);
     Global::ShowMessage(QStringLiteral("Buffer cleared to 0x00"), MessageStyle::Information, Title());
 }
 
 void FormFirmware::btnReadStatus_Click()
 {
-    if (const auto v = ReadTag(COMMAND_STATUS_PARAM))
-        Global::ShowMessage(QStringLiteral("Status = %1").arg(*v), 0, QString());
+    if (const auto v = m_loader.ReadTag(COMMAND_STATUS_PARAM))
+        Global::ShowMessage(QStringLiteral("Status = %1").arg(*v), MessageStyle::OkOnly, QString());
 }
 
 void FormFirmware::btnReadConfig_Click()
 {
-    if (const auto v = ReadTag(3))
-        Global::ShowMessage(QStringLiteral("ConfigCode = %1").arg(*v), 0, QString());
+    if (const auto v = m_loader.ReadTag(MODEL_PARAM))
+        Global::ShowMessage(QStringLiteral("ConfigCode = %1").arg(*v), MessageStyle::OkOnly, QString());
 }
 
 void FormFirmware::btnSendReset_Click()
 {
-    if (const auto mode = ReadAddressMode())
-        WriteTag(qint16(COMMAND_ENTRY_PARAM - *mode), qint16(CMD_RESET));
+    if (const auto mode = m_loader.ReadAddressMode())
+        m_loader.WriteTag(qint16(COMMAND_ENTRY_PARAM - *mode), qint16(CMD_RESET));
 }
 
 void FormFirmware::btnWriteEntryCode_Click()
 {
-    if (const auto mode = ReadAddressMode())
-        WriteTag(qint16(COMMAND_ENTRY_PARAM - *mode), qint16(CMD_ENTRY_CODE));
+    if (const auto mode = m_loader.ReadAddressMode())
+        m_loader.WriteTag(qint16(COMMAND_ENTRY_PARAM - *mode), qint16(CMD_ENTRY_CODE));
 }

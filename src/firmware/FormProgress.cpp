@@ -1,12 +1,14 @@
 #include "FormProgress.h"
 
 #include <QKeyEvent>
+#include <QMainWindow>
+#include <QMenuBar>
 #include <QProgressBar>
 #include <QPushButton>
 #include <QVBoxLayout>
 
 FormProgress::FormProgress(QWidget *owner)
-    : QWidget(owner, Qt::Tool | Qt::WindowTitleHint | Qt::CustomizeWindowHint | Qt::MSWindowsFixedSizeDialogHint)
+    : QWidget(owner, Qt::Tool | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::MSWindowsFixedSizeDialogHint)
 {
     setWindowTitle(QStringLiteral("Progress"));
     m_bar = new QProgressBar(this);
@@ -21,7 +23,7 @@ FormProgress::FormProgress(QWidget *owner)
     auto *layout = new QVBoxLayout(this);
     layout->addWidget(m_bar);
     layout->addWidget(m_cancel, 0, Qt::AlignHCenter);
-    setFixedWidth(360);
+    setFixedSize(360, sizeHint().height());
 }
 
 FormProgress::~FormProgress()
@@ -37,4 +39,20 @@ void FormProgress::keyPressEvent(QKeyEvent *event)
         return;
     }
     QWidget::keyPressEvent(event);
+}
+
+void FormProgress::showEvent(QShowEvent *event)
+{
+    // Centred on the owner's work area: the owner's menu stays in sight.
+    if (QWidget *owner = parentWidget()) {
+        QWidget *top = owner->window();
+        QRect area = top->geometry();
+        if (auto *main = qobject_cast<QMainWindow *>(top); main && main->menuWidget())
+            area.setTop(main->menuWidget()->mapToGlobal(QPoint(0, main->menuWidget()->height())).y());
+        QRect place(QPoint(0, 0), frameGeometry().size());
+        place.moveCenter(area.center());
+        place.moveTop(qMax(place.top(), area.top()));
+        move(place.topLeft()); // a window's position is its frame's
+    }
+    QWidget::showEvent(event);
 }

@@ -1,5 +1,8 @@
 #pragma once
-// "Progress": the bar and Cancel of a running firmware command or buffer save.
+// "Progress": the bar and Cancel of a running firmware command or buffer
+// save. A tool window of its owner (the main window) with a fixed dialog
+// border and no minimise, maximise or close box, shown over the owner's
+// work area, below its menu.
 
 #include <QWidget>
 #include <functional>
@@ -16,12 +19,13 @@ public:
 
     QProgressBar *ProgressBar() const { return m_bar; }
     QPushButton *CommandCancel() const { return m_cancel; }
-    // What Cancel does, and what loading and unloading the window do to its owner.
+    // What Cancel does, and what unloading the window does to its owner.
     std::function<void()> onCancel;
     std::function<void()> onUnload;
 
 protected:
     void keyPressEvent(QKeyEvent *event) override;
+    void showEvent(QShowEvent *event) override;
 
 private:
     QProgressBar *m_bar;

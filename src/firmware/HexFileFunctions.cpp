@@ -50,20 +50,42 @@ void Say(QString *detail, const QString &text)
         *detail = text;
 }
 
+// Lines end at CR LF, CR or LF alike; a final line end starts no empty line.
+QList<QByteArray> Lines(const QByteArray &text)
+{
+    QList<QByteArray> lines;
+    qsizetype start = 0;
+    for (qsizetype i = 0; i < text.size(); ++i) {
+        const char c = text.at(i);
+        if (c != '\r' && c != '\n')
+            continue;
+        lines.append(text.mid(start, i - start));
+        if (c == '\r' && i + 1 < text.size() && text.at(i + 1) == '\n')
+            ++i;
+        start = i + 1;
+    }
+    if (start < text.size())
+        lines.append(text.mid(start));
+    return lines;
+}
+
+bool OnlyBlanks(const QByteArray &rest)
+{
+    for (char c : rest)
+        if (c != ' ' && c != '\t')
+            return false;
+    return true;
+}
+
 } // namespace
 
 int ReadIntelHex(const QByteArray &text, QByteArray &image, int baseOffset, QString *detail)
 {
-    QList<QByteArray> lines = text.split('\n');
-    // A final line break ends the last line; it does not start an empty one.
-    if (!lines.isEmpty() && lines.last().isEmpty())
-        lines.removeLast();
+    const QList<QByteArray> lines = Lines(text);
     QVector<bool> written(image.size(), false);
     int total = 0;
     for (int number = 0; number < lines.size(); ++number) {
-        QByteArray line = lines[number];
-        if (line.endsWith('\r'))
-            line.chop(1);
+        const QByteArray &line = lines[number];
         if (line.isEmpty() || line.at(0) != ':')
             return InvalidLine;
         LineReader r{line};
@@ -108,6 +130,11 @@ int ReadIntelHex(const QByteArray &text, QByteArray &image, int baseOffset, QStr
         }
         if (r.sum != 0)
             return ChecksumError;
+        // A second record or stray text on the line would otherwise be lost unseen.
+        if (!OnlyBlanks(line.mid(r.pos))) {
+            Say(detail, QStringLiteral("Line %1 of the hex file goes on after its check pair.").arg(number + 1));
+            return Malformed;
+        }
         if (type == 0)
             total += count;
     }

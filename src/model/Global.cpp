@@ -18,6 +18,11 @@ MessageHost *g_host = nullptr;
 QString ProgramTitle() { return QStringLiteral("ArvexQX Link"); }
 QString ProgramVersion() { return QStringLiteral("1.2.4"); }
 
+QString MessageTitle(const QString &caption)
+{
+    return caption.isEmpty() ? ProgramTitle() : caption;
+}
+
 MessageHost *SetMessageHost(MessageHost *host)
 {
     MessageHost *old = g_host;
@@ -31,8 +36,7 @@ int ShowMessage(const QString &text, int style, const QString &caption)
 {
     if (g_host)
         return g_host->ShowMessage(text, style, caption);
-    const QString title = caption.isNull() ? QStringLiteral("Error") : caption;
-    std::fprintf(stderr, "[%s] %s\n", qPrintable(title), qPrintable(text));
+    std::fprintf(stderr, "[%s] %s\n", qPrintable(MessageTitle(caption)), qPrintable(text));
     return MessageStyle::FromStyle(style).DefaultAnswer();
 }
 

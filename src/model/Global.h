@@ -17,8 +17,11 @@ QString ProgramTitle();
 QString ProgramVersion();
 
 // The one message routine. Returns the code of the pressed button (1 OK ...
-// 7 No). A null caption shows the default caption.
-int ShowMessage(const QString &text, int style = 0, const QString &caption = QString());
+// 7 No). A null or empty caption shows the default caption.
+int ShowMessage(const QString &text, int style = MessageStyle::OkOnly, const QString &caption = QString());
+// The title a message box shows for a caption: the program title stands in
+// for a missing one, as the platform's own title would say nothing.
+QString MessageTitle(const QString &caption);
 // Who shows the messages; the previous host is returned. Without one, a
 // message is written to standard error and answered with its default button.
 MessageHost *SetMessageHost(MessageHost *host);

@@ -25,13 +25,21 @@ void SetProgressCancelRequested(Vb::Boolean on) { g_progressCancelRequested = on
 Vb::Boolean CheckoutActive() { return g_checkoutActive; }
 void SetCheckoutActive(Vb::Boolean on) { g_checkoutActive = on; }
 
-qint16 FindPendingWrite(const ClassQXPID &device)
+qint16 FindPendingWrite(const ClassQXPID &device, int from)
 {
     const int count = device.ParamCountSoftware();
-    for (int n = 1; n < count; ++n)
+    for (int n = qMax(1, from); n < count; ++n)
         if (device.ParamWriteFlag(n) == WriteFlagPending)
             return qint16(n);
     return 0;
+}
+
+QList<qint16> PendingWrites(const ClassQXPID &device)
+{
+    QList<qint16> out;
+    for (qint16 n = FindPendingWrite(device); n > 0; n = FindPendingWrite(device, n + 1))
+        out.append(n);
+    return out;
 }
 
 qint16 FindPendingWrite(qint16 deviceIndex)

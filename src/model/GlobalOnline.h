@@ -5,6 +5,7 @@
 
 #include "Vb.h"
 
+#include <QList>
 #include <QtGlobal>
 
 class ClassQXPID;
@@ -32,6 +33,8 @@ void SetCheckoutActive(Vb::Boolean on);
 // 1-based position (or of the device itself) that waits to be written; 0
 // when none does. Parameter 0 is never returned.
 qint16 FindPendingWrite(qint16 deviceIndex);
-qint16 FindPendingWrite(const ClassQXPID &device);
+qint16 FindPendingWrite(const ClassQXPID &device, int from = 1);
+// Every parameter of the device that waits to be written, lowest first.
+QList<qint16> PendingWrites(const ClassQXPID &device);
 
 } // namespace Global

@@ -8,7 +8,8 @@ class SettingsStore;
 // One stored setting, declared once for every reader and writer: where it is
 // kept, what a missing key reads as, and the range it must lie in. Start-up
 // replaces a stored number below Least by BelowLeast; the communications
-// dialog accepts Least to Most.
+// dialog accepts Least to Most. A numbered key ("Name%1") is one entry for
+// a list of keys; Numbered(n) gives the entry of key n.
 struct SettingKey
 {
     const char *section;
@@ -17,9 +18,16 @@ struct SettingKey
     int least = 0;
     int most = 0;
     int belowLeast = 0;
+    int number = 0; // of a numbered key's entry; 0 for a plain key
 
     QString Section() const { return QString::fromLatin1(section); }
-    QString Key() const { return QString::fromLatin1(key); }
+    QString Key() const { return number ? QString::fromLatin1(key).arg(number) : QString::fromLatin1(key); }
+    constexpr SettingKey Numbered(int n) const
+    {
+        SettingKey entry = *this;
+        entry.number = n;
+        return entry;
+    }
     QString Default() const { return QString::fromLatin1(defaultValue); }
     bool HasLimits() const { return least != most; }
     // A number read at start-up, with the replacement for one below the range.
@@ -55,6 +63,10 @@ inline constexpr SettingKey TimeoutErrorLevel{"Options", "TimeoutErrorLevel", "1
 inline constexpr SettingKey FrameTimeout{"Options", "FrameTimeout", "60", 1, 500, 60};
 inline constexpr SettingKey Timeout{"Options", "Timeout", "220", 10, 1000, 220};
 inline constexpr SettingKey SlaveAddress{"Options", "SlaveAddress", "1"};
+
+// Section "MRUList": the recent files, numbered from 1.
+inline constexpr SettingKey RecentFileName{"MRUList", "Name%1", ""};
+inline constexpr SettingKey RecentFileTitle{"MRUList", "Title%1", ""};
 
 // The sections start-up clears on request; "MRUList" is never among them.
 inline constexpr const char *ClearedSections[] = {"Startup", "Colors", "Options"};

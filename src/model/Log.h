@@ -46,7 +46,7 @@ private:
     QString m_file;
     std::unique_ptr<QFile> m_out; // open on m_file between entries
     bool m_active = false;
-    qint32 m_options = 3;
+    qint32 m_options = DateTimeBit | SeverityBit;
     qint16 m_severityLevel = 0;
 };
 

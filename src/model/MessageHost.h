@@ -30,6 +30,6 @@ class MessageHost
 {
 public:
     virtual ~MessageHost() = default;
-    // A null caption asks for the default caption; an empty one shows none.
+    // A null or empty caption asks for the default caption (Global::MessageTitle).
     virtual int ShowMessage(const QString &text, int style, const QString &caption) = 0;
 };

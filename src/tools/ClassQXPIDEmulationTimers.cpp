@@ -25,7 +25,7 @@ void ClassQXPIDEmulation::m_EmulateQXTimer_Timer(int interval)
                 if (!preset) {
                     // The rest of the channels wait for the next tick; this one
                     // counts against the preset it held.
-                    Global::AppLog().Output(QStringLiteral("error in m_EmulateQXTimer"), 9);
+                    Global::AppLog().Output(QStringLiteral("error in m_EmulateQXTimer"), Log::Diagnostic);
                     return;
                 }
                 ch.Preset = *preset;

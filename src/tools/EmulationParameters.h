@@ -1,11 +1,16 @@
 #pragma once
 // Parameter numbers of the emulated blocks, by block and instance (1-based).
 
+#include "GlobalLinks.h"
+#include "ModifyValueRules.h"
+#include "ProcessOrderEdit.h"
+#include "RegisterMap.h"
+
 namespace EmulationParameters {
 
-// The processing order: slot i (1..46) is parameter 393 + i.
-constexpr int FirstOrderSlot = 394;
-constexpr int LastOrderSlot = 439;
+// The processing order's slots.
+constexpr int FirstOrderSlot = ProcessOrderEdit::FirstParam;
+constexpr int LastOrderSlot = ProcessOrderEdit::SlotParam(ProcessOrderEdit::SlotCount);
 
 namespace AnalogInput { // n = 1..4
 constexpr int Destination(int n) { return 38 + n; }
@@ -39,7 +44,7 @@ constexpr int Source(int n) { return 100 + n; }
 constexpr int Gain(int n) { return 102 + n; }
 constexpr int Bias(int n) { return 104 + n; }
 constexpr int Status(int n) { return 108 + n; }
-constexpr int FullScale = 4095;
+constexpr int FullScale = ModifyValueRules::OutputFullScale;
 } // namespace AnalogOutput
 
 namespace FreqDigOutput { // n = 1, 2; gain and bias only on output 1
@@ -72,7 +77,7 @@ constexpr int SourceCount = 5;
 namespace AppCalculators {
 constexpr int LineSpeed = 190;
 constexpr int LineSpeedSum = 191;
-constexpr int DiameterSelect = 192;
+constexpr int DiameterSelect = DIAMETER_SELECT_PARAM;
 constexpr int CoreDiameter = 193;
 constexpr int MaxDiameter = 194;
 constexpr int MaterialThickness = 195;
@@ -162,8 +167,8 @@ constexpr int Output(int n) { return 276 + n; }
 } // namespace LogicSwitch
 
 namespace InternalLink { // k = 1..20
-constexpr int Source(int k) { return 137 + 2 * k; }
-constexpr int Destination(int k) { return 138 + 2 * k; }
+constexpr int Source(int k) { return Global::InternalLinkSource(k); }
+constexpr int Destination(int k) { return Global::InternalLinkDestination(k); }
 } // namespace InternalLink
 
 namespace TurretLogic { // r = 1, 2

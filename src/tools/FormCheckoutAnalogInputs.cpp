@@ -1,5 +1,6 @@
 #include "FormCheckoutAnalogInputs.h"
 #include "BlockControls.h"
+#include "ModifyValueRules.h"
 #include "Vb.h"
 
 #include <QLineEdit>
@@ -14,7 +15,7 @@ constexpr int BoxHeight = 285;
 constexpr int FirstTop = 480;
 constexpr int RowStep = 360;
 // Counts of an analog input's full scale (10 V).
-constexpr double FullScale = 4092;
+constexpr double FullScale = ModifyValueRules::InputFullScale;
 } // namespace
 
 BlockDesign FormCheckoutAnalogInputs::Design()

@@ -8,6 +8,7 @@
 #include "GlobalDevices.h"
 #include "GlobalHelp.h"
 #include "MDIFormFunctions.h"
+#include "ModifyValueRules.h"
 #include "ParameterSetHost.h"
 #include "Vb.h"
 
@@ -32,7 +33,7 @@ namespace {
 QPointer<FormIOSimulator> g_simulator;
 
 // Counts of the analog inputs' full scale (10 V).
-constexpr int AnalogFullScale = 4092;
+constexpr int AnalogFullScale = ModifyValueRules::InputFullScale;
 
 QString Volts(double v, int decimals) { return Vb::FormatFixed(v, decimals); }
 
@@ -63,6 +64,8 @@ FormIOSimulator::FormIOSimulator(QWidget *parent) : QWidget(parent)
     m_comboAnalog->setObjectName(QStringLiteral("ComboAnalogInput"));
     m_scrollAnalog = new QScrollBar(Qt::Horizontal, analog);
     m_scrollAnalog->setObjectName(QStringLiteral("HScrollAnalogInputStatus"));
+    // A track as long as the frequency inputs' to set a level by hand.
+    m_scrollAnalog->setMinimumWidth(2550 / 15);
     m_labelAnalog = new QLabel(analog);
     m_labelAnalog->setObjectName(QStringLiteral("LabelAnalogInputStatus"));
     auto *analogLayout = new QGridLayout(analog);

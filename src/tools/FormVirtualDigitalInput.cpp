@@ -29,7 +29,7 @@ FormVirtualDigitalInput::FormVirtualDigitalInput(QWidget *parent)
     layout->addLayout(buttons);
     connect(m_commandDigitalInput, &QPushButton::clicked, this,
             [this] { Global::RunGuarded([this] { CommandDigitalInput_Click(); }); });
-    resize(260, 109);
+    SetDesignSize(QSize(3900, 1635) / 15);
     // Opening writes nothing; the caption stays until the first press.
     ShowButtonCaption();
 }

@@ -37,7 +37,7 @@ FormVirtualSignalInput::FormVirtualSignalInput(QWidget *parent)
     m_scroll->installEventFilter(this);
     m_commandConfigure->installEventFilter(this);
     m_commandHelp->installEventFilter(this);
-    resize(260, 93);
+    SetDesignSize(QSize(3900, 1400) / 15);
     // Opening shows the caption without writing.
     ShowCaption(Value());
 }

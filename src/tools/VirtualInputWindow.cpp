@@ -7,6 +7,7 @@
 #include "Global.h"
 #include "GlobalDevices.h"
 #include "GlobalHelp.h"
+#include "WindowFit.h"
 
 #include <QKeyEvent>
 #include <QMdiArea>
@@ -29,6 +30,17 @@ VirtualInputWindow::VirtualInputWindow(const QString &title, const QString &help
     connect(m_commandHelp, &QPushButton::clicked, this, [this] { CommandHelp_Click(); });
 }
 
+QSize VirtualInputWindow::sizeHint() const
+{
+    return QWidget::sizeHint().expandedTo(m_designSize);
+}
+
+void VirtualInputWindow::SetDesignSize(const QSize &size)
+{
+    m_designSize = size;
+    resize(size);
+}
+
 ClassQXPID *VirtualInputWindow::Device() const { return Global::MainDevices().AvxQx().Item(m_deviceKey); }
 
 bool VirtualInputWindow::DeviceGone()
@@ -36,6 +48,7 @@ bool VirtualInputWindow::DeviceGone()
     if (Device())
         return false;
     setWindowTitle(m_title + QStringLiteral(" : the device is no longer loaded"));
+    WindowFit::WidenToCaption(this);
     return true;
 }
 
@@ -48,6 +61,8 @@ void VirtualInputWindow::ShowCaption(qint32 value)
     setWindowTitle(device->Name() + QStringLiteral(" : (") + QString::number(tag) + QStringLiteral(") ")
                    + device->ParamName(tag) + QLatin1Char('=')
                    + Global::MainDevices().AvxQx().QXFormat(value, device->ParamAttributes(tag), 0));
+    // A long parameter name widens the window rather than being cut.
+    WindowFit::WidenToCaption(this);
 }
 
 void VirtualInputWindow::WriteAndShow(qint32 value)
@@ -93,5 +108,6 @@ bool VirtualInputWindow::eventFilter(QObject *watched, QEvent *event)
 void VirtualInputWindow::AddToArea(VirtualInputWindow *window, QMdiArea *area)
 {
     MDIFormFunctions::AddFixedChild(area, window);
+    WindowFit::WidenToCaption(window);
     MDIFormFunctions::ShowAndFocus(window);
 }

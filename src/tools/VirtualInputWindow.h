@@ -30,6 +30,9 @@ public:
     // Adds the window to the area as a child window without a maximise box.
     static void AddToArea(VirtualInputWindow *window, QMdiArea *area);
 
+    // Opens at its design size at least.
+    QSize sizeHint() const override;
+
 protected:
     VirtualInputWindow(const QString &title, const QString &helpTopic, QWidget *parent);
     // Writes value to the destination and shows it in the caption; a window
@@ -38,6 +41,8 @@ protected:
     // The caption for value at the destination, without writing.
     void ShowCaption(qint32 value);
     bool DeviceGone();
+    // The size the window opens with (the design's, in pixels).
+    void SetDesignSize(const QSize &size);
 
     void mouseReleaseEvent(QMouseEvent *event) override;
     void keyReleaseEvent(QKeyEvent *event) override;
@@ -52,4 +57,5 @@ private:
     QString m_helpTopic;
     qint16 m_destinationTag = 0;
     QVariant m_deviceKey;
+    QSize m_designSize;
 };

@@ -3,8 +3,11 @@
 #include "MDIFormFunctions.h"
 #include "WindowFit.h"
 
+#include <QAction>
 #include <QShortcut>
+#include <QStyle>
 #include <QTextBrowser>
+#include <QToolBar>
 #include <QUrl>
 #include <QVBoxLayout>
 #include <QWidget>
@@ -26,6 +29,17 @@ void HelpViewer::ShowPage(QObject *, const QString &filePath)
         auto *layout = new QVBoxLayout(window);
         layout->setContentsMargins(0, 0, 0, 0);
         auto *browser = new QTextBrowser(window);
+        auto *tools = new QToolBar(window);
+        tools->setToolButtonStyle(Qt::ToolButtonTextBesideIcon);
+        auto *back = tools->addAction(window->style()->standardIcon(QStyle::SP_ArrowBack), QStringLiteral("Back"));
+        back->setObjectName(QStringLiteral("HelpBack"));
+        back->setShortcut(QKeySequence::Back);
+        back->setToolTip(
+            QStringLiteral("Show the page shown before (%1)").arg(back->shortcut().toString(QKeySequence::NativeText)));
+        back->setEnabled(false);
+        QObject::connect(back, &QAction::triggered, browser, &QTextBrowser::backward);
+        QObject::connect(browser, &QTextBrowser::backwardAvailable, back, &QAction::setEnabled);
+        layout->addWidget(tools);
         layout->addWidget(browser);
         window->resize(640, 480);
         // Beside the main window, so its menus stay in reach.
@@ -36,6 +50,7 @@ void HelpViewer::ShowPage(QObject *, const QString &filePath)
         }
         m_window = window;
         m_browser = browser;
+        m_back = back;
     }
     m_browser->setSource(QUrl::fromLocalFile(filePath));
     m_window->show();
@@ -46,6 +61,11 @@ void HelpViewer::ShowPage(QObject *, const QString &filePath)
 QWidget *HelpViewer::Window() const { return m_window.data(); }
 
 QTextBrowser *HelpViewer::Browser() const { return m_browser.data(); }
+
+QAction *HelpViewer::BackAction() const
+{
+    return m_back.data();
+}
 
 void HelpViewer::CloseAll()
 {

@@ -1,11 +1,13 @@
 #pragma once
 // The in-program help viewer: one small top-level window with a text browser
-// that shows the help pages. Opening a topic again shows it in the same window.
+// that shows the help pages. Opening a topic again shows it in the same window;
+// Back returns through the pages shown since it opened, links followed included.
 
 #include "HelpViewerHost.h"
 
 #include <QPointer>
 
+class QAction;
 class QTextBrowser;
 class QWidget;
 
@@ -20,8 +22,11 @@ public:
     // The help window while it is open, else nullptr.
     QWidget *Window() const;
     QTextBrowser *Browser() const;
+    // The Back command of the open window, else nullptr.
+    QAction *BackAction() const;
 
 private:
     QPointer<QWidget> m_window;
     QPointer<QTextBrowser> m_browser;
+    QPointer<QAction> m_back;
 };

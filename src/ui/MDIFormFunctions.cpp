@@ -1,5 +1,8 @@
 #include "MDIFormFunctions.h"
+#include "WindowFit.h"
 
+#include <QChildEvent>
+#include <QEvent>
 #include <QMdiArea>
 #include <QMdiSubWindow>
 #include <QObject>
@@ -14,6 +17,43 @@ QList<QWidget *> &forms()
     static auto *list = new QList<QWidget *>;
     return *list;
 }
+// Child windows are made in many places; the area sees them all.
+class AreaWatcher : public QObject
+{
+public:
+    explicit AreaWatcher(QMdiArea *area)
+        : QObject(area)
+        , m_area(area)
+    {
+        setObjectName(QLatin1String(Name));
+        area->viewport()->installEventFilter(this);
+    }
+    static constexpr const char *Name = "AreaWatcher";
+
+protected:
+    bool eventFilter(QObject *watched, QEvent *event) override
+    {
+        // A child is still being made when it is added: it is looked at when shown.
+        if (event->type() == QEvent::ChildAdded && watched == m_area->viewport()) {
+            static_cast<QChildEvent *>(event)->child()->installEventFilter(this);
+        } else if (event->type() == QEvent::Show && !event->spontaneous()) {
+            auto *sub = qobject_cast<QMdiSubWindow *>(watched);
+            if (sub && sub->widget() && sub->mdiArea() == m_area) {
+                RegisterForm(sub->widget());
+                if (!sub->property(kFitted).toBool()) {
+                    sub->setProperty(kFitted, true);
+                    WindowFit::FitInside(sub, m_area);
+                }
+            }
+        }
+        return false;
+    }
+
+private:
+    static constexpr const char *kFitted = "ArvexFittedIntoArea";
+    QMdiArea *m_area;
+};
+
 } // namespace
 
 void RegisterForm(QWidget *form)
@@ -40,6 +80,12 @@ int FindFormByCaption(const QString &caption)
         if (forms().at(i)->windowTitle() == caption)
             return i;
     return 0;
+}
+
+void WatchArea(QMdiArea *area)
+{
+    if (area && !area->findChild<QObject *>(QLatin1String(AreaWatcher::Name), Qt::FindDirectChildrenOnly))
+        new AreaWatcher(area);
 }
 
 QMdiSubWindow *AddFixedChild(QMdiArea *area, QWidget *form)

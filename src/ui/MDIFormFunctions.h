@@ -25,6 +25,10 @@ QWidget *FormAt(int position);
 // window) is never examined.
 int FindFormByCaption(const QString &caption);
 
+// Watches the area: every child window put into it joins the list when it
+// is first shown (whoever made it) and first opens wholly inside the area.
+void WatchArea(QMdiArea *area);
+
 // Puts a window into the area as a child window with a fixed frame (no
 // maximise box), deleted when it closes. Without an area it stays apart.
 QMdiSubWindow *AddFixedChild(QMdiArea *area, QWidget *form);

@@ -1,6 +1,9 @@
 #include "MessageBoxHost.h"
+#include "Global.h"
+#include "WindowFit.h"
 
 #include <QApplication>
+#include <QGridLayout>
 #include <QMessageBox>
 #include <QPointer>
 #include <QPushButton>
@@ -37,7 +40,11 @@ int MessageBoxHost::ShowMessage(const QString &text, int style, const QString &c
     QMessageBox box(owner);
     box.setIcon(boxIcon(s.icon));
     box.setText(text);
-    box.setWindowTitle(caption.isNull() ? QStringLiteral("Error") : caption);
+    box.setWindowTitle(Global::MessageTitle(caption));
+    // A short text makes a narrow box; its title bar would cut the caption.
+    if (auto *grid = qobject_cast<QGridLayout *>(box.layout()))
+        grid->addItem(new QSpacerItem(WindowFit::CaptionWidth(&box), 0, QSizePolicy::Minimum), grid->rowCount(), 0, 1,
+                      grid->columnCount());
     const QList<int> answers = s.Answers();
     for (int a : answers)
         box.addButton(standardButton(a));

@@ -44,12 +44,27 @@ QRect ClampToScreen(const QRect &wanted, const QWidget *widget)
     return r;
 }
 
-void WidenToCaption(QWidget *window)
+int CaptionWidth(const QWidget *window)
 {
     const QFontMetrics metrics(QApplication::font("QMdiSubWindowTitleBar"));
     const int titleBar = window->style()->pixelMetric(QStyle::PM_TitleBarHeight, nullptr, window);
-    // The caption, the icon before it and three buttons after it.
-    const int needed = int(metrics.horizontalAdvance(window->windowTitle()) * 1.15) + 5 * qMax(titleBar, 20);
+    // The caption, the icon before it and three buttons after it; a window
+    // manager's title font may be larger than ours.
+    return int(metrics.horizontalAdvance(window->windowTitle()) * 1.15) + 5 * qMax(titleBar, 20);
+}
+
+void WidenToCaption(QWidget *window)
+{
+    if (auto *sub = qobject_cast<QMdiSubWindow *>(window->parentWidget())) {
+        const int needed = CaptionWidth(sub);
+        if (sub->width() < needed) {
+            sub->resize(needed, sub->height());
+            if (sub->mdiArea() && sub->isVisible())
+                FitInside(sub, sub->mdiArea());
+        }
+        return;
+    }
+    const int needed = CaptionWidth(window);
     if (window->minimumWidth() == window->maximumWidth()) {
         if (window->width() < needed)
             window->setFixedWidth(needed);
@@ -86,6 +101,48 @@ void Tile(QMdiArea *area, Qt::Orientation orientation)
         sub->setGeometry(r);
         at += orientation == Qt::Horizontal ? r.height() : r.width();
     }
+}
+
+void Cascade(QMdiArea *area)
+{
+    QMdiSubWindow *active = area->activeSubWindow();
+    QList<QMdiSubWindow *> windows;
+    for (QMdiSubWindow *sub : area->subWindowList(QMdiArea::StackingOrder))
+        if (sub->isVisible() && !sub->isMinimized() && sub != active)
+            windows.append(sub);
+    if (active && active->isVisible() && !active->isMinimized())
+        windows.append(active);
+    const QRect viewport = area->viewport()->rect();
+    QPoint at(0, 0);
+    for (QMdiSubWindow *sub : std::as_const(windows)) {
+        if (sub->isMaximized())
+            sub->showNormal();
+        // The caption row is what lies above the window's contents.
+        const int step = sub->widget() ? qMax(sub->widget()->geometry().top(), 1) : 24;
+        if (at != QPoint(0, 0) && (at.y() + step > viewport.height() || at.x() + step > viewport.width()))
+            at = QPoint(0, 0);
+        sub->move(at);
+        sub->raise();
+        at += QPoint(step, step);
+    }
+    if (active)
+        area->setActiveSubWindow(active);
+}
+
+void FitInside(QMdiSubWindow *window, const QMdiArea *area)
+{
+    const QRect viewport = area->viewport()->rect();
+    if (viewport.isEmpty() || window->isMaximized() || window->isMinimized())
+        return;
+    QRect r = window->geometry();
+    if (r.width() > viewport.width() || r.height() > viewport.height()) {
+        const QSize least = window->minimumSizeHint().expandedTo(window->minimumSize());
+        r.setSize(r.size().boundedTo(viewport.size()).expandedTo(least).boundedTo(window->maximumSize()));
+    }
+    r.moveLeft(qMax(0, qMin(r.left(), viewport.width() - r.width())));
+    r.moveTop(qMax(0, qMin(r.top(), viewport.height() - r.height())));
+    if (r != window->geometry())
+        window->setGeometry(r);
 }
 
 QIcon ProgramIcon()
@@ -138,6 +195,26 @@ void PlaceBeside(QWidget *window, const QWidget *other)
     else // over the lower right of the window, below its caption and menu bar
         at = QPoint(area.right() + 1 - size.width(), beside.top() + qMin(beside.height() / 3, 120));
     window->move(ClampToScreen(QRect(at, size), other).topLeft());
+}
+
+void PlaceNear(QWidget *dialog, const QWidget *owner)
+{
+    if (!owner)
+        return;
+    const QWidget *frame = owner;
+    if (auto *sub = qobject_cast<const QMdiSubWindow *>(owner->parentWidget()))
+        frame = sub;
+    const QRect near(frame->mapToGlobal(QPoint(0, 0)), frame->size());
+    const QRect area = availableFor(owner);
+    // A position is the frame's; the title bar is not part of the size.
+    const int titleBar = dialog->style()->pixelMetric(QStyle::PM_TitleBarHeight, nullptr, dialog);
+    const QSize size = dialog->size() + QSize(0, titleBar);
+    QPoint at(near.left(), near.bottom() + 1);
+    if (at.y() + size.height() > area.bottom() + 1)
+        at.setY(near.top() - size.height());
+    if (at.y() < area.top())
+        at.setY(near.bottom() + 1 - size.height());
+    dialog->move(ClampToScreen(QRect(at, size), owner).topLeft());
 }
 
 } // namespace WindowFit

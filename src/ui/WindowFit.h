@@ -8,6 +8,7 @@
 
 class QWidget;
 class QMdiArea;
+class QMdiSubWindow;
 
 namespace WindowFit {
 
@@ -15,8 +16,12 @@ namespace WindowFit {
 // of the screen the widget is on (the primary screen when it has none yet).
 QRect ClampToScreen(const QRect &wanted, const QWidget *widget);
 
+// The width a window needs to show its caption whole in its title bar (the
+// icon before the caption and the buttons after it included).
+int CaptionWidth(const QWidget *window);
+
 // Makes the window at least as wide as its caption needs (a fixed-size window
-// stays fixed, only wider).
+// stays fixed, only wider). A child window's frame grows instead, inside its area.
 void WidenToCaption(QWidget *window);
 
 // Lays the visible, not minimised child windows of the area one above the
@@ -24,11 +29,25 @@ void WidenToCaption(QWidget *window);
 // the area scrolls to what no longer fits.
 void Tile(QMdiArea *area, Qt::Orientation orientation);
 
+// Cascades the visible, not minimised child windows from the top left, each
+// keeping its size and stepped down by a whole title bar, so every caption
+// behind stays readable; the active window ends in front.
+void Cascade(QMdiArea *area);
+
+// Moves a child window wholly into its area, making a resizable one smaller
+// where it must (never below what it must show); a window larger than the
+// area keeps its title bar at the top left and the area scrolls to the rest.
+void FitInside(QMdiSubWindow *window, const QMdiArea *area);
+
 // The program's own icon, drawn once.
 QIcon ProgramIcon();
 
 // Places a new top-level window beside the other one: to its right, else to
 // its left, else over its lower part, never over its menu bar.
 void PlaceBeside(QWidget *window, const QWidget *other);
+
+// Places a dialog by the window it belongs to (an MDI child counts with its
+// frame): below it, else above it, else over its lower part; always on the screen.
+void PlaceNear(QWidget *dialog, const QWidget *owner);
 
 } // namespace WindowFit

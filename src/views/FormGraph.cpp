@@ -13,7 +13,9 @@
 #include "MessageHost.h"
 #include "ParamDrop.h"
 #include "TextBoxFunctions.h"
+#include "Twips.h"
 #include "Vb.h"
+#include "WindowFit.h"
 #include "WholeFile.h"
 
 #include <QAction>
@@ -39,7 +41,7 @@
 
 namespace {
 
-constexpr int kPixel = 15;        // twips per pixel
+constexpr int kPixel = Twips::PerPixel;
 constexpr int kChartLeft = 480;   // twips
 constexpr int kMargin = 270;      // unused strip at each end of the chart, twips
 constexpr int kCursorWidth = 180; // twips
@@ -169,6 +171,8 @@ FormGraph::FormGraph(QWidget *parent)
     for (int i = 0; i < 3; ++i) {
         m_labelScale[size_t(i)] = new QLabel(QString::fromLatin1(scaleTexts[i]), this);
         m_labelScale[size_t(i)]->setAlignment(Qt::AlignRight | Qt::AlignTop);
+        // Drops and cursor drags on the chart go through where a label lies over it.
+        m_labelScale[size_t(i)]->setAttribute(Qt::WA_TransparentForMouseEvents);
     }
 
     m_picture1 = new QWidget(this);
@@ -287,6 +291,7 @@ void FormGraph::ShowChannel(int channel)
     const QString text = QStringLiteral("(%1) %2").arg(n).arg(name);
     Panel(channel)->setText(text);
     Panel(channel)->setToolTip(text);
+    GrowTo(LeastSize());
     SetPanelEnabled(channel, true);
     Series(channel)->setVisible(true);
     TextValueScale(channel)->setEnabled(true);
@@ -593,15 +598,16 @@ void FormGraph::MSChart1_MouseUp() { m_dragging = false; }
 
 void FormGraph::UpdateWindowFromCursors()
 {
-    const double w = Vb::CInt(m_chartWidth - 2 * kMargin);
-    const double a = Vb::CInt(m_cursorLeft[0] + kCursorWidth - kMargin - kChartLeft);
+    // Whole twips, in a double: a chart wider than 32767 twips is no overflow.
+    const double w = Vb::RoundHalfEven(m_chartWidth - 2 * kMargin);
+    const double a = Vb::RoundHalfEven(m_cursorLeft[0] + kCursorWidth - kMargin - kChartLeft);
     const double f = a / w;
     m_cursorTag[0] = QString::number(qint64(Vb::RoundHalfEven(f * 100)));
     double s = Vb::RoundHalfEven(f * 1000);
     if (s < 1)
         s = 1;
     m_windowStart = s >= m_windowEnd - 2 ? m_windowEnd - 2 : int(s);
-    const double b = Vb::CInt(m_cursorLeft[1] - kChartLeft - kMargin);
+    const double b = Vb::RoundHalfEven(m_cursorLeft[1] - kChartLeft - kMargin);
     const double g = b / w;
     m_cursorTag[1] = QString::number(qint64(Vb::RoundHalfEven(g * 100)));
     double e = Vb::RoundHalfEven(g * 1000);
@@ -641,7 +647,9 @@ void FormGraph::Layout()
     if (kPanelHeight + 700 < height)
         m_chartHeight = height - kPanelHeight - 700;
     m_chartView->setGeometry(Px(kChartLeft), 0, Px(m_chartWidth), Px(m_chartHeight));
-    const int labelWidth = Px(kChartLeft) - 2;
+    // A long scale ("-32767") reaches over the chart's empty margin, left of
+    // its plot.
+    const int labelWidth = Px(kChartLeft + kMargin) - 2;
     m_labelScale[0]->setGeometry(0, 0, labelWidth, Px(285));
     m_labelScale[2]->setGeometry(0, Px(m_chartHeight - 400), labelWidth, Px(285));
     m_labelScale[1]->setGeometry(0, (m_labelScale[0]->y() + m_labelScale[2]->y()) / 2, labelWidth, Px(285));
@@ -659,12 +667,47 @@ void FormGraph::Layout()
     for (int c = 0; c < Channels; ++c) {
         QFrame *frame = m_frames[size_t(c)];
         frame->setGeometry(c * panelWidth, Px(840), panelWidth, Px(615));
-        m_labelMaxScale[size_t(c)]->setGeometry(Px(60), Px(165), Px(500), Px(285));
-        m_textValueScale[size_t(c)]->setGeometry(Px(600), Px(150), qMax(20, panelWidth - Px(700)), Px(315));
+        QLabel *label = m_labelMaxScale[size_t(c)];
+        label->setGeometry(Px(60), Px(165), qMax(Px(500), label->sizeHint().width()), Px(285));
+        const int boxLeft = qMax(Px(600), label->geometry().right() + 5);
+        m_textValueScale[size_t(c)]->setGeometry(boxLeft, Px(150), qMax(20, panelWidth - boxLeft - Px(100)), Px(315));
     }
     m_cursorMinLeft = kChartLeft + kMargin - kCursorWidth;
     m_cursorMaxLeft = kChartLeft + m_chartWidth - kMargin;
     CursorsFromTags();
+}
+
+QSize FormGraph::LeastSize() const
+{
+    int panel = 0;
+    for (const QLabel *p : m_panels) {
+        // The text between the panel's frame and its indent on both sides.
+        const int indent = p->fontMetrics().horizontalAdvance(QLatin1Char('x')) / 2;
+        panel = qMax(panel, p->fontMetrics().horizontalAdvance(p->text()) + 2 * (p->frameWidth() + indent) + 2);
+    }
+    return {qMax(Px(7000), Channels * panel), Px(3500)};
+}
+
+void FormGraph::GrowTo(const QSize &least)
+{
+    const QSize grow = least.expandedTo(size()) - size();
+    auto *sub = qobject_cast<QMdiSubWindow *>(parentWidget());
+    const QSize frame = sub ? sub->size() - size() : QSize();
+    // The window, and its frame, keep the least size from then on.
+    if (minimumSize() != least)
+        setMinimumSize(least);
+    if (sub)
+        sub->setMinimumSize(least + frame);
+    if (grow.isNull())
+        return;
+    if (!sub) {
+        resize(size() + grow);
+        return;
+    }
+    sub->resize(sub->size().expandedTo(least + frame));
+    // Grown by a new channel's name, it stays inside its area.
+    if (sub->mdiArea() && sub->isVisible())
+        WindowFit::FitInside(sub, sub->mdiArea());
 }
 
 void FormGraph::resizeEvent(QResizeEvent *event)
@@ -672,14 +715,7 @@ void FormGraph::resizeEvent(QResizeEvent *event)
     QWidget::resizeEvent(event);
     if (isMinimized())
         return;
-    // Never smaller than 7000 x 3500 twips.
-    const QSize least(Px(7000), Px(3500));
-    if (width() < least.width() || height() < least.height()) {
-        QWidget *frame = parentWidget() && qobject_cast<QMdiSubWindow *>(parentWidget()) ? parentWidget() : this;
-        frame->resize(frame->size() + least.expandedTo(size()) - size());
-        if (frame != this)
-            resize(least.expandedTo(size()));
-    }
+    GrowTo(LeastSize());
     Layout();
 }
 
@@ -700,7 +736,8 @@ bool FormGraph::eventFilter(QObject *watched, QEvent *event)
         if (event->type() == QEvent::MouseButtonPress)
             ImageCursorX_MouseDown(i, static_cast<QMouseEvent *>(event)->position().x() * kPixel);
         else if (event->type() == QEvent::MouseMove)
-            ImageCursorX_MouseMove(i, static_cast<QMouseEvent *>(event)->position().x() * kPixel);
+            Global::RunGuarded(
+                [&] { ImageCursorX_MouseMove(i, static_cast<QMouseEvent *>(event)->position().x() * kPixel); });
         else if (event->type() == QEvent::MouseButtonRelease)
             ImageCursorX_MouseUp();
         else

@@ -8,6 +8,8 @@
 // nothing when it closes (bindings and logging live in the sample buffer).
 // Places are in twips (15 to a pixel).
 
+#include "DataLogger.h"
+
 #include <QPointer>
 #include <QString>
 #include <QWidget>
@@ -32,8 +34,8 @@ class FormGraph : public QWidget
 {
     Q_OBJECT
 public:
-    static constexpr int Channels = 5;
-    static constexpr int Rows = 1000;
+    static constexpr int Channels = DataLogger::Channels;
+    static constexpr int Rows = DataLogger::Slots;
     // The largest scale accepted, in display units: no parameter's maximum
     // (a 32-bit value) shows above it, so a bound channel's own text passes.
     static constexpr qint64 ScaleUpperBound = 2147483647;
@@ -122,6 +124,10 @@ private:
     void CursorsFromTags();
     void SetPanelEnabled(int channel, bool enabled);
     void Layout();
+    // The smallest size the window takes: 7000 x 3500 twips, wider where a
+    // channel's name needs it (the panels share the width alike).
+    QSize LeastSize() const;
+    void GrowTo(const QSize &least);
 
     QChartView *m_chartView = nullptr;
     QChart *m_chart = nullptr;

@@ -16,6 +16,7 @@
 #include "ParameterNumbers.h"
 #include "PathFunctions.h"
 #include "ScopedConnection.h"
+#include "Twips.h"
 
 #include <QApplication>
 #include <QCheckBox>
@@ -36,8 +37,9 @@
 
 namespace {
 
-constexpr int kPixel = 15;
-constexpr int kPanelHeight = 990;
+constexpr int kPixel = Twips::PerPixel;
+// The three view options, one below the other, with a margin under the last.
+constexpr int kPanelHeight = 1110;
 constexpr int kKeyRole = Qt::UserRole + 1;
 const QString kCompareTip = QStringLiteral("Compare Read/Write parameters to a file");
 
@@ -152,11 +154,11 @@ FormViewParameters::FormViewParameters(int formArgument, QWidget *parent)
     }
     m_checkHide = new QCheckBox(QStringLiteral("Hide Linked Destination Parameters"), m_picture1);
     m_checkHide->setToolTip(QStringLiteral("Hides parameters whose value is controlled by another parameter"));
-    m_checkHide->setGeometry(Px(2640), Px(360), Px(3600), Px(330));
+    m_checkHide->setGeometry(Px(2640), Px(360), m_checkHide->sizeHint().width(), Px(330));
     connect(m_checkHide, &QCheckBox::clicked, this, [this] { Global::RunGuarded([this] { OptionView_Click(SelectedView()); }); });
     m_checkDifferences = new QCheckBox(QStringLiteral("Show Only Differences"), m_picture1);
     m_checkDifferences->setToolTip(QStringLiteral("Show only parameters whose value are different from selected file"));
-    m_checkDifferences->setGeometry(Px(2640), Px(720), Px(3600), Px(330));
+    m_checkDifferences->setGeometry(Px(2640), Px(720), m_checkDifferences->sizeHint().width(), Px(330));
     connect(m_checkDifferences, &QCheckBox::clicked, this, [this] { Global::RunGuarded([this] { OptionView_Click(2); }); });
     m_commandFile = new QPushButton(QStringLiteral("&File..."), m_picture1);
     m_commandFile->setToolTip(QStringLiteral("Open file for comparison"));
@@ -178,7 +180,9 @@ FormViewParameters::FormViewParameters(int formArgument, QWidget *parent)
     m_timer->setInterval(2000);
     connect(m_timer, &QTimer::timeout, this, [this] { Global::RunGuarded([this] { TimerUpdate_Timer(); }); });
 
-    resize(Px(11000), Px(6000));
+    // Narrower, the buttons at the right would lie on the check boxes.
+    setMinimumWidth(qMax(m_checkHide->geometry().right(), m_checkDifferences->geometry().right()) + Px(4820 + 60));
+    resize(qMax(Px(11000), minimumWidth()), Px(6000));
     Layout();
     const int view = formArgument == 1 ? 1 : 0;
     m_options[size_t(view)]->setChecked(true);

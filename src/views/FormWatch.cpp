@@ -14,6 +14,7 @@
 #include "MDIFormFunctions.h"
 #include "MessageHost.h"
 #include "ParamDrop.h"
+#include "Twips.h"
 #include "WatchFile.h"
 
 #include <QAction>
@@ -25,13 +26,15 @@
 #include <QMenu>
 #include <QMimeData>
 #include <QMouseEvent>
+#include <QStyle>
 #include <QTimer>
 #include <QTreeWidget>
 #include <QVBoxLayout>
+#include <optional>
 
 namespace {
 
-constexpr int kPixel = 15; // twips per pixel
+constexpr int kPixel = Twips::PerPixel;
 const QString kArvexQX = QStringLiteral("Arvex QX");
 const QString kHelpTopic = QStringLiteral("html\\Watch Windows.htm");
 constexpr int kKeyRole = Qt::UserRole + 1;
@@ -72,7 +75,7 @@ FormWatch::FormWatch(QWidget *parent)
     auto *layout = new QVBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);
     layout->addWidget(m_list);
-    resize(5000 / kPixel, 3000 / kPixel);
+    resize(sizeHint());
 
     m_timer = new QTimer(this);
     m_timer->setInterval(1000);
@@ -81,6 +84,14 @@ FormWatch::FormWatch(QWidget *parent)
 }
 
 FormWatch::~FormWatch() = default;
+
+QSize FormWatch::sizeHint() const
+{
+    int width = 2 * m_list->frameWidth() + m_list->style()->pixelMetric(QStyle::PM_ScrollBarExtent, nullptr, m_list);
+    for (int c = ColTag; c <= ColValue; ++c)
+        width += m_list->columnWidth(c);
+    return {qMax(5000 / kPixel, width), 3000 / kPixel};
+}
 
 QString FormWatch::ItemKey(const QTreeWidgetItem *item) { return item ? item->data(0, kKeyRole).toString() : QString(); }
 
@@ -107,27 +118,58 @@ void FormWatch::AddWatch(const QString &deviceType, const QVariant &, qint16 par
     m_list->insertTopLevelItem(position, item);
     m_list->setCurrentItem(item);
     item->setSelected(true);
-    m_modified = true;
+    SetModified(true);
 }
 
 void FormWatch::DeleteWatch(int index)
 {
     delete m_list->takeTopLevelItem(index - 1);
-    m_modified = true;
+    SetModified(true);
+}
+
+void FormWatch::SetModified(bool on)
+{
+    m_modified = on;
+    ShowModified();
+}
+
+void FormWatch::ShowModified()
+{
+    const QString caption = m_modified ? m_caption + QLatin1Char('*') : m_caption;
+    if (windowTitle() == caption)
+        return;
+    m_settingCaption = true;
+    setWindowTitle(caption);
+    m_settingCaption = false;
+}
+
+void FormWatch::changeEvent(QEvent *event)
+{
+    QWidget::changeEvent(event);
+    // A caption from outside (New, Open, Save As) is the new plain caption.
+    if (event->type() == QEvent::WindowTitleChange && !m_settingCaption) {
+        m_caption = windowTitle();
+        ShowModified();
+    }
 }
 
 void FormWatch::OpenWatch()
 {
     QList<WatchItemRecord> items;
+    std::optional<AppError> damage;
     try {
-        items = WatchFile::Read(m_fileName);
+        WatchFile::Read(m_fileName, items);
     } catch (const AppError &e) {
-        ReportError(e);
-        return;
+        damage = e;
     }
+    // What was read before any damage is kept; the window stays modified then.
     for (const WatchItemRecord &r : items)
         AddWatch(r.deviceType, FindDeviceKey(r.deviceName), r.param, r.deviceName, r.description);
-    m_modified = false;
+    if (damage) {
+        ReportError(*damage);
+        return;
+    }
+    SetModified(false);
 }
 
 QList<WatchItemRecord> FormWatch::Records() const
@@ -149,7 +191,7 @@ void FormWatch::SaveWatch()
 {
     try {
         WatchFile::Write(m_fileName, Records());
-        m_modified = false;
+        SetModified(false);
     } catch (const AppError &e) {
         ReportError(e);
     }
@@ -377,9 +419,9 @@ void FormWatch::closeEvent(QCloseEvent *event)
 {
     try {
         if (m_modified) {
-            const int answer = Global::ShowMessage(windowTitle() + QStringLiteral(" has been modified.\r\n\r\nSave Changes?"),
-                                                   MessageStyle::YesNoCancel + MessageStyle::Question,
-                                                   QStringLiteral("Save Watch Window Changes"));
+            const int answer = Global::ShowMessage(
+                m_caption + QStringLiteral(" has been modified.\r\n\r\nSave Changes?"),
+                MessageStyle::YesNoCancel + MessageStyle::Question, QStringLiteral("Save Watch Window Changes"));
             if (answer == MessageStyle::Cancel) {
                 event->ignore();
                 return;

@@ -3,7 +3,8 @@
 // value in the colour of its editing state, refreshed every second. Items
 // come from a drop, the "Add to Watch Window" dialog or a watch file; an item
 // finds its device by name at every use. The main window sets the caption
-// and drives the files (New, Open, Save, Save As).
+// and drives the files (New, Open, Save, Save As); the window adds a "*" to
+// the caption while it has unsaved changes.
 
 #include "FormWatchAdd.h"
 
@@ -47,7 +48,8 @@ public:
                   const QString &description);
     // Removes the item at a 1-based position.
     void DeleteWatch(int index);
-    // Reads FileName; a failure shows its description and leaves the list as it was.
+    // Reads FileName; a failure shows its description and keeps the items
+    // read before it (the window is then modified).
     void OpenWatch();
     // Writes FileName; a failure shows its description and keeps Modified.
     void SaveWatch();
@@ -79,13 +81,20 @@ public:
     static ClassArvexQXDevices *DeviceCollectionOf(const QString &deviceType);
     static QString NotFoundText() { return QStringLiteral("Device not found!"); }
 
+    // The size a new window opens with: wide enough for the Value column.
+    QSize sizeHint() const override;
+
 protected:
+    void changeEvent(QEvent *event) override;
     void closeEvent(QCloseEvent *event) override;
     void keyReleaseEvent(QKeyEvent *event) override;
     bool eventFilter(QObject *watched, QEvent *event) override;
 
 private:
     void Form_KeyUp(int key);
+    void SetModified(bool on);
+    // The caption the main window gave, with "*" while modified.
+    void ShowModified();
     bool EditEnabled() const;
     QTreeWidgetItem *Selected() const;
     QList<struct WatchItemRecord> Records() const;
@@ -95,6 +104,8 @@ private:
     QMenu *m_popup = nullptr;
     QPointer<FormWatchAdd> m_addDialog;
     QString m_fileName;
+    QString m_caption; // as the main window set it
+    bool m_settingCaption = false;
     bool m_modified = false;
     qint16 m_itemCounter = 0;
 };

@@ -10,17 +10,20 @@
 #include "GlobalHelp.h"
 #include "MessageHost.h"
 #include "TextBoxFunctions.h"
+#include "Twips.h"
 #include "Vb.h"
+#include "WindowFit.h"
 
 #include <QEvent>
 #include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QShowEvent>
 
 namespace {
 
-constexpr int kPixel = 15;
+constexpr int kPixel = Twips::PerPixel;
 
 QRect Px(int left, int top, int width, int height)
 {
@@ -36,22 +39,31 @@ FormWatchAdd::FormWatchAdd(QWidget *parent)
 {
     setWindowTitle(QStringLiteral("Add to Watch Window"));
     setWindowModality(Qt::ApplicationModal);
-    setFixedSize(4680 / kPixel, 1740 / kPixel);
 
     auto *labelTag = new QLabel(QStringLiteral("Parameter Tag"), this);
     labelTag->setObjectName(QStringLiteral("LabelTag"));
-    labelTag->setGeometry(Px(165, 120, 1100, 285));
-    m_textTag = new QLineEdit(this);
-    m_textTag->setObjectName(QStringLiteral("TextTag"));
-    m_textTag->setGeometry(Px(1320, 120, 615, 285));
-    m_textTag->setMaxLength(3);
     auto *labelDescription = new QLabel(QStringLiteral("Description"), this);
     labelDescription->setObjectName(QStringLiteral("LabelDescription"));
-    labelDescription->setGeometry(Px(420, 600, 850, 285));
+    // The captions end just before their boxes; the boxes move right as far
+    // as the longer caption needs.
+    const int captionWidth = qMax(labelTag->sizeHint().width(), labelDescription->sizeHint().width());
+    const int boxLeft = qMax(1320 / kPixel, 165 / kPixel + captionWidth + 6);
+    const int shift = boxLeft - 1320 / kPixel;
+    for (QLabel *label : {labelTag, labelDescription}) {
+        label->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
+        label->setGeometry(165 / kPixel, 0, boxLeft - 6 - 165 / kPixel, 285 / kPixel);
+    }
+    labelTag->move(labelTag->x(), 120 / kPixel);
+    labelDescription->move(labelDescription->x(), 600 / kPixel);
+    m_textTag = new QLineEdit(this);
+    m_textTag->setObjectName(QStringLiteral("TextTag"));
+    m_textTag->setGeometry(Px(1320, 120, 615, 285).translated(shift, 0));
+    m_textTag->setMaxLength(3);
     m_textDescription = new QLineEdit(this);
     m_textDescription->setObjectName(QStringLiteral("TextDescription"));
-    m_textDescription->setGeometry(Px(1320, 600, 3015, 285));
+    m_textDescription->setGeometry(Px(1320, 600, 3015, 285).translated(shift, 0));
     m_textDescription->setMaxLength(50);
+    setFixedSize(4680 / kPixel + shift, 1740 / kPixel);
 
     m_commandAdd = new QPushButton(QStringLiteral("Add"), this);
     m_commandAdd->setGeometry(Px(120, 1080, 1335, 375));
@@ -70,9 +82,6 @@ FormWatchAdd::FormWatchAdd(QWidget *parent)
     });
     m_textTag->installEventFilter(this);
     m_textDescription->installEventFilter(this);
-    // Placed 6000 twips lower than its owner would put it.
-    if (parent)
-        move(parent->mapToGlobal(QPoint(0, 0)) + QPoint(0, 6000 / kPixel));
 }
 
 bool FormWatchAdd::ValidTag(qint16 *param) const
@@ -116,6 +125,14 @@ void FormWatchAdd::ShowRangeMessage()
     const int last = device ? device->ParamCountSoftware() - 1 : 0;
     Global::ShowMessage(QStringLiteral("Please enter a numeric value\r\nbetween 0 and %1.").arg(last),
                         MessageStyle::OkOnly + MessageStyle::Exclamation, Global::ProgramTitle());
+}
+
+void FormWatchAdd::showEvent(QShowEvent *event)
+{
+    // Each showing opens by the watch window, wherever that is now.
+    if (!event->spontaneous() && m_parentFrm)
+        WindowFit::PlaceNear(this, m_parentFrm);
+    QDialog::showEvent(event);
 }
 
 void FormWatchAdd::keyPressEvent(QKeyEvent *event)

@@ -9,13 +9,16 @@
 #include "LineWrap.h"
 #include "MessageHost.h"
 #include "ParameterNumbers.h"
+#include "WholeFile.h"
 
 #include <QApplication>
+#include <QBuffer>
 #include <QCheckBox>
 #include <QDate>
 #include <QFontMetricsF>
 #include <QLocale>
 #include <QPainter>
+#include <QPdfWriter>
 #include <QPrintDialog>
 #include <QPrinter>
 #include <QRegularExpression>
@@ -38,40 +41,45 @@ std::function<std::shared_ptr<ListingCanvas>(QPrinter &)> &FactorySlot()
     return factory;
 }
 
-// The listing on a printer (or Qt's PDF printer), in inches.
+// The listing on a printer, or on a PDF writer, in inches.
 class PrinterCanvas : public ListingCanvas
 {
 public:
-    explicit PrinterCanvas(QPrinter &printer) : m_printer(printer) {}
+    // A printer ends each copy as a job of its own; a file keeps every copy,
+    // each from a new page, and ends with Finish.
+    PrinterCanvas(QPagedPaintDevice &device, bool jobPerCopy)
+        : m_device(device)
+        , m_jobPerCopy(jobPerCopy)
+    {
+    }
     ~PrinterCanvas() override { Finish(); }
 
-    QSizeF PrintableSize() const override { return m_printer.pageRect(QPrinter::Inch).size(); }
+    QSizeF PrintableSize() const override { return m_device.pageLayout().paintRect(QPageLayout::Inch).size(); }
     void BeginDocument() override
     {
-        // A file printer keeps every copy in its one file, each copy from a new page.
         if (m_painter.isActive()) {
             NewPage();
             return;
         }
-        if (!m_painter.begin(&m_printer))
+        if (!m_painter.begin(&m_device))
             throw AppError(482, QStringLiteral("Printer error: the printer could not be started."));
-        m_dpi = m_printer.resolution();
+        m_dpi = Dpi();
     }
     void NewPage() override
     {
-        if (!m_printer.newPage())
+        if (!m_device.newPage())
             throw AppError(482, QStringLiteral("Printer error: the printer took no further page."));
     }
     void EndDocument() override
     {
-        if (m_printer.outputFormat() == QPrinter::NativeFormat)
+        if (m_jobPerCopy)
             Finish();
     }
     void Text(double x, double y, const QString &text, const QFont &font) override
     {
         m_painter.setFont(font);
         m_painter.setPen(Qt::black);
-        const QFontMetricsF metrics(font, &m_printer);
+        const QFontMetricsF metrics(font, &m_device);
         m_painter.drawText(QPointF(x * m_dpi, y * m_dpi + metrics.ascent()), text);
     }
     void Line(double x1, double y1, double x2, double y2) override
@@ -81,9 +89,9 @@ public:
     }
     double TextWidth(const QString &text, const QFont &font) const override
     {
-        return QFontMetricsF(font, &m_printer).horizontalAdvance(text) / Dpi();
+        return QFontMetricsF(font, &m_device).horizontalAdvance(text) / Dpi();
     }
-    double LineHeight(const QFont &font) const override { return QFontMetricsF(font, &m_printer).height() / Dpi(); }
+    double LineHeight(const QFont &font) const override { return QFontMetricsF(font, &m_device).height() / Dpi(); }
     void Finish()
     {
         if (m_painter.isActive())
@@ -91,8 +99,9 @@ public:
     }
 
 private:
-    double Dpi() const { return m_printer.resolution(); }
-    QPrinter &m_printer;
+    double Dpi() const { return m_device.logicalDpiY(); }
+    QPagedPaintDevice &m_device;
+    const bool m_jobPerCopy;
     QPainter m_painter;
     double m_dpi = 72;
 };
@@ -223,8 +232,26 @@ void mnuFilePrint_Click(QWidget *owner, FormViewParameters *list)
     int copies = 1;
     if (!PrintDialogs().Run(owner, printer, &copies))
         return;
-    const std::shared_ptr<ListingCanvas> canvas =
-        FactorySlot() ? FactorySlot()(printer) : std::make_shared<PrinterCanvas>(printer);
+    // A PDF file is made in memory and replaces the old file only once it is
+    // whole: a full disk or a size limit leaves the old one as it was.
+    const QString pdfFile = printer.outputFormat() == QPrinter::PdfFormat ? printer.outputFileName() : QString();
+    QBuffer pdf;
+    std::unique_ptr<QPdfWriter> writer;
+    std::shared_ptr<PrinterCanvas> fileCanvas;
+    std::shared_ptr<ListingCanvas> canvas;
+    if (FactorySlot()) {
+        canvas = FactorySlot()(printer);
+    } else if (!pdfFile.isEmpty()) {
+        pdf.open(QIODevice::WriteOnly);
+        writer = std::make_unique<QPdfWriter>(&pdf);
+        writer->setPageLayout(printer.pageLayout());
+        writer->setResolution(printer.resolution());
+        writer->setTitle(printer.docName());
+        writer->setCreator(printer.creator());
+        canvas = fileCanvas = std::make_shared<PrinterCanvas>(*writer, false);
+    } else {
+        canvas = std::make_shared<PrinterCanvas>(printer, printer.outputFormat() == QPrinter::NativeFormat);
+    }
     for (int copy = 1; copy <= copies; ++copy) {
         QApplication::setOverrideCursor(Qt::WaitCursor);
         try {
@@ -237,6 +264,13 @@ void mnuFilePrint_Click(QWidget *owner, FormViewParameters *list)
             return;
         }
     }
+    if (!fileCanvas)
+        return;
+    fileCanvas->Finish();
+    QString error;
+    if (!WholeFile::Write(pdfFile, pdf.data(), &error))
+        Global::ShowMessage(QStringLiteral("The listing could not be printed to %1: %2").arg(pdfFile, error),
+                            MessageStyle::OkOnly + MessageStyle::Exclamation, QString());
 }
 
 void PrintParameterListing(ListingCanvas &canvas, FormViewParameters *list)

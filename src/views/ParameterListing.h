@@ -54,6 +54,7 @@ void SetCanvasFactory(std::function<std::shared_ptr<ListingCanvas>(QPrinter &)> 
 
 // The print command: the dialog, then one document per copy. `list` is the
 // parameter list window when it is the active child window, else nullptr.
+// Printed to a PDF file, the listing replaces the old file only once whole.
 void mnuFilePrint_Click(QWidget *owner, FormViewParameters *list);
 // One document of the listing on the canvas. Throws AppError on a failure.
 void PrintParameterListing(ListingCanvas &canvas, FormViewParameters *list);

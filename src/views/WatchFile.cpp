@@ -4,6 +4,7 @@
 #include "WholeFile.h"
 
 #include <QFile>
+#include <QFileInfo>
 #include <cmath>
 
 namespace WatchFile {
@@ -83,15 +84,38 @@ bool Storable(const QString &text)
 
 } // namespace
 
-QList<WatchItemRecord> Read(const QString &fileName)
+void Read(const QString &fileName, QList<WatchItemRecord> &items)
 {
+    // A pipe would wait for a writer and a device may never end: only a
+    // regular file is opened, and no more than a watch file can hold is read.
+    const QFileInfo info(fileName);
+    if (!info.exists())
+        throw AppError(53, QStringLiteral("File not found: %1").arg(fileName));
+    if (info.isDir())
+        throw AppError(75, QStringLiteral("\"%1\" is a folder, not a watch file.").arg(fileName));
+    if (!info.isFile())
+        throw AppError(
+            75,
+            QStringLiteral("\"%1\" is not a watch file: it is a device, pipe or socket, not a file.").arg(fileName));
+    const auto tooLarge = [&](qint64 size) {
+        return AppError(75,
+                        QStringLiteral("\"%1\" is too large for a watch file: %2 bytes, where a watch file holds "
+                                       "at most %3.")
+                            .arg(fileName)
+                            .arg(size)
+                            .arg(MaxFileBytes));
+    };
+    if (info.size() > MaxFileBytes)
+        throw tooLarge(info.size());
     QFile file(fileName);
     if (!file.open(QIODevice::ReadOnly))
-        throw AppError(53, QStringLiteral("File not found: %1").arg(fileName));
-    FieldReader fields(QString::fromLatin1(file.readAll()));
+        throw AppError(75, QStringLiteral("Cannot read %1: %2").arg(fileName, file.errorString()));
+    const QByteArray bytes = file.read(MaxFileBytes + 1);
     file.close();
+    if (bytes.size() > MaxFileBytes)
+        throw tooLarge(bytes.size());
+    FieldReader fields(QString::fromLatin1(bytes));
     const qint16 count = ToInteger(fields.Next());
-    QList<WatchItemRecord> items;
     for (int i = 0; i < count; ++i) {
         WatchItemRecord r;
         r.param = ToInteger(fields.Next());
@@ -100,6 +124,12 @@ QList<WatchItemRecord> Read(const QString &fileName)
         r.deviceType = fields.Next();
         items.append(r);
     }
+}
+
+QList<WatchItemRecord> Read(const QString &fileName)
+{
+    QList<WatchItemRecord> items;
+    Read(fileName, items);
     return items;
 }
 

@@ -17,9 +17,16 @@ struct WatchItemRecord
 
 namespace WatchFile {
 
-// Reads the whole file; an AppError (with a description fit for the user)
-// when it cannot be read, holds fewer items than it says, or an item's
-// parameter number is not a 16-bit number. Nothing is returned in part.
+// Larger than any watch file of 32767 items: such a file is not read.
+constexpr qint64 MaxFileBytes = qint64(8) << 20;
+
+// Reads the file, appending each item to `items` as it is read; an AppError
+// (with a description fit for the user) when it is no regular file, is
+// larger than MaxFileBytes, cannot be read, holds fewer items than it says,
+// or an item's parameter number is not a 16-bit number. The items read
+// before the damage stay in `items`.
+void Read(const QString &fileName, QList<WatchItemRecord> &items);
+// The same, all or nothing.
 QList<WatchItemRecord> Read(const QString &fileName);
 
 // Writes the whole file or nothing (the old file stays): an AppError when a

@@ -1,6 +1,7 @@
 // The controller communication window and the communication-error window:
 // rows, refresh, the warning before an edit online, help, and the error
-// report with its exact text, shown once at a time however it is closed.
+// report with its exact text, shown once at a time however it is closed,
+// naming the parameters that wait to be written.
 
 #include <QMdiArea>
 #include <QMdiSubWindow>
@@ -11,6 +12,7 @@
 #include "FormQXComm.h"
 #include "ModbusMaster.h"
 #include "TestMain.h"
+#include "TextFit.h"
 
 #include <QDir>
 #include <QLineEdit>
@@ -159,6 +161,72 @@ private slots:
         QTRY_VERIFY_WITH_TIMEOUT(FormCommError::Loaded(), 10000);
         QCOMPARE(FormCommError::Loaded()->Text1()->toPlainText(), ReportFor(*win.Device()));
         QVERIFY(win->DisplayingCommError());
+    }
+
+    // An edit the noisy line could not deliver is named in the error window
+    // until it has gone out.
+    void errorWindowNamesWaitingWrites()
+    {
+        Window win;
+        QVERIFY(StartOnline(win));
+        Global::SetCrcErrorLevel(3);
+        Global::SetTimeoutErrorLevel(3);
+        ClassQXPID *set = win.Device();
+        sim->SetNoise(true);
+        set->SetParamValue(309, 55);
+        QTRY_VERIFY_WITH_TIMEOUT(FormCommError::Loaded(), 20000);
+        FormCommError *form = FormCommError::Loaded();
+        const QString waiting =
+            QStringLiteral("Waiting to be written to %1: (309) %2").arg(set->Name(), set->ParamName(309));
+        QTRY_COMPARE_WITH_TIMEOUT(form->LabelPending()->text(), waiting, 20000);
+        QVERIFY(form->LabelPending()->isVisible());
+        QCOMPARE(TextFit::Problems(form), QStringList());
+        // A long list (twelve with 309) wraps inside the window.
+        for (int n = 300; n < 312; ++n)
+            set->SetParamWriteFlag(n, WriteFlagPending);
+        QTRY_VERIFY(form->LabelPending()->text().endsWith(QStringLiteral(" and 2 more")));
+        QCOMPARE(TextFit::Problems(form), QStringList());
+        QVERIFY(SaveScreenshot(form, QStringLiteral("FormCommError")));
+
+        sim->SetNoise(false);
+        const int quiet = int(sim->Requests().size());
+        QTRY_VERIFY_WITH_TIMEOUT(!WriteRequests(*sim, 309).isEmpty() && WriteRequests(*sim, 309).last().first >= quiet,
+                                 20000);
+        QCOMPARE(WritesTo(*sim, 309).last(), quint16(55));
+        QTRY_VERIFY(form->LabelPending()->isHidden());
+        QCOMPARE(set->ParamValue(309), 55);
+    }
+
+    // The waiting line: nothing when nothing waits, ten names at most, and
+    // offline it says the values were not written.
+    void waitingLine_data()
+    {
+        QTest::addColumn<QList<int>>("waiting");
+        QTest::addColumn<bool>("online");
+        QTest::addColumn<QString>("expected"); // {n}: the name of parameter n
+        QTest::newRow("none") << QList<int>{} << true << QString();
+        QTest::newRow("two") << QList<int>{310, 309} << true
+                             << "Waiting to be written to Arvex QX 1: (309) {309}, (310) {310}";
+        QList<int> many;
+        for (int n = 300; n < 312; ++n)
+            many.append(n);
+        QTest::newRow("twelve, offline") << many << false
+                                         << "Not written to Arvex QX 1 before going offline: (300) {300}, (301) {301}, "
+                                            "(302) {302}, (303) {303}, (304) {304}, (305) {305}, (306) {306}, "
+                                            "(307) {307}, (308) {308}, (309) {309} and 2 more";
+    }
+    void waitingLine()
+    {
+        QFETCH(QList<int>, waiting);
+        QFETCH(bool, online);
+        QFETCH(QString, expected);
+        Window win;
+        QVERIFY(win.Start());
+        for (int n : waiting)
+            win.Device()->SetParamWriteFlag(n, WriteFlagPending);
+        for (int n = 300; n < 312; ++n)
+            expected.replace(QStringLiteral("{%1}").arg(n), win.Device()->ParamName(n));
+        QCOMPARE(FormCommError::PendingText(*win.Device(), online), expected);
     }
 
     // ---------------------------------------------------------------- communication window

@@ -173,8 +173,14 @@ private slots:
         QCOMPARE(prompt.Button(QStringLiteral("Read"))->text(), QStringLiteral("       Read       "));
         QCOMPARE(prompt.Button(QStringLiteral("Write"))->text(), QStringLiteral("Write"));
         QCOMPARE(prompt.Button(QStringLiteral("Cancel"))->text(), QStringLiteral("Cancel"));
-        for (const char *k : {"Read", "Write", "Cancel"})
-            QVERIFY(!prompt.Button(QLatin1String(k))->icon().isNull());
+        // Each choice says what it does: in its tool tip and in a line of text.
+        for (const char *k : {"Read", "Write", "Cancel"}) {
+            QAction *button = prompt.Button(QLatin1String(k));
+            QVERIFY(!button->icon().isNull());
+            QVERIFY(button->toolTip().size() > 20);
+            auto *line = prompt.findChild<QLabel *>(QStringLiteral("Label") + QLatin1String(k));
+            QVERIFY(line && line->text().contains(button->toolTip().toHtmlEscaped()));
+        }
 
         if (answer == 1)
             prompt.OptionSelected = 2; // a click always writes its answer
@@ -189,7 +195,9 @@ private slots:
         MDIFormMainAnswers answers;
         FormVersionConflict notice(answers);
         QCOMPARE(notice.windowTitle(), QStringLiteral("Update Version Notice"));
-        QCOMPARE(notice.size(), QSize(312, 141));
+        // The design's 312 x 141, wider where the check box's text needs it.
+        QVERIFY(notice.width() >= 312 && notice.height() >= 141);
+        QVERIFY(notice.width() >= notice.chkDontDisplayAgain()->sizeHint().width());
         QCOMPARE(notice.minimumSize(), notice.maximumSize());
         QVERIFY(!(notice.windowFlags() & (Qt::WindowMinimizeButtonHint | Qt::WindowMaximizeButtonHint)));
         const qint16 count = Global::MainDevices().AvxQx().Item(Global::CurrentDeviceKey())->ParamCountSoftware();

@@ -95,7 +95,7 @@ private slots:
     {
         Window win;
         QVERIFY(StartOnline(win));
-        Global::SendCommand104();
+        Global::SendResetCommand();
         QCOMPARE(WritesTo(*sim, COMMAND_ENTRY_PARAM), QList<quint16>({quint16(CMD_ENTRY_CODE)}));
         QCOMPARE(win.Device()->ParamValue(COMMAND_ENTRY_PARAM), qint32(CMD_RESET));
         QTRY_COMPARE_WITH_TIMEOUT(MessageTexts(), QStringList({"Reset/Re-initialze completed!"}), 15000);

@@ -1,3 +1,7 @@
+// The About box: its text offline and online (the current device's versions),
+// OK, the checkout menu behind Ctrl and a click on the icon, and System Info
+// with and without a tool to start.
+
 #include "../model/ModelFixture.h"
 #include "ClassArvexQXDevices.h"
 #include "DialogFixture.h"

@@ -1,3 +1,6 @@
+// The colour settings dialog: its opening, picking, Apply, Default, Cancel and
+// OK, a cancelled colour dialog, and Help.
+
 #include "DialogFixture.h"
 #include "FormColorSettings.h"
 #include "GlobalParamState.h"

@@ -1,3 +1,7 @@
+// The communications dialog: the stored values it opens with, the ranges and
+// rounding of its boxes, Apply offline and online, the stop-bits question,
+// Cancel, Defaults, OK, one modeless window, and Help.
+
 #include "DialogFixture.h"
 #include "FormCommunications.h"
 #include "PtyEndpoint.h"

@@ -1,3 +1,6 @@
+// The debug window: its ticks and its command invert DTR on a pseudo-terminal,
+// the interval box, and the toggling after Close and at shut-down.
+
 #include "DialogFixture.h"
 #include "FormDebug.h"
 #include "PtyEndpoint.h"

@@ -176,6 +176,11 @@ private slots:
         QVERIFY(QApplication::overrideCursor() == nullptr);
         QVERIFY(!form->Search().Port().PortOpen());
         QCOMPARE(messages().Count(), 0);
+        if (const QString folder = qEnvironmentVariable("ARVEXQX_SCREENSHOTS"); !folder.isEmpty()) {
+            form->show();
+            QVERIFY(QTest::qWaitForWindowExposed(form.get()));
+            QVERIFY(form->grab().save(folder + QStringLiteral("/find-devices.png")));
+        }
 
         // A new Start empties the results.
         sim->QueueFault(SimFault::Make(SimFault::Exception, 4));

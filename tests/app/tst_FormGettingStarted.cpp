@@ -1,3 +1,6 @@
+// The Getting Started window: its pages and texts, Previous and Next, the
+// start-up option, its place over the main window, one modeless window.
+
 #include "DialogFixture.h"
 #include "FormGettingStarted.h"
 #include "GlobalOptions.h"

@@ -1,6 +1,6 @@
 // The I/O simulator reached from the Tools menu: what it shows and writes,
-// its refresh, a device switch, the offline emulation behind it, and its
-// inputs disabled online.
+// its refresh, a device switch, the offline emulation behind it, its inputs
+// disabled online, and a usable analog track.
 #include "ClassQXPIDEmulation.h"
 #include "EmulationParameters.h"
 #include "FormIOSimulator.h"
@@ -102,6 +102,20 @@ private slots:
         QVERIFY(!device->SoftwareModifiedFlag());
         // One window: the menu brings the same one forward.
         QCOMPARE(Open(), sim);
+    }
+
+    // The analog input's track is about as long as the frequency inputs', so
+    // a level can be set by hand, not squeezed beside its end labels.
+    void analogTrackAsLongAsTheFrequencyTracks()
+    {
+        (*win)->show();
+        FormIOSimulator *sim = Open();
+        QVERIFY(QTest::qWaitForWindowExposed(sim));
+        const int analog = sim->HScrollAnalogInputStatus()->width();
+        const int frequency = sim->HScrollFreqInputStatus(1)->width();
+        QVERIFY2(analog >= 150 && analog * 3 >= frequency * 2,
+                 qPrintable(QStringLiteral("%1 beside %2").arg(analog).arg(frequency)));
+        QVERIFY(SaveScreenshot(sim->parentWidget(), QStringLiteral("io-simulator")));
     }
 
     void inputsWrite()

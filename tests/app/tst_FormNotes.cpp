@@ -1,3 +1,5 @@
+// The notes window: closing with and without typing, and Help.
+
 #include "../model/ModelFixture.h"
 #include "ClassArvexQXDevices.h"
 #include "DialogFixture.h"

@@ -1,3 +1,6 @@
+// The window list (found by caption, no other window active) and the text-box
+// helpers (select all, range check).
+
 #include "GlobalForms.h"
 #include "MDIFormFunctions.h"
 #include "TestMain.h"

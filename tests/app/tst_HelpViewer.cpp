@@ -1,28 +1,66 @@
+// The in-program help viewer: one window reused for every topic, its closing
+// keys, and Back through the pages shown.
+
 #include "ClassMyHtmlHelp.h"
 #include "Global.h"
 #include "HelpViewer.h"
 #include "TestMain.h"
 
+#include <QAction>
 #include <QDir>
+#include <QDirIterator>
 #include <QFile>
 #include <QKeySequence>
 #include <QPointer>
+#include <QTextBlock>
 #include <QTextBrowser>
+#include <QToolBar>
+#include <QToolButton>
+
+namespace {
+
+// Clicks the first link whose address is href, where the page shows it.
+bool ClickLink(QTextBrowser *browser, const QString &href)
+{
+    for (QTextBlock b = browser->document()->begin(); b.isValid(); b = b.next())
+        for (auto it = b.begin(); !it.atEnd(); ++it) {
+            const QTextFragment f = it.fragment();
+            if (f.charFormat().anchorHref() != href)
+                continue;
+            QTextCursor cursor(browser->document());
+            cursor.setPosition(f.position() + f.length() / 2);
+            browser->setTextCursor(cursor);
+            browser->ensureCursorVisible();
+            const QPoint at = browser->cursorRect(cursor).center() + QPoint(1, 0);
+            QTest::mouseClick(browser->viewport(), Qt::LeftButton, {}, at);
+            return true;
+        }
+    return false;
+}
+
+} // namespace
 
 class TestHelpViewer : public QObject
 {
     Q_OBJECT
 private slots:
-    void showReuseAndClose()
+    void initTestCase()
     {
-        // The pages the build puts next to the executable.
+        // The pages the build puts next to the executable, in the program folder.
         const QString shipped = qEnvironmentVariable("ARVEXQX_BIN_DIR") + QStringLiteral("/help");
         QVERIFY2(QFile::exists(shipped + QStringLiteral("/index.htm")), qPrintable(shipped));
         const QString help = ClassMyHtmlHelp::HelpFolder();
         QDir().mkpath(help + QStringLiteral("/html"));
-        for (const QString &page : {QStringLiteral("index.htm"), QStringLiteral("html/Analog Inputs.htm"),
-                                    QStringLiteral("System.htm")})
-            QVERIFY(QFile::copy(shipped + QLatin1Char('/') + page, help + QLatin1Char('/') + page));
+        QDirIterator it(shipped, {QStringLiteral("*.htm")}, QDir::Files, QDirIterator::Subdirectories);
+        while (it.hasNext()) {
+            const QString page = it.next();
+            QVERIFY(QFile::copy(page, help + QLatin1Char('/') + QDir(shipped).relativeFilePath(page)));
+        }
+    }
+
+    void showReuseAndClose()
+    {
+        const QString help = ClassMyHtmlHelp::HelpFolder();
 
         HelpViewer viewer;
         Global::SetHelpViewerHost(&viewer);
@@ -61,6 +99,44 @@ private slots:
         h.HHDisplayTopicURL(&owner, QStringLiteral("System.htm"));
         h.HHClose();
         QVERIFY(!viewer.Window());
+        Global::SetHelpViewerHost(nullptr);
+        QCOMPARE(ScriptedMessages::Instance().Count(), 0);
+    }
+
+    // Back returns through the pages shown, a followed link included; a page
+    // asked for twice in a row (F1 pressed and released) is one step.
+    void back()
+    {
+        const QString help = ClassMyHtmlHelp::HelpFolder();
+        HelpViewer viewer;
+        Global::SetHelpViewerHost(&viewer);
+        ClassMyHtmlHelp h;
+        h.SetCHMFile(Global::ProgramFile(QStringLiteral("qx link.chm")));
+        QWidget owner;
+        h.HHDisplayTopicURL(&owner, QStringLiteral("System.htm"));
+        QTextBrowser *browser = viewer.Browser();
+        QAction *back = viewer.BackAction();
+        QVERIFY(back);
+        QVERIFY(!back->isEnabled());
+        auto *button = qobject_cast<QToolButton *>(viewer.Window()->findChild<QToolBar *>()->widgetForAction(back));
+        QVERIFY(button && button->isVisible());
+        QCOMPARE(button->text(), QStringLiteral("Back"));
+
+        h.HHDisplayTopicURL(&owner, QStringLiteral("html\\Analog Inputs.htm"));
+        h.HHDisplayTopicURL(&owner, QStringLiteral("html\\Analog Inputs.htm"));
+        QVERIFY(back->isEnabled());
+        // The page's own link to the contents, clicked.
+        QVERIFY(ClickLink(browser, QStringLiteral("../index.htm")));
+        QTRY_COMPARE(browser->source().toLocalFile(), help + QStringLiteral("/index.htm"));
+
+        QTest::mouseClick(button, Qt::LeftButton);
+        QCOMPARE(browser->source().toLocalFile(), help + QStringLiteral("/html/Analog Inputs.htm"));
+        viewer.Window()->activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(viewer.Window()));
+        QTest::keySequence(viewer.Window(), QKeySequence::Back);
+        QCOMPARE(browser->source().toLocalFile(), help + QStringLiteral("/System.htm"));
+        QVERIFY(!back->isEnabled());
+
         Global::SetHelpViewerHost(nullptr);
         QCOMPARE(ScriptedMessages::Instance().Count(), 0);
     }

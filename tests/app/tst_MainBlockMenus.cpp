@@ -14,13 +14,9 @@
 #include <QMdiArea>
 #include <QMdiSubWindow>
 #include <QFontMetrics>
-#include <QDrag>
-#include <QGuiApplication>
 #include <QMenu>
 #include <QPointer>
 #include <QTabBar>
-#include <QTimer>
-#include <QWindow>
 
 using namespace MainFixture;
 
@@ -389,64 +385,6 @@ private slots:
         QTest::mouseClick(two->Label1(0), Qt::RightButton);
         menu->hide();
         QVERIFY(!remove->isEnabled() && !source->isEnabled() && !destination->isEnabled());
-        QCOMPARE(MessageTexts(), QStringList());
-    }
-
-    // A real drag with the mouse from a label of PID Loop 1 onto a label of
-    // PID Loop 2 makes internal link 1; the pop-up on the target opens loop 1
-    // and removes the link.
-    void dragALabelOntoAnother()
-    {
-        // The offscreen platform has no drag and drop; this case runs under a
-        // virtual X display (the suite's .xvfb entry).
-        if (QGuiApplication::platformName() != QLatin1String("xcb"))
-            QSKIP("needs a display with drag and drop (xcb)");
-        Window win;
-        QVERIFY(win.Start());
-        ClassQXPID *device = win.Device();
-        win->resize(1400, 900);
-        win->show();
-        QVERIFY(QTest::qWaitForWindowExposed(win.w.get()));
-        win->TriggerItem(QStringLiteral("mnuPIDLoop(1)"));
-        BlockWindow *one = Active(win.w.get());
-        win->TriggerItem(QStringLiteral("mnuPIDLoop(2)"));
-        BlockWindow *two = Active(win.w.get());
-        QVERIFY(one && two);
-        win->MdiArea()->tileSubWindows();
-        QWindow *handle = win->windowHandle();
-        BlockLabel *from = one->Label1(1); // (353) Prop Gain
-        BlockLabel *onto = two->Label1(1); // (471) Prop Gain
-        const QPoint start = from->mapTo(win.w.get(), QPoint(4, 4));
-        const QPoint end = onto->mapTo(win.w.get(), QPoint(4, 4));
-        QVERIFY(!from->visibleRegion().isEmpty() && !onto->visibleRegion().isEmpty());
-
-        // The drag runs its own loop: once it is under way, the moves and the
-        // release come from inside it.
-        QTimer poll;
-        connect(&poll, &QTimer::timeout, this, [&] {
-            if (!from->findChild<QDrag *>())
-                return;
-            poll.stop();
-            for (int step = 1; step <= 10; ++step)
-                QTest::mouseMove(handle, start + (end - start) * step / 10);
-            QTest::mouseRelease(handle, Qt::LeftButton, Qt::NoModifier, end);
-        });
-        poll.start(10);
-        QTest::mousePress(handle, Qt::LeftButton, Qt::NoModifier, start);
-        QTest::mouseMove(handle, start + QPoint(QApplication::startDragDistance() + 5, 0));
-        QTRY_COMPARE(device->ParamValue(140), 471);
-        QCOMPARE(device->ParamValue(139), 353);
-        two->TimerUpdateScreen_Timer();
-        QCOMPARE(two->Text1(1)->Tag(), qint32(ParamStateLinkedDestination));
-        QVERIFY(two->Text1(1)->toolTip().contains(QStringLiteral("via Internal Link 1 from (353)")));
-
-        QTest::mouseClick(onto, Qt::RightButton);
-        win->Menu(QStringLiteral("mnuLinkPopUp"))->hide();
-        win->MenuItem(QStringLiteral("mnuLinkOpenSource"))->trigger();
-        QCOMPARE(ActiveCaption(win.w.get()), QStringLiteral("PID Loop 1"));
-        win->MenuItem(QStringLiteral("mnuLinkDelete"))->trigger();
-        QCOMPARE(device->ParamValue(140), 0);
-        QCOMPARE(device->ParamValue(139), 0);
         QCOMPARE(MessageTexts(), QStringList());
     }
 };

@@ -6,6 +6,8 @@
 #include "TestMain.h"
 
 #include <QDir>
+#include <QFileInfo>
+#include <QScopeGuard>
 #include <QTemporaryDir>
 
 using namespace MainFixture;
@@ -353,6 +355,61 @@ private slots:
         QVERIFY(win->MenuItem("mnuFileMRUItem(2)")->isVisible());
         QVERIFY(!win->MenuItem("mnuFileMRUItem(3)")->isVisible());
         QVERIFY(win->MenuItem("mnuFileMRUSeparator")->isVisible());
+    }
+
+    // A settings file as earlier versions wrote it (quoting, escapes, UTF-8):
+    // its list loads, and a new entry moves the old ones down in the same form.
+    void recentFilesOfAnEarlierSettingsFile()
+    {
+        const QByteArray earlier = "[MRUList]\n"
+                                   "Name1=/home/ann/Jobs 2024/plain.aqx\n"
+                                   "Name2=/home/ann/Jobs 2024/#\\\"quoted\\\" \\\\ back.aqx\n"
+                                   "Name3=\"/home/ann/Jobs 2024/Line 2, roll.aqx\"\n"
+                                   "Name4=/home/ann/Jobs 2024/50% speed.aqx\n"
+                                   "Name5=/home/ann/Jobs 2024/Wickler \xc3\xbc\xc3\xa9.aqx\n"
+                                   "Title1=plain.aqx\n"
+                                   "Title2=\" back.aqx\"\n"
+                                   "Title3=\"Line 2, roll.aqx\"\n"
+                                   "Title4=50% speed.aqx\n"
+                                   "Title5=Wickler \xc3\xbc\xc3\xa9.aqx\n";
+        const QString folder = QStringLiteral("/home/ann/Jobs 2024/");
+        const QStringList names = {folder + "plain.aqx", folder + "#\"quoted\" \\ back.aqx",
+                                   folder + "Line 2, roll.aqx", folder + "50% speed.aqx",
+                                   folder + QString::fromUtf8("Wickler \xc3\xbc\xc3\xa9.aqx")};
+        const QStringList titles = {"plain.aqx", " back.aqx", "Line 2, roll.aqx", "50% speed.aqx",
+                                    QString::fromUtf8("Wickler \xc3\xbc\xc3\xa9.aqx")};
+
+        Global::SetSettingsStore(nullptr);
+        const QString ini = IniSettingsStore::FileFor(Global::ProgramTitle());
+        const auto restore = qScopeGuard([&] {
+            QFile::remove(ini);
+            Global::SetSettingsStore(&Settings());
+        });
+        QVERIFY(QDir().mkpath(QFileInfo(ini).path()));
+        {
+            QFile f(ini);
+            QVERIFY(f.open(QIODevice::WriteOnly));
+            QCOMPARE(f.write(earlier), earlier.size());
+        }
+        const QString added = MakeFile("new.aqx");
+        {
+            Window win;
+            QVERIFY(win.Start());
+            QCOMPARE(win->MRUFiles(), names);
+            QCOMPARE(win->MRUTitles(), titles);
+            QCOMPARE(win->MenuItem("mnuFileMRUItem(3)")->text(), QStringLiteral("&3 Line 2, roll.aqx"));
+            Dialogs().openAnswers.append(added);
+            win->TriggerItem("mnuFileOpen");
+            QCOMPARE(win->MRUFiles(), QStringList({added}) + names.mid(0, 4));
+        }
+        QFile f(ini);
+        QVERIFY(f.open(QIODevice::ReadOnly));
+        const QByteArray written = f.readAll();
+        for (const char *line :
+             {"Name2=/home/ann/Jobs 2024/plain.aqx\n", "Name3=/home/ann/Jobs 2024/#\\\"quoted\\\" \\\\ back.aqx\n",
+              "Name4=\"/home/ann/Jobs 2024/Line 2, roll.aqx\"\n", "Name5=/home/ann/Jobs 2024/50% speed.aqx\n",
+              "Title3=\" back.aqx\"\n", "Title4=\"Line 2, roll.aqx\"\n"})
+            QVERIFY2(written.contains(line), line);
     }
 
     void checkoutSkipsTheQuestion()

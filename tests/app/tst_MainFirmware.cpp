@@ -1,15 +1,35 @@
 // The firmware entries of the Tools menu as a user reaches them: "Load New
-// Firmware" after a start with /FIRMWARE, and the update entries, which take
-// the program offline first and start nothing while the port stays open.
+// Firmware" after a start with /FIRMWARE, the update entries, which take the
+// program offline first and start nothing while the port stays open, one
+// firmware window whatever the order of the entries, and the progress window
+// of a command over the main window, below its menu.
 
 #include "FormFirmware.h"
 #include "OnlineFixture.h"
 #include "TestMain.h"
+#include "TextFit.h"
 
 #include <QMdiArea>
 #include <QMdiSubWindow>
+#include <QMenuBar>
+#include <QPainter>
+#include <QProgressBar>
+#include <QPushButton>
 
 using namespace OnlineFixture;
+
+namespace {
+
+// The firmware windows in existence, shown or not.
+int FirmwareWindows()
+{
+    int n = 0;
+    for (QWidget *w : QApplication::allWidgets())
+        n += qobject_cast<FormFirmware *>(w) ? 1 : 0;
+    return n;
+}
+
+} // namespace
 
 class TestMainFirmware : public QObject
 {
@@ -54,6 +74,93 @@ private slots:
         for (int i = before; i < all.size(); ++i)
             QVERIFY(quint8(all[i].at(1)) != 67 && quint8(all[i].at(1)) != 80);
         QTRY_VERIFY(!FormFirmware::Loaded());
+    }
+
+    // "new" is Load New Firmware, "update" Load Factory Firmware (answered No),
+    // "update, opening" an update during which Load New Firmware is chosen.
+    void oneWindowInEveryOrder_data()
+    {
+        QTest::addColumn<QStringList>("steps");
+        QTest::addColumn<int>("windows");
+        QTest::newRow("new, new") << QStringList{"new", "new"} << 1;
+        QTest::newRow("new, update, new") << QStringList{"new", "update", "new"} << 1;
+        QTest::newRow("update, new, update") << QStringList{"update", "new", "update"} << 1;
+        QTest::newRow("update, update") << QStringList{"update", "update"} << 0;
+        QTest::newRow("update opening it, new") << QStringList{"update, opening", "new"} << 1;
+    }
+    void oneWindowInEveryOrder()
+    {
+        QFETCH(QStringList, steps);
+        QFETCH(int, windows);
+        Window win;
+        QVERIFY(win.Start(QStringLiteral("/FIRMWARE")));
+        for (const QString &step : std::as_const(steps)) {
+            FormFirmware *open = FormFirmware::Loaded();
+            if (step == "new") {
+                win->TriggerItem(QStringLiteral("mnuLoadNewFirmware"));
+            } else {
+                // The update runs in the window there is.
+                bool sameWindow = true;
+                AnsweringMessages answers([&](const QString &) {
+                    sameWindow = !open || FormFirmware::Loaded() == open;
+                    if (step == "update, opening")
+                        win->TriggerItem(QStringLiteral("mnuLoadNewFirmware"));
+                    return int(MessageStyle::No);
+                });
+                win->TriggerItem(QStringLiteral("mnuLoadPIDFirm"));
+                QCOMPARE(answers.texts.size(), 1);
+                QVERIFY(sameWindow);
+            }
+            if (open)
+                QCOMPARE(FormFirmware::Loaded(), open);
+            QTRY_VERIFY(FirmwareWindows() <= 1);
+        }
+        QTRY_COMPARE(FirmwareWindows(), windows);
+        if (windows) {
+            QVERIFY(FormFirmware::Loaded()->isVisible());
+            QCOMPARE(win->MdiArea()->activeSubWindow()->widget(), FormFirmware::Loaded());
+        }
+    }
+
+    // A command from the firmware window: its progress window stands over the
+    // main window, below the main menu, and Cancel ends the command at once.
+    void progressOverTheMainWindow()
+    {
+        auto sim = StartController();
+        Window win;
+        QVERIFY(win.Start(QStringLiteral("/FIRMWARE")));
+        win->setGeometry(0, 0, 1280, 770);
+        win->show();
+        win->TriggerItem(QStringLiteral("mnuLoadNewFirmware"));
+        FormFirmware *form = FormFirmware::Loaded();
+        QVERIFY(form);
+        // The controller takes its time: the command waits for its answer.
+        sim->SetReplyDelay(3600 * 1000);
+        form->Loader().mbMaster().SetmbTimeoutDuration(30000);
+        form->MenuAction(QStringLiteral("mnuCommandsRead"))->trigger();
+        QVERIFY(QTest::qWaitFor([&] { return sim->Requests().size() == 1; }, 60000));
+        FormProgress *progress = form->Progress();
+        QVERIFY(progress && progress->isVisible());
+        QCOMPARE(progress->parentWidget(), win.w.get());
+        const int menuBottom = win->menuBar()->mapToGlobal(QPoint(0, win->menuBar()->height())).y();
+        QVERIFY(progress->frameGeometry().top() >= menuBottom);
+        QVERIFY(win->geometry().contains(progress->frameGeometry()));
+        QCOMPARE(TextFit::Problems(QList<QWidget *>{form, progress}), QStringList{});
+
+        const QString folder = qEnvironmentVariable("ARVEXQX_SCREENSHOTS");
+        if (!folder.isEmpty()) {
+            QPixmap shot = win->grab();
+            QPainter painter(&shot);
+            painter.drawPixmap(progress->geometry().topLeft() - win->geometry().topLeft(), progress->grab());
+            painter.end();
+            QVERIFY(shot.save(folder + QStringLiteral("/firmware-progress.png")));
+            QVERIFY(form->parentWidget()->grab().save(folder + QStringLiteral("/firmware-window.png")));
+        }
+
+        progress->CommandCancel()->click();
+        QCOMPARE(form->Loader().State(), FirmwareLoader::EE_IDLE);
+        QVERIFY(!form->Progress());
+        QVERIFY(form->MenuAction(QStringLiteral("mnuCommands"))->isEnabled());
     }
 };
 

@@ -1,14 +1,19 @@
 // The main window against a simulated controller on a pseudo-terminal:
-// going online and offline, the menu states of each mode, opening a file
-// while online, and the shut-down of an online program.
+// going online and offline, the menu states of each mode, the caption after
+// a read, opening a file while online, and the shut-down of an online program.
 
+#include "FormReadWritePrompt.h"
 #include "MainWindowFixture.h"
 #include "ParameterNumbers.h"
 #include "SerialPortObject.h"
 #include "SimulatedController.h"
 #include "TestMain.h"
 
+#include <QAction>
+#include <QApplication>
+#include <QLabel>
 #include <QTemporaryDir>
+#include <QTimer>
 #include <memory>
 
 using namespace MainFixture;
@@ -192,6 +197,31 @@ private slots:
         QTRY_COMPARE_WITH_TIMEOUT(device->ParamValue(param), value, 10000);
         QCOMPARE(WritesSeen(), writesBefore);
         QVERIFY(win->IsPortOpen());
+    }
+
+    // Online > Read: the set no longer holds the file, and the caption says
+    // so as soon as the program shows itself online.
+    void captionAfterRead()
+    {
+        const QString path = files.path() + QStringLiteral("/read.aqx");
+        {
+            ClassQXPID set;
+            QVERIFY(set.SaveSettingsToFile(path));
+        }
+        Window win;
+        QVERIFY(win.Start(path));
+        QCOMPARE(win->windowTitle(), QStringLiteral("ArvexQX Link - [read.aqx]"));
+        QTimer watch;
+        connect(&watch, &QTimer::timeout, [&] {
+            if (auto *prompt = qobject_cast<FormReadWritePrompt *>(QApplication::activeModalWidget()))
+                prompt->Button(QStringLiteral("Read"))->trigger();
+        });
+        watch.start(10);
+        win->TriggerItem("mnuToolsOnline");
+        QTRY_VERIFY_WITH_TIMEOUT(win->StatusPanel("ComStatus")->text() == QLatin1String("OnLine"), 10000);
+        watch.stop();
+        QCOMPARE(win->windowTitle(), QStringLiteral("ArvexQX Link - [Unnamed]"));
+        QCOMPARE(win.Device()->FileName(), QStringLiteral("Unnamed"));
     }
 
     // Exit while online goes offline, waits for the port and then writes the settings.

@@ -1,3 +1,7 @@
+// The block-window frame: rows show their parameters, states and the stored
+// colours; the Shift press; the System window's value-only refresh; another
+// collection and no device; help topics; find-or-open.
+
 #include "BlockControls.h"
 #include "BlockFixture.h"
 #include "BlockWindow.h"

@@ -1,3 +1,6 @@
+// The parameter editor: its form by unit code, option lists and the picker,
+// numeric entry and its checks, keys and closing, and the volts text.
+
 #include "BlockFixture.h"
 #include "MDIFormFunctions.h"
 #include "ModifyValueRules.h"

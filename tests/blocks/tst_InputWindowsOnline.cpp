@@ -1,3 +1,8 @@
+// The input windows against the simulated controller: online the simulation
+// bars hide within a tick and neither they nor the switch write anything,
+// the controller's inputs show; offline again the bars are back where the
+// user left them.
+
 #include "../comm/OnlineRig.h"
 #include "BlockControls.h"
 #include "BlockFixture.h"
@@ -12,10 +17,6 @@
 
 using namespace BlockFixture;
 
-// The input windows against the simulated controller: online the simulation
-// bars hide within a tick and neither they nor the switch write anything,
-// the controller's inputs show; offline again the bars are back where the
-// user left them.
 class TestInputWindowsOnline : public QObject
 {
     Q_OBJECT

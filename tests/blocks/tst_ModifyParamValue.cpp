@@ -1,3 +1,6 @@
+// The entry procedure of the editor: when it opens, what it stores, and the
+// checks made between the editor closing and the store.
+
 #include "BlockFixture.h"
 #include "GlobalModifyParamValue.h"
 #include "MDIFormFunctions.h"
@@ -7,8 +10,6 @@
 
 using namespace BlockFixture;
 
-// The entry procedure of the editor: when it opens, what it stores, and the
-// checks made between the editor closing and the store.
 class TestModifyParamValue : public QObject
 {
     Q_OBJECT

@@ -1,3 +1,9 @@
+// The road of one edit, online against the simulated controller: a click on a
+// PID value, the editor, the store, the write, and the scan that brings the
+// controller's value back into the window; the same for a two-word value, for
+// a link made by a drop and for the double click on the frequency/digital
+// output's mode switch.
+
 #include "../comm/OnlineRig.h"
 #include "BlockControls.h"
 #include "BlockFixture.h"
@@ -11,11 +17,6 @@
 
 using namespace BlockFixture;
 
-// The road of one edit, online against the simulated controller: a click on a
-// PID value, the editor, the store, the write, and the scan that brings the
-// controller's value back into the window; the same for a two-word value, for
-// a link made by a drop and for the double click on the frequency/digital
-// output's mode switch.
 class TestOnlineEdit : public QObject
 {
     Q_OBJECT

@@ -1,3 +1,5 @@
+// What may be changed, and the value-box mouse rule with its Shift-click toggle.
+
 #include "BlockControls.h"
 #include "BlockFixture.h"
 #include "FormAux.h"
@@ -8,7 +10,6 @@
 
 using namespace BlockFixture;
 
-// What may be changed, and the value-box mouse rule with its Shift-click toggle.
 class TestParamBoxMouse : public QObject
 {
     Q_OBJECT

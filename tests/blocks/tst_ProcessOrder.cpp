@@ -223,9 +223,9 @@ private slots:
         ClassQXPID *device = CurrentDevice();
         Store(device, Order(Range(1, SlotCount - visible)));
         FormProcessOrder form;
-        const int divider = Twips::Px(a * 2760 + 300);
+        const int divider = form.Across(a * 2760 + 300);
         QCOMPARE(form.Line1()->geometry().center().x(), divider);
-        QCOMPARE(form.width(), Twips::Px(b * 1590 + 180 + a * 2760 + 120 + 500));
+        QCOMPARE(form.width(), form.Across(b * 1590 + 180 + a * 2760 + 120 + 500));
         // Pool items by column, laid out in pool order from the top.
         QMap<int, QList<int>> byColumn;
         for (int pos = 1; pos <= SlotCount; ++pos) {
@@ -241,7 +241,7 @@ private slots:
         }
         QCOMPARE(counts, columns);
         if (!byColumn.isEmpty())
-            QCOMPARE(byColumn.firstKey(), Twips::Px(a * 2760 + 300 + 120));
+            QCOMPARE(byColumn.firstKey(), form.Across(a * 2760 + 300 + 120));
         QVERIFY(form.Label2Image()->geometry().left() > divider);
     }
 

@@ -1,11 +1,13 @@
 // The two-way switch of the threshold, timer and logic-switch windows: where
-// each window's rule puts the blade, and throwing a logic switch by a double click.
+// each window's rule puts the blade, and throwing a logic switch by a double
+// click; the timer symbol holds its texts.
 #include "BlockFixture.h"
 #include "FormLogicSwitch.h"
 #include "FormThresholds.h"
 #include "FormTimer.h"
 #include "BlockControls.h"
 #include "TestMain.h"
+#include "TextFit.h"
 
 #include <QLabel>
 #include <QTest>
@@ -50,6 +52,22 @@ private slots:
 
     // Output showing On Value's text: on, also when Off Value shows the same.
     // The texts decide: the same number shown with other decimals is off.
+    // The caption and the "(341) Timer Status" text of every timer lie inside
+    // the symbol's border, not across it.
+    void timerTextsInsideTheSymbol()
+    {
+        CurrentDevice();
+        const QRect symbol = Twips::Px(FormTimer::Symbol()).adjusted(1, 1, -1, -1);
+        for (int n = 1; n <= 4; ++n) {
+            FormTimer timer(n);
+            for (QLabel *label : {static_cast<QLabel *>(timer.Label1(8)), timer.Label2()}) {
+                const QRect text = TextFit::TextRect(label).translated(label->pos());
+                QVERIFY2(symbol.contains(text), qPrintable(label->text()));
+            }
+            QCOMPARE(timer.Label1(8)->text(), QStringLiteral("(%1) Timer Status").arg(340 + n));
+        }
+    }
+
     void thresholdRule_data()
     {
         QTest::addColumn<int>("onValue");

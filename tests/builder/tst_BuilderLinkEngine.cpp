@@ -1,5 +1,6 @@
 // The builder's link engine: fixed and queued internal links, queued block
-// codes, applying and finishing link records, and the processing order.
+// codes, applying and finishing link records, the processing order, and an
+// action screen passed again after Back.
 
 #include "BuilderFixture.h"
 #include "TestMain.h"
@@ -107,7 +108,8 @@ private slots:
     }
 
     // Record 8's two links take the links after record 0's four; their codes
-    // and record 8's own 41 come after the list, repeats included.
+    // and record 8's own 41 come after the list, but a code already placed
+    // keeps its first place, so every block still finds a slot.
     void queuedLinksTakeTheNextFreeLinks()
     {
         engine().ApplyVectorRecord(8);
@@ -119,12 +121,8 @@ private slots:
         QCOMPARE(f.Link(5), qMakePair(265, 382));
         QCOMPARE(f.Link(6), qMakePair(390, 87));
         const QList<int> order = f.Order();
-        QCOMPARE(order.mid(9, 3), (QList<int>{24, 25, 41}));
-        QCOMPARE(order.count(24), 2);
-        QCOMPARE(order.count(41), 2);
-        // Two repeats: the fill ends at slot 46 and the highest code stays out.
-        QVERIFY(!order.contains(45));
-        QCOMPARE(order[45], 44);
+        QCOMPARE(order.mid(9, 1), (QList<int>{25}));
+        QCOMPARE(Sorted(order), OneToN(46));
     }
 
     void finishRecord14GivesQueuedLinkLink11()
@@ -135,7 +133,8 @@ private slots:
             QVERIFY(f.Link(k).first != 0);
         QCOMPARE(f.Link(11), qMakePair(132, 86));
         QCOMPARE(f.Link(12), qMakePair(0, 0));
-        QCOMPARE(f.Order()[23], 30);
+        // Link 11's code already stands in the record's list.
+        QCOMPARE(Sorted(f.Order()), OneToN(46));
         QCOMPARE(f.Order()[0], 46);
         QCOMPARE(BuilderFixture::Rows(), (QList<ListingRow>{BuilderFixture::Row(18, 49), BuilderFixture::Row(18, 50)}));
     }
@@ -162,10 +161,7 @@ private slots:
         for (int k = 5; k <= 20; ++k)
             QCOMPARE(f.Link(k), qMakePair(200 + k - 5, 300 + k - 5));
         const QList<int> order = f.Order();
-        QList<int> linkCodes;
-        for (int k = 5; k <= 20; ++k)
-            linkCodes.append(19 + k);
-        QCOMPARE(order.mid(9, 16), linkCodes);
+        QCOMPARE(Sorted(order), OneToN(46));
         for (int k = 1; k <= 20; ++k) {
             QVERIFY(f.Link(k).first < 216 || f.Link(k).first > 219);
             QVERIFY(f.Link(k).second < 316 || f.Link(k).second > 319);
@@ -186,7 +182,7 @@ private slots:
 
         engine().ApplyLinkRecord(0);
         QCOMPARE(f.device->ParamValue(440), beyond);
-        QCOMPARE(f.Order()[45], 1);
+        QCOMPARE(Sorted(f.Order()), OneToN(46));
     }
 
     // Undo clears the pair of the queue position, whatever link the finish gave it.
@@ -254,6 +250,60 @@ private slots:
         QCOMPARE(engine().LinkState().AppendedCodes[0], qint16(13));
         QCOMPARE(int(engine().LinkState().PendingCount), 2);
         QCOMPARE(f.device->ParamValue(274), 2);
+    }
+
+    // Back over an action screen takes back what it did to the links and the
+    // order, so passing it again replaces its first request: the same as one
+    // pass, whatever the action (queued links and a code, a fixed link, a
+    // queued code, the finished order itself).
+    void secondPassReplacesTheFirst_data()
+    {
+        QTest::addColumn<int>("screen");
+        QTest::addColumn<int>("finish");
+        QTest::newRow("links and a code (90)") << 90 << 14;
+        QTest::newRow("one queued link (36)") << 36 << 14;
+        QTest::newRow("a code (107)") << 107 << 0;
+        QTest::newRow("fixed links (38)") << 38 << 1;
+        QTest::newRow("the finish itself (40)") << 40 << -1;
+    }
+    void secondPassReplacesTheFirst()
+    {
+        QFETCH(int, screen);
+        QFETCH(int, finish);
+        const auto state = [&] {
+            QList<int> out;
+            for (int n = 139; n <= 178; ++n)
+                out << f.device->ParamValue(n) << f.device->ParamWriteFlag(n);
+            return out + f.Order();
+        };
+        const auto build = [&](int passes) {
+            engine().Reset();
+            for (int i = 0; i < passes; ++i) {
+                if (i > 0)
+                    engine().UndoAction(screen);
+                engine().PerformAction(screen);
+            }
+            if (finish >= 0)
+                engine().ApplyLinkRecord(finish);
+        };
+        const QList<int> before = state();
+        build(1);
+        const QList<int> once = state();
+        const int queued = engine().LinkState().PendingCount;
+        const int codes = engine().LinkState().AppendedCount;
+        QVERIFY(once != before);
+        for (int passes : {2, 12}) {
+            f.Stop();
+            f.Start();
+            build(passes);
+            QCOMPARE(state(), once);
+            QCOMPARE(int(engine().LinkState().PendingCount), queued);
+            QCOMPARE(int(engine().LinkState().AppendedCount), codes);
+        }
+        // Back alone leaves the links and the order as the screen found them.
+        engine().UndoAction(screen);
+        QCOMPARE(state(), before);
+        QCOMPARE(int(engine().LinkState().PendingCount), 0);
     }
 };
 

@@ -1,5 +1,6 @@
 // The builder window driven as a user drives it: the application paths to
-// Finish, Back and Next on the way, Cancel, and a second opening.
+// Finish, Back and Next on the way (ending as the straight path), Cancel,
+// and a second opening.
 
 #include "BuilderFixture.h"
 #include "TestMain.h"
@@ -21,6 +22,9 @@ struct Answer
     int screen;
     int option;
 };
+
+// In a walk: Back on the screen instead of an answer.
+constexpr int kBack = -2;
 
 ClassQXPID *Current() { return Global::MainDevices().AvxQx().Item(Global::CurrentDeviceKey()); }
 
@@ -61,6 +65,30 @@ class TestFrmWizard : public QObject
         QVERIFY(!w->CmdNav(3)->isEnabled());
         w->CmdNav(4)->click();
         QVERIFY(w->Results().wizWriteParams == 1);
+    }
+
+    // Walks the screens (kBack: Back on the screen) to the finish screen;
+    // `out` gets the value and write mark of each internal-link pointer
+    // (P139-P178) and processing-order slot (P394-P439) of the builder device.
+    void Build(const QList<int> &walk, QList<int> &out)
+    {
+        Open();
+        for (int i = 0; i + 1 < walk.size(); i += 2) {
+            if (walk[i + 1] == kBack) {
+                QCOMPARE(w->CurrentScreen(), walk[i]);
+                QVERIFY(w->CmdNav(2)->isEnabled());
+                w->CmdNav(2)->click();
+            } else {
+                Walk({{walk[i], walk[i + 1]}});
+            }
+            if (QTest::currentTestFailed())
+                return;
+        }
+        QCOMPARE(w->CurrentScreen(), 24);
+        for (const auto &[first, count] : {std::pair{139, 40}, std::pair{394, 46}})
+            for (int n = first; n < first + count; ++n)
+                out << w->Engine().GetBuilderParam(n) << BuilderEngine::BuilderDevice()->ParamWriteFlag(n);
+        w.reset();
     }
 
     QList<int> Order() const
@@ -323,6 +351,58 @@ private slots:
         QCOMPARE(w->Engine().GetBuilderParam(39), 360);
         QVERIFY(w->Engine().IOReserved(6));
         QCOMPARE(BuilderFixture::Rows(), (QList<ListingRow>{BuilderFixture::Row(1, 23), BuilderFixture::Row(6, 26)}));
+    }
+
+    // Back and Next again over action screens ends with the processing order
+    // and the internal links of the straight path to the same answers (which
+    // places each block once). The walks
+    // are screen, option pairs; option kBack presses Back on the screen instead.
+    void roundTripsEndAsTheStraightPath_data()
+    {
+        QTest::addColumn<QList<int>>("roundTrip");
+        QTest::addColumn<QList<int>>("straight");
+        QTest::addColumn<bool>("eachBlockOnce");
+        // Center unwinder, driven, dancer, diameter from roll revolutions, reset
+        // automatically: screen 90 queues two links and block 13.
+        const QList<int> unwinder{0, -1, 2, 2, 46, 0, 47, 0, 26, 0, 86, 1, 60, -1, 62, 5};
+        const QList<int> unwinderTail{65, 0, 66, -1, 67, -1, 115, 1, 116, -1, 6, 0, 9, -1, 8, -1, 83, 0, 84, -1};
+        QTest::newRow("unwinder, twice") << unwinder + QList<int>{65, kBack, 62, 5, 65, kBack, 62, 5} + unwinderTail
+                                         << unwinder + unwinderTail << true;
+        QList<int> often = unwinder;
+        for (int i = 0; i < 8; ++i)
+            often += QList<int>{65, kBack, 62, 5};
+        QTest::newRow("unwinder, eight times") << often + unwinderTail << unwinder + unwinderTail << true;
+        // Back to the reset method and another answer: screen 90 is not on the path.
+        QTest::newRow("unwinder, other reset")
+            << unwinder + QList<int>{65, kBack, 62, 1} + unwinderTail
+            << unwinder.mid(0, unwinder.size() - 1) + QList<int>{1} + unwinderTail << true;
+        // Brake letoff reset automatically: screen 167 queues two links and block
+        // 41, which the final list names as well; 41 keeps its place in the list.
+        const QList<int> letoff{0, -1, 2, 2, 46, 1, 160, 0, 170, -1, 166, 5};
+        const QList<int> letoffTail{124, 0, 201, 0, 203, 0, 204, 0, 205, 0, 16, 1, 208, 1, 209, 2, 83, 0, 84, -1};
+        QTest::newRow("brake letoff") << letoff + QList<int>{124, kBack, 166, 5} + letoffTail << letoff + letoffTail
+                                      << true;
+    }
+    void roundTripsEndAsTheStraightPath()
+    {
+        QFETCH(QList<int>, roundTrip);
+        QFETCH(QList<int>, straight);
+        QFETCH(bool, eachBlockOnce);
+        QList<int> expected, got;
+        Build(straight, expected);
+        QVERIFY(!QTest::currentTestFailed());
+        QList<int> order;
+        for (int i = 80; i < expected.size(); i += 2)
+            order.append(expected[i]);
+        std::sort(order.begin(), order.end());
+        QList<int> all;
+        for (int i = 1; i <= 46; ++i)
+            all.append(i);
+        if (eachBlockOnce)
+            QCOMPARE(order, all);
+        Build(roundTrip, got);
+        QVERIFY(!QTest::currentTestFailed());
+        QCOMPARE(got, expected);
     }
 
     void backOverVariableActionResetsIt()

@@ -392,7 +392,7 @@ private slots:
     {
         CalibrationTabStrip strip;
         strip.SetStripSize(649, 419);
-        for (const QString &c : AssistantMembers::Brake().tabs)
+        for (const QString &c : AssistantMembers::Brake().TabCaptions())
             strip.AddTab(c);
         QSignalSpy selected(&strip, &CalibrationTabStrip::TabSelected);
         strip.SelectTab(3);

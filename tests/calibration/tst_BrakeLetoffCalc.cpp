@@ -89,7 +89,7 @@ private slots:
         QCOMPARE(LetoffCalibration(ppr, speed, core), text);
     }
 
-    void validateStep2_data()
+    void validateSystemInfo_data()
     {
         QTest::addColumn<Entries>("entries");
         QTest::addColumn<bool>("pass");
@@ -99,7 +99,7 @@ private slots:
         QTest::newRow("30 of 25") << (System + Entries{{TensionRequired, "30"}}) << false << TensionExceedsMessage << 0;
         QTest::newRow("rating in letters") << (System + Entries{{Rating, "abc"}}) << false << MissingInfoMessage << 49;
     }
-    void validateStep2()
+    void validateSystemInfo()
     {
         QFETCH(Entries, entries);
         QFETCH(bool, pass);
@@ -108,7 +108,7 @@ private slots:
         CalcBoxes b = Boxes();
         for (const auto &[box, text] : entries)
             b.Set(box, text);
-        const StepVerdict v = ValidateStep2(b.Texts());
+        const StepVerdict v = ValidateSystemInfo(b.Texts());
         QCOMPARE(v.pass, pass);
         ScriptedMessages &m = ScriptedMessages::Instance();
         QCOMPARE(m.Count(), message.isEmpty() ? 0 : 1);
@@ -120,7 +120,7 @@ private slots:
         QCOMPARE(v.select, message == TensionExceedsMessage);
     }
 
-    void validateStep4_data()
+    void validateLoadcell_data()
     {
         QTest::addColumn<bool>("note");
         QTest::addColumn<QString>("full");
@@ -133,7 +133,7 @@ private slots:
         QTest::newRow("force empty") << false << "20" << "" << false << InvalidForceMessage << 49;
         QTest::newRow("no loadcell, force empty") << true << "20" << "" << true << QString() << 0;
     }
-    void validateStep4()
+    void validateLoadcell()
     {
         QFETCH(bool, note);
         QFETCH(QString, full);
@@ -141,7 +141,7 @@ private slots:
         QFETCH(bool, pass);
         QFETCH(QString, message);
         QFETCH(int, style);
-        const StepVerdict v = ValidateStep4(note, full, force);
+        const StepVerdict v = ValidateLoadcell(note, full, force);
         QCOMPARE(v.pass, pass);
         ScriptedMessages &m = ScriptedMessages::Instance();
         QCOMPARE(m.Count(), message.isEmpty() ? 0 : 1);
@@ -152,7 +152,7 @@ private slots:
         QCOMPARE(v.focus == CalibratingForceBox && v.select, style == 48);
     }
 
-    void validateStep5_data()
+    void validateLineSpeed_data()
     {
         QTest::addColumn<QString>("typed");
         QTest::addColumn<int>("answer");
@@ -162,7 +162,7 @@ private slots:
         QTest::newRow("with its unit, OK stays") << "500 ft/min" << 1 << false << 0.0;
         QTest::newRow("with its unit, Cancel goes on") << "500 ft/min" << 2 << true << 0.0;
     }
-    void validateStep5()
+    void validateLineSpeed()
     {
         QFETCH(QString, typed);
         QFETCH(int, answer);
@@ -171,7 +171,7 @@ private slots:
         ScriptedMessages &m = ScriptedMessages::Instance();
         m.Answer(answer);
         double taken = 0;
-        const StepVerdict v = ValidateStep5(typed, taken);
+        const StepVerdict v = ValidateLineSpeed(typed, taken);
         QCOMPARE(v.pass, pass);
         QCOMPARE(taken, speed);
         const bool asked = typed != QLatin1String("500");

@@ -212,7 +212,7 @@ private slots:
                  QStringLiteral("Input Core diameter signal (max distance) and click 100% Auto."));
     }
 
-    void validateStep1_data()
+    void validateSystemInfo_data()
     {
         QTest::addColumn<QString>("available");
         QTest::addColumn<QString>("required");
@@ -225,7 +225,7 @@ private slots:
         QTest::newRow("available empty") << "" << "100" << false << MissingInfoMessage << 49;
         QTest::newRow("required not a number") << "162.00" << "lots" << false << RequiredNotNumberMessage << 48;
     }
-    void validateStep1()
+    void validateSystemInfo()
     {
         QFETCH(QString, available);
         QFETCH(QString, required);
@@ -235,7 +235,7 @@ private slots:
         QStringList boxes(BoxCount, QString());
         boxes[TensionAvailable] = available;
         boxes[TensionRequired] = required;
-        const StepVerdict v = ValidateStep1(boxes);
+        const StepVerdict v = ValidateSystemInfo(boxes);
         QCOMPARE(v.pass, pass);
         ScriptedMessages &m = ScriptedMessages::Instance();
         QCOMPARE(m.Count(), message.isEmpty() ? 0 : 1);
@@ -248,7 +248,7 @@ private slots:
         QCOMPARE(v.select, selects);
     }
 
-    void validateStep2_data()
+    void validateLoadcell_data()
     {
         QTest::addColumn<bool>("note");
         QTest::addColumn<QString>("full");
@@ -260,14 +260,14 @@ private slots:
         QTest::newRow("force empty") << false << "100" << "" << false << InvalidForceMessage;
         QTest::newRow("no loadcell") << true << "100" << "" << true << QString();
     }
-    void validateStep2()
+    void validateLoadcell()
     {
         QFETCH(bool, note);
         QFETCH(QString, full);
         QFETCH(QString, force);
         QFETCH(bool, pass);
         QFETCH(QString, message);
-        const StepVerdict v = ValidateStep2(note, full, force);
+        const StepVerdict v = ValidateLoadcell(note, full, force);
         QCOMPARE(v.pass, pass);
         ScriptedMessages &m = ScriptedMessages::Instance();
         QCOMPARE(m.Count(), message.isEmpty() ? 0 : 1);

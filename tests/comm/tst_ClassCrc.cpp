@@ -1,3 +1,5 @@
+// The Modbus CRC: known frames, the table, reuse, and every single-bit error caught.
+
 #include "AppError.h"
 #include "ClassCrc.h"
 #include "TestMain.h"

@@ -264,19 +264,43 @@ private slots:
         QCOMPARE(rig.machine->TimeoutErrors(), qint16(0));
     }
 
-    // A single write given up at the level is not sent again.
+    // A single write the line lost up to the level stays pending: the polls
+    // keep the program's value and the first good one sends it again. One
+    // the controller refuses is given up and its value comes back; so is a
+    // device command, whose handshake has timed out by then.
+    void singleWriteGivenUp_data()
+    {
+        QTest::addColumn<int>("param");
+        QTest::addColumn<int>("value");
+        QTest::addColumn<int>("kind");
+        QTest::addColumn<int>("times");
+        QTest::addColumn<bool>("kept");
+        QTest::newRow("no answer") << 309 << 55 << int(SimFault::NoAnswer) << 3 << true;
+        QTest::newRow("CRC errors") << 309 << 55 << int(SimFault::CrcError) << 3 << true;
+        QTest::newRow("exception") << 309 << 55 << int(SimFault::Exception) << 1 << false;
+        QTest::newRow("device command, no answer")
+            << int(COMMAND_ENTRY_PARAM) << int(CMD_SAVE_PERMANENT) << int(SimFault::NoAnswer) << 3 << false;
+    }
     void singleWriteGivenUp()
     {
+        QFETCH(int, param);
+        QFETCH(int, value);
+        QFETCH(int, kind);
+        QFETCH(int, times);
+        QFETCH(bool, kept);
         ClassQXPID *set = rig.OnlineWithFirstPolls();
         QVERIFY(set);
-        rig.FaultOn([](const QByteArray &f) { return Parse(f).function == 16; }, SimFault::Make(SimFault::NoAnswer), 3);
-        set->SetParamValue(309, 55);
+        const quint16 before = rig.sim->Param(1, param);
+        rig.FaultOn([](const QByteArray &f) { return Parse(f).function == 16; },
+                    SimFault::Make(SimFault::Kind(kind), MB_EX_ILLEGAL_DATA_VALUE), times);
+        set->SetParamValue(param, value);
         QTRY_COMPARE(rig.host.commErrors.size(), 1);
-        QCOMPARE(set->ParamWriteFlag(309), qint32(WriteFlagNone));
-        QVERIFY(rig.MorePolls(1, 250, 125, 2));
-        QCOMPARE(rig.CountOf(WriteRequest(1, 309, {55})), 3);
-        // The controller's value comes back with the polls.
-        QCOMPARE(set->ParamValue(309), 10000);
+        QVERIFY(rig.MorePolls(1, 0, 125, 2));
+        QCOMPARE(set->ParamWriteFlag(param), qint32(WriteFlagNone));
+        QCOMPARE(rig.CountOf(WriteRequest(1, quint16(param), {quint16(value)})), kept ? times + 1 : times);
+        QCOMPARE(set->ParamValue(param), kept ? value : qint32(before));
+        QCOMPARE(rig.sim->Param(1, param), kept ? quint16(value) : before);
+        QCOMPARE(rig.host.commErrors.size(), 1);
     }
 
     void exceptionToAWholeSetRow()

@@ -15,6 +15,16 @@ class TestLineFaults : public QObject
 
     int timeout() { return rig.machine->mbMaster().mbTimeoutDuration(); }
 
+    // True once a poll went out after the last time the frame did.
+    bool PolledSinceLast(const QByteArray &frame) const
+    {
+        const QList<QByteArray> all = rig.Requests();
+        for (qsizetype i = all.lastIndexOf(frame) + 1; i > 0 && i < all.size(); ++i)
+            if (Parse(all.at(i)).function == FC_READ_HOLDING_REGISTERS && Parse(all.at(i)).count > 1)
+                return true;
+        return false;
+    }
+
     static QString noDevice()
     {
         return QStringLiteral("Please select an enabled QX device in the Network window before going online.");
@@ -142,6 +152,33 @@ private slots:
         QVERIFY2(tries >= 3 && tries <= 5, qPrintable(QString::number(tries)));
         QVERIFY(rig.machine->mbMaster().mbRxFrame().size() <= MaxRtuFrameBytes + 1);
         QVERIFY2(largest < 4096, qPrintable(QString::number(largest)));
+    }
+
+    // A value edited while the line is full of noise is not lost: its write,
+    // given up at the level, stays pending, the polls leave it alone, and it
+    // goes out once the noise stops.
+    void noiseKeepsAnOnlineEdit()
+    {
+        ClassQXPID *set = rig.OnlineWithFirstPolls();
+        QVERIFY(set);
+        rig.sim->SetNoise(true);
+        set->SetParamValue(309, 55);
+        const QByteArray write = WriteRequest(1, 309, {55});
+        // Given up: the machine has gone on to poll after the tries.
+        QTRY_VERIFY_WITH_TIMEOUT(rig.CountOf(write) >= 3 && PolledSinceLast(write), 20000);
+        QVERIFY(!rig.host.commErrors.isEmpty());
+        QCOMPARE(set->ParamWriteFlag(309), qint32(WriteFlagPending));
+        QCOMPARE(set->ParamValue(309), 55);
+        QCOMPARE(rig.sim->Param(1, 309), quint16(10000));
+
+        rig.sim->SetNoise(false);
+        const int quiet = int(rig.Requests().size());
+        QTRY_COMPARE_WITH_TIMEOUT(set->ParamWriteFlag(309), qint32(WriteFlagNone), 20000);
+        QVERIFY(rig.IndexOf(write, quiet) >= 0);
+        QCOMPARE(rig.sim->Param(1, 309), quint16(55));
+        QVERIFY(rig.MorePolls(1, 250, 125, 1));
+        QCOMPARE(set->ParamValue(309), 55);
+        QVERIFY(rig.machine->PortOpen());
     }
 
     // A count no controller has is that device's communication error.

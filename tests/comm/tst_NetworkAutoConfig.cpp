@@ -8,6 +8,7 @@
 #include "GlobalDevices.h"
 #include "GlobalFactoryDatabase.h"
 #include "ModbusMaster.h"
+#include "RtuFrame.h"
 #include "NetworkAutoConfig.h"
 #include "ScriptedMessages.h"
 #include "SimulatedController.h"
@@ -137,8 +138,8 @@ private slots:
             frame.append(char(v >> 8)).append(char(v & 0xFF));
         }
         frame.append("\0\0", 2);
-        QCOMPARE(int(NetworkAutoConfig::CountFromReply(frame)), count);
-        QCOMPARE(int(NetworkAutoConfig::CountFromReply(frame.left(36))), count);
+        QCOMPARE(int(NetworkAutoConfig::CountFromReply(RtuFrame::ReplyRegisters(frame))), count);
+        QCOMPARE(int(NetworkAutoConfig::CountFromReply(RtuFrame::ReplyRegisters(frame.left(36)))), count);
     }
 
     void findsTheDevicesAndTheirCounts()

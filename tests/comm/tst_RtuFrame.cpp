@@ -1,5 +1,5 @@
 // The frame helper every sender and receiver of the line uses: requests as
-// they go on the wire, the CRC check and the parts of a reply.
+// they go on the wire, the CRC check and the parts of a reply, also as values.
 
 #include "AppError.h"
 #include "RtuFrame.h"
@@ -61,6 +61,38 @@ private slots:
         QVERIFY(!RtuFrame::IsException(reply));
         QVERIFY(RtuFrame::IsException(RtuFrame::ExceptionReply(1, 3, 2)));
         QCOMPARE(RtuFrame::Address24(hex("00 01 02 03"), 1), 0x010203);
+    }
+
+    // A reply as values: never read past its bytes or into its CRC, whatever its count claims.
+    void replyValues_data()
+    {
+        QTest::addColumn<QByteArray>("reply");
+        QTest::addColumn<QList<quint16>>("registers");
+        QTest::addColumn<QByteArray>("data");
+        QTest::addColumn<QList<quint16>>("echo");
+        QTest::newRow("read of two") << RtuFrame::Reply(1, 3, hex("04 12 34 FF FE")) << QList<quint16>{0x1234, 0xFFFE}
+                                     << hex("12 34 FF FE") << QList<quint16>{0x0412, 0x34FF};
+        QTest::newRow("count past the frame")
+            << RtuFrame::Reply(1, 3, hex("08 12 34")) << QList<quint16>{0x1234} << hex("12 34") << QList<quint16>{0, 0};
+        QTest::newRow("CRC missing") << hex("01 03 04 12 34 FF") << QList<quint16>{} << hex("12")
+                                     << QList<quint16>{0, 0};
+        QTest::newRow("write echo") << RtuFrame::Reply(1, 16, hex("00 09 00 01")) << QList<quint16>{} << QByteArray()
+                                    << QList<quint16>{9, 1};
+        QTest::newRow("memory read, odd count") << RtuFrame::Reply(1, 67, hex("03 AA BB CC")) << QList<quint16>{0xAABB}
+                                                << hex("AA BB CC") << QList<quint16>{0x03AA, 0xBBCC};
+        QTest::newRow("too short for anything")
+            << hex("01 03") << QList<quint16>{} << QByteArray() << QList<quint16>{0, 0};
+    }
+    void replyValues()
+    {
+        QFETCH(QByteArray, reply);
+        QFETCH(QList<quint16>, registers);
+        QFETCH(QByteArray, data);
+        QFETCH(QList<quint16>, echo);
+        QCOMPARE(RtuFrame::ReplyRegisters(reply), registers);
+        QCOMPARE(RtuFrame::ReplyData(reply), data);
+        const RtuFrame::Echo e = RtuFrame::ReplyEcho(reply);
+        QCOMPARE((QList<quint16>{e.address, e.value}), echo);
     }
 
     // How much of the buffer the next request takes: 0 to wait, -1 unknown.

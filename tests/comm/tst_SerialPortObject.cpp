@@ -1,3 +1,7 @@
+// The serial port over pseudo-terminals: port names and settings, a missing or
+// taken device and the failure texts, a closed port, and bytes both ways
+// with the receive threshold.
+
 #include "AppError.h"
 #include "PtyEndpoint.h"
 #include "SerialPortObject.h"

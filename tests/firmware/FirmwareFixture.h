@@ -1,19 +1,24 @@
 #pragma once
-// The firmware window against a simulated controller on a pseudo-terminal,
-// with short line timings, scripted file dialogs and messages.
+// The firmware loader, and its window, against a simulated controller on a
+// pseudo-terminal, with short line timings, scripted file dialogs and
+// messages. The loader's messages go to the scripted host, in order with the
+// master's own.
 
 #include "FileDialogHost.h"
+#include "FirmwareLoader.h"
 #include "FormFirmware.h"
 #include "FormProgress.h"
+#include "Global.h"
 #include "GlobalOptions.h"
 #include "MDIFormFunctions.h"
+#include "RtuFrame.h"
 #include "ScriptedMessages.h"
 #include "SimulatedController.h"
 
 #include <QDir>
+#include <QFile>
 #include <QLineEdit>
 #include <QRadioButton>
-#include <QFile>
 #include <QTest>
 #include <memory>
 
@@ -74,7 +79,102 @@ inline QString WriteFile(const QString &name, const QByteArray &content)
     return path;
 }
 
+// The loader's messages through the program's one message routine.
+inline void ShowMessages(FirmwareLoader &loader)
+{
+    QObject::connect(
+        &loader, &FirmwareLoader::MessageRaised, &loader,
+        [](const QString &text, int style, const QString &caption) { Global::ShowMessage(text, style, caption); });
+}
+
+// What the loader told a progress window.
+struct ProgressSeen
+{
+    int maximum = -1;
+    int shown = 0;
+    int closed = 0;
+    void Watch(FirmwareLoader &loader)
+    {
+        QObject::connect(&loader, &FirmwareLoader::ProgressRangeChanged, &loader,
+                         [this](int, int max) { maximum = max; });
+        QObject::connect(&loader, &FirmwareLoader::ProgressShown, &loader,
+                         [this](const QString &, bool visible) { shown += visible ? 1 : 0; });
+        QObject::connect(&loader, &FirmwareLoader::ProgressClosed, &loader, [this] { ++closed; });
+    }
+};
+
+// A controller at address 1 and the settings pointing at it.
+inline std::unique_ptr<SimulatedController> StartController()
+{
+    ScriptedMessages::Instance().Clear();
+    auto sim = std::make_unique<SimulatedController>();
+    QString error;
+    if (!sim->Start(&error))
+        qFatal("pseudo-terminal: %s", qPrintable(error));
+    sim->AddDevice(1, 0);
+    sim->SetRestartSilence(100);
+    Global::SetCommPort(sim->SlavePath());
+    Global::SetBaudRate(QStringLiteral("38400"));
+    Global::SetParity(QStringLiteral("N"));
+    Global::SetStopBits(QStringLiteral("2"));
+    Global::SetSlaveAddress(1);
+    return sim;
+}
+
+// A pseudo-terminal answers at once: short waits keep the tests fast.
+inline void ShortTimings(FirmwareLoader &loader)
+{
+    loader.mbMaster().SetmbTimeoutDuration(200);
+    loader.mbMaster().SetmbGotFrameDuration(4);
+}
+
+// Requests of one function, in order.
+inline QList<QByteArray> RequestsOf(const SimulatedController &sim, int function)
+{
+    QList<QByteArray> out;
+    for (const QByteArray &f : sim.Requests())
+        if (quint8(f.at(1)) == function)
+            out.append(f);
+    return out;
+}
+
+// The page a memory request (67, 80) asks for, at 128 bytes a page.
+inline int Page(const QByteArray &frame)
+{
+    return RtuFrame::Address24(frame, 3) / 128;
+}
+
+// The loader alone, without a window.
 struct Rig
+{
+    std::unique_ptr<SimulatedController> sim;
+    std::unique_ptr<FirmwareLoader> loader;
+    ProgressSeen progress;
+
+    void Start()
+    {
+        sim = StartController();
+        loader = std::make_unique<FirmwareLoader>();
+        ShowMessages(*loader);
+        ShortTimings(*loader);
+        progress = ProgressSeen();
+        progress.Watch(*loader);
+    }
+    void Stop()
+    {
+        loader.reset();
+        sim.reset();
+    }
+    QList<QByteArray> Requests(int function) const { return RequestsOf(*sim, function); }
+    void Pages(int from, int to) { loader->SetPageSettings({1, 128, from, to}); }
+    bool WaitIdle() const
+    {
+        return QTest::qWaitFor([this] { return loader->State() == FirmwareLoader::EE_IDLE; }, 60000);
+    }
+};
+
+// The window, as the program loads it.
+struct WindowRig
 {
     std::unique_ptr<SimulatedController> sim;
     std::unique_ptr<FormFirmware> form;
@@ -82,24 +182,12 @@ struct Rig
 
     void Start()
     {
-        ScriptedMessages::Instance().Clear();
-        sim = std::make_unique<SimulatedController>();
-        QString error;
-        QVERIFY2(sim->Start(&error), qPrintable(error));
-        sim->AddDevice(1, 0);
-        sim->SetRestartSilence(100);
-        Global::SetCommPort(sim->SlavePath());
-        Global::SetBaudRate(QStringLiteral("38400"));
-        Global::SetParity(QStringLiteral("N"));
-        Global::SetStopBits(QStringLiteral("2"));
-        Global::SetSlaveAddress(1);
+        sim = StartController();
         files.asked = 0;
         files.next.clear();
         Global::SetFileDialogHost(&files);
         form = std::make_unique<FormFirmware>();
-        // A pseudo-terminal answers at once: short waits keep the tests fast.
-        form->mbMaster().SetmbTimeoutDuration(200);
-        form->mbMaster().SetmbGotFrameDuration(4);
+        ShortTimings(form->Loader());
     }
     void Stop()
     {
@@ -107,18 +195,10 @@ struct Rig
         sim.reset();
         Global::SetFileDialogHost(nullptr);
     }
-    // Requests of one function, in order.
-    QList<QByteArray> Requests(int function) const
+    QList<QByteArray> Requests(int function) const { return RequestsOf(*sim, function); }
+    bool WaitIdle() const
     {
-        QList<QByteArray> out;
-        for (const QByteArray &f : sim->Requests())
-            if (quint8(f.at(1)) == function)
-                out.append(f);
-        return out;
-    }
-    static int Page(const QByteArray &frame) // function 67/80: byte address / 128
-    {
-        return ((quint8(frame.at(3)) << 16) | (quint8(frame.at(4)) << 8) | quint8(frame.at(5))) / 128;
+        return QTest::qWaitFor([this] { return form->Loader().State() == FirmwareLoader::EE_IDLE; }, 60000);
     }
 };
 

@@ -1,33 +1,37 @@
-// Firmware files into the image: the Intel HEX and binary record formats,
-// the header and sum after a HEX load, and every refusal leaving the image
-// exactly as it was.
+// Firmware files into the loader's image: the Intel HEX and binary record
+// formats, CR, LF and CR LF line ends alike, the header and sum after a HEX
+// load, every refusal leaving the image exactly as it was, and the buffer dump
+// that keeps the old file when it cannot be written whole.
 
 #include "FirmwareFixture.h"
 #include "HexFileFunctions.h"
 #include "TestMain.h"
+
+#include <csignal>
+#include <sys/resource.h>
+#include <unistd.h>
 
 using namespace FirmwareFixture;
 
 class TestFirmwareFiles : public QObject
 {
     Q_OBJECT
-    std::unique_ptr<QWidget> mainWindow;
+    std::unique_ptr<FirmwareLoader> loader;
 
 private slots:
-    void initTestCase()
+    void init()
     {
-        mainWindow = std::make_unique<QWidget>();
-        MDIFormFunctions::RegisterForm(mainWindow.get());
+        ScriptedMessages::Instance().Clear();
+        loader = std::make_unique<FirmwareLoader>();
+        ShowMessages(*loader);
     }
-    void cleanupTestCase() { mainWindow.reset(); }
-    void init() { ScriptedMessages::Instance().Clear(); }
+    void cleanup() { loader.reset(); }
 
     void twoLineHex()
     {
-        FormFirmware form;
         const QString path = WriteFile("a.hex", ":0400000012345678E8\n:00000001FF\n");
-        QVERIFY(form.LoadFirmwareFile(path));
-        const QByteArray &img = form.ImageBuffer();
+        QVERIFY(loader->LoadFirmwareFile(path));
+        const QByteArray &img = loader->ImageBuffer();
         QCOMPARE(img.mid(0, 2), QByteArray::fromHex("0000"));
         QCOMPARE(img.mid(2, 126), QByteArray(126, char(0xFF)));
         QCOMPARE(img.mid(128, 8), QByteArray::fromHex("00021234567868AC"));
@@ -53,21 +57,19 @@ private slots:
         QFETCH(QByteArray, text);
         QFETCH(int, index);
         QFETCH(QByteArray, bytes);
-        FormFirmware form;
-        QVERIFY2(form.LoadFirmwareFile(WriteFile("p.hex", text)), qPrintable(Texts().join('|')));
-        QCOMPARE(form.ImageBuffer().mid(index, bytes.size()), bytes);
+        QVERIFY2(loader->LoadFirmwareFile(WriteFile("p.hex", text)), qPrintable(Texts().join('|')));
+        QCOMPARE(loader->ImageBuffer().mid(index, bytes.size()), bytes);
     }
 
     void binaryRecords()
     {
-        FormFirmware form;
         QByteArray rec = QByteArray("-") + QByteArray::fromHex("01FF80") + QByteArray(128, char(0x11));
         int sum = 0x01 + 0xFF + 0x80 + 128 * 0x11;
         rec.append(char((256 - (sum & 0xFF)) & 0xFF));
         // A trailing part record is not read.
-        QVERIFY(form.LoadFirmwareFile(WriteFile("b.bin", rec + QByteArray(132, 'x'))));
-        QCOMPARE(form.ImageBuffer().right(128), QByteArray(128, char(0x11)));
-        QCOMPARE(quint8(form.ImageBuffer().at(0)), quint8(0xFF));
+        QVERIFY(loader->LoadFirmwareFile(WriteFile("b.bin", rec + QByteArray(132, 'x'))));
+        QCOMPARE(loader->ImageBuffer().right(128), QByteArray(128, char(0x11)));
+        QCOMPARE(quint8(loader->ImageBuffer().at(0)), quint8(0xFF));
     }
 
     void refusals_data()
@@ -79,6 +81,13 @@ private slots:
         QTest::newRow("check pair") << QByteArray(":0400000012345678E9\n") << "Checksum Error in hex file.";
         QTest::newRow("type 04h") << QByteArray(":02000004000000\n") << "Extended Linear Address encountered in hex file.";
         QTest::newRow("type 02h") << QByteArray(":020000020000FC\n") << "Invalid record type encountered in hex file.";
+        QTest::newRow("two records on one line") << QByteArray(":0400000012345678E8:00000001FF\r\n")
+                                                 << "Line 1 of the hex file goes on after its check pair.";
+        QTest::newRow("junk after the check pair") << QByteArray(":020000001234B8\n:0200010056782F x\n")
+                                                   << "Line 2 of the hex file goes on after its check pair.";
+        QTest::newRow("CR-only, junk on line 3")
+            << (HexProgram(16).replace("\r\n", "\r").replace(":00000001FF", ":00000001FF;"))
+            << "Line 3 of the hex file goes on after its check pair.";
         QTest::newRow("not hexadecimal") << QByteArray(":04000000123456ZZE8\n") << "Line 1 of the hex file is not a record.";
         QTest::newRow("short line") << QByteArray(":040000001234\n") << "Line 1 of the hex file is not a record.";
         QTest::newRow("address 8000h") << QByteArray(":0280000012345A\n") << "Line 1 of the hex file has an address of 8000h or more.";
@@ -99,106 +108,101 @@ private slots:
     {
         QFETCH(QByteArray, content);
         QFETCH(QString, message);
-        FormFirmware form;
-        form.ImageBuffer()[200] = char(0x42);
-        const QByteArray before = form.ImageBuffer();
-        QVERIFY(!form.LoadFirmwareFile(WriteFile("bad.hex", content)));
+        loader->ImageBuffer()[200] = char(0x42);
+        const QByteArray before = loader->ImageBuffer();
+        QVERIFY(!loader->LoadFirmwareFile(WriteFile("bad.hex", content)));
         QCOMPARE(Texts(), QStringList{message});
-        QCOMPARE(form.ImageBuffer(), before);
+        QCOMPARE(loader->ImageBuffer(), before);
+    }
+
+    // Whatever ends the lines, the same image; blanks may end a line.
+    void lineEnds_data()
+    {
+        QTest::addColumn<QByteArray>("ending");
+        QTest::newRow("CR LF") << QByteArray("\r\n");
+        QTest::newRow("LF") << QByteArray("\n");
+        QTest::newRow("CR") << QByteArray("\r");
+        QTest::newRow("blanks, then LF") << QByteArray(" \t \n");
+    }
+    void lineEnds()
+    {
+        QFETCH(QByteArray, ending);
+        const QByteArray program = HexProgram(30000);
+        QVERIFY(loader->LoadFirmwareFile(WriteFile("crlf.hex", program)));
+        const QByteArray expected = loader->ImageBuffer();
+        QCOMPARE(expected.mid(128, 2), QByteArray::fromHex("7530")); // 30000 words
+        loader->FillBytes(loader->ImageBuffer(), 0xFF);
+        QByteArray text = program;
+        QVERIFY(loader->LoadFirmwareFile(WriteFile("other.hex", text.replace("\r\n", ending))));
+        QCOMPARE(loader->ImageBuffer(), expected);
+        QVERIFY(Texts().isEmpty());
     }
 
     void missingFile()
     {
-        FormFirmware form;
         const QString path = QDir(qEnvironmentVariable("ARVEXQX_HOME")).filePath("none.hex");
-        QVERIFY(!form.LoadFirmwareFile(path));
+        QVERIFY(!loader->LoadFirmwareFile(path));
         QCOMPARE(Texts(), QStringList{path + " not found."});
         QCOMPARE(ScriptedMessages::Instance().Last().style, 16);
-    }
-
-    // Several files chosen load in order, each over what the last left.
-    void loadSeveralFiles()
-    {
-        ScriptedFiles files;
-        Global::SetFileDialogHost(&files);
-        FormFirmware form;
-        files.next = {WriteFile("1.hex", ":020000001234B8\n"), WriteFile("2.hex", ":0400000012345678E8\n")};
-        form.mnuFileLoad_Click();
-        Global::SetFileDialogHost(nullptr);
-        QCOMPARE(form.ImageBuffer().mid(128, 8), QByteArray::fromHex("00021234567868AC"));
     }
 
     // The dump: one line of two digits per byte; it is no firmware file.
     void saveBufferAndReload()
     {
-        FormFirmware form;
-        form.ImageBuffer()[1] = char(0x0A);
+        loader->ImageBuffer()[1] = char(0x0A);
         const QString path = QDir(qEnvironmentVariable("ARVEXQX_HOME")).filePath("dump.txt");
-        QVERIFY(form.SaveBuffer(path));
+        QVERIFY(loader->SaveBuffer(path));
         QFile f(path);
         QVERIFY(f.open(QIODevice::ReadOnly));
         const QByteArray all = f.readAll();
         QCOMPARE(all.size(), 131072 * 4);
         QVERIFY(all.startsWith("FF\r\n0A\r\nFF\r\n"));
-        QVERIFY(!form.LoadFirmwareFile(path));
+        QVERIFY(!loader->LoadFirmwareFile(path));
         QCOMPARE(Texts(), QStringList{"Invalid hex file."});
-        QVERIFY(form.Progress() == nullptr);
     }
 
-    void windowAtLoad()
+    // A dump that cannot be written whole says why, and the old file stays.
+    void saveFailureKeepsTheOldFile_data()
     {
-        Global::SetCommPort(QStringLiteral("3"));
-        Global::SetBaudRate(QStringLiteral("19200"));
-        Global::SetParity(QStringLiteral("E"));
-        Global::SetStopBits(QStringLiteral("1"));
-        FormFirmware form;
-        QCOMPARE(form.windowTitle(), QStringLiteral("Firmware Update"));
-        QCOMPARE(form.StatusPanel(1), QStringLiteral("Com3,19200,E,8,1"));
-        QCOMPARE(form.StatusPanel(2), QStringLiteral("CRC Errors: 0"));
-        QCOMPARE(form.StatusPanel(3), QStringLiteral("No Responses: 0"));
-        QCOMPARE(form.TextTotalPages()->text(), QStringLiteral("1024"));
-        QVERIFY(form.OptionAll()->isChecked());
-        QVERIFY(!form.TextFromPage()->isEnabled());
-        QCOMPARE(form.TextToPage()->text(), QStringLiteral("1023"));
-        QCOMPARE(form.ImageBuffer(), QByteArray(131072, char(0xFF)));
+        QTest::addColumn<QString>("cause");
+        QTest::addColumn<QString>("reason");
+        QTest::newRow("file too large") << "limit"
+                                        << "File too large";
+        QTest::newRow("no permission") << "read-only folder"
+                                       << "Permission denied";
     }
-
-    void checks_data()
+    void saveFailureKeepsTheOldFile()
     {
-        QTest::addColumn<QString>("code");
-        QTest::addColumn<QString>("page");
-        QTest::addColumn<bool>("all");
-        QTest::addColumn<QString>("from");
-        QTest::addColumn<QString>("to");
-        QTest::addColumn<QString>("message");
-        QTest::newRow("IC code 3") << "3" << "128" << true << "" << ""
-                                   << "Please enter a numeric value between\r\n1 and 2 for EEPROM IC Code.";
-        QTest::newRow("to below from") << "1" << "128" << false << "5" << "3"
-                                       << "Please enter a numeric value between\r\n5 and 1023 for 'To Page'.";
-        QTest::newRow("page size past one frame") << "1" << "300" << false << "0" << "1"
-                                                  << "Please enter a numeric value between\r\n1 and 247 for Page Size.";
-        QTest::newRow("all past the memory") << "1" << "200" << true << "" << ""
-                                             << "Pages 0 to 1023 of 200 bytes end past the EEPROM size of 131072 bytes.";
-        QTest::newRow("good range") << "2" << "128" << false << "3" << "9" << "";
-    }
-    void checks()
-    {
-        QFETCH(QString, code);
-        QFETCH(QString, page);
-        QFETCH(bool, all);
-        QFETCH(QString, from);
-        QFETCH(QString, to);
-        QFETCH(QString, message);
-        FormFirmware form;
-        form.TextEECode()->setText(code);
-        form.TextPageSize()->setText(page);
-        if (!all) {
-            form.OptionPage()->click();
-            form.TextFromPage()->setText(from);
-            form.TextToPage()->setText(to);
+        QFETCH(QString, cause);
+        QFETCH(QString, reason);
+        const QString folder = QDir(qEnvironmentVariable("ARVEXQX_HOME")).filePath("dumps");
+        QDir().mkpath(folder);
+        const QString path = WriteFile("dumps/old.txt", "old dump\r\n");
+        rlimit saved{};
+        getrlimit(RLIMIT_FSIZE, &saved);
+        const auto oldHandler = std::signal(SIGXFSZ, SIG_IGN);
+        if (cause == "limit") {
+            rlimit small = saved;
+            small.rlim_cur = 65536;
+            QCOMPARE(setrlimit(RLIMIT_FSIZE, &small), 0);
+        } else {
+            if (geteuid() == 0)
+                QSKIP("the superuser writes into any folder");
+            QVERIFY(QFile::setPermissions(folder, QFileDevice::ReadOwner | QFileDevice::ExeOwner));
         }
-        QCOMPARE(form.ValidateEntries(), message.isEmpty());
-        QCOMPARE(Texts(), message.isEmpty() ? QStringList{} : QStringList{message});
+        const bool saved_ = loader->SaveBuffer(path);
+        setrlimit(RLIMIT_FSIZE, &saved);
+        std::signal(SIGXFSZ, oldHandler);
+        QFile::setPermissions(folder, QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
+        QVERIFY(!saved_);
+        QCOMPARE(Texts().size(), 1);
+        QVERIFY2(Texts().first().startsWith("The buffer was not saved to " + path + ": ")
+                     && Texts().first().contains(reason, Qt::CaseInsensitive),
+                 qPrintable(Texts().first()));
+        QFile old(path);
+        QVERIFY(old.open(QIODevice::ReadOnly));
+        QCOMPARE(old.readAll(), QByteArray("old dump\r\n"));
+        QCOMPARE(QDir(folder).entryList(QDir::Files | QDir::Hidden), QStringList{"old.txt"});
     }
 };
 

@@ -1,79 +1,41 @@
-// The firmware command machine and the update macros against the simulated
-// controller: page ranges, retries, exceptions, Cancel, queued commands, short
-// replies, register commands and resets; the factory and custom updates end
-// to end and each way they can fail, never erasing page 0 before a good file.
+// The firmware loader's command machine and update sequence against the
+// simulated controller, without a window: page ranges, retries, exceptions,
+// Cancel (also while a reply is awaited), queued commands, short replies,
+// register commands and resets; a line lost during a page write, a verify
+// read and a register read; the update through slow restarts, a restart that
+// never ends and a line lost at the restart.
 
 #include "FirmwareFixture.h"
 #include "TestMain.h"
 
-#include <QProgressBar>
-#include <QPushButton>
-
 using namespace FirmwareFixture;
-
-namespace {
-
-QByteArray WithCrc(QByteArray body)
-{
-    quint16 crc = 0xFFFF;
-    for (char c : std::as_const(body)) {
-        crc ^= quint8(c);
-        for (int i = 0; i < 8; ++i)
-            crc = (crc & 1) ? quint16((crc >> 1) ^ 0xA001) : quint16(crc >> 1);
-    }
-    body.append(char(crc & 0xFF));
-    body.append(char(crc >> 8));
-    return body;
-}
-
-void Range(FormFirmware &form, int from, int to)
-{
-    form.OptionPage()->click();
-    form.TextFromPage()->setText(QString::number(from));
-    form.TextToPage()->setText(QString::number(to));
-}
-
-bool WaitIdle(FormFirmware &form)
-{
-    return QTest::qWaitFor([&] { return form.State() == FormFirmware::EE_IDLE; }, 60000);
-}
-
-} // namespace
 
 class TestFirmwareMachine : public QObject
 {
     Q_OBJECT
     Rig rig;
-    std::unique_ptr<QWidget> mainWindow;
 
 private slots:
-    void initTestCase()
-    {
-        mainWindow = std::make_unique<QWidget>();
-        MDIFormFunctions::RegisterForm(mainWindow.get());
-    }
-    void cleanupTestCase() { mainWindow.reset(); }
     void init() { rig.Start(); }
     void cleanup() { rig.Stop(); }
 
     void onePageWrittenAndVerified()
     {
-        FormFirmware &form = *rig.form;
-        form.ImageBuffer().replace(3 * 128, 4, QByteArray::fromHex("01020304"));
-        Range(form, 3, 3);
-        form.SetShowVerifiedMessage(true);
-        form.mnuCommandsWrite_Click();
-        QVERIFY(form.Progress());
-        QCOMPARE(form.Progress()->ProgressBar()->maximum(), 4);
-        QVERIFY(WaitIdle(form));
-        QCOMPARE(form.FirmwareUpdateStatus(), qint32(FormFirmware::FW_OK));
+        FirmwareLoader &loader = *rig.loader;
+        loader.ImageBuffer().replace(3 * 128, 4, QByteArray::fromHex("01020304"));
+        rig.Pages(3, 3);
+        loader.SetShowVerifiedMessage(true);
+        loader.RunEEPromStateMachine(FirmwareLoader::EE_CMD_WRITE);
+        QCOMPARE(rig.progress.maximum, 4);
+        QVERIFY(rig.WaitIdle());
+        QCOMPARE(loader.FirmwareUpdateStatus(), qint32(FirmwareLoader::FW_OK));
         QCOMPARE(rig.Requests(80).size(), 1);
         QCOMPARE(rig.Requests(67).size(), 1);
-        QCOMPARE(Rig::Page(rig.Requests(80).first()), 3);
-        QCOMPARE(rig.sim->Memory(1, 1).mid(384, 128), form.ImageBuffer().mid(384, 128));
+        QCOMPARE(Page(rig.Requests(80).first()), 3);
+        QCOMPARE(rig.sim->Memory(1, 1).mid(384, 128), loader.ImageBuffer().mid(384, 128));
         QCOMPARE(Texts(), QStringList{"Verified"});
-        QVERIFY(!form.Progress());
-        QVERIFY(!form.MSComm1().PortOpen());
+        QCOMPARE(rig.progress.closed, 1);
+        QVERIFY(!loader.MSComm1().PortOpen());
     }
 
     void retries_data()
@@ -95,53 +57,128 @@ private slots:
         QFETCH(QString, message);
         for (int f : faults)
             rig.sim->QueueFault(SimFault::Make(SimFault::Kind(f)));
-        Range(*rig.form, 7, 7);
-        rig.form->mnuCommandsRead_Click();
-        QVERIFY(WaitIdle(*rig.form));
+        rig.Pages(7, 7);
+        rig.loader->RunEEPromStateMachine(FirmwareLoader::EE_CMD_READ);
+        QVERIFY(rig.WaitIdle());
         QCOMPARE(rig.Requests(67).size(), sends);
         for (const QByteArray &r : rig.Requests(67))
-            QCOMPARE(Rig::Page(r), 7);
+            QCOMPARE(Page(r), 7);
         QCOMPARE(Texts(), message.isEmpty() ? QStringList{} : QStringList{message});
     }
 
     void exceptionToAPageWriteIsNotRetried()
     {
         rig.sim->QueueFault(SimFault::Make(SimFault::Exception, 4));
-        Range(*rig.form, 1, 5);
-        rig.form->mnuCommandsWrite_Click();
-        QVERIFY(WaitIdle(*rig.form));
+        rig.Pages(1, 5);
+        rig.loader->RunEEPromStateMachine(FirmwareLoader::EE_CMD_WRITE);
+        QVERIFY(rig.WaitIdle());
         QCOMPARE(rig.Requests(80).size(), 1);
-        QCOMPARE(rig.form->FirmwareUpdateStatus(), qint32(FormFirmware::FW_WRITE_FAILED));
+        QCOMPARE(rig.loader->FirmwareUpdateStatus(), qint32(FirmwareLoader::FW_WRITE_FAILED));
         QCOMPARE(Texts(), QStringList{"Communication Error: Exception Response\r\nException Code: Slave Device Failure"});
     }
 
+    // Cancel ends the command at once, even while its reply is still awaited,
+    // and leaves nothing behind for the next command.
+    void cancelWhileAReplyIsAwaited_data()
+    {
+        QTest::addColumn<int>("command");
+        QTest::addColumn<int>("status");
+        QTest::newRow("page write") << int(FirmwareLoader::EE_CMD_WRITE) << int(FirmwareLoader::FW_CANCELLED);
+        QTest::newRow("verify read") << int(FirmwareLoader::EE_CMD_VERIFY) << int(FirmwareLoader::FW_CANCELLED);
+        QTest::newRow("page read") << int(FirmwareLoader::EE_CMD_READ) << int(FirmwareLoader::FW_RUNNING);
+        QTest::newRow("register read") << int(FirmwareLoader::EE_CMD_READ_REGISTER) << int(FirmwareLoader::FW_RUNNING);
+    }
+    void cancelWhileAReplyIsAwaited()
+    {
+        QFETCH(int, command);
+        QFETCH(int, status);
+        FirmwareLoader &loader = *rig.loader;
+        // A controller that answers far later than any test lasts.
+        rig.sim->SetReplyDelay(3600 * 1000);
+        loader.mbMaster().SetmbTimeoutDuration(30000);
+        loader.SetFirmwareUpdateStatus(FirmwareLoader::FW_RUNNING);
+        rig.Pages(0, 50);
+        loader.RunEEPromStateMachine(command, COMMAND_STATUS_PARAM);
+        QVERIFY(QTest::qWaitFor([&] { return rig.sim->Requests().size() == 1; }, 60000));
+        QVERIFY(loader.State() != FirmwareLoader::EE_IDLE);
+        loader.Cancel();
+        QCOMPARE(loader.State(), FirmwareLoader::EE_IDLE);
+        QCOMPARE(loader.FirmwareUpdateStatus(), qint32(status));
+        QVERIFY(!loader.MSComm1().PortOpen());
+        QCOMPARE(rig.progress.closed, 1);
+        QCOMPARE(Texts(), QStringList{});
+
+        // The next command runs whole.
+        rig.sim->SetReplyDelay(0);
+        loader.mbMaster().SetmbTimeoutDuration(200);
+        rig.Pages(0, 0);
+        loader.RunEEPromStateMachine(FirmwareLoader::EE_CMD_READ);
+        QVERIFY(rig.WaitIdle());
+        QCOMPARE(rig.Requests(67).last(), RtuFrame::ExtendedReadRequest(1, 1, 0, 128));
+        QCOMPARE(loader.ImageBuffer().left(128), rig.sim->Memory(1, 1).left(128));
+    }
+
+    // Cancel pressed as the first page write goes out: no further page is sent.
     void cancelStopsTheWrite()
     {
-        FormFirmware &form = *rig.form;
-        connect(rig.sim.get(), &SimulatedController::RequestTaken, &form, [&form] {
-            if (form.Progress())
-                form.Progress()->CommandCancel()->click();
-        });
-        Range(form, 0, 50);
-        form.mnuCommandsWrite_Click();
-        QVERIFY(WaitIdle(form));
-        QCOMPARE(form.FirmwareUpdateStatus(), qint32(FormFirmware::FW_CANCELLED));
+        FirmwareLoader &loader = *rig.loader;
+        connect(rig.sim.get(), &SimulatedController::RequestTaken, &loader, [&loader] { loader.Cancel(); });
+        rig.Pages(0, 50);
+        loader.RunEEPromStateMachine(FirmwareLoader::EE_CMD_WRITE);
+        QVERIFY(rig.WaitIdle());
+        QCOMPARE(loader.FirmwareUpdateStatus(), qint32(FirmwareLoader::FW_CANCELLED));
         QCOMPARE(rig.Requests(80).size(), 1);
-        QVERIFY(!form.Cancel());
+    }
+
+    // The line closes, as an unplugged adapter does: the command ends with its
+    // status, a message, the machine idle and the port closed.
+    void lostLineEndsTheCommand_data()
+    {
+        QTest::addColumn<int>("command");
+        QTest::addColumn<int>("function");
+        QTest::addColumn<int>("nth");
+        QTest::addColumn<int>("status");
+        QTest::newRow("page write") << int(FirmwareLoader::EE_CMD_WRITE) << int(FC_EXTENDED_WRITE) << 3
+                                    << int(FirmwareLoader::FW_WRITE_FAILED);
+        QTest::newRow("verify read") << int(FirmwareLoader::EE_CMD_WRITE) << int(FC_EXTENDED_READ) << 2
+                                     << int(FirmwareLoader::FW_VERIFY_FAILED);
+        QTest::newRow("register read") << int(FirmwareLoader::EE_CMD_READ_REGISTER) << int(FC_READ_HOLDING_REGISTERS)
+                                       << 1 << int(FirmwareLoader::FW_RUNNING);
+    }
+    void lostLineEndsTheCommand()
+    {
+        QFETCH(int, command);
+        QFETCH(int, function);
+        QFETCH(int, nth);
+        QFETCH(int, status);
+        FirmwareLoader &loader = *rig.loader;
+        // Long no-response times: only the lost line can end the command early.
+        loader.mbMaster().SetmbTimeoutDuration(30000);
+        loader.SetFirmwareUpdateStatus(FirmwareLoader::FW_RUNNING);
+        rig.sim->CloseLineAt(quint8(function), nth);
+        rig.Pages(0, 5);
+        loader.RunEEPromStateMachine(command, COMMAND_STATUS_PARAM);
+        QVERIFY(rig.WaitIdle());
+        QCOMPARE(loader.FirmwareUpdateStatus(), qint32(status));
+        QVERIFY(!loader.MSComm1().PortOpen());
+        QCOMPARE(Texts().size(), 1);
+        QVERIFY2(Texts().first().startsWith("The line to the controller was lost; the command has ended."),
+                 qPrintable(Texts().first()));
+        QCOMPARE(rig.Requests(function).size(), nth);
     }
 
     // A command given while another runs starts when that one has ended.
     void queuedCommand()
     {
-        FormFirmware &form = *rig.form;
-        form.ImageBuffer()[0] = 0; // as the controller's boot flag
-        Range(form, 0, 5);
-        form.mnuCommandsVerify_Click();
-        const auto status = form.ReadTag(10);
+        FirmwareLoader &loader = *rig.loader;
+        loader.ImageBuffer()[0] = 0; // as the controller's boot flag
+        rig.Pages(0, 5);
+        loader.RunEEPromStateMachine(FirmwareLoader::EE_CMD_VERIFY);
+        const auto status = loader.ReadTag(COMMAND_STATUS_PARAM);
         QVERIFY(status);
         const QList<QByteArray> all = rig.sim->Requests();
         QCOMPARE(all.size(), 7);
-        QCOMPARE(quint8(all.last().at(1)), quint8(3));
+        QCOMPARE(quint8(all.last().at(1)), quint8(FC_READ_HOLDING_REGISTERS));
     }
 
     void shortReplyComparesAsErased_data()
@@ -153,20 +190,20 @@ private slots:
     void shortReplyComparesAsErased()
     {
         QFETCH(bool, imageErased);
-        FormFirmware &form = *rig.form;
-        form.ImageBuffer()[0] = char(0xAA);
-        form.ImageBuffer()[1] = char(0xBB);
+        FirmwareLoader &loader = *rig.loader;
+        loader.ImageBuffer()[0] = char(0xAA);
+        loader.ImageBuffer()[1] = char(0xBB);
         if (!imageErased)
-            form.ImageBuffer()[5] = char(0x00);
-        rig.sim->QueueFault(SimFault::Stray(WithCrc(QByteArray::fromHex("014302AABB"))));
-        Range(form, 0, 0);
-        form.mnuCommandsVerify_Click();
-        QVERIFY(WaitIdle(form));
+            loader.ImageBuffer()[5] = char(0x00);
+        rig.sim->QueueFault(SimFault::Stray(RtuFrame::Reply(1, FC_EXTENDED_READ, QByteArray::fromHex("02AABB"))));
+        rig.Pages(0, 0);
+        loader.RunEEPromStateMachine(FirmwareLoader::EE_CMD_VERIFY);
+        QVERIFY(rig.WaitIdle());
         if (imageErased) {
-            QCOMPARE(form.FirmwareUpdateStatus(), qint32(FormFirmware::FW_OK));
+            QCOMPARE(loader.FirmwareUpdateStatus(), qint32(FirmwareLoader::FW_OK));
             QCOMPARE(Texts(), QStringList{});
         } else {
-            QCOMPARE(form.FirmwareUpdateStatus(), qint32(FormFirmware::FW_VERIFY_FAILED));
+            QCOMPARE(loader.FirmwareUpdateStatus(), qint32(FirmwareLoader::FW_VERIFY_FAILED));
             QCOMPARE(Texts(), QStringList{"Verify Error at 00005\r\nEEPROM: FF\r\nBuffer: 00"});
         }
     }
@@ -182,152 +219,120 @@ private slots:
     {
         QFETCH(int, mode);
         QFETCH(int, reg);
-        rig.sim.reset();
-        rig.Start();
-        rig.sim->SetParam(1, 189, quint16(mode));
-        rig.form->btnWriteEntryCode_Click();
-        QVERIFY(WaitIdle(*rig.form));
-        const QList<QByteArray> writes = rig.Requests(16);
-        QCOMPARE(writes.size(), 1);
-        QCOMPARE((quint8(writes[0].at(2)) << 8) | quint8(writes[0].at(3)), reg);
+        rig.sim->SetParam(1, ADDR_MODE_PARAM, quint16(mode));
+        QVERIFY(rig.loader->SendFullReset());
+        const QList<QByteArray> writes = rig.Requests(FC_WRITE_MULTIPLE_REGISTERS);
+        QVERIFY(writes.size() >= 2);
+        for (const QByteArray &w : writes)
+            QCOMPARE(int(RtuFrame::Word(w, 2)), reg);
     }
 
     // The reset write is not answered (the controller restarts): no message.
     void resetIsSilent()
     {
-        FormFirmware &form = *rig.form;
+        FirmwareLoader &loader = *rig.loader;
         rig.sim->SetRestartSilence(5000);
-        QVERIFY(form.SendFullReset());
-        QVERIFY(WaitIdle(form));
+        QVERIFY(loader.SendFullReset());
+        QVERIFY(rig.WaitIdle());
         QCOMPARE(Texts(), QStringList{});
-        const QList<QByteArray> writes = rig.Requests(16);
+        const QList<QByteArray> writes = rig.Requests(FC_WRITE_MULTIPLE_REGISTERS);
         QCOMPARE(writes.size(), 1 + 3); // entry code, then the reset sent three times
-        QCOMPARE(form.RegisterValue(), qint16(0x5555)); // the unanswered reset leaves the last good value
+        QCOMPARE(loader.RegisterValue(),
+                 qint16(AddrModeTestPattern)); // the unanswered reset leaves the last good value
     }
 
-    // A value that did not arrive is never shown.
-    void readStatusWithoutAnswer()
+    // A value that did not arrive is never handed out.
+    void registerReadWithoutAnswer()
     {
         for (int i = 0; i < 3; ++i)
             rig.sim->QueueFault(SimFault::Make(SimFault::NoAnswer));
-        rig.form->btnReadStatus_Click();
+        QVERIFY(!rig.loader->ReadTag(COMMAND_STATUS_PARAM));
         QCOMPARE(Texts(), QStringList{"Communication Error: No Response Timeout\r\nException Code: None"});
-        ScriptedMessages::Instance().Clear();
-        rig.form->btnReadStatus_Click();
-        QCOMPARE(Texts(), QStringList{"Status = 0"});
+        QCOMPARE(rig.loader->ReadTag(COMMAND_STATUS_PARAM), std::optional<qint16>(0));
     }
 
-    // --- the update macros
+    // --- the update sequence
 
-    void factoryUpdateEndToEnd()
+    // A controller slow to come back from its restart is waited for.
+    void slowRestartUpdates_data()
     {
-        const QByteArray program = HexProgram(200, 7);
-        WriteFile("Firmware/PID.hex", program);
-        ScriptedMessages::Instance().Answer(MessageStyle::Yes);
-        rig.form->PIDFirmLoadMacro();
-        QCOMPARE(Texts(), (QStringList{"You are about to update the firmware on the Arvex QX.\r\nThis may erase all "
-                                       "parameters and settings.\r\nARE YOU SURE?",
-                                       "Verified"}));
+        QTest::addColumn<int>("restartMs");
+        QTest::newRow("2.5 s") << 2500;
+        QTest::newRow("5 s") << 5000;
+    }
+    void slowRestartUpdates()
+    {
+        QFETCH(int, restartMs);
+        QVERIFY(FirmwareLoader::BootLoaderWaitMs >= 10000);
+        rig.sim->SetRestartSilence(restartMs);
+        QByteArray image;
+        QVERIFY(rig.loader->LoadUpdateFile(WriteFile("slow.hex", HexProgram(300, 9)), image));
+        rig.loader->RunUpdate(image);
+        QCOMPARE(Texts(), QStringList{"Verified"});
+        QCOMPARE(rig.loader->FirmwareUpdateStatus(), qint32(FirmwareLoader::FW_OK));
+        // The controller comes back running the new program.
+        QVERIFY(QTest::qWaitFor([&] { return !rig.sim->Restarting(1); }, 60000));
+        QVERIFY(!rig.sim->InBootLoader(1));
         const QByteArray memory = rig.sim->Memory(1, 1);
         QCOMPARE(quint8(memory.at(0)), quint8(0x00));
-        QCOMPARE(memory.mid(128, 2), QByteArray::fromHex("00C8")); // 200 words
-        QCOMPARE(quint8(memory.at(130)), quint8(7));
-        QVERIFY(QTest::qWaitFor([&] { return !rig.sim->Restarting(1); }, 5000));
-        QVERIFY(!rig.sim->InBootLoader(1));
-        QCOMPARE(rig.Requests(80).size(), 1 + 1023 + 1);
+        QCOMPARE(memory.mid(128), image.mid(128));
     }
 
-    void customUpdateEndToEnd()
+    // A controller that never comes back: the wait ends at its bound.
+    void restartThatNeverEnds()
     {
-        rig.files.next = {WriteFile("custom.hex", HexProgram(64, 3)), WriteFile("other.hex", HexProgram(2))};
-        ScriptedMessages::Instance().Answer(MessageStyle::Yes);
-        rig.form->CustomFirmLoadMacro();
-        QCOMPARE(Texts().size(), 2);
-        QCOMPARE(Texts().last(), QStringLiteral("Verified"));
-        const QByteArray memory = rig.sim->Memory(1, 1);
-        QCOMPARE(quint8(memory.at(0)), quint8(0x00));
-        QCOMPARE(memory.mid(128, 2), QByteArray::fromHex("0040"));
-        QVERIFY(!rig.sim->InBootLoader(1));
+        rig.sim->SetRestartSilence(3600 * 1000);
+        rig.loader->SetBootLoaderWaitMs(1500);
+        QByteArray image;
+        QVERIFY(rig.loader->LoadUpdateFile(WriteFile("p.hex", HexProgram(10)), image));
+        rig.loader->RunUpdate(image);
+        QCOMPARE(
+            Texts(),
+            (QStringList{"The controller did not answer within 1.5 s of its restart.", "Loading Firmware Failed"}));
+        QCOMPARE(rig.Requests(FC_EXTENDED_WRITE).size(), 1); // page 0 only
+        QCOMPARE(rig.loader->State(), FirmwareLoader::EE_IDLE);
     }
 
-    void updateFailures_data()
+    // The line lost during the update ends it with its status and message.
+    void lostLineEndsTheUpdate_data()
     {
-        QTest::addColumn<QString>("kind");
-        QTest::addColumn<QStringList>("after");
-        QTest::addColumn<bool>("erased");
-        QTest::newRow("answered No") << "no" << QStringList{} << false;
-        QTest::newRow("missing factory file") << "missing" << QStringList{"@ not found.", "error in PIDFirmLoadMacro()"}
-                                              << false;
-        QTest::newRow("file without program") << "empty" << QStringList{"@ holds no program.", "error in PIDFirmLoadMacro()"}
-                                              << false;
-        QTest::newRow("status not 0") << "status" << QStringList{"Loading Firmware Failed"} << true;
-        QTest::newRow("write exception") << "exception"
-                                         << QStringList{"Communication Error: Exception Response\r\nException Code: "
-                                                        "Illegal Data Value",
-                                                        "Loading Firmware Failed\r\nFirmwareUpdateStatus = 3"}
-                                         << true;
-        QTest::newRow("verify mismatch") << "stuck"
-                                         << QStringList{"Verify Error at 000C8\r\nEEPROM: FF\r\nBuffer: 47",
-                                                        "Loading Firmware Failed\r\nFirmwareUpdateStatus = 4"}
-                                         << true;
-        QTest::newRow("cancel") << "cancel" << QStringList{"Loading Firmware Failed\r\nFirmwareUpdateStatus = 0"} << true;
+        QTest::addColumn<int>("function");
+        QTest::addColumn<int>("nth");
+        QTest::addColumn<QString>("last");
+        // Page 0 is written and verified first; reads 1 and 2 learn the
+        // addressing mode, writes 1 to 4 are the entry code and the reset.
+        QTest::newRow("page write") << int(FC_EXTENDED_WRITE) << 1 + 5
+                                    << "Loading Firmware Failed\r\nFirmwareUpdateStatus = 3";
+        QTest::newRow("verify read") << int(FC_EXTENDED_READ) << 1 + 3
+                                     << "Loading Firmware Failed\r\nFirmwareUpdateStatus = 4";
+        QTest::newRow("first read after the restart")
+            << int(FC_READ_HOLDING_REGISTERS) << 3 << "Loading Firmware Failed";
     }
-    void updateFailures()
+    void lostLineEndsTheUpdate()
     {
-        QFETCH(QString, kind);
-        QFETCH(QStringList, after);
-        QFETCH(bool, erased);
-        const QString path = WriteFile("Firmware/PID.hex", kind == "empty" ? QByteArray(":00000001FF\n") : HexProgram(100));
-        if (kind == "missing")
-            QFile::remove(path);
-        ScriptedMessages::Instance().Answer(kind == "no" ? MessageStyle::No : MessageStyle::Yes);
-        FormFirmware &form = *rig.form;
-        if (kind == "status")
-            rig.sim->SetStatusAfterRestart(1);
-        if (kind == "stuck")
-            rig.sim->SetStuckMemoryByte(200); // inside the program
-        if (kind == "exception" || kind == "cancel")
-            connect(rig.sim.get(), &SimulatedController::RequestTaken, &form, [this, kind, &form](const QByteArray &f) {
-                if (quint8(f.at(1)) != 80 || Rig::Page(f) != 2)
-                    return;
-                if (kind == "exception")
-                    rig.sim->QueueFault(SimFault::Make(SimFault::Exception, 3));
-                else if (form.Progress())
-                    form.Progress()->CommandCancel()->click();
-            });
-        form.PIDFirmLoadMacro();
-        QStringList texts = Texts();
-        if (!texts.isEmpty())
-            texts.removeFirst(); // the question
-        for (QString &t : after)
-            t.replace('@', path);
-        QCOMPARE(texts, after);
-        QCOMPARE(quint8(rig.sim->Memory(1, 1).at(0)), quint8(erased ? 0xFF : 0x00));
-        if (!erased)
-            QCOMPARE(rig.sim->Requests().size(), 0); // page 0 is never erased before a good file
-        else
-            QVERIFY(rig.Requests(80).size() >= 1);
-    }
-
-    void customDialogCancelledSendsNothing()
-    {
-        ScriptedMessages::Instance().Answer(MessageStyle::Yes);
-        rig.files.next.clear();
-        rig.form->CustomFirmLoadMacro();
-        QCOMPARE(rig.files.asked, 1);
-        QCOMPARE(rig.sim->Requests().size(), 0);
-        QCOMPARE(Texts().size(), 1);
-    }
-
-    void byteZeroEntriesFillTheBuffer()
-    {
-        rig.form->mnuClearByteZero_Click();
-        QCOMPARE(rig.form->ImageBuffer(), QByteArray(131072, char(0)));
-        QCOMPARE(quint8(rig.sim->Memory(1, 1).at(0)), quint8(0));
-        QVERIFY(WaitIdle(*rig.form));
-        rig.form->mnuEraseByteZero_Click();
-        QCOMPARE(rig.form->ImageBuffer(), QByteArray(131072, char(0xFF)));
-        QCOMPARE(Texts(), QStringList{});
+        QFETCH(int, function);
+        QFETCH(int, nth);
+        QFETCH(QString, last);
+        FirmwareLoader &loader = *rig.loader;
+        rig.sim->SetRestartSilence(2000);
+        rig.sim->CloseLineAt(quint8(function), nth);
+        // From the request before the last one on, only the lost line can end the wait.
+        connect(rig.sim.get(), &SimulatedController::RequestTaken, &loader, [&, function, nth](const QByteArray &f) {
+            const bool lastReset = quint8(f.at(1)) == FC_WRITE_MULTIPLE_REGISTERS && rig.Requests(f.at(1)).size() == 4;
+            const bool before = quint8(f.at(1)) == function && rig.Requests(function).size() == nth - 1;
+            if (function == FC_READ_HOLDING_REGISTERS ? lastReset : before)
+                loader.mbMaster().SetmbTimeoutDuration(30000);
+        });
+        QByteArray image;
+        QVERIFY(loader.LoadUpdateFile(WriteFile("p.hex", HexProgram(2000)), image));
+        loader.RunUpdate(image);
+        const QStringList texts = Texts();
+        QCOMPARE(texts.size(), 2);
+        QVERIFY2(texts.first().startsWith("The line to the controller was lost"), qPrintable(texts.first()));
+        QCOMPARE(texts.last(), last);
+        QCOMPARE(loader.State(), FirmwareLoader::EE_IDLE);
+        QVERIFY(!loader.MSComm1().PortOpen());
+        QCOMPARE(rig.Requests(function).size(), nth);
     }
 };
 

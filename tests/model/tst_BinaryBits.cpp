@@ -1,3 +1,5 @@
+// Bit helpers: shifts, rotations, bit texts both ways, single bits and bytes.
+
 #include "AppError.h"
 #include "ClassBinaryBits.h"
 #include "IntegerByte.h"

@@ -1,3 +1,7 @@
+// The parameter set: made from the factory database (and its failures), value
+// writes and pending flags, the addressing mode, pointers, reads outside the
+// set, errors, the modified flag, calibration texts, mode, model and units.
+
 #include "AppError.h"
 #include "ClassQXPID.h"
 #include "Global.h"

@@ -1,3 +1,6 @@
+// The wait that keeps events running: timers fire, re-entry and nesting, and a
+// wait of zero or less.
+
 #include "Delay.h"
 #include "TestMain.h"
 

@@ -1,3 +1,6 @@
+// The device collection: keys, the builder's key, failed adds, look-ups, the
+// save question before a removal, holders and free network addresses.
+
 #include "AppError.h"
 #include "ClassArvexQXDevices.h"
 #include "ClassQXPID.h"

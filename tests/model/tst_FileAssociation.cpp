@@ -1,3 +1,6 @@
+// The .aqx file association with the desktop: quoting of the command, written
+// once, file names with or without a point, an unwritable data folder.
+
 #include "FileAssociation.h"
 #include "TestMain.h"
 

@@ -1,3 +1,6 @@
+// A type for *.aqx that some other program installed is left alone. Its own
+// process: the MIME database is read once, before anything is registered.
+
 #include "FileAssociation.h"
 #include "TestMain.h"
 
@@ -5,8 +8,6 @@
 #include <QFile>
 #include <QMimeDatabase>
 
-// A type for *.aqx that some other program installed is left alone. Its own
-// process: the MIME database is read once, before anything is registered.
 class TestFileAssociationKnown : public QObject
 {
     Q_OBJECT

@@ -1,3 +1,6 @@
+// Counters, deleting all records, and the settings: defaults, the file and its
+// sections, a store tests replace.
+
 #include "AppError.h"
 #include "GlobalRoutines.h"
 #include "GlobalSettings.h"

@@ -1,3 +1,6 @@
+// Help topics through the viewer host: topics and contents, the name check, a
+// missing topic, paths kept inside the help folder, quiet closing.
+
 #include "ClassMyHtmlHelp.h"
 #include "Global.h"
 #include "HelpViewerHost.h"

@@ -1,3 +1,7 @@
+// The rules a parameter set runs on a write: pointers lend their target's range
+// to dependents, selector and gate rules, frequency mode, on every write path,
+// overwrite conflicts and the parameters a pointer may name.
+
 #include "AppError.h"
 #include "ClassQXPID.h"
 #include "ModelFixture.h"

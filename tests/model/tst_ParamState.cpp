@@ -1,3 +1,6 @@
+// Editing states: their colours and order, a state of nothing, the tips of
+// linked parameters, and removing a link.
+
 #include "AppError.h"
 #include "ClassArvexQXDevices.h"
 #include "ClassQXPID.h"

@@ -1,3 +1,5 @@
+// Block names by code: the names, the errors, and rebuilding the table.
+
 #include "AppError.h"
 #include "ParameterDefines.h"
 #include "TestMain.h"

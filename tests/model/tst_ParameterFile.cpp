@@ -1,3 +1,7 @@
+// The .AQX parameter file: round trip and layout, notes, read-only files,
+// calibration tables, refused files, loading online, pointers after a load,
+// factory values for what a file lacks, and saving safely.
+
 #include "AppError.h"
 #include "ClassQXPID.h"
 #include "ModelFixture.h"

@@ -1,3 +1,7 @@
+// Run-time helpers: rounding and conversions, number texts, message styles and
+// scripted messages, guarded errors, the log's lines, levels and failures,
+// and the program folders.
+
 #include "AppError.h"
 #include "Global.h"
 #include "Log.h"

@@ -1,3 +1,6 @@
+// A device's scan list and write lists: the read ranges, write runs around
+// read-only parameters, the parameter count, addressing mode and write flags.
+
 #include "AppError.h"
 #include "ClassQXPID.h"
 #include "ModelFixture.h"

@@ -1,3 +1,6 @@
+// Text helpers: path parts, file selections, wrapping, splitting lines and
+// arguments, quotes and number fields.
+
 #include "AppError.h"
 #include "CommandLine.h"
 #include "DatabaseFields.h"

@@ -1,3 +1,6 @@
+// Values as texts and back: formats, units, decimals, tables of names, and the
+// winder or letoff wording.
+
 #include "AppError.h"
 #include "ClassArvexQXDevices.h"
 #include "ClassQXPID.h"

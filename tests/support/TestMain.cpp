@@ -1,6 +1,7 @@
 #include "TestMain.h"
 
 #include <QDir>
+#include <QFile>
 
 namespace TestMain {
 
@@ -26,5 +27,22 @@ void PrepareEnvironment(const QString &root)
 }
 
 QString SandboxRoot() { return g_root; }
+
+void UseScreen(int width, int height)
+{
+    if (width <= 0 || height <= 0 || qgetenv("QT_QPA_PLATFORM") != "offscreen")
+        return;
+    const QString config = g_root + QStringLiteral("/screen.json");
+    QFile file(config);
+    if (!file.open(QIODevice::WriteOnly))
+        return;
+    file.write(QStringLiteral(R"({"screens": [{"name": "screen", "x": 0, "y": 0, "width": %1, "height": %2,
+                                               "logicalDpi": 96, "logicalBaseDpi": 96, "dpr": 1}]})")
+                   .arg(width)
+                   .arg(height)
+                   .toUtf8());
+    file.close();
+    qputenv("QT_QPA_PLATFORM", "offscreen:configfile=" + config.toLocal8Bit());
+}
 
 } // namespace TestMain

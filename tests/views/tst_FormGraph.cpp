@@ -325,6 +325,44 @@ private slots:
         QCOMPARE(graph->CursorLeft(0), left - 1000);
     }
 
+    // A chart wider than 32767 twips (a window maximised on a wide screen):
+    // a drag of the right cursor narrows the window, and a drag over the
+    // chart moves it, without a message.
+    void wideChartZooms()
+    {
+        OpenGraph();
+        graph->parentWidget()->resize(2450, 700);
+        QTRY_VERIFY(graph->width() >= 2400);
+        QVERIFY(graph->MSChart1()->width() >= 2300);
+        Messages().Clear();
+        const auto drag = [](QWidget *target, QPoint from, int dx) {
+            QTest::mousePress(target, Qt::LeftButton, Qt::NoModifier, from);
+            const QPointF to = from + QPoint(dx, 0);
+            QMouseEvent move(QEvent::MouseMove, to, target->mapToGlobal(to), Qt::NoButton, Qt::LeftButton,
+                             Qt::NoModifier);
+            QApplication::sendEvent(target, &move);
+            QTest::mouseRelease(target, Qt::LeftButton, Qt::NoModifier, to.toPoint());
+        };
+
+        // 1000 of about 2300 pixels to the left: the end moves to about 57 %.
+        drag(graph->ImageCursorX(1), QPoint(5, 5), -1000);
+        QCOMPARE(Messages().Count(), 0);
+        const int end = graph->WindowEnd();
+        QVERIFY2(end > 500 && end < 620, qPrintable(QString::number(end)));
+        QCOMPARE(graph->WindowStart(), 1);
+        QCOMPARE(graph->CursorTag(1).toInt(), qRound(end / 10.0));
+        graph->Timer1_Timer();
+        QCOMPARE(graph->ChartRowCount(), end);
+
+        // The window 300 pixels to the right: both ends move by about 13 %.
+        drag(graph->MSChart1()->viewport(), QPoint(1000, 5), 300);
+        QCOMPARE(Messages().Count(), 0);
+        QVERIFY2(graph->WindowStart() > 100 && graph->WindowStart() < 160,
+                 qPrintable(QString::number(graph->WindowStart())));
+        // The same width, give or take the rounding of each end.
+        QVERIFY(qAbs(graph->WindowEnd() - graph->WindowStart() - (end - 1)) <= 1);
+    }
+
     // Logging off: ticks redraw nothing; a cursor move redraws once. Pause
     // freezes the display, not the logging.
     void pauseStopAndForcedRedraws()

@@ -1,21 +1,30 @@
 // Watch windows as the user reaches them (Tools > Watch Window): items from
-// drops, the dialog and files, the refresh per item's own device, editing,
-// the pop-up menu, the watch-file commands and the close question.
+// drops, the dialog and files, damaged files and what is no watch file, the
+// refresh per item's own device, editing, the pop-up menu, the watch-file
+// commands, the modified mark of the caption and the close question.
 
 #include "../blocks/BlockFixture.h"
 #include "FormWatch.h"
 #include "FormWatchAdd.h"
 #include "GlobalBlockFrame.h"
 #include "TestMain.h"
+#include "TextFit.h"
 #include "ViewsFixture.h"
 #include "WatchFile.h"
 
+#include <QDir>
 #include <QLineEdit>
 #include <QMenu>
 #include <QPushButton>
 #include <QTemporaryDir>
 #include <QTest>
 #include <QTreeWidget>
+#include <atomic>
+#include <chrono>
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <thread>
+#include <unistd.h>
 
 using namespace MainFixture;
 using namespace ViewsFixture;
@@ -283,17 +292,24 @@ private slots:
     void badFiles_data()
     {
         QTest::addColumn<QByteArray>("bytes");
-        QTest::newRow("short") << QByteArray("3\r\n\"30\",\"A\",\"B\",\"Arvex QX\"\r\n\"31\",\"A\",\"B\",\"Arvex QX\"\r\n");
-        QTest::newRow("bad number") << QByteArray("1\r\n\"abc\",\"A\",\"B\",\"Arvex QX\"\r\n");
-        QTest::newRow("too large") << QByteArray("1\r\n\"70000\",\"A\",\"B\",\"Arvex QX\"\r\n");
-        QTest::newRow("bad count") << QByteArray("x\r\n");
-        QTest::newRow("missing") << QByteArray();
+        QTest::addColumn<int>("kept");
+        QTest::newRow("short") << QByteArray(
+            "3\r\n\"30\",\"A\",\"B\",\"Arvex QX\"\r\n\"31\",\"A\",\"B\",\"Arvex QX\"\r\n")
+                               << 2;
+        QTest::newRow("bad number after one")
+            << QByteArray("2\r\n\"30\",\"A\",\"B\",\"Arvex QX\"\r\n\"abc\",\"A\",\"B\",\"Arvex QX\"\r\n") << 1;
+        QTest::newRow("bad number") << QByteArray("1\r\n\"abc\",\"A\",\"B\",\"Arvex QX\"\r\n") << 0;
+        QTest::newRow("too large") << QByteArray("1\r\n\"70000\",\"A\",\"B\",\"Arvex QX\"\r\n") << 0;
+        QTest::newRow("bad count") << QByteArray("x\r\n") << 0;
+        QTest::newRow("missing") << QByteArray() << 0;
     }
-    // A failed read shows the error, adds nothing and leaves the new window
-    // empty and unmodified (it can be closed without a question).
+    // A failed read shows the error and keeps the items read before the
+    // damage, in order: the window is then modified (its caption says so)
+    // and asks before closing; with none read it stays empty and unmodified.
     void badFiles()
     {
         QFETCH(QByteArray, bytes);
+        QFETCH(int, kept);
         const QString path = files.filePath(QStringLiteral("bad.wat"));
         QFile::remove(path);
         if (!bytes.isEmpty())
@@ -306,19 +322,120 @@ private slots:
         QCOMPARE(Messages().Count(), 1);
         QCOMPARE(Messages().Last().style, 0);
         QVERIFY(!Messages().Last().text.isEmpty());
-        QCOMPARE(w->ListView1()->topLevelItemCount(), 0);
-        QVERIFY(!w->Modified());
+        QCOMPARE(Column(w, 0), (QStringList{"30", "31"}).mid(0, kept));
+        QCOMPARE(w->Modified(), kept > 0);
+        QCOMPARE(w->windowTitle(), kept > 0 ? QStringLiteral("bad.wat*") : QStringLiteral("bad.wat"));
         Messages().Clear();
+        Messages().Answer(MessageStyle::No);
         w->parentWidget()->close();
-        QCOMPARE(Messages().Count(), 0);
+        QCOMPARE(Messages().Count(), kept > 0 ? 1 : 0);
 
-        // Into a window that holds items: they stay as they were.
+        // Into a window that holds items: they stay, the read ones after them.
         FormWatch *held = NewWatch();
         QVERIFY(held->ListView1_DragDrop(Drag(P1000).get()));
         held->SetFileName(path);
         held->OpenWatch();
-        QCOMPARE(held->ListView1()->topLevelItemCount(), 1);
+        QCOMPARE(held->ListView1()->topLevelItemCount(), 1 + kept);
         QVERIFY(held->Modified());
+    }
+
+    // Only a regular file of a watch file's size is read: a pipe, a device
+    // and a folder are refused at once, a file too large without reading it.
+    void notAWatchFile_data()
+    {
+        QTest::addColumn<QString>("kind");
+        QTest::addColumn<QString>("reason");
+        QTest::newRow("pipe") << "pipe"
+                              << "device, pipe or socket";
+        QTest::newRow("endless device") << "/dev/zero"
+                                        << "device, pipe or socket";
+        QTest::newRow("folder") << "folder"
+                                << "is a folder";
+        QTest::newRow("too large") << "large"
+                                   << "too large";
+    }
+    void notAWatchFile()
+    {
+        QFETCH(QString, kind);
+        QFETCH(QString, reason);
+        QString path = kind;
+        if (kind == QLatin1String("pipe")) {
+            path = files.filePath(QStringLiteral("pipe.wat"));
+            QFile::remove(path);
+            QCOMPARE(mkfifo(QFile::encodeName(path).constData(), 0600), 0);
+        } else if (kind == QLatin1String("folder")) {
+            path = files.filePath(QStringLiteral("folder.wat"));
+            QVERIFY(QDir().mkpath(path));
+        } else if (kind == QLatin1String("large")) {
+            path = files.filePath(QStringLiteral("large.wat"));
+            QFile f(path);
+            QVERIFY(f.open(QIODevice::WriteOnly));
+            f.write("1\r\n");
+            QVERIFY(f.resize(qint64(64) << 20)); // sparse: no disk taken
+        }
+        // A program stuck opening the pipe would be waiting for a writer:
+        // a writer that finds a reader lets it go and tells.
+        std::atomic<bool> done{false}, readerWaited{false};
+        std::thread writer;
+        if (kind == QLatin1String("pipe"))
+            writer = std::thread([&, name = QFile::encodeName(path)] {
+                while (!done) {
+                    const int fd = ::open(name.constData(), O_WRONLY | O_NONBLOCK);
+                    if (fd >= 0) {
+                        readerWaited = true;
+                        ::close(fd);
+                    }
+                    std::this_thread::sleep_for(std::chrono::milliseconds(20));
+                }
+            });
+        Dialogs().openAnswers = {path};
+        Messages().Clear();
+        win->w->TriggerItem(QStringLiteral("mnuToolsWatchOpen"));
+        done = true;
+        if (writer.joinable())
+            writer.join();
+        QVERIFY(!readerWaited);
+        FormWatch *w = Active<FormWatch>(*win);
+        QVERIFY(w);
+        QCOMPARE(Messages().Count(), 1);
+        QVERIFY2(Messages().Last().text.contains(path) && Messages().Last().text.contains(reason),
+                 qPrintable(Messages().Last().text));
+        QCOMPARE(w->ListView1()->topLevelItemCount(), 0);
+        QVERIFY(!w->Modified());
+    }
+
+    // Unsaved changes show as a "*" at the end of the caption, which a save
+    // takes away; the close question names the window without it.
+    void modifiedCaption()
+    {
+        FormWatch *w = NewWatch();
+        QCOMPARE(w->windowTitle(), QStringLiteral("Watch 1"));
+        QVERIFY(w->ListView1_DragDrop(Drag(P1000).get()));
+        QCOMPARE(w->windowTitle(), QStringLiteral("Watch 1*"));
+        QCOMPARE(w->parentWidget()->windowTitle(), QStringLiteral("Watch 1*"));
+        w->TimerUpdateWatch_Timer();
+        QCOMPARE(TextFit::Problems(w->parentWidget()), QStringList());
+        QVERIFY(SaveScreenshot(w->parentWidget(), QStringLiteral("FormWatch")));
+        Messages().Answer(MessageStyle::Cancel);
+        w->parentWidget()->close();
+        QCOMPARE(Messages().Last().text, QStringLiteral("Watch 1 has been modified.\r\n\r\nSave Changes?"));
+
+        const QString path = files.filePath(QStringLiteral("caption.wat"));
+        Dialogs().saveAnswers = {path};
+        win->w->TriggerItem(QStringLiteral("mnuToolsWatchSave(0)"));
+        QCOMPARE(Dialogs().saved.last().fileName, QStringLiteral("Watch 1"));
+        QCOMPARE(w->windowTitle(), QStringLiteral("caption.wat"));
+        w->DeleteWatch(1);
+        QCOMPARE(w->windowTitle(), QStringLiteral("caption.wat*"));
+        win->w->TriggerItem(QStringLiteral("mnuToolsWatchSave(0)"));
+        QCOMPARE(w->windowTitle(), QStringLiteral("caption.wat"));
+
+        // A save that fails keeps the mark.
+        w->AddWatch(QStringLiteral("Arvex QX"), QString(), qint16(31), DeviceName(), QStringLiteral("12\" roll"));
+        Messages().Clear();
+        w->SaveWatch();
+        QCOMPARE(Messages().Count(), 1);
+        QCOMPARE(w->windowTitle(), QStringLiteral("caption.wat*"));
     }
 
     // A double quote cannot be stored: refused with the item named, the old file kept.

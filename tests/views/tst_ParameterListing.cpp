@@ -1,6 +1,7 @@
 // The printed parameter listing (File > Print, and the list window's Print),
 // drawn on a recording canvas: every text with its place in inches, its font
-// and its page; and once on Qt's PDF printer, read back with pdftotext.
+// and its page; and on Qt's PDF printer, read back with pdftotext, with a
+// failed print to a PDF file leaving the old file as it was.
 
 #include "FormViewParameters.h"
 #include "ParameterListing.h"
@@ -10,6 +11,7 @@
 #include <QApplication>
 #include <QCheckBox>
 #include <QDate>
+#include <QDir>
 #include <QLocale>
 #include <QMdiArea>
 #include <QMdiSubWindow>
@@ -21,6 +23,8 @@
 #include <QTemporaryDir>
 #include <QTest>
 #include <QTreeWidget>
+#include <csignal>
+#include <sys/resource.h>
 
 using namespace MainFixture;
 using namespace ViewsFixture;
@@ -377,6 +381,76 @@ private slots:
         Print(0, 2);
         QCOMPARE(Messages().Count(), 1);
         QCOMPARE(canvas->ended, 0);
+    }
+
+    // A print to a PDF file that fails says why and leaves what was there:
+    // the old file byte for byte, or no file at all; nothing half-written
+    // is left beside it. With room again the new listing replaces it whole.
+    void failedPdfKeepsTheOldFile_data()
+    {
+        QTest::addColumn<bool>("oldFile");
+        QTest::addColumn<QString>("folder");
+        QTest::addColumn<QString>("cause");
+        QTest::newRow("old file, no room") << true << QString() << "File too large";
+        QTest::newRow("no old file, no room") << false << QString() << "File too large";
+        QTest::newRow("no such folder") << false << "missing"
+                                        << "No such file or directory";
+    }
+    void failedPdfKeepsTheOldFile()
+    {
+        QFETCH(bool, oldFile);
+        QFETCH(QString, folder);
+        QFETCH(QString, cause);
+        ParameterListing::SetCanvasFactory({});
+        QTemporaryDir dir;
+        QVERIFY(dir.isValid());
+        const QString where = folder.isEmpty() ? dir.path() : dir.filePath(folder);
+        dialog.pdf = where + QStringLiteral("/listing.pdf");
+        const QByteArray old = "%PDF-1.4 the listing printed last week\n" + QByteArray(6000, 'x') + "\n%%EOF\n";
+        if (oldFile) {
+            QFile f(dialog.pdf);
+            QVERIFY(f.open(QIODevice::WriteOnly));
+            f.write(old);
+        }
+
+        // The disk is full as far as this process is concerned beyond 16 KiB.
+        rlimit saved{};
+        getrlimit(RLIMIT_FSIZE, &saved);
+        const auto oldHandler = std::signal(SIGXFSZ, SIG_IGN);
+        rlimit small = saved;
+        small.rlim_cur = 16384;
+        if (folder.isEmpty())
+            QCOMPARE(setrlimit(RLIMIT_FSIZE, &small), 0);
+        Messages().Clear();
+        (*win)->TriggerItem(QStringLiteral("mnuFilePrint"));
+        setrlimit(RLIMIT_FSIZE, &saved);
+        std::signal(SIGXFSZ, oldHandler);
+
+        QCOMPARE(Messages().Count(), 1);
+        const QString text = Messages().Last().text;
+        QVERIFY2(text.contains(dialog.pdf) && text.contains(cause), qPrintable(text));
+        QVERIFY(!QApplication::overrideCursor());
+        QFile f(dialog.pdf);
+        if (oldFile) {
+            QVERIFY(f.open(QIODevice::ReadOnly));
+            QCOMPARE(f.readAll(), old);
+            f.close();
+        } else {
+            QVERIFY(!f.exists());
+        }
+        const QStringList left = QDir(dir.path()).entryList(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden);
+        QCOMPARE(left, oldFile ? QStringList{QStringLiteral("listing.pdf")} : QStringList{});
+
+        if (!folder.isEmpty())
+            return;
+        Messages().Clear();
+        (*win)->TriggerItem(QStringLiteral("mnuFilePrint"));
+        QCOMPARE(Messages().Count(), 0);
+        QVERIFY(f.open(QIODevice::ReadOnly));
+        const QByteArray printed = f.readAll();
+        QVERIFY(printed.size() > 16384);
+        QVERIFY(printed.startsWith("%PDF-"));
+        QVERIFY(printed.trimmed().endsWith("%%EOF"));
     }
 
     // On Qt's PDF printer, read back with pdftotext.

@@ -51,8 +51,9 @@ class TestViewsOnline : public QObject
             QVERIFY(watch->ListView1_DragDrop(std::unique_ptr<QMimeData>(ParamDrop::MakeMimeData(extra)).get()));
         win->resize(1100, 760);
         win->show();
+        // The chart as wide as its channels' names need, the watch below it.
         graph->parentWidget()->setGeometry(0, 0, 620, 420);
-        watch->parentWidget()->setGeometry(630, 0, 420, 200);
+        watch->parentWidget()->setGeometry(0, graph->parentWidget()->height() + 10, 420, 200);
         const int max = win.Device()->ParamMax(n);
         for (int i = 0; i < 60; ++i) {
             sim.SetParam(1, n, quint16(max / 2 + max / 3 * std::sin(i / 6.0)));

@@ -247,6 +247,14 @@ void SimulatedController::handleFrame(const QByteArray &frame)
 {
     m_requests.append(frame);
     emit RequestTaken(frame);
+    // The noise garbles the line both ways: no controller takes the request.
+    if (m_noise.isActive())
+        return;
+    if (m_closeCountdown > 0 && quint8(frame.at(1)) == m_closeFunction && --m_closeCountdown == 0) {
+        // Not from inside the line's own read notification.
+        QMetaObject::invokeMethod(this, &SimulatedController::CloseLine, Qt::QueuedConnection);
+        return;
+    }
     const quint8 address = quint8(frame.at(0));
     auto it = m_devices.find(address);
     if (it == m_devices.end() || !it->silentUntil.hasExpired())
@@ -282,6 +290,7 @@ void SimulatedController::deliver(const QByteArray &reply, const SimFault *fault
     if (reply.isEmpty())
         return;
     ++m_replies;
+    m_replyBytes += reply.size();
     if (!fault && m_replyDelayMs > 0) {
         QTimer::singleShot(m_replyDelayMs, Qt::PreciseTimer, this, [this, reply] { m_line->Write(reply); });
         return;
@@ -381,7 +390,7 @@ QByteArray SimulatedController::process(Device &dev, const QByteArray &frame, in
     case FC_READ_HOLDING_REGISTERS: {
         const quint16 start = Word(frame, 2);
         const int n = Word(frame, 4);
-        if (n < 1 || n > 125)
+        if (n < 1 || n > MaxRegistersPerRead)
             return refuse(MB_EX_ILLEGAL_DATA_VALUE);
         for (int k = 0; k < n; ++k) {
             const int p = paramForRegister(quint16(start + k), dev.mode);
@@ -397,7 +406,7 @@ QByteArray SimulatedController::process(Device &dev, const QByteArray &frame, in
         const quint16 start = Word(frame, 2);
         const int n = Word(frame, 4);
         const int bytes = quint8(frame.at(6));
-        if (n < 1 || n > 123 || bytes != 2 * n || frame.size() != 9 + bytes)
+        if (n < 1 || n > MaxRegistersPerWrite || bytes != 2 * n || frame.size() != 9 + bytes)
             return refuse(MB_EX_ILLEGAL_DATA_VALUE);
         QList<QPair<int, quint16>> writes;
         for (int k = 0; k < n; ++k) {

@@ -49,7 +49,6 @@ class SimulatedController : public QObject
     Q_OBJECT
 public:
     static constexpr int DefaultParamCount = 547;
-    static constexpr int MemoryAreaBytes = 131072;
 
     explicit SimulatedController(QObject *parent = nullptr);
     ~SimulatedController() override;
@@ -97,10 +96,19 @@ public:
     // Every reply goes out this many ms after its request (0: at once).
     void SetReplyDelay(int ms) { m_replyDelayMs = ms; }
     // A stream of bytes with no gap between them, until switched off.
+    // Meanwhile requests are seen on the line (Requests) but no device
+    // takes or answers them.
     void SetNoise(bool on);
     bool Noise() const { return m_noise.isActive(); }
     // Closes the controller's end of the line, as an unplugged adapter does.
     void CloseLine();
+    // The same when the nth request of the function (counted from now)
+    // arrives, whoever it is for; that request goes unanswered.
+    void CloseLineAt(quint8 function, int nth)
+    {
+        m_closeFunction = function;
+        m_closeCountdown = nth;
+    }
     int PendingFaults() const { return int(m_faults.size()); }
 
     // How the next write to the command parameter goes wrong: the device
@@ -113,6 +121,8 @@ public:
     // Every frame taken as a request, in order of arrival.
     const QList<QByteArray> &Requests() const { return m_requests; }
     int RepliesSent() const { return m_replies; }
+    // The bytes of every reply sent, CRC included.
+    qint64 ReplyBytes() const { return m_replyBytes; }
 
 signals:
     void RequestTaken(const QByteArray &frame);
@@ -157,4 +167,7 @@ private:
     int m_stuckByte = -1;
     int m_lostPermanent = -1;
     int m_replies = 0;
+    qint64 m_replyBytes = 0;
+    quint8 m_closeFunction = 0;
+    int m_closeCountdown = 0;
 };

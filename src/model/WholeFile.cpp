@@ -12,7 +12,16 @@ bool Write(const QString &path, const QByteArray &bytes, QString *error)
         *error = file.errorString();
         return false;
     }
-    if (file.write(bytes) != bytes.size()) {
+    // A short write is followed by another, whose failure names the cause
+    // (no space left, file too large).
+    qint64 done = 0;
+    while (done < bytes.size()) {
+        const qint64 n = file.write(bytes.constData() + done, bytes.size() - done);
+        if (n <= 0)
+            break;
+        done += n;
+    }
+    if (done != bytes.size()) {
         *error = file.error() == QFileDevice::NoError ? QStringLiteral("the file could not be written whole")
                                                       : file.errorString();
         file.cancelWriting();

@@ -1,7 +1,8 @@
-// Assistant cases the other files leave out: a function no point carries on
-// a device that passes its check (rows keep the wiring's number and write
-// nothing), Up/Down on a read-only parameter, captures after a change of the
-// current device, and Make Parameters Permanent whose question is answered No.
+// What an assistant writes, and where: rows whose function no point carries
+// (on a device that passes its check) keep the wiring's number and write
+// nothing, Up/Down leave a read-only parameter alone, captures go to the
+// device of the opening after the current device changed, and Make
+// Parameters Permanent answered No still keeps the entries and closes.
 
 #include "BlockControls.h"
 #include "CalibrationFixture.h"
@@ -14,7 +15,7 @@
 using namespace Assistant;
 using namespace CalibrationFixture;
 
-class TestAudit31 : public QObject
+class TestAssistantWrites : public QObject
 {
     Q_OBJECT
     BlockFixture::TestFrame frame;
@@ -131,5 +132,5 @@ private slots:
     }
 };
 
-ARVEX_TEST_MAIN(TestAudit31)
-#include "tst_Audit31.moc"
+ARVEX_TEST_MAIN(TestAssistantWrites)
+#include "tst_AssistantWrites.moc"

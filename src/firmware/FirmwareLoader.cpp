@@ -1,0 +1,616 @@
+// The firmware command machine: one request at a time on the loader's own
+// master, advanced by the master's reply event, with retries, progress and
+// the status the update waits on.
+
+#include "FirmwareLoader.h"
+#include "AppError.h"
+#include "Global.h"
+#include "GlobalOptions.h"
+#include "MessageHost.h"
+
+#include <QCoreApplication>
+#include <QDeadlineTimer>
+#include <QEventLoop>
+
+namespace {
+
+bool IsWaitState(int s)
+{
+    return s == FirmwareLoader::EE_WAIT_READ_PAGE || s == FirmwareLoader::EE_WAIT_WRITE_PAGE
+        || s == FirmwareLoader::EE_WAIT_VERIFY_PAGE || s == FirmwareLoader::EE_WAIT_READ_REGISTER
+        || s == FirmwareLoader::EE_WAIT_WRITE_REGISTER;
+}
+
+void WaitFor(const std::function<bool()> &done)
+{
+    while (!done())
+        QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents);
+}
+
+} // namespace
+
+FirmwareLoader::FirmwareLoader(QObject *parent)
+    : QObject(parent)
+    , m_image(ImageSize, char(0xFF))
+{
+    m_master.SetmbCommControl(&m_port);
+    connect(&m_port, &SerialPortObject::OnComm, this, [this] {
+        if (m_port.CommEvent() == SerialPortObject::comEvReceive)
+            m_master.mmReceiveEvent();
+    });
+    connect(&m_master, &ModbusMaster::mbEvent, this, [this](qint32) { Advance(); });
+    // After the master's own handler, which has given up the transaction.
+    connect(&m_port, &SerialPortObject::PortLost, this, &FirmwareLoader::OnPortLost);
+}
+
+FirmwareLoader::~FirmwareLoader()
+{
+    if (m_busy)
+        emit BusyChanged(false);
+    try {
+        if (m_port.PortOpen())
+            m_port.SetPortOpen(false);
+    } catch (...) {
+        // Closing on the way out may fail; nothing is left to tell.
+    }
+}
+
+void FirmwareLoader::Say(const QString &text, int style, bool titled)
+{
+    emit MessageRaised(text, style, titled ? Global::ProgramTitle() : QString());
+}
+
+void FirmwareLoader::SetBusy(bool on)
+{
+    if (m_busy == on)
+        return;
+    m_busy = on;
+    emit BusyChanged(on);
+}
+
+QString FirmwareLoader::ApplyCommSettings()
+{
+    const QString port = Global::CommPort();
+    const QString settings =
+        Global::BaudRate() + QLatin1Char(',') + Global::Parity() + QStringLiteral(",8,") + Global::StopBits();
+    bool number = false;
+    port.toInt(&number);
+    const QString text = (number ? QStringLiteral("Com") + port : port) + QLatin1Char(',') + settings;
+    emit CommSettingsApplied(text);
+    // A port or settings the port refuses raise here; a command then ends with the reason.
+    if (!m_port.PortOpen()) {
+        m_port.SetCommPort(port);
+        m_port.SetSettings(settings);
+    }
+    return text;
+}
+
+// --- starting, advancing and ending commands
+
+void FirmwareLoader::RunEEPromStateMachine(int command, qint16 reg, qint16 value)
+{
+    if (command == EE_CMD_NONE)
+        WaitUntilIdle();
+    else
+        Start(command, reg, value, false);
+}
+
+void FirmwareLoader::WaitUntilIdle()
+{
+    WaitFor([this] { return m_state == EE_IDLE; });
+}
+
+void FirmwareLoader::Start(int command, qint16 reg, qint16 value, bool quiet, RegisterDone done)
+{
+    // Commands never overlap: a second one waits for the first to end.
+    WaitUntilIdle();
+    m_command = command;
+    m_quiet = quiet;
+    m_register = reg;
+    m_value = value;
+    m_registerDone = std::move(done);
+    // A restarting controller does not answer its reset.
+    m_resetWriteActive = command == EE_CMD_WRITE_REGISTER && value == CMD_RESET;
+    m_state = EE_START;
+    Advance();
+}
+
+void FirmwareLoader::Advance()
+{
+    // A step that shows a message may let events in; it carries on by itself.
+    if (m_advancing) {
+        m_advanceAgain = true;
+        return;
+    }
+    m_advancing = true;
+    do {
+        m_advanceAgain = false;
+        try {
+            while (m_state != EE_IDLE && Step()) { }
+        } catch (const AppError &e) {
+            // Nothing raised while a command runs may leave it half done.
+            Say(e.Description(), MessageStyle::Exclamation);
+            FailCommand();
+        }
+    } while (m_advanceAgain && m_state != EE_IDLE);
+    m_advancing = false;
+}
+
+void FirmwareLoader::FailCommand()
+{
+    const bool writing = m_state == EE_SEND_WRITE_PAGE || m_state == EE_WAIT_WRITE_PAGE
+        || (m_state == EE_START && m_command == EE_CMD_WRITE);
+    const bool verifying = m_state == EE_START_VERIFY || m_state == EE_SEND_VERIFY_PAGE
+        || m_state == EE_WAIT_VERIFY_PAGE || (m_state == EE_START && m_command == EE_CMD_VERIFY);
+    if (writing)
+        m_status = FW_WRITE_FAILED;
+    else if (verifying)
+        m_status = FW_VERIFY_FAILED;
+    EndCommand();
+}
+
+void FirmwareLoader::EndCommand()
+{
+    m_state = EE_IDLE;
+    m_cancel = false;
+    m_currentPage = 0;
+    m_command = EE_CMD_NONE;
+    m_quiet = false;
+    SetBusy(false);
+    emit ProgressClosed();
+    try {
+        if (m_port.PortOpen())
+            m_port.SetPortOpen(false);
+    } catch (...) {
+        // A port that will not close is given up all the same.
+    }
+    if (RegisterDone done = std::exchange(m_registerDone, {}))
+        done(m_registerOutcome, m_registerValue);
+}
+
+void FirmwareLoader::Cancel()
+{
+    m_stopUpdate = true;
+    if (m_state == EE_IDLE)
+        return;
+    m_cancel = true;
+    // The step under way ends the command itself; otherwise a reply awaited is given up now.
+    if (m_advancing)
+        QMetaObject::invokeMethod(this, &FirmwareLoader::EndIfCancelled, Qt::QueuedConnection);
+    else
+        EndIfCancelled();
+}
+
+void FirmwareLoader::EndIfCancelled()
+{
+    if (!m_cancel || !IsWaitState(m_state))
+        return;
+    if (m_state == EE_WAIT_WRITE_PAGE || m_state == EE_WAIT_VERIFY_PAGE)
+        m_status = FW_CANCELLED;
+    EndCommand();
+}
+
+void FirmwareLoader::OnPortLost(const QString &cause)
+{
+    m_stopUpdate = true;
+    if (m_state == EE_IDLE)
+        return;
+    if (m_advancing) {
+        QMetaObject::invokeMethod(
+            this, [this, cause] { OnPortLost(cause); }, Qt::QueuedConnection);
+        return;
+    }
+    Say(QStringLiteral("The line to the controller was lost; the command has ended.\r\n%1").arg(cause),
+        MessageStyle::Exclamation);
+    FailCommand();
+}
+
+void FirmwareLoader::StartCommand()
+{
+    SetBusy(true);
+    RefreshCounts();
+    const qint32 slave = Global::SlaveAddress();
+    if (slave < 1 || slave > 255)
+        throw AppError(5, QStringLiteral("The firmware slave address %1 is not between 1 and 255.").arg(slave),
+                       QStringLiteral("FirmwareLoader"));
+    m_pages = m_nextPages;
+    m_registerOutcome = RegisterFailed;
+    ApplyCommSettings();
+    m_port.SetPortOpen(true);
+    m_currentPage = m_pages.from;
+    switch (m_command) {
+    case EE_CMD_READ: emit ProgressShown(QStringLiteral("Reading EEPROM into buffer"), true); break;
+    case EE_CMD_WRITE: emit ProgressShown(QStringLiteral("Writing buffer to EEPROM"), true); break;
+    case EE_CMD_VERIFY: emit ProgressShown(QString(), true); break;
+    default: emit ProgressShown(QString(), false); break;
+    }
+    const int from = m_pages.from;
+    const int to = m_pages.to;
+    emit ProgressRangeChanged(from, from == to ? to + 1 : to);
+    emit ProgressValueChanged(from);
+    switch (m_command) {
+    case EE_CMD_READ: m_state = EE_SEND_READ_PAGE; break;
+    case EE_CMD_WRITE: m_state = EE_SEND_WRITE_PAGE; break;
+    case EE_CMD_VERIFY: m_state = EE_START_VERIFY; break;
+    case EE_CMD_READ_REGISTER: m_state = EE_SEND_READ_REGISTER; break;
+    case EE_CMD_WRITE_REGISTER: m_state = EE_SEND_WRITE_REGISTER; break;
+    default: EndCommand(); break;
+    }
+}
+
+// --- the state table
+
+bool FirmwareLoader::Step()
+{
+    const qint32 reply = m_master.mbState();
+    // A reply on its way moves the machine on through its own event.
+    if (IsWaitState(m_state) && (reply == ModbusMaster::MB_WAITING || reply == ModbusMaster::MB_RECEIVING))
+        return false;
+    const bool failed = reply == ModbusMaster::MB_CRC_ERROR || reply == ModbusMaster::MB_NO_RESPONSE
+        || reply == ModbusMaster::MB_EXCEPTION;
+
+    switch (m_state) {
+    case EE_IDLE: return false;
+
+    case EE_START: StartCommand(); return true;
+
+    case EE_SEND_READ_PAGE:
+        if (m_cancel || m_currentPage > m_pages.to) {
+            EndCommand();
+            return false;
+        }
+        return SendOrEnd(SendPageRead(), EE_WAIT_READ_PAGE, QStringLiteral("Read Transmission Error"), -1, true);
+
+    case EE_WAIT_READ_PAGE:
+        if (failed) {
+            RetryOrFail(EE_SEND_READ_PAGE, -1);
+            return true;
+        }
+        m_crcErrors = m_noResponses = 0;
+        if (!StorePageReply(m_image)) {
+            EndCommand();
+            return false;
+        }
+        ++m_currentPage;
+        m_state = EE_SEND_READ_PAGE;
+        return true;
+
+    case EE_SEND_WRITE_PAGE:
+        if (m_cancel) {
+            m_status = FW_CANCELLED;
+            EndCommand();
+            return false;
+        }
+        if (m_currentPage > m_pages.to) {
+            m_state = EE_START_VERIFY;
+            return true;
+        }
+        return SendOrEnd(SendPageWrite(), EE_WAIT_WRITE_PAGE, QStringLiteral("Write Transmission Error"),
+                         FW_WRITE_FAILED, true);
+
+    case EE_WAIT_WRITE_PAGE:
+        if (failed) {
+            RetryOrFail(EE_SEND_WRITE_PAGE, FW_WRITE_FAILED);
+            return true;
+        }
+        // The content of the answer is the device's: any good frame is success.
+        m_crcErrors = m_noResponses = 0;
+        ++m_currentPage;
+        m_state = EE_SEND_WRITE_PAGE;
+        return true;
+
+    case EE_START_VERIFY:
+        m_verify = QByteArray(m_image.size(), char(0xFF));
+        emit ProgressShown(QStringLiteral("Verifying EEPROM equals buffer"), true);
+        m_currentPage = m_pages.from;
+        m_state = EE_SEND_VERIFY_PAGE;
+        return true;
+
+    case EE_SEND_VERIFY_PAGE:
+        if (m_cancel) {
+            m_status = FW_CANCELLED;
+            EndCommand();
+            return false;
+        }
+        if (m_currentPage > m_pages.to) {
+            if (m_showVerified)
+                Say(QStringLiteral("Verified"), MessageStyle::Information);
+            m_status = FW_OK;
+            EndCommand();
+            return false;
+        }
+        return SendOrEnd(SendPageRead(), EE_WAIT_VERIFY_PAGE, QStringLiteral("Verify Transmission Error"),
+                         FW_VERIFY_FAILED, true);
+
+    case EE_WAIT_VERIFY_PAGE:
+        if (failed) {
+            RetryOrFail(EE_SEND_VERIFY_PAGE, FW_VERIFY_FAILED);
+            return true;
+        }
+        m_crcErrors = m_noResponses = 0;
+        if (!StorePageReply(m_verify) || !ComparePage()) {
+            m_status = FW_VERIFY_FAILED;
+            EndCommand();
+            return false;
+        }
+        ++m_currentPage;
+        m_state = EE_SEND_VERIFY_PAGE;
+        return true;
+
+    case EE_SEND_READ_REGISTER:
+        if (m_cancel) {
+            EndCommand();
+            return false;
+        }
+        return SendOrEnd(SendRegisterRead(m_register), EE_WAIT_READ_REGISTER,
+                         QStringLiteral("Read Transmission Error in reading tag"), -1, false);
+
+    case EE_WAIT_READ_REGISTER:
+        if (failed) {
+            RetryOrFail(EE_SEND_READ_REGISTER, -1);
+            return true;
+        }
+        m_crcErrors = m_noResponses = 0;
+        m_registerValue = qint16(m_master.mbRegisters().value(0, quint16(m_registerValue)));
+        m_registerOutcome = RegisterAnswered;
+        EndCommand();
+        return false;
+
+    case EE_SEND_WRITE_REGISTER:
+        if (m_cancel) {
+            EndCommand();
+            return false;
+        }
+        return SendOrEnd(SendRegisterWrite(m_register, m_value), EE_WAIT_WRITE_REGISTER,
+                         QStringLiteral("Read Transmission Error in writing tag"), -1, false);
+
+    case EE_WAIT_WRITE_REGISTER:
+        switch (reply) {
+        case ModbusMaster::MB_CRC_ERROR:
+            // Reported also for a reset write: a garbled answer is no restart.
+            m_resetWriteActive = false;
+            if (CountAndRetry(true)) {
+                m_state = EE_SEND_WRITE_REGISTER;
+                return true;
+            }
+            m_registerOutcome = RegisterSilent;
+            EndCommand();
+            return false;
+        case ModbusMaster::MB_NO_RESPONSE:
+            if (++m_noResponses < EEPROM_RETRY_LIMIT) {
+                RefreshCounts();
+                m_state = EE_SEND_WRITE_REGISTER;
+                return true;
+            }
+            if (!m_resetWriteActive && !m_quiet)
+                ShowCommError(m_master.mbStateDesc(), m_master.mbExceptionDesc());
+            m_crcErrors = m_noResponses = 0;
+            RefreshCounts();
+            m_resetWriteActive = false;
+            m_registerOutcome = RegisterSilent;
+            EndCommand();
+            return false;
+        case ModbusMaster::MB_EXCEPTION:
+            if (!m_resetWriteActive)
+                ShowCommError(m_master.mbStateDesc(), m_master.mbExceptionDesc());
+            m_crcErrors = m_noResponses = 0;
+            m_resetWriteActive = false;
+            EndCommand();
+            return false;
+        default: break;
+        }
+        m_crcErrors = m_noResponses = 0;
+        // A write answers with the register and the count it took.
+        m_registerValue = qint16(m_master.mbEcho().value);
+        m_registerOutcome = RegisterAnswered;
+        m_resetWriteActive = false;
+        EndCommand();
+        return false;
+    }
+    return false;
+}
+
+// A request on its way is awaited (a page request moves the progress bar
+// first); one that could not be sent is reported and ends the command, with
+// failStatus unless it is negative.
+bool FirmwareLoader::SendOrEnd(bool sent, EEPromState wait, const QString &error, int failStatus, bool page)
+{
+    if (sent) {
+        if (page)
+            emit ProgressValueChanged(m_currentPage);
+        m_state = wait;
+        return false;
+    }
+    Say(error, MessageStyle::Exclamation);
+    if (failStatus >= 0)
+        m_status = failStatus;
+    EndCommand();
+    return false;
+}
+
+void FirmwareLoader::RetryOrFail(EEPromState retry, int failStatus)
+{
+    const qint32 s = m_master.mbState();
+    if (s != ModbusMaster::MB_EXCEPTION && CountAndRetry(s == ModbusMaster::MB_CRC_ERROR)) {
+        m_state = retry;
+        return;
+    }
+    // An exception fails at once; a count at its limit has already been reported.
+    if (s == ModbusMaster::MB_EXCEPTION)
+        FailRequest();
+    else
+        m_registerOutcome = RegisterSilent;
+    if (failStatus >= 0)
+        m_status = failStatus;
+    EndCommand();
+}
+
+bool FirmwareLoader::CountAndRetry(bool crc)
+{
+    qint16 &count = crc ? m_crcErrors : m_noResponses;
+    ++count;
+    RefreshCounts();
+    if (count < EEPROM_RETRY_LIMIT)
+        return true;
+    if (m_quiet)
+        m_crcErrors = m_noResponses = 0;
+    else
+        FailRequest();
+    return false;
+}
+
+void FirmwareLoader::FailRequest()
+{
+    ShowCommError(m_master.mbStateDesc(), m_master.mbExceptionDesc());
+    m_crcErrors = m_noResponses = 0;
+}
+
+void FirmwareLoader::ShowCommError(const QString &stateDesc, const QString &exceptionDesc)
+{
+    Say(QStringLiteral("Communication Error: ") + stateDesc + QStringLiteral("\r\nException Code: ") + exceptionDesc,
+        MessageStyle::Exclamation);
+}
+
+// --- requests and replies
+
+quint8 FirmwareLoader::Slave() const
+{
+    return quint8(Global::SlaveAddress());
+}
+
+qint32 FirmwareLoader::PageStart() const
+{
+    const qint32 start = m_currentPage * m_pages.pageSize;
+    if (start < 0 || start + m_pages.pageSize > m_image.size())
+        throw AppError(9, QStringLiteral("Page %1 lies past the end of the image.").arg(m_currentPage),
+                       QStringLiteral("FirmwareLoader"));
+    return start;
+}
+
+bool FirmwareLoader::SendPageRead()
+{
+    return m_master.mmExtendedRead(Slave(), m_pages.icCode, PageStart(), quint8(m_pages.pageSize), 0);
+}
+
+bool FirmwareLoader::SendPageWrite()
+{
+    const qint32 start = PageStart();
+    return m_master.mmExtendedWrite(Slave(), m_pages.icCode, start, m_image, start, quint8(m_pages.pageSize), 0);
+}
+
+bool FirmwareLoader::SendRegisterRead(qint16 reg)
+{
+    return m_master.mmRead(Slave(), reg, 1, 0);
+}
+
+bool FirmwareLoader::SendRegisterWrite(qint16 reg, qint16 value)
+{
+    QByteArray bytes;
+    RtuFrame::AppendWord(bytes, quint16(value));
+    return m_master.mmWrite(Slave(), reg, bytes, 1, 0);
+}
+
+bool FirmwareLoader::StorePageReply(QByteArray &target)
+{
+    // The count comes from the reply, which the master has matched to the request.
+    const QByteArray data = m_master.mbData();
+    const int at = m_currentPage * m_pages.pageSize;
+    if (at + data.size() > target.size()) {
+        Say(QStringLiteral("The controller's answer for page %1 does not fit the image.").arg(m_currentPage),
+            MessageStyle::Exclamation);
+        return false;
+    }
+    target.replace(at, data.size(), data);
+    return true;
+}
+
+bool FirmwareLoader::ComparePage()
+{
+    for (int i = 0; i < m_pages.pageSize; ++i) {
+        const int k = m_currentPage * m_pages.pageSize + i;
+        if (m_verify.at(k) != m_image.at(k)) {
+            Say(QStringLiteral("Verify Error at %1\r\nEEPROM: %2\r\nBuffer: %3")
+                    .arg(QString::asprintf("%05X", k), QString::asprintf("%02X", quint8(m_verify.at(k))),
+                         QString::asprintf("%02X", quint8(m_image.at(k)))),
+                MessageStyle::Exclamation);
+            return false;
+        }
+    }
+    return true;
+}
+
+// --- register commands
+
+std::optional<qint16> FirmwareLoader::RegisterCommand(int command, qint16 reg, qint16 value, bool quiet,
+                                                      RegisterOutcome *outcome)
+{
+    bool ended = false;
+    RegisterOutcome result = RegisterFailed;
+    qint16 answer = 0;
+    Start(command, reg, value, quiet, [&](RegisterOutcome o, qint16 v) {
+        ended = true;
+        result = o;
+        answer = v;
+    });
+    // Only this command's own answer counts; the wait lasts until it has ended, retries included.
+    WaitFor([&] { return ended; });
+    if (outcome)
+        *outcome = result;
+    return result == RegisterAnswered ? std::optional<qint16>(answer) : std::nullopt;
+}
+
+std::optional<qint16> FirmwareLoader::ReadTag(qint16 rt)
+{
+    return RegisterCommand(EE_CMD_READ_REGISTER, rt, 0, false);
+}
+
+std::optional<qint16> FirmwareLoader::WriteTag(qint16 r1, qint16 rt)
+{
+    return RegisterCommand(EE_CMD_WRITE_REGISTER, r1, rt, false);
+}
+
+std::optional<quint8> FirmwareLoader::ReadAddressMode()
+{
+    const auto v = ReadTag(ADDR_TEST_PARAM);
+    if (!v) {
+        Say(QStringLiteral("The addressing mode of the controller at address %1 could not be read; "
+                           "nothing was sent to its command register.")
+                .arg(Global::SlaveAddress()),
+            MessageStyle::Exclamation);
+        return std::nullopt;
+    }
+    return quint16(*v) == AddrModeTestPattern ? 0 : 1;
+}
+
+bool FirmwareLoader::SendFullReset()
+{
+    auto mode = ReadAddressMode();
+    if (!mode)
+        return false;
+    WriteTag(qint16(COMMAND_ENTRY_PARAM - *mode), qint16(CMD_ENTRY_CODE));
+    mode = ReadAddressMode();
+    if (!mode)
+        return false;
+    // The controller restarts and does not answer; a missing answer is success.
+    WriteTag(qint16(COMMAND_ENTRY_PARAM - *mode), qint16(CMD_RESET));
+    return true;
+}
+
+std::optional<qint16> FirmwareLoader::WaitForBootLoader()
+{
+    const QDeadlineTimer deadline(m_bootLoaderWaitMs);
+    m_stopUpdate = false;
+    for (;;) {
+        RegisterOutcome outcome = RegisterFailed;
+        // The controller is silent while it restarts: those misses are no error.
+        const auto status = RegisterCommand(EE_CMD_READ_REGISTER, COMMAND_STATUS_PARAM, 0, true, &outcome);
+        if (status || outcome != RegisterSilent || m_stopUpdate)
+            return status;
+        if (deadline.hasExpired()) {
+            Say(QStringLiteral("The controller did not answer within %1 s of its restart.")
+                    .arg(m_bootLoaderWaitMs / 1000.0),
+                MessageStyle::Exclamation);
+            return std::nullopt;
+        }
+    }
+}

@@ -1,0 +1,223 @@
+#pragma once
+// The firmware loader without a window: the image of the controller's
+// program memory, the firmware files, and the command machine that reads,
+// writes and verifies that memory page by page and reads and writes single
+// registers, through a port and master of its own, at the firmware slave
+// address. It also runs the update sequence. Progress, counts, status texts
+// and messages go out as signals; the window and the macros only show and ask.
+//
+// Every command ends within a bound: a reply, the master's no-response time
+// (three tries), the port reporting itself lost, or Cancel, which takes
+// effect at once, also while a reply is awaited.
+
+#include "HexFileFunctions.h"
+#include "ModbusMaster.h"
+#include "RegisterMap.h"
+#include "SerialPortObject.h"
+
+#include <QByteArray>
+#include <QObject>
+#include <QString>
+#include <functional>
+#include <optional>
+
+class FirmwareLoader : public QObject
+{
+    Q_OBJECT
+public:
+    enum EEPromCommand {
+        EE_CMD_NONE = 0,
+        EE_CMD_READ = 1,
+        EE_CMD_WRITE = 2,
+        EE_CMD_VERIFY = 3,
+        EE_CMD_READ_REGISTER = 4,
+        EE_CMD_WRITE_REGISTER = 5,
+    };
+    enum EEPromState {
+        EE_IDLE = 0,
+        EE_START,
+        EE_SEND_READ_PAGE,
+        EE_WAIT_READ_PAGE,
+        EE_SEND_WRITE_PAGE,
+        EE_WAIT_WRITE_PAGE,
+        EE_START_VERIFY,
+        EE_SEND_VERIFY_PAGE,
+        EE_WAIT_VERIFY_PAGE,
+        EE_SEND_READ_REGISTER,
+        EE_WAIT_READ_REGISTER,
+        EE_SEND_WRITE_REGISTER,
+        EE_WAIT_WRITE_REGISTER,
+    };
+    enum FirmwareUpdateStatusCode {
+        FW_CANCELLED = 0,
+        FW_RUNNING = 1,
+        FW_OK = 2,
+        FW_WRITE_FAILED = 3,
+        FW_VERIFY_FAILED = 4,
+    };
+    static constexpr int EEPROM_RETRY_LIMIT = 3;
+    static constexpr int ImageSize = HexFileFunctions::ImageSize;
+    // A page travels in one memory write.
+    static constexpr int MaxPageSize = MaxExtendedWriteBytes;
+    static constexpr int DefaultPageSize = 128;
+    // Pages 0 (the boot flag) to 1023 of the default page size fill the image.
+    static constexpr int LastPage = ImageSize / DefaultPageSize - 1;
+    // How long a restarted controller may take to answer from its boot loader.
+    static constexpr int BootLoaderWaitMs = 15000;
+
+    // What a page command covers: the memory area code, the page size and
+    // the pages From..To.
+    struct PageSettings
+    {
+        quint8 icCode = 1;
+        int pageSize = DefaultPageSize;
+        int from = 0;
+        int to = LastPage;
+    };
+
+    explicit FirmwareLoader(QObject *parent = nullptr);
+    ~FirmwareLoader() override;
+
+    // --- the image and the files
+    QByteArray &ImageBuffer() { return m_image; }
+    const QByteArray &VerifyBuffer() const { return m_verify; }
+    void FillBytes(QByteArray &target, quint8 value);
+    // Loads a firmware file of either format into the image; the image
+    // changes only when the whole file is good.
+    bool LoadFirmwareFile(const QString &path);
+    bool LoadFirmwareFile(const QString &path, QByteArray &image, int *dataBytes = nullptr);
+    // The text dump of the image; the old file stays when it cannot be written whole.
+    bool SaveBuffer(const QString &path);
+    // The factory file in the program folder.
+    static QString FactoryFirmwarePath();
+
+    // --- the line
+    // Takes the program's serial settings; returns them as the status panel shows them.
+    QString ApplyCommSettings();
+    ModbusMaster &mbMaster() { return m_master; }
+    SerialPortObject &MSComm1() { return m_port; }
+
+    // --- the command machine
+    // The page settings of the next page command (taken when it starts).
+    void SetPageSettings(const PageSettings &settings) { m_nextPages = settings; }
+    // Starts a command once the running one has ended (dispatching events
+    // meanwhile) and returns when its first request is on its way or it has
+    // ended. Without a command it only waits for the running one to end.
+    void RunEEPromStateMachine(int command, qint16 reg = 0, qint16 value = 0);
+    void WaitUntilIdle();
+    EEPromState State() const { return m_state; }
+    // Ends the running command now (a write or a verify with FW_CANCELLED)
+    // and stops an update's wait for the boot loader.
+    void Cancel();
+    bool ShowVerifiedMessage() const { return m_showVerified; }
+    void SetShowVerifiedMessage(bool on) { m_showVerified = on; }
+    qint32 FirmwareUpdateStatus() const { return m_status; }
+    void SetFirmwareUpdateStatus(qint32 status) { m_status = status; }
+    qint16 RegisterValue() const { return m_registerValue; }
+    qint16 CrcErrorCount() const { return m_crcErrors; }
+    qint16 NoResponseCount() const { return m_noResponses; }
+
+    // The register's value when a good reply came; nothing (and the
+    // machine's own report) when none did.
+    std::optional<qint16> ReadTag(qint16 rt);
+    std::optional<qint16> WriteTag(qint16 r1, qint16 rt);
+    std::optional<quint8> ReadAddressMode();
+    // The command-entry code, then the reset command; false when the
+    // addressing mode could not be read (nothing reached the command register).
+    bool SendFullReset();
+    // Polls the status register of a restarting controller until its boot
+    // loader answers; nothing after the bound, a lost line or Cancel.
+    std::optional<qint16> WaitForBootLoader();
+    void SetBootLoaderWaitMs(int ms) { m_bootLoaderWaitMs = ms; }
+
+    // --- the update
+    // Writes and verifies the pages, waiting for the outcome; true when verified.
+    bool WriteAndVerify(const PageSettings &pages);
+    // Page 0 all FFh (erase) or all 00h; true when it could not be written and verified.
+    bool WriteByteZero(bool eraseIt);
+    // Loads an update file into `image` (a fresh erased one); false (with
+    // messages) when it holds no program.
+    bool LoadUpdateFile(const QString &path, QByteArray &image);
+    // Erases page 0, restarts the controller into its boot loader, writes and
+    // verifies pages 1..1023 of `image`, clears page 0 and restarts it again.
+    void RunUpdate(const QByteArray &image);
+
+signals:
+    // The progress window is loaded (shown when `visible`), with a new caption unless empty.
+    void ProgressShown(const QString &caption, bool visible);
+    void ProgressRangeChanged(int minimum, int maximum);
+    void ProgressValueChanged(int value);
+    void ProgressClosed();
+    void CountsChanged(qint16 crcErrors, qint16 noResponses);
+    // A text in place of the status panels while a file is loaded or saved; empty: the panels again.
+    void StatusTextChanged(const QString &text);
+    void CommSettingsApplied(const QString &panelText);
+    // A command or a long fill runs: the busy pointer.
+    void BusyChanged(bool busy);
+    // What the user is told; the caption is the program title or null for the default.
+    void MessageRaised(const QString &text, int style, const QString &caption);
+
+private:
+    enum RegisterOutcome { RegisterFailed, RegisterAnswered, RegisterSilent };
+    using RegisterDone = std::function<void(RegisterOutcome, qint16)>;
+
+    void Say(const QString &text, int style, bool titled = true);
+    void Start(int command, qint16 reg, qint16 value, bool quiet, RegisterDone done = {});
+    std::optional<qint16> RegisterCommand(int command, qint16 reg, qint16 value, bool quiet,
+                                          RegisterOutcome *outcome = nullptr);
+    void Advance();
+    // One action of the state table; false when the machine waits or rests.
+    bool Step();
+    void StartCommand();
+    // The idle step: port closed, progress gone, pointer back, Cancel cleared.
+    void EndCommand();
+    // Ends the command after an error of its own: status for a write or verify, idle.
+    void FailCommand();
+    void OnPortLost(const QString &cause);
+    void EndIfCancelled();
+    bool SendOrEnd(bool sent, EEPromState wait, const QString &error, int failStatus, bool page);
+    void RetryOrFail(EEPromState retry, int failStatus);
+    bool CountAndRetry(bool crc);
+    void FailRequest();
+    void ShowCommError(const QString &stateDesc, const QString &exceptionDesc);
+    void RefreshCounts() { emit CountsChanged(m_crcErrors, m_noResponses); }
+    void SetBusy(bool on);
+    quint8 Slave() const;
+    // The image index of the current page; raises when the page lies past the image.
+    qint32 PageStart() const;
+    bool SendPageRead();
+    bool SendPageWrite();
+    bool SendRegisterRead(qint16 reg);
+    bool SendRegisterWrite(qint16 reg, qint16 value);
+    bool StorePageReply(QByteArray &target);
+    bool ComparePage();
+
+    SerialPortObject m_port;
+    ModbusMaster m_master;
+    QByteArray m_image;
+    QByteArray m_verify;
+    EEPromState m_state = EE_IDLE;
+    int m_command = EE_CMD_NONE;
+    PageSettings m_pages;
+    PageSettings m_nextPages;
+    bool m_cancel = false;
+    bool m_showVerified = false;
+    qint32 m_status = FW_CANCELLED;
+    int m_currentPage = 0;
+    qint16 m_registerValue = 0;
+    qint16 m_crcErrors = 0;
+    qint16 m_noResponses = 0;
+    bool m_resetWriteActive = false;
+    qint16 m_register = 0;
+    qint16 m_value = 0;
+    RegisterOutcome m_registerOutcome = RegisterFailed;
+    // Failures for lack of an answer are not reported (the boot loader poll).
+    bool m_quiet = false;
+    RegisterDone m_registerDone;
+    bool m_advancing = false;
+    bool m_advanceAgain = false;
+    bool m_busy = false;
+    // Set by Cancel and a lost line; they end an update's waits.
+    bool m_stopUpdate = false;
+    int m_bootLoaderWaitMs = BootLoaderWaitMs;
+};

@@ -1,0 +1,368 @@
+// Every window of the program, opened from a normally started main window
+// through its menu items on a 1280 x 800 screen (the dialogs the windows open
+// too, and the prompts of going online): every visible label, button and
+// group box shows its whole text, no two texts of a window overlap, and each
+// window opens wholly inside the main window's area or on the screen.
+
+#include "BlockControls.h"
+#include "BlockWindow.h"
+#include "BuilderDriver.h"
+#include "FormAppCalcs.h"
+#include "FormCheckOutMain.h"
+#include "FormCommError.h"
+#include "FormGraph.h"
+#include "FormMakeParamsPerm.h"
+#include "FormNetwork.h"
+#include "FormProgressBar.h"
+#include "FormReadWritePrompt.h"
+#include "FormSelectCommMode.h"
+#include "FormVersionConflict.h"
+#include "FormVirtualSignalInput.h"
+#include "FormWatch.h"
+#include "MainWindowFixture.h"
+#include "NetworkWindows.h"
+#include "ParamDrop.h"
+#include "TestMain.h"
+#include "TextFit.h"
+#include "VirtualInputWindow.h"
+#include "frmWizard.h"
+
+#include <QApplication>
+#include <QDir>
+#include <QHeaderView>
+#include <QMdiArea>
+#include <QMdiSubWindow>
+#include <QMimeData>
+#include <QPushButton>
+#include <QRegularExpression>
+#include <QScreen>
+#include <QTabBar>
+#include <QTimer>
+#include <QTreeWidget>
+#include <functional>
+#include <memory>
+
+using namespace MainFixture;
+
+namespace {
+
+QString Title(const QWidget *w)
+{
+    return w->windowTitle().isEmpty() ? w->objectName() : w->windowTitle();
+}
+
+// The windows that show now: the child windows of the area and the other
+// top-level windows, by their forms.
+QList<QWidget *> ShownWindows(MDIFormMain *main)
+{
+    QList<QWidget *> out;
+    for (QMdiSubWindow *sub : main->MdiArea()->subWindowList())
+        if (sub->isVisible() && sub->widget())
+            out.append(sub->widget());
+    for (QWidget *top : QApplication::topLevelWidgets())
+        if (top != main && top->isVisible() && (top->windowType() == Qt::Window || top->windowType() == Qt::Dialog))
+            out.append(top);
+    return out;
+}
+
+// What is wrong with a window: its texts, and where it lies.
+QStringList Look(QWidget *window, MDIFormMain *main, const QString &state = QString())
+{
+    const QString name = Title(window) + (state.isEmpty() ? QString() : QStringLiteral(" (%1)").arg(state));
+    QWidget *frame = qobject_cast<QMdiSubWindow *>(window->parentWidget()) ? window->parentWidget() : window;
+    // Pictures of every window, apart from the documented ones.
+    if (const QString folder = qEnvironmentVariable("ARVEXQX_SCREENSHOTS"); !folder.isEmpty()) {
+        QString file = name.toLower().replace(QRegularExpression(QStringLiteral("\\W+")), QStringLiteral("-"));
+        while (file.endsWith(QLatin1Char('-')))
+            file.chop(1);
+        QDir(folder).mkpath(QStringLiteral("every-window"));
+        frame->grab().save(folder + QStringLiteral("/every-window/") + file + QStringLiteral(".png"));
+    }
+    QStringList problems;
+    for (const QString &p : TextFit::Problems(window))
+        problems.append(name + QStringLiteral(": ") + p);
+    if (auto *sub = qobject_cast<QMdiSubWindow *>(window->parentWidget())) {
+        const QRect area = main->MdiArea()->viewport()->rect();
+        if (!area.contains(sub->geometry()))
+            problems.append(name
+                            + QStringLiteral(": lies beyond the area (%1,%2 %3x%4 in %5x%6)")
+                                  .arg(sub->x())
+                                  .arg(sub->y())
+                                  .arg(sub->width())
+                                  .arg(sub->height())
+                                  .arg(area.width())
+                                  .arg(area.height()));
+    } else if (window->isWindow()) {
+        const QRect screen = window->screen()->availableGeometry();
+        if (!screen.contains(window->frameGeometry()))
+            problems.append(name + QStringLiteral(": lies beyond the screen"));
+    }
+    return problems;
+}
+
+// Looks at every modal window that comes up while it lives, then closes it
+// as Cancel would; `drive` may first walk the window through its states.
+class ModalWatch
+{
+public:
+    using Drive = std::function<void(QWidget *, QStringList &)>;
+    ModalWatch(MDIFormMain *main, QStringList &problems, Drive drive = {})
+        : m_main(main)
+        , m_problems(problems)
+        , m_drive(std::move(drive))
+    {
+        QObject::connect(&m_timer, &QTimer::timeout, [this] { Poll(); });
+        m_timer.start(20);
+    }
+    QStringList seen;
+
+private:
+    void Poll()
+    {
+        QWidget *modal = QApplication::activeModalWidget();
+        if (!modal || modal == m_last)
+            return;
+        m_last = modal;
+        seen.append(Title(modal));
+        m_problems += Look(modal, m_main);
+        if (m_drive)
+            m_drive(modal, m_problems);
+        modal->close();
+    }
+
+    MDIFormMain *m_main;
+    QStringList &m_problems;
+    Drive m_drive;
+    QTimer m_timer;
+    QPointer<QWidget> m_last;
+};
+
+} // namespace
+
+class TestEveryWindowReadable : public QObject
+{
+    Q_OBJECT
+
+    std::unique_ptr<Window> win;
+    QList<QPointer<QWidget>> startWindows;
+
+    MDIFormMain *Main() const { return win->w.get(); }
+
+    // Triggers a visible, enabled menu item as the user would.
+    void Choose(const QString &item)
+    {
+        QAction *action = Main()->MenuItem(item);
+        QVERIFY2(action, qPrintable(item));
+        QVERIFY2(action->isVisible() && action->isEnabled(), qPrintable(item));
+        action->trigger();
+    }
+
+    // The windows the row opened, waited for (some show at their first tick).
+    QList<QWidget *> Opened(const QList<QWidget *> &before, bool modalSeen)
+    {
+        QList<QWidget *> opened;
+        const auto collect = [&] {
+            opened.clear();
+            for (QWidget *w : ShownWindows(Main()))
+                if (!before.contains(w))
+                    opened.append(w);
+            return !opened.isEmpty() || modalSeen;
+        };
+        (void)QTest::qWaitFor(collect, 20000);
+        return opened;
+    }
+
+private slots:
+    void initTestCase()
+    {
+        InstallOnce();
+        Reset();
+        win = std::make_unique<Window>();
+        QVERIFY(win->Start(QStringLiteral("/DEBUG /FIRMWARE /CHECKOUT")));
+        // Maximised; a bare X display has no window manager to do it.
+        QCOMPARE(Main()->screen()->size(), QSize(1280, 800));
+        Main()->showMaximized();
+        QVERIFY(QTest::qWaitForWindowExposed(Main()));
+        if (Main()->frameGeometry() != Main()->screen()->availableGeometry())
+            Main()->setGeometry(Main()->screen()->availableGeometry());
+        for (QWidget *w : ShownWindows(Main()))
+            startWindows.append(w);
+    }
+    void cleanupTestCase() { win.reset(); }
+
+    void init() { Messages().Clear(); }
+    void cleanup()
+    {
+        // A watch window given an item asks whether to save it: no.
+        AnsweringMessages no([](const QString &text) {
+            return text.contains(QLatin1String("has been modified")) ? MessageStyle::No : MessageStyle::Ok;
+        });
+        Choose(QStringLiteral("mnuWindowCloseAll"));
+        for (QWidget *w : ShownWindows(Main()))
+            w->close();
+        QStringList left;
+        for (QWidget *w : ShownWindows(Main()))
+            left.append(Title(w));
+        QVERIFY2(left.isEmpty(), qPrintable(left.join(QStringLiteral(", "))));
+    }
+
+    // The main window, and what the start-up opened: with /CHECKOUT, the
+    // checkout window.
+    void startUp()
+    {
+        QStringList problems = Look(Main(), Main());
+        QVERIFY(!startWindows.isEmpty());
+        for (const QPointer<QWidget> &w : std::as_const(startWindows))
+            if (w)
+                problems += Look(w, Main());
+        QVERIFY2(problems.isEmpty(), qPrintable(problems.join(QLatin1Char('\n'))));
+    }
+
+    void menuItem_data()
+    {
+        QTest::addColumn<QString>("item");
+        const QStringList items = {
+            // Function Blocks, every instance
+            "mnuQXAccelDecel(1)", "mnuQXAccelDecel(2)", "mnuBlockAppCalc", "mnuAux", "mnuBrakeLetoff",
+            "mnuCommunications", "mnuBlockAnalogInput(1)", "mnuBlockAnalogInput(2)", "mnuBlockAnalogInput(3)",
+            "mnuBlockAnalogInput(4)", "mnuBlockDigitalInput(1)", "mnuBlockDigitalInput(2)", "mnuBlockDigitalInput(3)",
+            "mnuBlockDigitalInput(4)", "mnuBlockDigitalInput(5)", "mnuBlockFreqInput1", "mnuBlockFreqInput2",
+            "mnuInternalLinks", "mnuPIDOptLenCalc", "mnuLogicGate(1)", "mnuLogicGate(2)", "mnuLogicGate(3)",
+            "mnuLogicGate(4)", "mnuLogicSwitch(1)", "mnuLogicSwitch(2)", "mnuLogicSwitch(3)", "mnuLogicSwitch(4)",
+            "mnuBlockAnalogOutput(1)", "mnuBlockAnalogOutput(2)", "mnuBlockFreqDigOutput", "mnuBlockDigOutput",
+            "mnuLEDitem(1)", "mnuLEDitem(2)", "mnuBlockRelayOutput(1)", "mnuBlockRelayOutput(2)", "mnuPIDLoop(1)",
+            "mnuPIDLoop(2)", "mnuPIDQXBlockRefSel(1)", "mnuPIDQXBlockRefSel(2)", "mnuPIDQXBlockSum(1)",
+            "mnuPIDQXBlockSum(2)", "mnuPIDBlockThreshold(1)", "mnuPIDBlockThreshold(2)", "mnuPIDBlockThreshold(3)",
+            "mnuPIDBlockThreshold(4)", "mnuPIDOptTimer(1)", "mnuPIDOptTimer(2)", "mnuPIDOptTimer(3)",
+            "mnuPIDOptTimer(4)", "mnuPIDTurretLog", "mnuProcessOrder",
+            // Several at once, as a user opens them
+            "mnuBlockAnalogInputsAll", "mnuDebugShowall",
+            // File, Options, Tools, builder, Debug, Checkout, Help
+            "mnuFileNotes", "mnuSoftware", "mnuDevice", "mnuOptionsColorSettings", "mnuListParameters(0)",
+            "mnuListParameters(1)", "mnuToolsCalInput(1)", "mnuToolsCalInput(2)", "mnuToolsCalInput(3)",
+            "mnuToolsCalInput(4)", "mnuToolsCalInput(5)", "mnuToolsCalInput(6)", "mnuToolsWatchNew", "mnuGraph",
+            "mnuNetwork", "mnuToolsIOSimulator", "mnuToolsVirtualDigitalInput", "mnuToolsVirtualSignalInput",
+            "mnuLoadNewFirmware", "mnuFormWizard", "mnuDebugDebug", "mnuCheckoutCheckout", "mnuGettingStartedTips",
+            "mnuHelpAbout"};
+        for (const QString &item : items)
+            QTest::newRow(qPrintable(item)) << item;
+    }
+
+    // Each item's windows, and the windows and dialogs they lead to.
+    void menuItem()
+    {
+        QFETCH(QString, item);
+        QStringList problems;
+        const QList<QWidget *> before = ShownWindows(Main());
+        ModalWatch modal(Main(), problems, [&](QWidget *w, QStringList &out) {
+            // The builder's first screens, one after another.
+            if (auto *wizard = qobject_cast<frmWizard *>(w)) {
+                // As a first build goes: the default start, then Basic PID.
+                QList<int> screens{wizard->CurrentScreen()};
+                wizard->CheckBox(0)->setChecked(false);
+                for (int choice : {-1, 0, 2}) {
+                    if (choice >= 0)
+                        BuilderDriver::Choose(*wizard, choice);
+                    wizard->CmdNav(3)->click();
+                    screens.append(wizard->CurrentScreen());
+                    out += Look(wizard, Main(), QStringLiteral("screen %1").arg(wizard->CurrentScreen()));
+                }
+                if (QSet<int>(screens.begin(), screens.end()).size() != 4)
+                    out.append(QStringLiteral("the builder did not go on to its next screens"));
+            }
+        });
+        Choose(item);
+        const QList<QWidget *> opened = Opened(before, !modal.seen.isEmpty());
+        QVERIFY2(!opened.isEmpty() || !modal.seen.isEmpty(), "no window opened");
+        for (QWidget *w : opened)
+            problems += Look(w, Main());
+
+        // What the opened windows lead to.
+        for (QWidget *w : opened) {
+            if (auto *calcs = qobject_cast<FormAppCalcs *>(w)) {
+                for (int k = 1; k < calcs->TabStrip1()->count(); ++k) {
+                    calcs->TabStrip1()->setCurrentIndex(k);
+                    problems += Look(calcs, Main(), calcs->TabStrip1()->tabText(k));
+                }
+            } else if (auto *block = qobject_cast<BlockWindow *>(w); block && item == QLatin1String("mnuPIDLoop(1)")) {
+                // The parameter editor of one of its values.
+                const qsizetype dialogs = modal.seen.size();
+                QTest::mouseClick(block->Text1(1), Qt::LeftButton);
+                QTRY_VERIFY(modal.seen.size() > dialogs);
+            } else if (auto *watch = qobject_cast<FormWatch *>(w)) {
+                watch->AddWatch(QStringLiteral("Arvex QX"), QVariant(), 376, QStringLiteral("Arvex QX 1"),
+                                QStringLiteral("Roll 2 Delayed Tension Enable"));
+                auto *list = watch->findChild<QTreeWidget *>(QStringLiteral("ListView1"));
+                const int valueEnd = list->header()->sectionViewportPosition(FormWatch::ColValue)
+                    + list->header()->sectionSize(FormWatch::ColValue);
+                if (valueEnd > list->viewport()->width())
+                    problems.append(QStringLiteral("Watch: the Value column is not shown whole"));
+                watch->PopupCommand(0x6001);
+                for (QWidget *dialog : ShownWindows(Main()))
+                    if (!before.contains(dialog) && !opened.contains(dialog))
+                        problems += Look(dialog, Main());
+            } else if (auto *graph = qobject_cast<FormGraph *>(w)) {
+                // Five channels with the longest names there are.
+                for (int param : {375, 376, 47, 48, 14}) {
+                    std::unique_ptr<QMimeData> mime(ParamDrop::MakeMimeData(param));
+                    graph->MSChart1_DragDrop(mime.get());
+                }
+                problems += Look(graph, Main(), QStringLiteral("five channels"));
+            } else if (auto *input = qobject_cast<VirtualInputWindow *>(w)) {
+                input->CommandConfigure()->click();
+                // A destination with a long name: the caption still shows whole.
+                if (auto *signal = qobject_cast<FormVirtualSignalInput *>(input)) {
+                    signal->SetDestinationTag(376);
+                    signal->HScrollSignal_Change();
+                    problems += Look(signal, Main(), QStringLiteral("long caption"));
+                }
+            } else if (auto *network = qobject_cast<FormNetwork *>(w)) {
+                network->CommandFindDevices_Click();
+            } else if (auto *checkout = qobject_cast<FormCheckOutMain *>(w)) {
+                // The three test windows (their buttons wait for a controller).
+                const QList<QWidget *> shown = ShownWindows(Main());
+                for (int test = 0; test < 3; ++test)
+                    checkout->CommandCheckout_Click(test);
+                int tests = 0;
+                for (QWidget *t : ShownWindows(Main()))
+                    if (!shown.contains(t)) {
+                        ++tests;
+                        problems += Look(t, Main());
+                    }
+                QCOMPARE(tests, 3);
+            }
+        }
+        QVERIFY2(problems.isEmpty(), qPrintable(problems.join(QLatin1Char('\n'))));
+    }
+
+    // The prompts of going online and of going offline, and the
+    // communication-error window, as the online machine opens them.
+    void onlinePrompts()
+    {
+        QStringList problems;
+        const auto look = [&](QWidget *w) {
+            w->show();
+            QVERIFY(QTest::qWaitForWindowExposed(w));
+            problems += Look(w, Main());
+            w->close();
+        };
+        FormSelectCommMode mode(Main());
+        look(&mode);
+        FormReadWritePrompt readWrite(Main());
+        look(&readWrite);
+        FormVersionConflict notice(Main());
+        look(&notice);
+        FormMakeParamsPerm permanent(Main());
+        look(&permanent);
+        FormProgressBar progress(Main());
+        progress.setWindowTitle(QStringLiteral("Writing Parameters to Arvex QX 1"));
+        look(&progress);
+        FormCommError::ShowReport(Main(), QStringLiteral("Communication error with Arvex QX 1 at address 1."));
+        QTRY_VERIFY(FormCommError::Loaded() && FormCommError::Loaded()->isVisible());
+        problems += Look(FormCommError::Loaded(), Main());
+        QVERIFY2(problems.isEmpty(), qPrintable(problems.join(QLatin1Char('\n'))));
+    }
+};
+
+ARVEX_TEST_MAIN_ON_SCREEN(TestEveryWindowReadable, 1280, 800)
+#include "tst_EveryWindowReadable.moc"

@@ -1,0 +1,129 @@
+// Messages as the program's own message box shows them, from a normally
+// started main window: a message given no caption carries the program title
+// (the chart's export, the builder's cancel), a caption given is kept, and
+// every box is wide enough for its caption.
+
+#include "FormGraph.h"
+#include "MainWindowFixture.h"
+#include "MessageBoxHost.h"
+#include "TestMain.h"
+#include "WindowFit.h"
+
+#include <QApplication>
+#include <QMessageBox>
+#include <QPointer>
+#include <QTimer>
+#include <QToolBar>
+
+using namespace MainFixture;
+
+namespace {
+
+struct Shown
+{
+    QString title;
+    QString text;
+    int width = 0;
+    int captionNeeds = 0;
+};
+
+// Answers every message box that comes up (with its Escape button) after
+// noting what it showed; closes any other modal window as Cancel.
+class BoxWatch
+{
+public:
+    BoxWatch()
+    {
+        QObject::connect(&m_timer, &QTimer::timeout, [this] {
+            QWidget *modal = QApplication::activeModalWidget();
+            if (!modal)
+                return;
+            if (auto *box = qobject_cast<QMessageBox *>(modal)) {
+                boxes.append({box->windowTitle(), box->text(), box->width(), WindowFit::CaptionWidth(box)});
+                if (QAbstractButton *escape = box->escapeButton())
+                    escape->click();
+                else
+                    box->buttons().constFirst()->click();
+            } else {
+                modal->close();
+            }
+        });
+        m_timer.start(20);
+    }
+    QList<Shown> boxes;
+
+private:
+    QTimer m_timer;
+};
+
+} // namespace
+
+class TestMessageTitles : public QObject
+{
+    Q_OBJECT
+
+    MessageBoxHost host;
+    MessageHost *previous = nullptr;
+
+private slots:
+    void initTestCase()
+    {
+        InstallOnce();
+        previous = Global::SetMessageHost(&host);
+    }
+    void cleanupTestCase() { Global::SetMessageHost(previous); }
+    void init() { Reset(); }
+
+    void fromTheMenus_data()
+    {
+        QTest::addColumn<QString>("item");
+        QTest::addColumn<QString>("text");
+        QTest::newRow("chart export") << "mnuGraph"
+                                      << "Data was exported to ";
+        QTest::newRow("builder cancelled") << "mnuFormWizard"
+                                           << "Wizard was cancelled by user.";
+    }
+    void fromTheMenus()
+    {
+        QFETCH(QString, item);
+        QFETCH(QString, text);
+        BoxWatch watch; // outlives the window: its shut-down may ask too
+        Window win;
+        QVERIFY(win.Start());
+        win->show();
+        win->MenuItem(item)->trigger();
+        if (FormGraph *graph = FormGraph::Loaded())
+            graph->ToolbarButton(QStringLiteral("Export"))->trigger();
+        QTRY_VERIFY(!watch.boxes.isEmpty());
+        const Shown &box = watch.boxes.constFirst();
+        QVERIFY2(box.text.startsWith(text), qPrintable(box.text));
+        QCOMPARE(box.title, Global::ProgramTitle());
+        QVERIFY(box.width >= box.captionNeeds);
+        if (FormGraph *graph = FormGraph::Loaded())
+            graph->close();
+    }
+
+    void captions_data()
+    {
+        QTest::addColumn<QString>("caption");
+        QTest::addColumn<QString>("title");
+        QTest::newRow("none") << QString() << Global::ProgramTitle();
+        QTest::newRow("empty") << QStringLiteral("") << Global::ProgramTitle();
+        QTest::newRow("its own") << QStringLiteral("Clearing Arvex QX Firmware")
+                                 << QStringLiteral("Clearing Arvex QX Firmware");
+    }
+    void captions()
+    {
+        QFETCH(QString, caption);
+        QFETCH(QString, title);
+        BoxWatch watch;
+        QCOMPARE(Global::ShowMessage(QStringLiteral("A"), MessageStyle::OkOnly, caption), int(MessageStyle::Ok));
+        QCOMPARE(watch.boxes.size(), 1);
+        QCOMPARE(watch.boxes[0].title, title);
+        // A one-letter text would make a box too narrow for the caption.
+        QVERIFY(watch.boxes[0].width >= watch.boxes[0].captionNeeds);
+    }
+};
+
+ARVEX_TEST_MAIN(TestMessageTitles)
+#include "tst_MessageTitles.moc"
