@@ -124,6 +124,19 @@ class Bench:
                     return int(line.split()[1])
         return 0
 
+    @staticmethod
+    def alternate(ours, peer):
+        """A round of both runs, ours first when the round says so."""
+        def pair(program_first):
+            if program_first:
+                x = ours()
+                y = peer()
+            else:
+                y = peer()
+                x = ours()
+            return x, y
+        return pair
+
     def rounds(self, pair):
         """Runs pair(program_first) for each round, alternating the order."""
         results = []
@@ -163,16 +176,9 @@ class Bench:
                     res[name] = float(cpu) / int(n)
                 return res
 
-            def pair(program_first):
-                a = lambda: run(lambda p: [ours, str(count), "--silence", str(silence), "--port", p, "--raw"])
-                b = lambda: run(lambda p: [client, p, str(silence), str(count)])
-                if program_first:
-                    x = a()
-                    y = b()
-                else:
-                    y = b()
-                    x = a()
-                return x, y
+            pair = self.alternate(
+                lambda: run(lambda p: [ours, str(count), "--silence", str(silence), "--port", p, "--raw"]),
+                lambda: run(lambda p: [client, p, str(silence), str(count)]))
 
             note("CPU per request at %d ms end-of-frame silence, %d requests per case" % (silence, count))
             results = self.rounds(pair)
@@ -227,14 +233,7 @@ class Bench:
                 self.stop(p)
                 self.stop(sim)
 
-        def pair(program_first):
-            if program_first:
-                x = program()
-                y = peer()
-            else:
-                y = peer()
-                x = program()
-            return x, y
+        pair = self.alternate(program, peer)
 
         note("CPU while online with the main window only, %g s windows" % window)
         results = self.rounds(pair)
@@ -282,14 +281,7 @@ class Bench:
             env = self.user_env("startup", folder)
             self.write_settings(env, None)
 
-            def pair(program_first):
-                if program_first:
-                    x = program()
-                    y = minimal()
-                else:
-                    y = minimal()
-                    x = program()
-                return x, y
+            pair = self.alternate(program, minimal)
 
             note("Start-up to the main window shown, %s (%s)" % (label, "xcb on Xvfb" if self.display else "offscreen"))
             results = self.rounds_n(pair, self.args.rounds * 2)
@@ -324,14 +316,7 @@ class Bench:
             a = lambda: run([ours, op, target_file, str(n)])
             b = lambda: run([peer, op, target_file if op == "load" else os.path.join(data, "peer.aqx"), str(n)])
 
-            def pair(program_first):
-                if program_first:
-                    x = a()
-                    y = b()
-                else:
-                    y = b()
-                    x = a()
-                return x, y
+            pair = self.alternate(a, b)
 
             note("Parameter file %s, %d per run" % (op, n))
             results = self.rounds_n(pair, self.args.rounds * 2)
