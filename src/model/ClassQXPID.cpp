@@ -347,12 +347,6 @@ QString ClassQXPID::ParamName(int index) const
     return m_paramName[index];
 }
 
-qint32 ClassQXPID::ParamWriteFlag(int index) const
-{
-    CheckIndex(index);
-    return m_paramWriteFlag[index];
-}
-
 void ClassQXPID::SetParamWriteFlag(int index, qint32 value)
 {
     if (value < WriteFlagNone || value > WriteFlagPending)

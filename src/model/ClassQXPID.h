@@ -94,7 +94,12 @@ public:
     }
     qint32 ParamSource(int index) const;
     QString ParamName(int index) const;
-    qint32 ParamWriteFlag(int index) const;
+    // Inline: the scan and the search for queued writes ask it of every parameter.
+    qint32 ParamWriteFlag(int index) const
+    {
+        CheckIndex(index);
+        return m_paramWriteFlag[index];
+    }
     void SetParamWriteFlag(int index, qint32 value);
 
     qint16 ParamCountSoftware() const { return m_paramCountSoftware; }
