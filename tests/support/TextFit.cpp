@@ -171,34 +171,27 @@ bool IsTextBox(const QWidget *w)
         || qobject_cast<const QPlainTextEdit *>(w) || qobject_cast<const QAbstractItemView *>(w);
 }
 
+// Text of `need` in `area`: a line whose descenders are clipped can still be read.
+QString CutProblem(const QSize &need, const QRect &area, const QFontMetrics &fm)
+{
+    if (need.width() <= area.width() + Slack && need.height() <= area.height() + fm.descent() + Slack)
+        return {};
+    return QStringLiteral("cut: needs %1x%2, has %3x%4")
+        .arg(need.width())
+        .arg(need.height())
+        .arg(area.width())
+        .arg(area.height());
+}
+
 // Why the widget's own text does not fit it; empty when it does.
 QString FitProblem(const QWidget *w)
 {
     if (auto *label = qobject_cast<const QLabel *>(w)) {
         const QRect area = LabelArea(label);
-        const QRect need = LabelTextRect(label, area);
-        // A line whose descenders are clipped can still be read.
-        const int heightSlack = label->fontMetrics().descent() + Slack;
-        if (need.width() > area.width() + Slack || need.height() > area.height() + heightSlack)
-            return QStringLiteral("cut: needs %1x%2, has %3x%4")
-                .arg(need.width())
-                .arg(need.height())
-                .arg(area.width())
-                .arg(area.height());
-        return {};
+        return CutProblem(LabelTextRect(label, area).size(), area, label->fontMetrics());
     }
-    if (auto *button = qobject_cast<const QAbstractButton *>(w)) {
-        const QRect area = ButtonContents(button);
-        const QSize need = ButtonTextSize(button);
-        if (need.width() > area.width() + Slack
-            || need.height() > area.height() + button->fontMetrics().descent() + Slack)
-            return QStringLiteral("cut: needs %1x%2, has %3x%4")
-                .arg(need.width())
-                .arg(need.height())
-                .arg(area.width())
-                .arg(area.height());
-        return {};
-    }
+    if (auto *button = qobject_cast<const QAbstractButton *>(w))
+        return CutProblem(ButtonTextSize(button), ButtonContents(button), button->fontMetrics());
     if (auto *box = qobject_cast<const QGroupBox *>(w)) {
         const QRect title = GroupTitleRect(box);
         if (title.left() < -Slack || title.right() > box->width() - 1 + Slack)
