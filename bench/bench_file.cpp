@@ -42,8 +42,8 @@ int main(int argc, char *argv[])
         const double cpu0 = cpuSeconds();
         wall.start();
         for (int i = 0; i < n; ++i) {
-            const bool ok = op == QLatin1String("load") ? set.LoadSettingsFromFile(path, false)
-                                                        : set.SaveSettingsToFile(path);
+            const bool ok =
+                op == QLatin1String("load") ? set.LoadSettingsFromFile(path, false) : set.SaveSettingsToFile(path);
             if (!ok) {
                 std::fprintf(stderr, "%s failed\n", qPrintable(op));
                 return 1;

@@ -79,8 +79,12 @@ int main(int argc, char **argv)
             if (number <= 0 || number >= set.ParamCountSoftware())
                 return Fail(where + QStringLiteral("no parameter %1").arg(number));
             if (value < set.ParamMin(number) || value > set.ParamMax(number))
-                return Fail(where + QStringLiteral("%1 lies outside %2..%3 of parameter %4")
-                                        .arg(value).arg(set.ParamMin(number)).arg(set.ParamMax(number)).arg(number));
+                return Fail(where
+                            + QStringLiteral("%1 lies outside %2..%3 of parameter %4")
+                                  .arg(value)
+                                  .arg(set.ParamMin(number))
+                                  .arg(set.ParamMax(number))
+                                  .arg(number));
             set.SetParamValue(number, value);
             if (!messages.shown.isEmpty())
                 return Fail(where + messages.shown.join(QLatin1Char(' ')));
@@ -91,7 +95,10 @@ int main(int argc, char **argv)
         for (const auto &w : wanted)
             if (set.ParamValue(w.first) != w.second)
                 return Fail(QStringLiteral("%1: parameter %2 ends as %3, not %4")
-                                .arg(source).arg(w.first).arg(set.ParamValue(w.first)).arg(w.second));
+                                .arg(source)
+                                .arg(w.first)
+                                .arg(set.ParamValue(w.first))
+                                .arg(w.second));
         QFile::remove(target);
         set.SaveSettingsToFile(target);
     } catch (...) {

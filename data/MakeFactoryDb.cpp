@@ -28,7 +28,11 @@ int main(int argc, char **argv)
     if (!in.open(QIODevice::ReadOnly | QIODevice::Text))
         return fail(source + QStringLiteral(": ") + in.errorString());
 
-    struct Row { qint64 min, max, attributes, preset, value; QString name, block; };
+    struct Row
+    {
+        qint64 min, max, attributes, preset, value;
+        QString name, block;
+    };
     QList<Row> rows;
     QTextStream text(&in);
     text.setEncoding(QStringConverter::Utf8);
@@ -48,13 +52,22 @@ int main(int argc, char **argv)
             return fail(QStringLiteral("%1:%2: expected 8 fields, found %3").arg(source).arg(lineNo).arg(f.size()));
         bool ok[6];
         const qint64 number = f[0].toLongLong(&ok[0]);
-        Row r{f[1].toLongLong(&ok[1]), f[2].toLongLong(&ok[2]), f[3].toLongLong(&ok[3]),
-              f[4].toLongLong(&ok[4]), f[5].toLongLong(&ok[5]), f[6], f[7]};
+        Row r{f[1].toLongLong(&ok[1]),
+              f[2].toLongLong(&ok[2]),
+              f[3].toLongLong(&ok[3]),
+              f[4].toLongLong(&ok[4]),
+              f[5].toLongLong(&ok[5]),
+              f[6],
+              f[7]};
         for (bool b : ok)
             if (!b)
                 return fail(QStringLiteral("%1:%2: a number field is not a whole number").arg(source).arg(lineNo));
         if (number != rows.size())
-            return fail(QStringLiteral("%1:%2: parameter %3 out of order (expected %4)").arg(source).arg(lineNo).arg(number).arg(rows.size()));
+            return fail(QStringLiteral("%1:%2: parameter %3 out of order (expected %4)")
+                            .arg(source)
+                            .arg(lineNo)
+                            .arg(number)
+                            .arg(rows.size()));
         rows.append(r);
     }
     if (rows.size() < 16)

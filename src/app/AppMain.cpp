@@ -77,8 +77,9 @@ int Run(int argc, char **argv)
     for (int i = 1; i < argc; ++i) {
         if (std::strcmp(argv[i], "--help") == 0 || std::strcmp(argv[i], "-h") == 0) {
             QCoreApplication plain(argc, argv);
-            std::fputs(qPrintable(UsageText().replace(QStringLiteral("\r\n"), QStringLiteral("\n")) + QLatin1Char('\n')),
-                       stdout);
+            std::fputs(
+                qPrintable(UsageText().replace(QStringLiteral("\r\n"), QStringLiteral("\n")) + QLatin1Char('\n')),
+                stdout);
             return 0;
         }
     }

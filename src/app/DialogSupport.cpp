@@ -62,15 +62,9 @@ void InstallHelpKey(QWidget *window, std::function<void()> show)
         child->installEventFilter(filter);
 }
 
-void ShowHelpTopic(QWidget *window, const QString &topic)
-{
-    Global::Dialogs().Help().HHDisplayTopicURL(window, topic);
-}
+void ShowHelpTopic(QWidget *window, const QString &topic) { Global::Dialogs().Help().HHDisplayTopicURL(window, topic); }
 
-void SelectAllOnFocus(QLineEdit *box)
-{
-    box->installEventFilter(new SelectAllFilter(box));
-}
+void SelectAllOnFocus(QLineEdit *box) { box->installEventFilter(new SelectAllFilter(box)); }
 
 QColor ColorFromRef(qint32 ref)
 {

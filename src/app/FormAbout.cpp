@@ -124,9 +124,12 @@ QString FormAbout::InfoText(bool online)
 
 const QStringList &FormAbout::SysInfoTools()
 {
-    static const QStringList tools = {QStringLiteral("hardinfo"), QStringLiteral("hardinfo2"),
-                                      QStringLiteral("gnome-system-monitor"), QStringLiteral("plasma-systemmonitor"),
-                                      QStringLiteral("mate-system-monitor"), QStringLiteral("xfce4-taskmanager")};
+    static const QStringList tools = {QStringLiteral("hardinfo"),
+                                      QStringLiteral("hardinfo2"),
+                                      QStringLiteral("gnome-system-monitor"),
+                                      QStringLiteral("plasma-systemmonitor"),
+                                      QStringLiteral("mate-system-monitor"),
+                                      QStringLiteral("xfce4-taskmanager")};
     return tools;
 }
 
@@ -145,7 +148,8 @@ void FormAbout::StartSysInfo()
     const QString tool = FindSysInfoTool();
     // A fixed program name, no shell and no arguments: nothing from outside reaches the command.
     if (tool.isEmpty() || !QProcess::startDetached(tool, QStringList()))
-        Global::ShowMessage(QStringLiteral("System Information Is Unavailable At This Time"), MessageStyle::OkOnly, QString());
+        Global::ShowMessage(QStringLiteral("System Information Is Unavailable At This Time"), MessageStyle::OkOnly,
+                            QString());
 }
 
 bool FormAbout::eventFilter(QObject *watched, QEvent *event)

@@ -60,8 +60,10 @@ FormCommError::FormCommError(QWidget *parent) : QDialog(parent)
     m_commandClose->setObjectName(QStringLiteral("CommandClose"));
     m_commandClose->setToolTip(QStringLiteral("Close window"));
     m_commandClose->setAutoDefault(false);
-    connect(m_commandHelp, &QPushButton::clicked, this, [this] { Global::RunGuarded([this] { CommandHelp_Click(); }); });
-    connect(m_commandClose, &QPushButton::clicked, this, [this] { Global::RunGuarded([this] { CommandClose_Click(); }); });
+    connect(m_commandHelp, &QPushButton::clicked, this,
+            [this] { Global::RunGuarded([this] { CommandHelp_Click(); }); });
+    connect(m_commandClose, &QPushButton::clicked, this,
+            [this] { Global::RunGuarded([this] { CommandClose_Click(); }); });
 
     auto *buttons = new QHBoxLayout;
     buttons->addStretch();

@@ -101,8 +101,8 @@ FormCommunications::FormCommunications(QWidget *parent) : QDialog(parent)
 
     m_textCRCLevel = textBox(
         QStringLiteral("Number of times Brevane will retry after a CRC error before displaying an error"), this);
-    m_textTimeoutLevel = textBox(
-        QStringLiteral("Number of times Brevane will retry after timing out before displaying an error"), this);
+    m_textTimeoutLevel =
+        textBox(QStringLiteral("Number of times Brevane will retry after timing out before displaying an error"), this);
     auto *frameRetryAttempts = new QGroupBox(QStringLiteral("Retry Attempts"), this);
     frameRetryAttempts->setObjectName(QStringLiteral("FrameRetryAttempts"));
     auto *retry = new QGridLayout(frameRetryAttempts);
@@ -111,8 +111,7 @@ FormCommunications::FormCommunications(QWidget *parent) : QDialog(parent)
     retry->addWidget(new QLabel(QStringLiteral("No Response"), frameRetryAttempts), 1, 0);
     retry->addWidget(m_textTimeoutLevel, 1, 1);
 
-    m_textTimeoutTime =
-        textBox(QStringLiteral("Interval that the software waits before a timeout is asserted."), this);
+    m_textTimeoutTime = textBox(QStringLiteral("Interval that the software waits before a timeout is asserted."), this);
     m_textFrameTimeout =
         textBox(QStringLiteral("Interval that the software waits before examining the incoming frame."), this);
     auto *frameTimings = new QGroupBox(QStringLiteral("Timings"), this);
@@ -214,8 +213,7 @@ QStringList FormCommunications::SystemPorts()
 
 QString FormCommunications::SettingsText()
 {
-    return Global::BaudRate() + QLatin1Char(',') + Global::Parity() + QStringLiteral(",8,")
-           + Global::StopBits();
+    return Global::BaudRate() + QLatin1Char(',') + Global::Parity() + QStringLiteral(",8,") + Global::StopBits();
 }
 
 QString FormCommunications::StatusText() const { return m_statusBar1->text(); }
@@ -338,7 +336,8 @@ bool FormCommunications::ValidateBox(QLineEdit *box)
         } catch (const AppError &) {
             least += Vb::Val(frame);
         }
-        return TextBoxFunctions::ValidateRange(box, QStringLiteral("Timeout"), Vb::CLng(least), SettingKeys::Timeout.most);
+        return TextBoxFunctions::ValidateRange(box, QStringLiteral("Timeout"), Vb::CLng(least),
+                                               SettingKeys::Timeout.most);
     }
     return true;
 }
@@ -435,10 +434,12 @@ bool FormCommunications::Apply()
                                                             "Link needs to be"),
                                              QStringLiteral("set to 2 Stop Bits. Other devices on the network may "
                                                             "keep their"),
-                                             QStringLiteral("settings at 1 or 2 Stop Bits."), QString(),
+                                             QStringLiteral("settings at 1 or 2 Stop Bits."),
+                                             QString(),
                                              QStringLiteral("Change Stop Bits back to 2?")}
                                      .join(QStringLiteral("\r\n"));
-            if (Global::ShowMessage(text, MessageStyle::YesNo + MessageStyle::Exclamation, Global::ProgramTitle()) == MessageStyle::Yes) {
+            if (Global::ShowMessage(text, MessageStyle::YesNo + MessageStyle::Exclamation, Global::ProgramTitle())
+                == MessageStyle::Yes) {
                 SelectEntry(m_comboStopBits, 1);
                 Global::SetStopBits(QStringLiteral("2"));
             }

@@ -45,9 +45,10 @@ bool rangeValue(const QLineEdit *box, quint8 *out)
 } // namespace
 
 FormFindNetworkDevices::FormFindNetworkDevices(QWidget *parent)
-    : QDialog(parent, Qt::Dialog | Qt::WindowTitleHint | Qt::WindowSystemMenuHint | Qt::WindowCloseButtonHint
-                          | Qt::MSWindowsFixedSizeDialogHint),
-      m_search(new NetworkDeviceSearch(this))
+    : QDialog(parent,
+              Qt::Dialog | Qt::WindowTitleHint | Qt::WindowSystemMenuHint | Qt::WindowCloseButtonHint
+                  | Qt::MSWindowsFixedSizeDialogHint)
+    , m_search(new NetworkDeviceSearch(this))
 {
     setObjectName(QStringLiteral("FormFindNetworkDevices"));
     setWindowTitle(QStringLiteral("Find Network Devices"));

@@ -165,10 +165,7 @@ void FormGettingStarted::PlaceWindow()
     move((outer.width() - own.width()) / 2, (outer.height() - own.height()) / 2);
 }
 
-void FormGettingStarted::ShowTip()
-{
-    m_labelTip->setText(TipTexts().at(Global::TipNumber()));
-}
+void FormGettingStarted::ShowTip() { m_labelTip->setText(TipTexts().at(Global::TipNumber())); }
 
 void FormGettingStarted::CommandNextTip_Click()
 {

@@ -53,7 +53,8 @@ public:
         m_committing = true;
         const QString text = line->text();
         bool accepted = false;
-        Global::RunGuarded([&] { accepted = m_form->TreeViewNetwork_AfterLabelEdit(m_tree->itemFromIndex(index), text); });
+        Global::RunGuarded(
+            [&] { accepted = m_form->TreeViewNetwork_AfterLabelEdit(m_tree->itemFromIndex(index), text); });
         m_committing = false;
         if (accepted)
             model->setData(index, text, Qt::EditRole);
@@ -168,13 +169,13 @@ void FormNetwork::buildControls()
     CommandClose = button("CommandClose", QStringLiteral("Close"), QStringLiteral("Close the network window."), 3120);
     CommandHelp = button("CommandHelp", QStringLiteral("Help"), QStringLiteral("Display Help"), 3600);
 
-    connect(TreeViewNetwork, &QTreeWidget::itemClicked, this, [this] { Global::RunGuarded([&] { TreeViewNetwork_Click(); }); });
+    connect(TreeViewNetwork, &QTreeWidget::itemClicked, this,
+            [this] { Global::RunGuarded([&] { TreeViewNetwork_Click(); }); });
     // Moving with the keyboard raises no click; the new node is applied all the same.
-    connect(TreeViewNetwork, &QTreeWidget::currentItemChanged, this,
-            [this](QTreeWidgetItem *now) {
-                if (now)
-                    Global::RunGuarded([&] { TreeViewNetwork_Click(); });
-            });
+    connect(TreeViewNetwork, &QTreeWidget::currentItemChanged, this, [this](QTreeWidgetItem *now) {
+        if (now)
+            Global::RunGuarded([&] { TreeViewNetwork_Click(); });
+    });
     connect(TextNetworkAddress, &QLineEdit::textChanged, this, &FormNetwork::onAddressTextChanged);
     connect(TextParameterCount, &QLineEdit::textChanged, this, &FormNetwork::onCountTextChanged);
     connect(CheckEnabled, &QCheckBox::clicked, this, &FormNetwork::onCheckClicked);
@@ -292,7 +293,8 @@ void FormNetwork::SetOfflineCommandsEnabled(bool offline)
 void FormNetwork::CommandAdd_Click()
 {
     if (!Global::AddNewDevice()) {
-        Global::ShowMessage(QStringLiteral("Error. Device not added"), MessageStyle::Exclamation, Global::ProgramTitle());
+        Global::ShowMessage(QStringLiteral("Error. Device not added"), MessageStyle::Exclamation,
+                            Global::ProgramTitle());
         return;
     }
     const ClassQXPID *device = devices().Item(devices().Count());
@@ -517,9 +519,9 @@ void FormNetwork::applyRunLock()
 {
     if (!m_autoConfig->Running())
         return;
-    for (QWidget *w : std::initializer_list<QWidget *>{TreeViewNetwork, TextNetworkAddress, TextParameterCount,
-                                                       CheckEnabled, CommandAdd, CommandRemove, CommandFindDevices,
-                                                       CommandAutoConfig})
+    for (QWidget *w :
+         std::initializer_list<QWidget *>{TreeViewNetwork, TextNetworkAddress, TextParameterCount, CheckEnabled,
+                                          CommandAdd, CommandRemove, CommandFindDevices, CommandAutoConfig})
         w->setEnabled(false);
 }
 
@@ -531,10 +533,7 @@ void FormNetwork::CommandFindDevices_Click()
     search.exec();
 }
 
-void FormNetwork::CommandHelp_Click()
-{
-    Global::Help().HHDisplayTopicURL(this, QStringLiteral("html\\Network.htm"));
-}
+void FormNetwork::CommandHelp_Click() { Global::Help().HHDisplayTopicURL(this, QStringLiteral("html\\Network.htm")); }
 
 void FormNetwork::CommandClose_Click()
 {

@@ -42,7 +42,8 @@ FormNotes::FormNotes(QWidget *parent) : QDialog(parent)
     layout->addWidget(m_text1);
     layout->addLayout(buttons);
     resize(480, 320);
-    DialogSupport::InstallHelpKey(this, [this] { DialogSupport::ShowHelpTopic(this, QStringLiteral("html\\Notes.htm")); });
+    DialogSupport::InstallHelpKey(this,
+                                  [this] { DialogSupport::ShowHelpTopic(this, QStringLiteral("html\\Notes.htm")); });
 
     // Only the user's typing counts as a change, not the text put in here.
     m_text1->setEnabled(false);

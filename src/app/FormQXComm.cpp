@@ -91,8 +91,8 @@ FormQXComm::FormQXComm(QWidget *parent) : QWidget(parent)
     // The value boxes of the three frames line up; the numbers come later, so room is made for them.
     int labelWidth = versionLabel->sizeHint().width();
     for (int i = 1; i <= RowCount; ++i)
-        labelWidth = qMax(labelWidth, m_labels[i]->fontMetrics().horizontalAdvance(
-                                          QStringLiteral("(000) ") + m_labels[i]->text()));
+        labelWidth = qMax(labelWidth,
+                          m_labels[i]->fontMetrics().horizontalAdvance(QStringLiteral("(000) ") + m_labels[i]->text()));
     versionLabel->setMinimumWidth(labelWidth);
     versionLabel->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
     for (int i = 1; i <= RowCount; ++i) {
@@ -120,8 +120,10 @@ FormQXComm::FormQXComm(QWidget *parent) : QWidget(parent)
     m_commandHelp->setObjectName(QStringLiteral("CommandHelp"));
     m_commandClose = new QPushButton(QStringLiteral("Close"), this);
     m_commandClose->setObjectName(QStringLiteral("CommandClose"));
-    connect(m_commandHelp, &QPushButton::clicked, this, [this] { Global::RunGuarded([this] { CommandHelp_Click(); }); });
-    connect(m_commandClose, &QPushButton::clicked, this, [this] { Global::RunGuarded([this] { CommandClose_Click(); }); });
+    connect(m_commandHelp, &QPushButton::clicked, this,
+            [this] { Global::RunGuarded([this] { CommandHelp_Click(); }); });
+    connect(m_commandClose, &QPushButton::clicked, this,
+            [this] { Global::RunGuarded([this] { CommandClose_Click(); }); });
 
     auto *buttons = new QHBoxLayout;
     buttons->addStretch();
@@ -202,18 +204,19 @@ void FormQXComm::Text1_Click(int index)
     MDIFormMain *main = MDIFormMain::Instance();
     const bool online = main && main->IsPortOpen();
     if (online && kRows[index - 1].warns) {
-        const QString text = QStringList({
-                                             QStringLiteral("Warning! If the ArvexQX communication settings are changed,"),
-                                             QStringLiteral("communication between this software and the ArvexQX"),
-                                             QStringLiteral("MAY be lost. If communication is lost, take this software"),
-                                             QStringLiteral("OFFLINE, revise the software communication settings to match"),
-                                             QStringLiteral("the change you just made, and then go back ONLINE."),
-                                             QString(),
-                                             QStringLiteral("Continue?"),
-                                         })
-                                 .join(QStringLiteral("\r\n"));
-        if (Global::ShowMessage(text, MessageStyle::YesNo + MessageStyle::Exclamation, QStringLiteral("CONTINUE?")) !=
-            MessageStyle::Yes)
+        const QString text =
+            QStringList({
+                            QStringLiteral("Warning! If the ArvexQX communication settings are changed,"),
+                            QStringLiteral("communication between this software and the ArvexQX"),
+                            QStringLiteral("MAY be lost. If communication is lost, take this software"),
+                            QStringLiteral("OFFLINE, revise the software communication settings to match"),
+                            QStringLiteral("the change you just made, and then go back ONLINE."),
+                            QString(),
+                            QStringLiteral("Continue?"),
+                        })
+                .join(QStringLiteral("\r\n"));
+        if (Global::ShowMessage(text, MessageStyle::YesNo + MessageStyle::Exclamation, QStringLiteral("CONTINUE?"))
+            != MessageStyle::Yes)
             return;
     }
     OpenParameterEditor(m_labels[index]->property(kLabelTag).toInt());
@@ -253,8 +256,8 @@ bool FormQXComm::eventFilter(QObject *watched, QEvent *event)
             break;
         case QEvent::MouseButtonRelease: {
             auto *mouse = static_cast<QMouseEvent *>(event);
-            const bool click = mouse->button() == Qt::LeftButton && m_boxes[i]->property("leftPressed").toBool() &&
-                               m_boxes[i]->rect().contains(mouse->position().toPoint());
+            const bool click = mouse->button() == Qt::LeftButton && m_boxes[i]->property("leftPressed").toBool()
+                && m_boxes[i]->rect().contains(mouse->position().toPoint());
             m_boxes[i]->setProperty("leftPressed", false);
             if (click)
                 Global::RunGuarded([this, i] { Text1_Click(i); });

@@ -54,9 +54,9 @@ FormVersionConflict::FormVersionConflict(MDIFormMainAnswers &answers, QWidget *p
 
 QString FormVersionConflict::Notice(qint32 paramCountSoftware)
 {
-    return QStringLiteral("The QX Link software needs to be updated in order for parameters ") +
-           QString::number(paramCountSoftware) + QStringLiteral(" and higher to be accessed. ") +
-           QStringLiteral("Please contact the manufacturer for an updated version of QX Link.");
+    return QStringLiteral("The QX Link software needs to be updated in order for parameters ")
+        + QString::number(paramCountSoftware) + QStringLiteral(" and higher to be accessed. ")
+        + QStringLiteral("Please contact the manufacturer for an updated version of QX Link.");
 }
 
 void FormVersionConflict::chkDontDisplayAgain_Click()

@@ -312,9 +312,8 @@ void MDIFormMain::BuildToolbar()
         button->setToolTip(QString::fromLatin1(def.toolTip));
         button->setProperty("ruleEnabled", true);
         button->setProperty("command", QString::fromLatin1(def.command));
-        connect(button, &QAction::triggered, this, [this, key] {
-            Global::RunGuarded([&] { MDIToolbar_ButtonClick(key); });
-        });
+        connect(button, &QAction::triggered, this,
+                [this, key] { Global::RunGuarded([&] { MDIToolbar_ButtonClick(key); }); });
         m_toolbarButtons.append(button);
         AddItem(name, button, QString::fromLatin1(def.command));
     }
@@ -558,9 +557,8 @@ void MDIFormMain::ConnectHandlers()
     for (QAction *action : std::as_const(m_items))
         RefreshItem(action);
 
-    connect(Menu(QStringLiteral("mnuTools")), &QMenu::aboutToShow, this, [this] {
-        Global::RunGuarded([&] { mnuTools_Click(); });
-    });
+    connect(Menu(QStringLiteral("mnuTools")), &QMenu::aboutToShow, this,
+            [this] { Global::RunGuarded([&] { mnuTools_Click(); }); });
     connect(Menu(QStringLiteral("mnuWindow")), &QMenu::aboutToShow, this, [this] { ShowWindowList(); });
 }
 

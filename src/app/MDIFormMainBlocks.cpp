@@ -44,11 +44,7 @@ void OpenAll(MDIFormMain &main, BlockWindows::Kind kind)
 class ShowAllWindows : public QObject
 {
 public:
-    explicit ShowAllWindows(MDIFormMain &main)
-        : QObject(&main)
-        , m_main(main)
-    {
-    }
+    explicit ShowAllWindows(MDIFormMain &main) : QObject(&main), m_main(main) {}
 
     void Show()
     {
@@ -62,7 +58,8 @@ public:
         BlockWindows::Show(BlockWindows::InternalLinks, area, false);
         OpenInstance(m_main, BlockWindows::RelayOutput, 1);
         BlockWindows::Show(BlockWindows::System, area, false);
-        for (auto [kind, kept] : {std::pair{BlockWindows::Threshold, &m_threshold}, std::pair{BlockWindows::Timer, &m_timer}}) {
+        for (auto [kind, kept] :
+             {std::pair{BlockWindows::Threshold, &m_threshold}, std::pair{BlockWindows::Timer, &m_timer}}) {
             if (*kept) {
                 BlockWindows::Focus(*kept);
                 continue;
@@ -82,9 +79,7 @@ private:
 class MainLinkMenu : public QObject, public LinkMenuHost
 {
 public:
-    explicit MainLinkMenu(MDIFormMain &main)
-        : QObject(&main)
-        , m_main(main)
+    explicit MainLinkMenu(MDIFormMain &main) : QObject(&main), m_main(main)
     {
         m_previous = Global::SetLinkMenuHost(this);
     }
@@ -198,7 +193,7 @@ void MDIFormMain::OpenParentBlock(qint16 p)
     // An internal link hands on to the parameter its source pointer names; a
     // chain that comes back to a parameter already seen opens nothing.
     QSet<int> visited;
-    for (int param = p;; ) {
+    for (int param = p;;) {
         if (visited.contains(param))
             return;
         visited.insert(param);
@@ -267,14 +262,19 @@ void ConnectBlockWindows(MDIFormMain &main)
         const char *both;
         BlockWindows::Kind kinds[2];
     } pairs[] = {
-        {"mnuBlockFreqDigOutput", "mnuBlockDigOutput", "mnuPIDFreqDigOutBoth",
+        {"mnuBlockFreqDigOutput",
+         "mnuBlockDigOutput",
+         "mnuPIDFreqDigOutBoth",
          {BlockWindows::FreqDigOutput1, BlockWindows::FreqDigOutput2}},
-        {"mnuBlockFreqInput1", "mnuBlockFreqInput2", "mnuBlockFreqInputBoth",
+        {"mnuBlockFreqInput1",
+         "mnuBlockFreqInput2",
+         "mnuBlockFreqInputBoth",
          {BlockWindows::FreqInput1, BlockWindows::FreqInput2}},
     };
     for (const auto &pair : pairs) {
         const BlockWindows::Kind first = pair.kinds[0], second = pair.kinds[1];
-        main.SetItemHandler(QString::fromLatin1(pair.first), [m, first](int) { BlockWindows::Show(first, m->MdiArea()); });
+        main.SetItemHandler(QString::fromLatin1(pair.first),
+                            [m, first](int) { BlockWindows::Show(first, m->MdiArea()); });
         main.SetItemHandler(QString::fromLatin1(pair.second),
                             [m, second](int) { BlockWindows::Show(second, m->MdiArea()); });
         main.SetItemHandler(QString::fromLatin1(pair.both), [m, first, second](int) {
@@ -314,8 +314,7 @@ void ConnectBlockWindows(MDIFormMain &main)
 
     // The link pop-up's items act on the Tags the last right click gave them.
     new MainLinkMenu(main);
-    main.SetItemHandler(QStringLiteral("mnuLinkDelete"),
-                        [m](int) { Global::RemoveLink(TagOf(*m, "mnuLinkDelete")); });
+    main.SetItemHandler(QStringLiteral("mnuLinkDelete"), [m](int) { Global::RemoveLink(TagOf(*m, "mnuLinkDelete")); });
     main.SetItemHandler(QStringLiteral("mnuLinkOpenSource"),
                         [m](int) { m->OpenParentBlock(TagOf(*m, "mnuLinkOpenSource")); });
     main.SetItemHandler(QStringLiteral("mnuLinkOpenDestination"),

@@ -24,7 +24,8 @@ void ConnectCalibrationAssistants(MDIFormMain &main)
 
     // QX Calibrators: one window each, brought to the front when open.
     MDIFormMain *w = &main;
-    main.SetItemHandler(QStringLiteral("mnuCalBLO"), [w](int) { CalibrationAssistant::Show<FormCalibrateBLO>(w->MdiArea()); });
+    main.SetItemHandler(QStringLiteral("mnuCalBLO"),
+                        [w](int) { CalibrationAssistant::Show<FormCalibrateBLO>(w->MdiArea()); });
     main.SetItemHandler(QStringLiteral("mnuCTCWCalib"),
                         [w](int) { CalibrationAssistant::Show<FormCalibrateCTCW>(w->MdiArea()); });
     main.SetItemHandler(QStringLiteral("mnuTurretWindCalib"),

@@ -25,10 +25,7 @@
 namespace {
 
 const char *const kDeviceCommandItems[] = {
-    "mnuToolsReInitDrive",
-    "mnuToolsResetDrive",
-    "mnuToolsLoadDrive",
-    "mnuToolsSaveDrive",
+    "mnuToolsReInitDrive", "mnuToolsResetDrive", "mnuToolsLoadDrive", "mnuToolsSaveDrive",
     "MDIToolbar(5)", // "QX Save"
 };
 
@@ -112,10 +109,10 @@ void MDIFormMain::WaitForPendingWrites()
 
 bool MDIFormMain::MakeParamsPerm(bool SkipMessage)
 {
-    if (!SkipMessage &&
-        !AskYesNo(QStringLiteral("You are about to save the current parameters to permanent memory.") + kCrLf + kCrLf +
-                      QStringLiteral("Are You Sure?"),
-                  QStringLiteral("Make Parameters Permanent")))
+    if (!SkipMessage
+        && !AskYesNo(QStringLiteral("You are about to save the current parameters to permanent memory.") + kCrLf + kCrLf
+                         + QStringLiteral("Are You Sure?"),
+                     QStringLiteral("Make Parameters Permanent")))
         return true;
 
     std::optional<BusyPointer> busy(std::in_place, this);
@@ -141,9 +138,9 @@ void MDIFormMain::mnuToolsSaveDrive_Click() { MakeParamsPerm(false); }
 
 void MDIFormMain::mnuToolsLoadDrive_Click()
 {
-    if (!AskYesNo(QStringLiteral("You are about to load permanent parameters into memory.") + kCrLf +
-                      QStringLiteral("All settings changed since last save will be lost.") + kCrLf + kCrLf +
-                      QStringLiteral("Are You Sure?"),
+    if (!AskYesNo(QStringLiteral("You are about to load permanent parameters into memory.") + kCrLf
+                      + QStringLiteral("All settings changed since last save will be lost.") + kCrLf + kCrLf
+                      + QStringLiteral("Are You Sure?"),
                   QStringLiteral("Load Previously Saved Parameters")))
         return;
     // The loaded values come back through the scan.
@@ -171,9 +168,9 @@ void StartRestart(qint32 command, const QString &unlockError)
 
 void MDIFormMain::mnuToolsResetDrive_Click()
 {
-    if (!AskYesNo(QStringLiteral("You are about to Reset the Arvex QX.") + kCrLf +
-                      QStringLiteral("All settings changed since last save will be lost.") + kCrLf + kCrLf +
-                      QStringLiteral("Are You Sure?"),
+    if (!AskYesNo(QStringLiteral("You are about to Reset the Arvex QX.") + kCrLf
+                      + QStringLiteral("All settings changed since last save will be lost.") + kCrLf + kCrLf
+                      + QStringLiteral("Are You Sure?"),
                   QStringLiteral("Reset Arvex QX")))
         return;
     StartRestart(CMD_RESET, QStringLiteral("Reset error. Arvex QX unlock command not accepted."));
@@ -181,10 +178,10 @@ void MDIFormMain::mnuToolsResetDrive_Click()
 
 void MDIFormMain::mnuToolsReInitDrive_Click()
 {
-    if (!AskYesNo(QStringLiteral("You are about to Reinitialize the Arvex QX.") + kCrLf +
-                      QStringLiteral("This will return all parameter settings to the factory default and reset the "
-                                     "Arvex QX.") +
-                      kCrLf + kCrLf + QStringLiteral("Are You Sure?"),
+    if (!AskYesNo(QStringLiteral("You are about to Reinitialize the Arvex QX.") + kCrLf
+                      + QStringLiteral("This will return all parameter settings to the factory default and reset the "
+                                       "Arvex QX.")
+                      + kCrLf + kCrLf + QStringLiteral("Are You Sure?"),
                   QStringLiteral("Reinitialize Arvex QX")))
         return;
     StartRestart(CMD_REINITIALIZE, QStringLiteral("Re-initialize error. Arvex QX unlock command not accepted."));

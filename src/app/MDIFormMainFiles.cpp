@@ -51,7 +51,7 @@ QString MDIFormMain::ParameterFileFilter()
 {
     const QString ext = QStringLiteral("AQX");
     return QStringLiteral("All Files (*.*)|*.*|") + QStringLiteral("Arvex QX Parameter Files") + QStringLiteral(" (*.")
-           + ext + QStringLiteral(")|*.") + ext;
+        + ext + QStringLiteral(")|*.") + ext;
 }
 
 // ---------------------------------------------------------------- caption and save question
@@ -81,7 +81,7 @@ int MDIFormMain::PromptToSaveChanges(ClassQXPID &set, bool showCancel)
         return 0;
     }
     const QString text = PathFunctions::FileNameOf(set.FileName()) + QStringLiteral(" from device ") + set.Name()
-                         + QStringLiteral(" has been modified.\r\n\r\nSave changes?");
+        + QStringLiteral(" has been modified.\r\n\r\nSave changes?");
     const int buttons = showCancel ? MessageStyle::YesNoCancel : MessageStyle::YesNo;
     m_lastSaveAnswer = Global::ShowMessage(text, buttons + MessageStyle::Question, QStringLiteral("QX Link"));
     switch (m_lastSaveAnswer) {
@@ -120,7 +120,7 @@ bool MDIFormMain::AskOpenWhileOnline()
     return Global::ShowMessage(QStringLiteral("Opening a file when online will load\r\n"
                                               "the QX with the new settings.\r\n\r\nContinue?"),
                                MessageStyle::YesNo + MessageStyle::Exclamation, Global::ProgramTitle())
-           == MessageStyle::Yes;
+        == MessageStyle::Yes;
 }
 
 void MDIFormMain::mnuFileOpen_Click()
@@ -192,7 +192,8 @@ bool MDIFormMain::LoadParameterFile(ClassQXPID &set, const QString &fileName, bo
 bool MDIFormMain::IsFactoryDatabase(const QString &path)
 {
     const QString target = Resolved(path);
-    for (const QString &factory : {Global::FactoryDatabasePath(false), Global::WritableFile(Global::FactoryDatabaseName())})
+    for (const QString &factory :
+         {Global::FactoryDatabasePath(false), Global::WritableFile(Global::FactoryDatabaseName())})
         if (target.compare(Resolved(factory), Qt::CaseInsensitive) == 0)
             return true;
     return false;

@@ -203,7 +203,7 @@ bool MDIFormMain::RunStartup(const QString &argumentText)
         if (CtrlKey()
             && Global::ShowMessage(QStringLiteral("Clear all QX Link Registry Settings?"),
                                    MessageStyle::YesNo + MessageStyle::Question, QStringLiteral("QX Link"))
-                   == MessageStyle::Yes)
+                == MessageStyle::Yes)
             Global::SetClearRegOption(true);
     });
 
@@ -282,15 +282,9 @@ void MDIFormMain::ReadSettings()
     LogStep(QStringLiteral("Loading registry values..."));
     Step([&] { m_placement.top = SettingText::ToSingle(Setting(SettingKeys::Top)); });
     Step([&] { m_placement.left = SettingText::ToSingle(Setting(SettingKeys::Left)); });
-    Step([&] {
-        m_placement.height = SettingText::ToSingle(Setting(SettingKeys::Height));
-    });
-    Step([&] {
-        m_placement.width = SettingText::ToSingle(Setting(SettingKeys::Width));
-    });
-    Step([&] {
-        m_placement.state = SettingText::ToInteger(Setting(SettingKeys::WindowState));
-    });
+    Step([&] { m_placement.height = SettingText::ToSingle(Setting(SettingKeys::Height)); });
+    Step([&] { m_placement.width = SettingText::ToSingle(Setting(SettingKeys::Width)); });
+    Step([&] { m_placement.state = SettingText::ToInteger(Setting(SettingKeys::WindowState)); });
     Step([&] { ApplyPlacement(); });
     LogStep(QStringLiteral("Loaded Window Settings"));
 
@@ -339,9 +333,7 @@ void MDIFormMain::ReadSettings()
     LogStep(QStringLiteral("Loaded StopBits"));
     Step([&] { Global::SetCrcErrorLevel(SettingText::ToByte(Setting(SettingKeys::CrcErrorLevel))); });
     LogStep(QStringLiteral("Loaded CRCErrorLevel"));
-    Step([&] {
-        Global::SetTimeoutErrorLevel(SettingText::ToByte(Setting(SettingKeys::TimeoutErrorLevel)));
-    });
+    Step([&] { Global::SetTimeoutErrorLevel(SettingText::ToByte(Setting(SettingKeys::TimeoutErrorLevel))); });
     LogStep(QStringLiteral("Loaded TimeoutErrorLevel"));
     Step([&] { Global::SetCommTimings(1, SettingText::ToInteger(Setting(SettingKeys::FrameTimeout))); });
     LogStep(QStringLiteral("Loaded FrameTimeout"));
@@ -465,8 +457,10 @@ void MDIFormMain::ProcessCommandLine(const QString &argumentText)
                 Global::SetFirmwareOption(true);
             } else if (option == QLatin1String("/CLEARREG")) {
                 Global::SetClearRegOption(true);
-            } else if (option == QLatin1String("/HELP") || option == QLatin1String("?") || option == QLatin1String("/?")) {
-                Global::ShowMessage(AppMain::UsageText(), MessageStyle::OkOnly + MessageStyle::Information, Global::ProgramTitle());
+            } else if (option == QLatin1String("/HELP") || option == QLatin1String("?")
+                       || option == QLatin1String("/?")) {
+                Global::ShowMessage(AppMain::UsageText(), MessageStyle::OkOnly + MessageStyle::Information,
+                                    Global::ProgramTitle());
             } else {
                 QString file = piece;
                 CommandLine::StripQuotes(file);

@@ -23,7 +23,7 @@ FileDialogOptions WatchDialog(const QString &title)
     FileDialogOptions options;
     options.title = title;
     options.filter = QStringLiteral("All Files (*.*)|*.*|Watch Window Files") + QStringLiteral(" (*.wat")
-                     + QStringLiteral(")|*.wat");
+        + QStringLiteral(")|*.wat");
     options.filterIndex = 2;
     options.defaultExt = QStringLiteral("wat");
     return options;

@@ -1,6 +1,3 @@
 #include "AppMain.h"
 
-int main(int argc, char **argv)
-{
-    return AppMain::Run(argc, argv);
-}
+int main(int argc, char **argv) { return AppMain::Run(argc, argv); }

@@ -13,10 +13,14 @@ namespace BlockMouse {
 int Button(Qt::MouseButton button)
 {
     switch (button) {
-    case Qt::LeftButton: return 1;
-    case Qt::RightButton: return 2;
-    case Qt::MiddleButton: return 4;
-    default: return 0;
+    case Qt::LeftButton:
+        return 1;
+    case Qt::RightButton:
+        return 2;
+    case Qt::MiddleButton:
+        return 4;
+    default:
+        return 0;
     }
 }
 
@@ -34,10 +38,7 @@ int Shift(Qt::KeyboardModifiers modifiers)
 
 } // namespace BlockMouse
 
-BlockLabel::BlockLabel(QWidget *parent)
-    : QLabel(parent)
-{
-}
+BlockLabel::BlockLabel(QWidget *parent) : QLabel(parent) {}
 
 void BlockLabel::mousePressEvent(QMouseEvent *event)
 {
@@ -165,16 +166,14 @@ QPixmap LinkPicture()
 }
 } // namespace
 
-BlockLinkIcon::BlockLinkIcon(QWidget *parent)
-    : BlockLabel(parent)
+BlockLinkIcon::BlockLinkIcon(QWidget *parent) : BlockLabel(parent)
 {
     setPixmap(LinkPicture());
     setFixedSize(pixmap().size());
     setToolTip(QStringLiteral("Drag and drop this icon on a parameter tag to link"));
 }
 
-ParamTextBox::ParamTextBox(QWidget *parent)
-    : QLineEdit(parent)
+ParamTextBox::ParamTextBox(QWidget *parent) : QLineEdit(parent)
 {
     // The value comes from the parameter set at every refresh; typing has no place here.
     setReadOnly(true);
@@ -195,7 +194,8 @@ void ParamTextBox::mousePressEvent(QMouseEvent *event)
 void ParamTextBox::mouseReleaseEvent(QMouseEvent *event)
 {
     QLineEdit::mouseReleaseEvent(event);
-    const bool click = m_leftPressed && event->button() == Qt::LeftButton && rect().contains(event->position().toPoint());
+    const bool click =
+        m_leftPressed && event->button() == Qt::LeftButton && rect().contains(event->position().toPoint());
     m_leftPressed = false;
     if (click)
         emit Click();
@@ -212,9 +212,7 @@ void ParamTextBox::keyPressEvent(QKeyEvent *event)
 }
 
 SimScrollBar::SimScrollBar(Qt::Orientation orientation, int from, int to, QWidget *parent)
-    : QScrollBar(orientation, parent)
-    , m_from(from)
-    , m_sign(to >= from ? 1 : -1)
+    : QScrollBar(orientation, parent), m_from(from), m_sign(to >= from ? 1 : -1)
 {
     setRange(0, qAbs(to - from));
     connect(this, &QScrollBar::valueChanged, this, [this] { emit Moved(Value()); });

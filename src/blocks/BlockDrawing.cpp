@@ -69,9 +69,6 @@ void Dot(QPainter &p, const QPoint &centre)
     p.restore();
 }
 
-void Outline(QPainter &p, const QVector<QPoint> &points)
-{
-    p.drawPolygon(QPolygon(points));
-}
+void Outline(QPainter &p, const QVector<QPoint> &points) { p.drawPolygon(QPolygon(points)); }
 
 } // namespace BlockDrawing

@@ -111,10 +111,7 @@ QString BlockDesign::Caption(int instance) const
     return instances > 0 ? caption + QString::number(instance) : caption;
 }
 
-int BlockDesign::Parameter(int instance, int row) const
-{
-    return parameter ? parameter(instance, row) : 0;
-}
+int BlockDesign::Parameter(int instance, int row) const { return parameter ? parameter(instance, row) : 0; }
 
 BlockWindow::BlockWindow(const BlockDesign &design, int instance, QWidget *parent, ClassArvexQXDevices *devices)
     : QWidget(parent)
@@ -151,8 +148,8 @@ BlockWindow::BlockWindow(const BlockDesign &design, int instance, QWidget *paren
             label->setToolTip(prefix + (named ? device->ParamName(param) : QString()));
         }
         label->setAlignment(row.labelAlign);
-        label->setGeometry(FittedLabel(Twips::Px(row.label.translated(design.origin)), label->sizeHint().width(),
-                                       row.labelAlign));
+        label->setGeometry(
+            FittedLabel(Twips::Px(row.label.translated(design.origin)), label->sizeHint().width(), row.labelAlign));
         auto *box = new ParamTextBox(this);
         box->setGeometry(Twips::Px(row.box.translated(design.origin)));
         m_labels.append(label);
@@ -168,9 +165,8 @@ BlockWindow::BlockWindow(const BlockDesign &design, int instance, QWidget *paren
         }
 
         if (design.entry == BoxEntry::MouseDown)
-            connect(box, &ParamTextBox::MouseDown, this, [this, i](int button, int shift, int, int) {
-                Text1_MouseDown(i, button, shift);
-            });
+            connect(box, &ParamTextBox::MouseDown, this,
+                    [this, i](int button, int shift, int, int) { Text1_MouseDown(i, button, shift); });
         else
             connect(box, &ParamTextBox::Click, this, [this, i] { Text1_Click(i); });
         connect(box, &ParamTextBox::EnterPressed, this, [this, i] { Text1_KeyPress(i); });
@@ -294,7 +290,8 @@ void BlockWindow::RefreshLinkedLabels()
         BlockLabel *label = Label1(l.row);
         const int param = label->Tag();
         const bool named = device && param >= 0 && param < device->ParamCountSoftware();
-        const QString tip = QStringLiteral("(%1) %2").arg(Text1(l.source)->text(), named ? device->ParamName(param) : QString());
+        const QString tip =
+            QStringLiteral("(%1) %2").arg(Text1(l.source)->text(), named ? device->ParamName(param) : QString());
         label->setToolTip(tip);
         const QString caption = tip.size() <= l.cut ? tip : tip.left(l.cut) + QStringLiteral("...");
         if (label->text() != caption)

@@ -162,10 +162,10 @@ enum class RowRefresh {
 
 struct BlockDesign
 {
-    QString caption;          // the window's caption, or its prefix when it has instances
-    int instances = 0;        // 0: one window; n: one window for each instance 1 to n
+    QString caption;   // the window's caption, or its prefix when it has instances
+    int instances = 0; // 0: one window; n: one window for each instance 1 to n
     QString helpTopic;
-    QSize client;             // twips
+    QSize client; // twips
     // Where the design's top left corner stands in the window, so that long
     // labels at the design's left edge keep their text.
     QPoint origin;
@@ -178,7 +178,7 @@ struct BlockDesign
     std::optional<QPoint> helpAt; // none: below Close
     QSize buttonSize = QSize(1335, 375);
     BoxEntry entry = BoxEntry::MouseDown;
-    bool labelsLink = true;   // labels start and take links
+    bool labelsLink = true; // labels start and take links
     RowRefresh refresh = RowRefresh::Full;
     QVector<BlockText> texts;
     QVector<BlockLinkedRow> linked;

@@ -90,9 +90,9 @@ BlockWindow *Create(Kind kind, int instance) { return EntryOf(kind).create(insta
 BlockWindow *Present(BlockWindow *window, QMdiArea *area)
 {
     if (area) {
-        QMdiSubWindow *sub = area->addSubWindow(window, Qt::SubWindow | Qt::WindowTitleHint
-                                                            | Qt::WindowSystemMenuHint | Qt::WindowMinimizeButtonHint
-                                                            | Qt::WindowCloseButtonHint);
+        QMdiSubWindow *sub = area->addSubWindow(window,
+                                                Qt::SubWindow | Qt::WindowTitleHint | Qt::WindowSystemMenuHint
+                                                    | Qt::WindowMinimizeButtonHint | Qt::WindowCloseButtonHint);
         sub->setAttribute(Qt::WA_DeleteOnClose);
         sub->show();
     } else {
@@ -108,15 +108,9 @@ void SetCalibrateInputHandler(std::function<void(int)> handler)
     InputBlockLayout::SetCalibrateHandler(std::move(handler));
 }
 
-QString Caption(Kind kind, int instance)
-{
-    return EntryOf(kind).design().Caption(instance);
-}
+QString Caption(Kind kind, int instance) { return EntryOf(kind).design().Caption(instance); }
 
-int InstanceCount(Kind kind)
-{
-    return qMax(1, EntryOf(kind).design().instances);
-}
+int InstanceCount(Kind kind) { return qMax(1, EntryOf(kind).design().instances); }
 
 void Focus(QWidget *window)
 {
@@ -148,10 +142,7 @@ BlockWindow *Open(Kind kind, int instance, QMdiArea *area)
     return Present(Create(kind, instance), area);
 }
 
-BlockWindow *OpenApart(Kind kind, int instance, QMdiArea *area)
-{
-    return Present(Create(kind, instance), area);
-}
+BlockWindow *OpenApart(Kind kind, int instance, QMdiArea *area) { return Present(Create(kind, instance), area); }
 
 void OpenAll(Kind kind, QMdiArea *area)
 {

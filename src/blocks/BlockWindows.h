@@ -15,30 +15,30 @@ namespace BlockWindows {
 
 // A new window adds its kind here and its row to the table in BlockWindows.cpp.
 enum Kind {
-    PidLoop,     // "PID Loop " n, n = 1, 2
-    SetpointSum, // "Setpoint Sum " n, n = 1, 2 (menu "Summing n")
-    AccelDecel,  // "Accel/Decel " n, n = 1, 2
-    Aux,         // "Auxillary Parameters", one window
-    System,      // "System", one window
-    AnalogOutput,  // "Analog Output " n, n = 1, 2
-    RelayOutput,   // "Relay Output " n, n = 1, 2
-    LedOutput,     // "Run LED", "Fault LED"
-    FreqDigOutput1, // "Frequency/Digital Output 1", one window
-    FreqDigOutput2, // "Frequency/Digital Output 2", one window
-    InternalLinks, // "Internal Links", one window
-    Threshold,   // "Threshold " n, n = 1 to 4
-    Timer,       // "Timer " n, n = 1 to 4
-    LogicSwitch, // "Logic Switch " n, n = 1 to 4
-    AnalogInput,  // "Analog Input " n, n = 1 to 4
-    DigitalInput, // "Digital Input " n, n = 1 to 5
-    FreqInput1,   // "Frequency Input 1", one window
-    FreqInput2,   // "Frequency Input 2", one window
-    AppCalcs,    // "Application Calculators", one window with four tabs
+    PidLoop,          // "PID Loop " n, n = 1, 2
+    SetpointSum,      // "Setpoint Sum " n, n = 1, 2 (menu "Summing n")
+    AccelDecel,       // "Accel/Decel " n, n = 1, 2
+    Aux,              // "Auxillary Parameters", one window
+    System,           // "System", one window
+    AnalogOutput,     // "Analog Output " n, n = 1, 2
+    RelayOutput,      // "Relay Output " n, n = 1, 2
+    LedOutput,        // "Run LED", "Fault LED"
+    FreqDigOutput1,   // "Frequency/Digital Output 1", one window
+    FreqDigOutput2,   // "Frequency/Digital Output 2", one window
+    InternalLinks,    // "Internal Links", one window
+    Threshold,        // "Threshold " n, n = 1 to 4
+    Timer,            // "Timer " n, n = 1 to 4
+    LogicSwitch,      // "Logic Switch " n, n = 1 to 4
+    AnalogInput,      // "Analog Input " n, n = 1 to 4
+    DigitalInput,     // "Digital Input " n, n = 1 to 5
+    FreqInput1,       // "Frequency Input 1", one window
+    FreqInput2,       // "Frequency Input 2", one window
+    AppCalcs,         // "Application Calculators", one window with four tabs
     LengthCalculator, // "Length Calculator", one window
-    RefSel,      // "Reference Select " n, n = 1, 2
-    LogicGate,   // "Logic Gate " n, n = 1 to 4
-    TurretLogic, // "Turret Logic ", one window
-    BrakeLetoff, // "Brake Letoff", one window
+    RefSel,           // "Reference Select " n, n = 1, 2
+    LogicGate,        // "Logic Gate " n, n = 1 to 4
+    TurretLogic,      // "Turret Logic ", one window
+    BrakeLetoff,      // "Brake Letoff", one window
 };
 
 // The caption of a kind's window for an instance (single windows ignore it).

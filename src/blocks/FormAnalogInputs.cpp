@@ -15,10 +15,7 @@ namespace {
 constexpr int StatusRow = 6;
 constexpr int FullScale = ModifyValueRules::InputFullScale;
 
-void Draw(QPainter &p)
-{
-    InputBlockLayout::DrawPath(p, 5);
-}
+void Draw(QPainter &p) { InputBlockLayout::DrawPath(p, 5); }
 
 // The bar's counts are the input's Status, like any edit.
 void Simulate(BlockWindow &window, int counts)

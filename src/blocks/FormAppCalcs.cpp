@@ -53,10 +53,7 @@ void FunctionBlock(QPainter &p, const QRect &r, const QString &title = QString()
         p.drawText(r.adjusted(0, 60, 0, 0), Qt::AlignHCenter | Qt::AlignTop, title);
 }
 
-void Plus(QPainter &p, int x, int y)
-{
-    p.drawText(QRect(x, y, 165, 240), Qt::AlignCenter, QStringLiteral("+"));
-}
+void Plus(QPainter &p, int x, int y) { p.drawText(QRect(x, y, 165, 240), Qt::AlignCenter, QStringLiteral("+")); }
 
 void DrawDiameter(QPainter &p)
 {

@@ -12,7 +12,9 @@
 class QGroupBox;
 class QTabBar;
 
-namespace BlockDesigns { BlockDesign AppCalcs(); }
+namespace BlockDesigns {
+BlockDesign AppCalcs();
+}
 
 class FormAppCalcs : public BlockWindow
 {

@@ -4,8 +4,8 @@
 BlockDesign BlockDesigns::Aux()
 {
     constexpr int Rows = 7;
-    BlockDesign d = BlockDesign::Window(QStringLiteral("Auxillary Parameters"), 0, QStringLiteral("html\\Auxiliary.htm"),
-                                        QSize(3840, 2700));
+    BlockDesign d = BlockDesign::Window(QStringLiteral("Auxillary Parameters"), 0,
+                                        QStringLiteral("html\\Auxiliary.htm"), QSize(3840, 2700));
     for (int i = 0; i < Rows; ++i)
         d.rows.append(BlockRow::Left(QStringLiteral("Aux %1").arg(i + 1), 1080, 120 + 360 * i, 975, 285, 960));
     d.parameter = [](int, int row) { return FIRST_AUX_PARAM + row; };

@@ -3,5 +3,7 @@
 
 #include "BlockWindow.h"
 
-namespace BlockDesigns { BlockDesign Aux(); }
+namespace BlockDesigns {
+BlockDesign Aux();
+}
 using FormAux = DeclaredBlockWindow<BlockDesigns::Aux>;

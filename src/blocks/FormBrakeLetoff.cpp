@@ -7,18 +7,18 @@ BlockDesign BlockDesigns::BrakeLetoff()
                                         QSize(8700, 3255));
     // P530 belongs to the diameter calculator, so the right side skips it.
     d.parameter = [](int, int i) { return i <= 7 ? 522 + i : 523 + i; };
-    LogicBlockLayout::Lay(d, {QRect(3330, 90, 2055, 2685), 2220, 5610, 150, 2100},
-                          {{0, "Stall"},
-                           {1, "Run"},
-                           {2, "Auto"},
-                           {3, "Emergency Stop"},
-                           {4, "Run Delay Mode"},
-                           {5, "Run Delay Time"},
-                           {6, "Stop Delay Mode"},
-                           {7, "Stop Delay Time"}},
-                          {{8, "Ramp Reset"}, {9, "Ramp Bypass"}, {10, "Torque Select"}, {11, "Inertia Enable"},
-                           {12, "Brake Mode"}},
-                          QStringLiteral("Brake Letoff"), QStringLiteral("Label5"));
+    LogicBlockLayout::Lay(
+        d, {QRect(3330, 90, 2055, 2685), 2220, 5610, 150, 2100},
+        {{0, "Stall"},
+         {1, "Run"},
+         {2, "Auto"},
+         {3, "Emergency Stop"},
+         {4, "Run Delay Mode"},
+         {5, "Run Delay Time"},
+         {6, "Stop Delay Mode"},
+         {7, "Stop Delay Time"}},
+        {{8, "Ramp Reset"}, {9, "Ramp Bypass"}, {10, "Torque Select"}, {11, "Inertia Enable"}, {12, "Brake Mode"}},
+        QStringLiteral("Brake Letoff"), QStringLiteral("Label5"));
     // A plain click opens the editor: there is no Shift-click toggle here.
     d.entry = BoxEntry::Click;
     d.closeAt = QPoint(6660, 2280);

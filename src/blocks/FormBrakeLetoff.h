@@ -4,5 +4,7 @@
 
 #include "BlockWindow.h"
 
-namespace BlockDesigns { BlockDesign BrakeLetoff(); }
+namespace BlockDesigns {
+BlockDesign BrakeLetoff();
+}
 using FormBrakeLetoff = DeclaredBlockWindow<BlockDesigns::BrakeLetoff>;

@@ -22,18 +22,9 @@ constexpr int CounterTop = 3720;
 constexpr QRect Counter(2160, 4440, 4815, 480);
 
 // Input m's parameters of the common rows.
-int ModeOf(int m)
-{
-    return m == 1 ? 81 : 489;
-}
-int CalibrationOf(int m)
-{
-    return 68 + m;
-}
-int StatusOf(int m)
-{
-    return 78 + m;
-}
+int ModeOf(int m) { return m == 1 ? 81 : 489; }
+int CalibrationOf(int m) { return 68 + m; }
+int StatusOf(int m) { return 78 + m; }
 
 // The bar's V (0 at the bottom to 10000 at the top) as a Status: across the
 // 0% Calibration's limits when the Mode is not 0, else from 0 to its upper

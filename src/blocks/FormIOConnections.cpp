@@ -61,8 +61,7 @@ FormIOConnections *FormIOConnections::Open(QMdiArea *area)
     return form;
 }
 
-FormIOConnections::FormIOConnections(QWidget *parent)
-    : QWidget(parent)
+FormIOConnections::FormIOConnections(QWidget *parent) : QWidget(parent)
 {
     setAttribute(Qt::WA_DeleteOnClose);
     setWindowTitle(kCaption);
@@ -139,9 +138,9 @@ void FormIOConnections::Load()
         db.close();
     }
     if (!failure.isEmpty())
-        Global::ShowMessage(QStringLiteral("The I/O listing cannot be read from %1: %2")
-                                .arg(QDir::toNativeSeparators(path), failure),
-                            MessageStyle::Exclamation, QString());
+        Global::ShowMessage(
+            QStringLiteral("The I/O listing cannot be read from %1: %2").arg(QDir::toNativeSeparators(path), failure),
+            MessageStyle::Exclamation, QString());
 }
 
 void FormIOConnections::resizeEvent(QResizeEvent *event)

@@ -5,5 +5,7 @@
 
 #include "BlockWindow.h"
 
-namespace BlockDesigns { BlockDesign InternalLinks(); }
+namespace BlockDesigns {
+BlockDesign InternalLinks();
+}
 using FormInternalLinks = DeclaredBlockWindow<BlockDesigns::InternalLinks>;

@@ -73,10 +73,12 @@ BlockDesign BlockDesigns::LEDout()
     const int w = 855, h = 285;
     const char *names = "ABCDE";
     for (int i = 0; i < Sources; ++i)
-        d.rows.append(BlockRow::Left(QStringLiteral("Source ") + QLatin1Char(names[i]), 1320, Top + Pitch * i, w, h, 1200));
+        d.rows.append(
+            BlockRow::Left(QStringLiteral("Source ") + QLatin1Char(names[i]), 1320, Top + Pitch * i, w, h, 1200));
     d.rows.append(BlockRow::Above(QStringLiteral("Status"), 7080, 1560, w, h, 1200));
     for (int i = 0; i < Sources; ++i) {
-        d.rows.append(BlockRow::Left(QStringLiteral("Source ") + QLatin1Char(names[i]), 4560, Top + Pitch * i, w, h, 2040));
+        d.rows.append(
+            BlockRow::Left(QStringLiteral("Source ") + QLatin1Char(names[i]), 4560, Top + Pitch * i, w, h, 2040));
         d.linked.append({StatusRow + 1 + i, i, 20});
         d.links.append({[i](int n) { return 127 + 6 * (n - 1) + i; }, QPoint(2220, Top + Pitch * i)});
     }

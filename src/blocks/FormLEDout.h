@@ -4,5 +4,7 @@
 
 #include "BlockWindow.h"
 
-namespace BlockDesigns { BlockDesign LEDout(); }
+namespace BlockDesigns {
+BlockDesign LEDout();
+}
 using FormLEDout = DeclaredBlockWindow<BlockDesigns::LEDout>;

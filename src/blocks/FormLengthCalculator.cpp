@@ -94,9 +94,8 @@ FormLengthCalculator::FormLengthCalculator(int instance, QWidget *parent, ClassA
 void FormLengthCalculator::Text2_Click()
 {
     const int low = Label1(MaxLengthRow)->Tag();
-    Global::RunGuarded([&] {
-        Global::ModifyParamValue(Devices(), Global::CurrentDeviceKey(), low, Global::ModifyTwoWord, low + 1);
-    });
+    Global::RunGuarded(
+        [&] { Global::ModifyParamValue(Devices(), Global::CurrentDeviceKey(), low, Global::ModifyTwoWord, low + 1); });
 }
 
 void FormLengthCalculator::RefreshOwn()

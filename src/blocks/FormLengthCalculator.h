@@ -7,7 +7,9 @@
 
 class ParamTextBox;
 
-namespace BlockDesigns { BlockDesign LengthCalculator(); }
+namespace BlockDesigns {
+BlockDesign LengthCalculator();
+}
 
 class FormLengthCalculator : public BlockWindow
 {

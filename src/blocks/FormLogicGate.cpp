@@ -30,7 +30,7 @@ void Draw(QPainter &p)
     using namespace BlockDrawing;
     p.drawRect(ImageRect); // ShapeSwitch
     const int middle = ImageRect.center().x() + 1;
-    Wire(p, {{middle, 405}, {middle, ImageRect.top()}});                                        // Line4, LineActuator
+    Wire(p, {{middle, 405}, {middle, ImageRect.top()}}); // Line4, LineActuator
     Wire(p, {{ImageRect.right() + 1, Pin(GatePictures::MiddlePin)}, {4440, Pin(GatePictures::MiddlePin)}}); // Line5
 }
 
@@ -69,10 +69,7 @@ FormLogicGate::FormLogicGate(int instance, QWidget *parent, ClassArvexQXDevices 
     m_image->installEventFilter(this);
 }
 
-int FormLogicGate::Line16Y() const
-{
-    return Pin(m_oneInput ? GatePictures::MiddlePin : GatePictures::UpperPin);
-}
+int FormLogicGate::Line16Y() const { return Pin(m_oneInput ? GatePictures::MiddlePin : GatePictures::UpperPin); }
 
 void FormLogicGate::SetLayout(bool oneInput)
 {
@@ -112,7 +109,8 @@ void FormLogicGate::DrawDiagram(QPainter &painter)
     using BlockDrawing::Wire;
     Wire(painter, {{BoxRight, Line16Y()}, {ImageRect.left(), Line16Y()}}); // Line16
     if (!m_oneInput)
-        Wire(painter, {{BoxRight, Pin(GatePictures::LowerPin)}, {ImageRect.left(), Pin(GatePictures::LowerPin)}}); // Line11
+        Wire(painter,
+             {{BoxRight, Pin(GatePictures::LowerPin)}, {ImageRect.left(), Pin(GatePictures::LowerPin)}}); // Line11
 }
 
 void FormLogicGate::ImageLogicGate_Click()
@@ -123,7 +121,8 @@ void FormLogicGate::ImageLogicGate_Click()
 
 bool FormLogicGate::eventFilter(QObject *watched, QEvent *event)
 {
-    if (watched == m_image && (event->type() == QEvent::MouseButtonPress || event->type() == QEvent::MouseButtonRelease)) {
+    if (watched == m_image
+        && (event->type() == QEvent::MouseButtonPress || event->type() == QEvent::MouseButtonRelease)) {
         auto *mouse = static_cast<QMouseEvent *>(event);
         if (mouse->button() != Qt::LeftButton)
             return false;

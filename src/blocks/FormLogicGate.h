@@ -7,7 +7,9 @@
 
 class QLabel;
 
-namespace BlockDesigns { BlockDesign LogicGate(); }
+namespace BlockDesigns {
+BlockDesign LogicGate();
+}
 
 class FormLogicGate : public BlockWindow
 {

@@ -6,7 +6,9 @@
 
 class QLabel;
 
-namespace BlockDesigns { BlockDesign LogicSwitch(); }
+namespace BlockDesigns {
+BlockDesign LogicSwitch();
+}
 
 class FormLogicSwitch : public SwitchBlockWindow
 {

@@ -44,8 +44,7 @@ FormModifyValue::ModalRunner &Runner()
 
 } // namespace
 
-FormModifyValue::FormModifyValue(QWidget *parent)
-    : QDialog(parent)
+FormModifyValue::FormModifyValue(QWidget *parent) : QDialog(parent)
 {
     QFont small = font();
     small.setPixelSize(11);
@@ -131,8 +130,8 @@ void FormModifyValue::HideEditors()
 void FormModifyValue::SetWindowSize(const QSize &outerTwips)
 {
     m_designSize = outerTwips;
-    setFixedSize(Twips::Px(QSize(outerTwips.width() - 2 * FrameTwips,
-                                 outerTwips.height() - 2 * FrameTwips - CaptionTwips)));
+    setFixedSize(
+        Twips::Px(QSize(outerTwips.width() - 2 * FrameTwips, outerTwips.height() - 2 * FrameTwips - CaptionTwips)));
 }
 
 void FormModifyValue::PlaceButtons(const QPoint &ok, const QPoint &cancel)
@@ -298,7 +297,8 @@ void FormModifyValue::SetupForm(qint32 CurrentValue, std::optional<int> TwoTag, 
         LayOutNumeric();
         FillNumeric(Global::FormatParamValue(device.ParamMax(m_paramTag), attributes, device.ParamMax(m_paramTag2)),
                     Global::FormatParamValue(device.ParamMin(m_paramTag), attributes, device.ParamMin(m_paramTag2)),
-                    Global::FormatParamValue(CurrentValue, attributes, CurrentValue2), m_deviceType->GetUnits(attributes));
+                    Global::FormatParamValue(CurrentValue, attributes, CurrentValue2),
+                    m_deviceType->GetUnits(attributes));
         setWindowTitle(QStringLiteral("Enter New Value (%1, %2)").arg(m_paramTag).arg(m_paramTag + 1));
     } else if (TwoTag && *TwoTag == 2) {
         m_voltsMode = true;
@@ -414,7 +414,8 @@ void FormModifyValue::CommandOK_Click()
         // The parameter this pointer already drives asks no question. The
         // other pointer is cleared only with the store, after the caller's
         // last checks: a refused store then keeps the old link.
-        m_clearPointer = device.ParamSource(check.value) == m_paramTag ? 0 : Global::AskOverWriteConflicts(device, check.value);
+        m_clearPointer =
+            device.ParamSource(check.value) == m_paramTag ? 0 : Global::AskOverWriteConflicts(device, check.value);
         if (m_clearPointer >= 0) {
             Accept(check.value, 0);
         } else {

@@ -80,8 +80,8 @@ void RefreshSwitch(BlockWindow &w)
 {
     const ClassQXPID *device = w.Devices().Item(Global::CurrentDeviceKey());
     // The hand and the hint look at links only; the double click asks more.
-    const bool free = device && device->ParamSource(w.Label1(Msb)->Tag()) == 0
-                      && device->ParamSource(w.Label1(Lsb)->Tag()) == 0;
+    const bool free =
+        device && device->ParamSource(w.Label1(Msb)->Tag()) == 0 && device->ParamSource(w.Label1(Lsb)->Tag()) == 0;
     QWidget *image1 = w.Area(0);
     image1->setToolTip(free ? QStringLiteral("Double Click to Actuate") : QString());
     if (free)
@@ -121,9 +121,9 @@ void StepSelection(BlockWindow &w)
 
 BlockDesign BlockDesigns::PIDQXRefSel()
 {
-    BlockDesign d = BlockDesign::Window(QStringLiteral("Reference Select "), 2,
-                                        QStringLiteral("html\\Reference Select Blocks.htm"), QSize(8190, 3060),
-                                        QPoint(450, 0));
+    BlockDesign d =
+        BlockDesign::Window(QStringLiteral("Reference Select "), 2, QStringLiteral("html\\Reference Select Blocks.htm"),
+                            QSize(8190, 3060), QPoint(450, 0));
     d.parameter = [](int n, int i) { return 207 + 7 * (n - 1) + i; };
     const BlockRow::Column column = BlockRow::LeftColumn(2280, 975, 285, 2160);
     d.rows = {

@@ -5,5 +5,7 @@
 
 #include "BlockWindow.h"
 
-namespace BlockDesigns { BlockDesign PIDQXRefSel(); }
+namespace BlockDesigns {
+BlockDesign PIDQXRefSel();
+}
 using FormPIDQXRefSel = DeclaredBlockWindow<BlockDesigns::PIDQXRefSel>;

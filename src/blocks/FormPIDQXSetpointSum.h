@@ -4,5 +4,7 @@
 
 #include "BlockWindow.h"
 
-namespace BlockDesigns { BlockDesign PIDQXSetpointSum(); }
+namespace BlockDesigns {
+BlockDesign PIDQXSetpointSum();
+}
 using FormPIDQXSetpointSum = DeclaredBlockWindow<BlockDesigns::PIDQXSetpointSum>;

@@ -111,10 +111,7 @@ QPixmap NoDrop()
 // ------------------------------------------------------------------ OrderLabel
 
 OrderLabel::OrderLabel(FormProcessOrder *form, Kind kind, int index, QWidget *parent)
-    : QLabel(parent)
-    , m_form(form)
-    , m_kind(kind)
-    , m_index(index)
+    : QLabel(parent), m_form(form), m_kind(kind), m_index(index)
 {
     setAcceptDrops(true);
     if (kind == SlotBox || kind == PoolItem) {
@@ -223,10 +220,7 @@ QPair<int, int> FormProcessOrder::ColumnCounts(int n)
     return {1, 3};
 }
 
-int FormProcessOrder::Across(int twips) const
-{
-    return Twips::Px(int(std::lround(twips * m_widen)));
-}
+int FormProcessOrder::Across(int twips) const { return Twips::Px(int(std::lround(twips * m_widen))); }
 
 QRect FormProcessOrder::Place(int left, int top, int width, int height) const
 {
@@ -243,16 +237,16 @@ FormProcessOrder *FormProcessOrder::Open(QMdiArea *area)
     auto *form = new FormProcessOrder;
     form->m_cursorOverridden = true;
     if (area) {
-        QMdiSubWindow *sub = area->addSubWindow(form, Qt::SubWindow | Qt::WindowTitleHint | Qt::WindowSystemMenuHint
-                                                          | Qt::WindowMinimizeButtonHint | Qt::WindowCloseButtonHint);
+        QMdiSubWindow *sub = area->addSubWindow(form,
+                                                Qt::SubWindow | Qt::WindowTitleHint | Qt::WindowSystemMenuHint
+                                                    | Qt::WindowMinimizeButtonHint | Qt::WindowCloseButtonHint);
         sub->setAttribute(Qt::WA_DeleteOnClose);
         sub->hide();
     }
     return form;
 }
 
-FormProcessOrder::FormProcessOrder(QWidget *parent)
-    : QWidget(parent)
+FormProcessOrder::FormProcessOrder(QWidget *parent) : QWidget(parent)
 {
     g_loaded = this;
     setAttribute(Qt::WA_DeleteOnClose);
@@ -540,7 +534,8 @@ void FormProcessOrder::Apply(const Result &result)
 
 void FormProcessOrder::CommandHelp_Click()
 {
-    Global::RunGuarded([this] { Global::Help().HHDisplayTopicURL(this, QStringLiteral("html\\Processing Order.htm")); });
+    Global::RunGuarded(
+        [this] { Global::Help().HHDisplayTopicURL(this, QStringLiteral("html\\Processing Order.htm")); });
 }
 
 void FormProcessOrder::keyPressEvent(QKeyEvent *event)

@@ -24,10 +24,10 @@ class OrderLabel : public QLabel
     Q_OBJECT
 public:
     enum Kind {
-        SlotBox,    // "BlockLabel"
-        PoolItem,   // "Label2"
-        PoolArea,   // "Label2Image"
-        OrderArea,  // "Shape1Image"
+        SlotBox,   // "BlockLabel"
+        PoolItem,  // "Label2"
+        PoolArea,  // "Label2Image"
+        OrderArea, // "Shape1Image"
     };
     OrderLabel(FormProcessOrder *form, Kind kind, int index, QWidget *parent);
     Kind LabelKind() const { return m_kind; }

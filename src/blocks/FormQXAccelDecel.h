@@ -4,5 +4,7 @@
 
 #include "BlockWindow.h"
 
-namespace BlockDesigns { BlockDesign QXAccelDecel(); }
+namespace BlockDesigns {
+BlockDesign QXAccelDecel();
+}
 using FormQXAccelDecel = DeclaredBlockWindow<BlockDesigns::QXAccelDecel>;

@@ -4,5 +4,7 @@
 
 #include "BlockWindow.h"
 
-namespace BlockDesigns { BlockDesign QXPIDLoop(); }
+namespace BlockDesigns {
+BlockDesign QXPIDLoop();
+}
 using FormQXPIDLoop = DeclaredBlockWindow<BlockDesigns::QXPIDLoop>;

@@ -4,5 +4,7 @@
 
 #include "BlockWindow.h"
 
-namespace BlockDesigns { BlockDesign QXTurretLogic(); }
+namespace BlockDesigns {
+BlockDesign QXTurretLogic();
+}
 using FormQXTurretLogic = DeclaredBlockWindow<BlockDesigns::QXTurretLogic>;

@@ -4,5 +4,7 @@
 
 #include "BlockWindow.h"
 
-namespace BlockDesigns { BlockDesign RelayOutputs(); }
+namespace BlockDesigns {
+BlockDesign RelayOutputs();
+}
 using FormRelayOutputs = DeclaredBlockWindow<BlockDesigns::RelayOutputs>;

@@ -4,5 +4,7 @@
 
 #include "BlockWindow.h"
 
-namespace BlockDesigns { BlockDesign System(); }
+namespace BlockDesigns {
+BlockDesign System();
+}
 using FormSystem = DeclaredBlockWindow<BlockDesigns::System>;

@@ -31,13 +31,17 @@ void Draw(QPainter &p)
 
 BlockDesign BlockDesigns::Thresholds()
 {
-    BlockDesign d = BlockDesign::Window(QStringLiteral("Threshold "), 4, QStringLiteral("html\\Thresholds.htm"),
-                                        QSize(8100, 3300));
+    BlockDesign d =
+        BlockDesign::Window(QStringLiteral("Threshold "), 4, QStringLiteral("html\\Thresholds.htm"), QSize(8100, 3300));
     d.parameter = [](int n, int i) { return SwitchBlockWindow::RowParameter({281, 282, 283, 284}, n, i); };
     const BlockRow::Column column = BlockRow::LeftColumn(1980, 975, 285, 1800);
     d.rows = {
-        column("On Value", 180),      column("Off Value", 540),      column("On Threshold", 900),
-        column("Off Threshold", 1260), column("Absolute Value", 1620), column("Input", 1980),
+        column("On Value", 180),
+        column("Off Value", 540),
+        column("On Threshold", 900),
+        column("Off Threshold", 1260),
+        column("Absolute Value", 1620),
+        column("Input", 1980),
         BlockRow::Above(QStringLiteral("Output"), 6600, 1080, 975, 285, 1200),
     };
     d.texts = {{QStringLiteral("X"), QRect(3420, 1950, 255, 345), Qt::AlignCenter}};

@@ -4,7 +4,9 @@
 
 #include "SwitchBlockWindow.h"
 
-namespace BlockDesigns { BlockDesign Thresholds(); }
+namespace BlockDesigns {
+BlockDesign Thresholds();
+}
 
 class FormThresholds : public SwitchBlockWindow
 {

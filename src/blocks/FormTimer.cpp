@@ -26,8 +26,8 @@ void Draw(QPainter &p)
 
 BlockDesign BlockDesigns::Timer()
 {
-    BlockDesign d = BlockDesign::Window(QStringLiteral("Timer "), 4, QStringLiteral("html\\Timers.htm"),
-                                        QSize(8100, 3300));
+    BlockDesign d =
+        BlockDesign::Window(QStringLiteral("Timer "), 4, QStringLiteral("html\\Timers.htm"), QSize(8100, 3300));
     d.parameter = [](int n, int i) { return SwitchBlockWindow::RowParameter({309, 310, 311, 312}, n, i); };
     const BlockRow::Column column = BlockRow::LeftColumn(1980, 975, 285, 1800);
     d.rows = {

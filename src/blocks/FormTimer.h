@@ -7,7 +7,9 @@
 
 class QLabel;
 
-namespace BlockDesigns { BlockDesign Timer(); }
+namespace BlockDesigns {
+BlockDesign Timer();
+}
 
 class FormTimer : public SwitchBlockWindow
 {

@@ -12,8 +12,29 @@ namespace {
 constexpr int Right = Width - 1;
 
 enum Code {
-    And, Nand, Or, Nor, Xor, Xnor, Not, Greater, GreaterEqual, Less, LessEqual, Equal, NotEqual, Absolute,
-    NegativeAbsolute, Inverter, Sum, Difference, Ratio, Filter, SetReset, PositiveEdge, NegativeEdge
+    And,
+    Nand,
+    Or,
+    Nor,
+    Xor,
+    Xnor,
+    Not,
+    Greater,
+    GreaterEqual,
+    Less,
+    LessEqual,
+    Equal,
+    NotEqual,
+    Absolute,
+    NegativeAbsolute,
+    Inverter,
+    Sum,
+    Difference,
+    Ratio,
+    Filter,
+    SetReset,
+    PositiveEdge,
+    NegativeEdge
 };
 
 void Pins(QPainter &p, int inputEnd, int outputStart)
@@ -131,29 +152,75 @@ void Latch(QPainter &p, const char *upper, const char *lower, int edge)
 void Draw(QPainter &p, int code)
 {
     switch (code) {
-    case And: AndGate(p, false); break;
-    case Nand: AndGate(p, true); break;
-    case Or: OrGate(p, false, false); break;
-    case Nor: OrGate(p, false, true); break;
-    case Xor: OrGate(p, true, false); break;
-    case Xnor: OrGate(p, true, true); break;
-    case Not: NotGate(p); break;
-    case Greater: Text(p, QStringLiteral("A > B?")); break;
-    case GreaterEqual: Text(p, QStringLiteral("A \u2265 B?")); break;
-    case Less: Text(p, QStringLiteral("A < B?")); break;
-    case LessEqual: Text(p, QStringLiteral("A \u2264 B?")); break;
-    case Equal: Text(p, QStringLiteral("A = B?")); break;
-    case NotEqual: Text(p, QStringLiteral("A <> B?")); break;
-    case Absolute: AbsoluteText(p, false); break;
-    case NegativeAbsolute: AbsoluteText(p, true); break;
-    case Inverter: Text(p, QStringLiteral("-A")); break;
-    case Sum: Text(p, QStringLiteral("A+B")); break;
-    case Difference: Text(p, QStringLiteral("A-B")); break;
-    case Ratio: Text(p, QStringLiteral("A\u00d7B")); break;
-    case Filter: FilterSymbol(p); break;
-    case SetReset: Latch(p, "S", "R", 0); break;
-    case PositiveEdge: Latch(p, "D", "", 1); break;
-    case NegativeEdge: Latch(p, "D", "", -1); break;
+    case And:
+        AndGate(p, false);
+        break;
+    case Nand:
+        AndGate(p, true);
+        break;
+    case Or:
+        OrGate(p, false, false);
+        break;
+    case Nor:
+        OrGate(p, false, true);
+        break;
+    case Xor:
+        OrGate(p, true, false);
+        break;
+    case Xnor:
+        OrGate(p, true, true);
+        break;
+    case Not:
+        NotGate(p);
+        break;
+    case Greater:
+        Text(p, QStringLiteral("A > B?"));
+        break;
+    case GreaterEqual:
+        Text(p, QStringLiteral("A \u2265 B?"));
+        break;
+    case Less:
+        Text(p, QStringLiteral("A < B?"));
+        break;
+    case LessEqual:
+        Text(p, QStringLiteral("A \u2264 B?"));
+        break;
+    case Equal:
+        Text(p, QStringLiteral("A = B?"));
+        break;
+    case NotEqual:
+        Text(p, QStringLiteral("A <> B?"));
+        break;
+    case Absolute:
+        AbsoluteText(p, false);
+        break;
+    case NegativeAbsolute:
+        AbsoluteText(p, true);
+        break;
+    case Inverter:
+        Text(p, QStringLiteral("-A"));
+        break;
+    case Sum:
+        Text(p, QStringLiteral("A+B"));
+        break;
+    case Difference:
+        Text(p, QStringLiteral("A-B"));
+        break;
+    case Ratio:
+        Text(p, QStringLiteral("A\u00d7B"));
+        break;
+    case Filter:
+        FilterSymbol(p);
+        break;
+    case SetReset:
+        Latch(p, "S", "R", 0);
+        break;
+    case PositiveEdge:
+        Latch(p, "D", "", 1);
+        break;
+    case NegativeEdge:
+        Latch(p, "D", "", -1);
+        break;
     }
 }
 
@@ -184,9 +251,6 @@ QPixmap Picture(int code)
     return QPixmap::fromImage(pictures[code]);
 }
 
-bool OneInput(int code)
-{
-    return code == Not || code == Absolute || code == NegativeAbsolute || code == Inverter;
-}
+bool OneInput(int code) { return code == Not || code == Absolute || code == NegativeAbsolute || code == Inverter; }
 
 } // namespace GatePictures

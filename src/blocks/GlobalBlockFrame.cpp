@@ -17,10 +17,7 @@ constexpr int UnitFalseTrue = 2;
 constexpr qint32 AttrFalseTrue = 0x40;
 
 // A row naming a parameter the set does not hold shows nothing, as undefined.
-bool InSet(const ClassQXPID *device, int param)
-{
-    return device && param >= 0 && param < device->ParamCountSoftware();
-}
+bool InSet(const ClassQXPID *device, int param) { return device && param >= 0 && param < device->ParamCountSoftware(); }
 
 void SetTextColour(QWidget &widget, QPalette::ColorRole role, const QColor &colour)
 {
@@ -32,10 +29,7 @@ void SetTextColour(QWidget &widget, QPalette::ColorRole role, const QColor &colo
 }
 } // namespace
 
-QColor ColourOf(qint32 bgr)
-{
-    return QColor(bgr & 0xFF, (bgr >> 8) & 0xFF, (bgr >> 16) & 0xFF);
-}
+QColor ColourOf(qint32 bgr) { return QColor(bgr & 0xFF, (bgr >> 8) & 0xFF, (bgr >> 16) & 0xFF); }
 
 QColor StateColour(qint32 state) { return ColourOf(StateColors(state)); }
 
@@ -89,7 +83,8 @@ qint32 RefreshParamBox(ClassArvexQXDevices &devices, const QVariant &key, ParamT
 {
     const ClassQXPID *device = devices.Item(key);
     const bool inSet = InSet(device, param);
-    const QString text = inSet ? devices.QXFormat(device->ParamValue(param), device->ParamAttributes(param), 0) : QString();
+    const QString text =
+        inSet ? devices.QXFormat(device->ParamValue(param), device->ParamAttributes(param), 0) : QString();
     if (box.text() != text)
         box.setText(text);
     const qint32 state = inSet ? GetParamState(devices, key, param) : qint32(ParamStateNotDefined);

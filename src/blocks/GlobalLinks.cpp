@@ -18,10 +18,7 @@ namespace {
 
 constexpr int LeftButton = 1, RightButton = 2;
 
-bool InSet(const ClassQXPID *device, int param)
-{
-    return device && param >= 0 && param < device->ParamCountSoftware();
-}
+bool InSet(const ClassQXPID *device, int param) { return device && param >= 0 && param < device->ParamCountSoftware(); }
 
 qint32 ValueOf(const ClassQXPID &device, int param) { return InSet(&device, param) ? device.ParamValue(param) : 0; }
 
@@ -30,8 +27,10 @@ bool IsDestinationPointer(const ClassQXPID &device, int p)
     return InSet(&device, p) && device.IsType(AttrDestinationPointer, p);
 }
 
-bool IsSourcePointer(const ClassQXPID &device, int p) { return InSet(&device, p) && device.IsType(AttrSourcePointer, p); }
-
+bool IsSourcePointer(const ClassQXPID &device, int p)
+{
+    return InSet(&device, p) && device.IsType(AttrSourcePointer, p);
+}
 
 bool Fits(const ClassQXPID &device, int p, qint32 v) { return v >= device.ParamMin(p) && v <= device.ParamMax(p); }
 
@@ -144,7 +143,7 @@ LinkAllocation TryAllocateInternalLink(ClassArvexQXDevices &devices, const QVari
 bool AllocateInternalLink(qint16 source, qint16 destination)
 {
     return TryAllocateInternalLink(MainDevices().AvxQx(), CurrentDeviceKey(), source, destination)
-           == LinkAllocation::Filled;
+        == LinkAllocation::Filled;
 }
 
 void RemoveLink(ClassArvexQXDevices &devices, const QVariant &key, int p)

@@ -35,7 +35,7 @@ bool EditorMayOpen(const ClassArvexQXDevices &devices, const QVariant &key, int 
 {
     const qint32 state = GetParamState(devices, key, param);
     return state == ParamStateReadWrite || state == ParamStateIcrReadWrite
-           || (state == ParamStateIcrReadOnly && !ParameterHost().IsPortOpen());
+        || (state == ParamStateIcrReadOnly && !ParameterHost().IsPortOpen());
 }
 
 void ModifyParamValue(ClassArvexQXDevices &devices, const QVariant &key, int param, std::optional<int> mode, int param2)
@@ -65,7 +65,8 @@ void ModifyParamValue(ClassArvexQXDevices &devices, const QVariant &key, int par
     }
     if (!EditorMayOpen(devices, key, param)) {
         const qint32 state = GetParamState(devices, key, param);
-        NotStored(QStringLiteral("parameter (%1) is now %2.").arg(param).arg(GetParamStateText(devices, key, param, state)));
+        NotStored(
+            QStringLiteral("parameter (%1) is now %2.").arg(param).arg(GetParamStateText(devices, key, param, state)));
         return;
     }
     if (const qint32 other = form.ClearPointer()) {

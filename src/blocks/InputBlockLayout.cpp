@@ -42,10 +42,7 @@ BlockRow Destination()
     return BlockRow::Above(QStringLiteral("Destination"), DestinationLeft, PathY - 142, BoxWidth, BoxHeight, 1200);
 }
 
-QPoint PointerLink()
-{
-    return QPoint(DestinationLeft + BoxWidth + 45, 1440);
-}
+QPoint PointerLink() { return QPoint(DestinationLeft + BoxWidth + 45, 1440); }
 
 QVector<BlockText> Terminals(const QStringList &input, const QStringList &com)
 {

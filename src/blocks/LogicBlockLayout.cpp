@@ -16,8 +16,8 @@ void Lay(BlockDesign &d, const Sides &s, std::initializer_list<std::pair<int, co
     QVector<QLine> lines;
     int top = s.top;
     for (const auto &[index, caption] : left) {
-        d.rows[index] = BlockRow::Left(QString::fromLatin1(caption), s.leftBoxes, top, BoxWidth, BoxHeight,
-                                       s.labelWidth);
+        d.rows[index] =
+            BlockRow::Left(QString::fromLatin1(caption), s.leftBoxes, top, BoxWidth, BoxHeight, s.labelWidth);
         lines.append(QLine(s.leftBoxes + BoxWidth, top + BoxHeight / 2, s.block.left(), top + BoxHeight / 2));
         top += Pitch;
     }

@@ -95,37 +95,58 @@ Editor EditorFor(int unitCode)
         return Editor{layout, QString::fromLatin1(caption), entries, width};
     };
     switch (unitCode) {
-    case 0: return e(Layout::Picker, "Select Parameter", 0);
+    case 0:
+        return e(Layout::Picker, "Select Parameter", 0);
     case 2:
     case 4:
-    case 19: return e(Layout::TwoOption, "Select Value", 2);
+    case 19:
+        return e(Layout::TwoOption, "Select Value", 2);
     case 3:
     case 14:
-    case 15: return e(Layout::TwoOption, "Select Mode", 2);
-    case 17: return e(Layout::TwoOption, "Select Polarity", 2);
-    case 27: return e(Layout::TwoOption, "Select Type", 2);
-    case 10: return e(Layout::ThreeOption, "Select Parity", 3);
-    case 18: return e(Layout::ThreeOption, "Choose ", 3);
-    case 9: return e(Layout::BaudRate, "Select Baud Rate", 5);
-    case 16: return e(Layout::FiveOption, "Choose ", 5);
-    case 12: return e(Layout::List, "Select Gate Type", 23, 2760);
-    case 13: return e(Layout::List, "Select Timer Type", 7, 4000);
-    case 20: return e(Layout::List, "Choose ", 4, 2760);
-    case 21: return e(Layout::List, "Select Type", 8, 4000);
-    default: return e(Layout::Numeric, "Enter New Value", 0);
+    case 15:
+        return e(Layout::TwoOption, "Select Mode", 2);
+    case 17:
+        return e(Layout::TwoOption, "Select Polarity", 2);
+    case 27:
+        return e(Layout::TwoOption, "Select Type", 2);
+    case 10:
+        return e(Layout::ThreeOption, "Select Parity", 3);
+    case 18:
+        return e(Layout::ThreeOption, "Choose ", 3);
+    case 9:
+        return e(Layout::BaudRate, "Select Baud Rate", 5);
+    case 16:
+        return e(Layout::FiveOption, "Choose ", 5);
+    case 12:
+        return e(Layout::List, "Select Gate Type", 23, 2760);
+    case 13:
+        return e(Layout::List, "Select Timer Type", 7, 4000);
+    case 20:
+        return e(Layout::List, "Choose ", 4, 2760);
+    case 21:
+        return e(Layout::List, "Select Type", 8, 4000);
+    default:
+        return e(Layout::Numeric, "Enter New Value", 0);
     }
 }
 
 QSize WindowSize(const Editor &editor)
 {
     switch (editor.layout) {
-    case Layout::Picker: return QSize(4485, 1800);
-    case Layout::TwoOption: return QSize(2760, 2000);
-    case Layout::ThreeOption: return QSize(3000, 2000);
-    case Layout::BaudRate: return QSize(3000, 2400);
-    case Layout::FiveOption: return QSize(3705, 2115);
-    case Layout::List: return QSize(editor.width == 0 ? 2760 : editor.width, 240 * editor.entries + 1040);
-    case Layout::Numeric: return QSize(4080, 2460);
+    case Layout::Picker:
+        return QSize(4485, 1800);
+    case Layout::TwoOption:
+        return QSize(2760, 2000);
+    case Layout::ThreeOption:
+        return QSize(3000, 2000);
+    case Layout::BaudRate:
+        return QSize(3000, 2400);
+    case Layout::FiveOption:
+        return QSize(3705, 2115);
+    case Layout::List:
+        return QSize(editor.width == 0 ? 2760 : editor.width, 240 * editor.entries + 1040);
+    case Layout::Numeric:
+        return QSize(4080, 2460);
     }
     return QSize();
 }
@@ -150,24 +171,21 @@ bool SplitTwoWords(double x, Words &words)
     return true;
 }
 
-qint32 CountToVoltHundredths(qint32 count)
-{
-    return qint32(Vb::RoundHalfEven(count * VoltsPerCount * 100));
-}
+qint32 CountToVoltHundredths(qint32 count) { return qint32(Vb::RoundHalfEven(count * VoltsPerCount * 100)); }
 
-QString CountToVoltsText(qint32 count)
-{
-    return Global::FormatParamValue(CountToVoltHundredths(count), 2, 0);
-}
+QString CountToVoltsText(qint32 count) { return Global::FormatParamValue(CountToVoltHundredths(count), 2, 0); }
 
 Check CheckEntry(Mode mode, const QString &entered, const Limits &limits)
 {
     if (!Vb::IsNumeric(entered))
         return Refuse(Check::NotNumeric, NotNumericMessage());
     switch (mode) {
-    case Mode::TwoWord: return CheckTwoWords(Vb::CDbl(entered), limits);
-    case Mode::Volts: return CheckVolts(entered, Vb::CDbl(entered), limits);
-    case Mode::Normal: break;
+    case Mode::TwoWord:
+        return CheckTwoWords(Vb::CDbl(entered), limits);
+    case Mode::Volts:
+        return CheckVolts(entered, Vb::CDbl(entered), limits);
+    case Mode::Normal:
+        break;
     }
     return CheckNormal(entered, limits);
 }

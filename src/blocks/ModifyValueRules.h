@@ -14,9 +14,9 @@ enum class Layout { Picker, TwoOption, ThreeOption, BaudRate, FiveOption, List, 
 struct Editor
 {
     Layout layout = Layout::Numeric;
-    QString caption;  // before the parameter number
-    int entries = 0;  // options shown; 0 for the picker and the numeric entry
-    int width = 0;    // width of a list layout, twips (0: 2760)
+    QString caption; // before the parameter number
+    int entries = 0; // options shown; 0 for the picker and the numeric entry
+    int width = 0;   // width of a list layout, twips (0: 2760)
 };
 
 // The editor of a unit code in one-parameter mode.
@@ -52,8 +52,8 @@ struct Limits
     qint32 min = 0, max = 0, attributes = 0; // the parameter (the low word in two-word mode)
     qint32 min2 = 0, max2 = 0;               // the high word's parameter
     bool destinationPointer = false;
-    QString shownMax, shownMin;              // the maximum and minimum boxes as shown
-    QString minText, maxText;                // the limits as display texts
+    QString shownMax, shownMin; // the maximum and minimum boxes as shown
+    QString minText, maxText;   // the limits as display texts
 };
 
 struct Check

@@ -100,9 +100,6 @@ bool IsUnknown(const Slots &order, int i)
     return false;
 }
 
-bool SlotVisible(const Slots &order, int i)
-{
-    return i == 1 || order[i] != 0 || order[i - 1] != 0;
-}
+bool SlotVisible(const Slots &order, int i) { return i == 1 || order[i] != 0 || order[i - 1] != 0; }
 
 } // namespace ProcessOrderEdit

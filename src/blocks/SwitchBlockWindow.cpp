@@ -8,10 +8,9 @@ constexpr int Spot = 135;
 constexpr int Offset = 60;
 } // namespace
 
-SwitchBlockWindow::SwitchBlockWindow(const BlockDesign &design, const SwitchPlace &place, int instance,
-                                     QWidget *parent, ClassArvexQXDevices *devices)
-    : BlockWindow(design, instance, parent, devices)
-    , m_place(place)
+SwitchBlockWindow::SwitchBlockWindow(const BlockDesign &design, const SwitchPlace &place, int instance, QWidget *parent,
+                                     ClassArvexQXDevices *devices)
+    : BlockWindow(design, instance, parent, devices), m_place(place)
 {
     SetSwitch(false);
 }

@@ -124,63 +124,93 @@ void BuilderEngine::SetWizardVars(int index, qint16 value)
 
 QString BuilderEngine::IOLongName(int point)
 {
-    static const char *const names[IOPoints] = {
-        "Trash",
-        "Digital Input 1, Terminal 13", "Digital Input 2, Terminal 14", "Digital Input 3, Terminal 16",
-        "Digital Input 4, Terminal 17", "Digital Input 5, Terminal 19",
-        "Analog Input 1, Terminal 4", "Analog Input 2, Terminal 6", "Analog Input 3, Terminal 8",
-        "Analog Input 4, Terminal 10",
-        "Frequency Input 1, Terminal 1", "Frequency Input 2, Terminal 2",
-        "Analog Output 1, Terminal 26", "Analog Output 2, Terminal 28",
-        "Relay Output 1, Terminal 30-32", "Relay Output 2, Terminal 33-35",
-        "Freq/Digital Output 1, Terminal 38", "Freq/Digital Output 2, Terminal 43",
-        "Run LED", "Fault LED", "Automatic"};
+    static const char *const names[IOPoints] = {"Trash",
+                                                "Digital Input 1, Terminal 13",
+                                                "Digital Input 2, Terminal 14",
+                                                "Digital Input 3, Terminal 16",
+                                                "Digital Input 4, Terminal 17",
+                                                "Digital Input 5, Terminal 19",
+                                                "Analog Input 1, Terminal 4",
+                                                "Analog Input 2, Terminal 6",
+                                                "Analog Input 3, Terminal 8",
+                                                "Analog Input 4, Terminal 10",
+                                                "Frequency Input 1, Terminal 1",
+                                                "Frequency Input 2, Terminal 2",
+                                                "Analog Output 1, Terminal 26",
+                                                "Analog Output 2, Terminal 28",
+                                                "Relay Output 1, Terminal 30-32",
+                                                "Relay Output 2, Terminal 33-35",
+                                                "Freq/Digital Output 1, Terminal 38",
+                                                "Freq/Digital Output 2, Terminal 43",
+                                                "Run LED",
+                                                "Fault LED",
+                                                "Automatic"};
     return point >= 0 && point < IOPoints ? QString::fromLatin1(names[point]) : QString();
 }
 
 QString BuilderEngine::IOShortName(int point)
 {
-    static const char *const names[18] = {
-        "NA", "Digital Input 1", "Digital Input 2", "Digital Input 3", "Digital Input 4", "Digital Input 5",
-        "Analog Input 1", "Analog Input 2", "Analog Input 3", "Analog Input 4",
-        "Frequency Input 1", "Frequency Input 2", "Analog Output 1", "Analog Output 2",
-        "Relay Output 1", "Relay Output 2", "Freq/Digital Output 1", "Freq/Digital Output 2"};
+    static const char *const names[18] = {"NA",
+                                          "Digital Input 1",
+                                          "Digital Input 2",
+                                          "Digital Input 3",
+                                          "Digital Input 4",
+                                          "Digital Input 5",
+                                          "Analog Input 1",
+                                          "Analog Input 2",
+                                          "Analog Input 3",
+                                          "Analog Input 4",
+                                          "Frequency Input 1",
+                                          "Frequency Input 2",
+                                          "Analog Output 1",
+                                          "Analog Output 2",
+                                          "Relay Output 1",
+                                          "Relay Output 2",
+                                          "Freq/Digital Output 1",
+                                          "Freq/Digital Output 2"};
     return point >= 0 && point < 18 ? QString::fromLatin1(names[point]) : QString();
 }
 
 qint16 BuilderEngine::IOStatusParam(int point)
 {
     if (point >= 1 && point <= 5)
-        return qint16(point + 33);   // 34..38
+        return qint16(point + 33); // 34..38
     if (point >= 6 && point <= 9)
-        return qint16(point + 57);   // 63..66
+        return qint16(point + 57); // 63..66
     if (point == 10 || point == 11)
-        return qint16(point + 69);   // 79, 80
+        return qint16(point + 69); // 79, 80
     if (point == 12 || point == 13)
-        return qint16(point + 97);   // 109, 110
+        return qint16(point + 97); // 109, 110
     if (point == 14 || point == 15)
-        return qint16(point + 84);   // 98, 99
+        return qint16(point + 84); // 98, 99
     if (point == 16 || point == 17)
-        return qint16(point + 107);  // 123, 124
+        return qint16(point + 107); // 123, 124
     return 0;
 }
 
 qint16 BuilderEngine::ConnectionParam(int point)
 {
     if (point >= 1 && point <= 5)
-        return qint16(point + 18);   // 19..23
+        return qint16(point + 18); // 19..23
     if (point >= 6 && point <= 9)
-        return qint16(point + 33);   // 39..42
+        return qint16(point + 33); // 39..42
     if (point == 10 || point == 11)
-        return qint16(point + 57);   // 67, 68
+        return qint16(point + 57); // 67, 68
     switch (point) {
-    case 12: return 101;
-    case 13: return 102;
-    case 14: return 90;
-    case 15: return 91;
-    case 16: return 113;
-    case 17: return 114;
-    default: return 0;
+    case 12:
+        return 101;
+    case 13:
+        return 102;
+    case 14:
+        return 90;
+    case 15:
+        return 91;
+    case 16:
+        return 113;
+    case 17:
+        return 114;
+    default:
+        return 0;
     }
 }
 
@@ -278,8 +308,9 @@ void BuilderEngine::ProcessStringList(qint16 StrNum)
             m_view->SetLabelHeader(63, QStringLiteral("Choose the Winder Speed Input:"));
         else
             m_view->SetLabelHeader(59, QStringLiteral("Choose the Letoff Speed Input:"));
-        m_view->SetOptionCaption(199, winder ? QStringLiteral("Line Speed Divided by Winder Speed")
-                                             : QStringLiteral("Line Speed Divided by Letoff Speed"));
+        m_view->SetOptionCaption(199,
+                                 winder ? QStringLiteral("Line Speed Divided by Winder Speed")
+                                        : QStringLiteral("Line Speed Divided by Letoff Speed"));
     }
     Global::MainDevices().AvxQx().ChgWindLetoffText(winder ? -1 : 0);
 }

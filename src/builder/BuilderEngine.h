@@ -46,13 +46,13 @@ struct BuilderLinkState
         qint16 Destination = 0;
     };
 
-    qint16 CurrentIOPoint = 0;               // point of the last I/O choice, -1 for none
-    std::array<bool, 21> LinkUsed{};         // internal links 1..20 given by a record
+    qint16 CurrentIOPoint = 0;       // point of the last I/O choice, -1 for none
+    std::array<bool, 21> LinkUsed{}; // internal links 1..20 given by a record
     std::array<PendingLink, 20> PendingLinks{};
     quint8 PendingCount = 0;
     std::array<qint16, 47> AppendedCodes{};
     qint16 AppendedCount = 0;
-    std::array<bool, 47> BlockCodeUsed{};    // block codes 1..46 placed by the assembly
+    std::array<bool, 47> BlockCodeUsed{}; // block codes 1..46 placed by the assembly
 };
 
 class BuilderEngine
@@ -72,8 +72,8 @@ public:
     static constexpr int OrderSlots = ProcessOrderEdit::SlotCount;
     static constexpr int FirstOrderSlot = ProcessOrderEdit::FirstParam;
     static constexpr int WizardVarCount = 6;
-    static constexpr int IOPoints = 21;          // points 0..20
-    static constexpr int IO_NUM4TAGSize = 141;   // parameters 0..140
+    static constexpr int IOPoints = 21;        // points 0..20
+    static constexpr int IO_NUM4TAGSize = 141; // parameters 0..140
 
     explicit BuilderEngine(BuilderView *view = nullptr);
 

@@ -73,9 +73,7 @@ void SetText(ParamTextBox *box, const QString &text)
 
 } // namespace
 
-FormCalibrateFAInputs::FormCalibrateFAInputs(int argument, QWidget *parent)
-    : QWidget(parent)
-    , m_argument(argument)
+FormCalibrateFAInputs::FormCalibrateFAInputs(int argument, QWidget *parent) : QWidget(parent), m_argument(argument)
 {
     if (argument < 1 || argument > 6)
         throw AppError::SubscriptOutOfRange(QStringLiteral("FormCalibrateFAInputs"));
@@ -105,12 +103,12 @@ FormCalibrateFAInputs::FormCalibrateFAInputs(int argument, QWidget *parent)
         grid->addWidget(button, 2, 0, 1, 2, Qt::AlignHCenter);
         return box;
     };
-    QGroupBox *frameMin = frame(QStringLiteral("Input 0% (Minimum) Signal"), m_textMinInputCal, m_labelMinInputVolts,
-                                m_textMinInputVolts, m_btnMinInputCal, "TextMinInputCal", "TextMinInputVolts",
-                                QStringLiteral("0% Auto"));
-    QGroupBox *frameMax = frame(QStringLiteral("Input 100% (Maximum) Signal"), m_textMaxInputCal,
-                                m_labelMaxInputVolts, m_textMaxInputVolts, m_btnMaxInputCal, "TextMaxInputCal",
-                                "TextMaxInputVolts", QStringLiteral("100% Auto"));
+    QGroupBox *frameMin =
+        frame(QStringLiteral("Input 0% (Minimum) Signal"), m_textMinInputCal, m_labelMinInputVolts, m_textMinInputVolts,
+              m_btnMinInputCal, "TextMinInputCal", "TextMinInputVolts", QStringLiteral("0% Auto"));
+    QGroupBox *frameMax = frame(QStringLiteral("Input 100% (Maximum) Signal"), m_textMaxInputCal, m_labelMaxInputVolts,
+                                m_textMaxInputVolts, m_btnMaxInputCal, "TextMaxInputCal", "TextMaxInputVolts",
+                                QStringLiteral("100% Auto"));
     frameMin->setObjectName(QStringLiteral("FrameMinInput"));
     frameMax->setObjectName(QStringLiteral("FrameMaxInput"));
 
@@ -193,8 +191,9 @@ FormCalibrateFAInputs *FormCalibrateFAInputs::Open(int argument, QMdiArea *area)
     }
     auto *window = new FormCalibrateFAInputs(argument);
     if (area) {
-        QMdiSubWindow *sub = area->addSubWindow(window, Qt::SubWindow | Qt::WindowTitleHint | Qt::WindowSystemMenuHint
-                                                            | Qt::WindowMinimizeButtonHint | Qt::WindowCloseButtonHint);
+        QMdiSubWindow *sub = area->addSubWindow(window,
+                                                Qt::SubWindow | Qt::WindowTitleHint | Qt::WindowSystemMenuHint
+                                                    | Qt::WindowMinimizeButtonHint | Qt::WindowCloseButtonHint);
         sub->setAttribute(Qt::WA_DeleteOnClose);
         sub->show();
     } else {
@@ -289,8 +288,8 @@ void FormCalibrateFAInputs::Capture(bool maximum)
             return;
         // The capture keeps 0% strictly below 100%.
         const qint32 present = device->ParamValue(StatusParam());
-        const bool inOrder = maximum ? present > device->ParamValue(MinCalParam())
-                                     : present < device->ParamValue(MaxCalParam());
+        const bool inOrder =
+            maximum ? present > device->ParamValue(MinCalParam()) : present < device->ParamValue(MaxCalParam());
         if (inOrder)
             device->SetParamValue(maximum ? MaxCalParam() : MinCalParam(), present);
         else

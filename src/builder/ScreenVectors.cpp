@@ -34,8 +34,7 @@ struct Content
 class TableReader
 {
 public:
-    TableReader(const QString &name, int columns, QStringList &problems)
-        : m_name(name), m_problems(problems)
+    TableReader(const QString &name, int columns, QStringList &problems) : m_name(name), m_problems(problems)
     {
         QFile file(QStringLiteral(":/builder/") + name);
         if (!file.open(QIODevice::ReadOnly | QIODevice::Text)) {

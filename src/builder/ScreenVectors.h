@@ -14,17 +14,17 @@
 
 namespace ScreenVectors {
 
-constexpr int ScreenCount = 251;      // screens 0..250
-constexpr int ScreenFields = 57;      // columns 0..56 of a screen record
-constexpr int BranchCount = 51;       // records 0..50
-constexpr int ActionCount = 61;       // records 0..60
-constexpr int LinkCount = 21;         // records 0..20
-constexpr int LinkGroupCount = 23;    // groups 0..22 of a link record
-constexpr int LinkOrderCount = 47;    // order entries 0..46
-constexpr int StringCount = 101;      // texts 0..100
-constexpr int OptionButtons = 289;    // Option1 0..288
-constexpr int RowEntries = 11;        // OptionNext, RowBox: 0..10
-constexpr int LAST_SCREEN = 10000;    // NextScreen of the end screen
+constexpr int ScreenCount = 251;   // screens 0..250
+constexpr int ScreenFields = 57;   // columns 0..56 of a screen record
+constexpr int BranchCount = 51;    // records 0..50
+constexpr int ActionCount = 61;    // records 0..60
+constexpr int LinkCount = 21;      // records 0..20
+constexpr int LinkGroupCount = 23; // groups 0..22 of a link record
+constexpr int LinkOrderCount = 47; // order entries 0..46
+constexpr int StringCount = 101;   // texts 0..100
+constexpr int OptionButtons = 289; // Option1 0..288
+constexpr int RowEntries = 11;     // OptionNext, RowBox: 0..10
+constexpr int LAST_SCREEN = 10000; // NextScreen of the end screen
 
 // Columns of a screen record.
 enum ScreenColumn : int {
@@ -33,14 +33,14 @@ enum ScreenColumn : int {
     OptionCount = 2,
     FirstOption = 3,
     ChoiceMode = 4,
-    OptionNext = 5,     // entries 0..10: columns 5..15
-    RowCount = 16,      // heading code on I/O assignment screens
-    RowBox = 17,        // entries 0..10: columns 17..27
-    RowParam = 28,      // entries 0..12: columns 28..40
+    OptionNext = 5, // entries 0..10: columns 5..15
+    RowCount = 16,  // heading code on I/O assignment screens
+    RowBox = 17,    // entries 0..10: columns 17..27
+    RowParam = 28,  // entries 0..12: columns 28..40
     CheckBoxIndex = 41,
     Connection = 52,
     BranchIndex = 53,
-    ActionIndex = 54,   // 1 on option screens that pass through
+    ActionIndex = 54, // 1 on option screens that pass through
     ListingText = 55,
     BackEnabled = 56,
 };
@@ -94,14 +94,14 @@ struct LinkGroup
 {
     qint16 Param = 0;
     qint16 SetValue = 0;
-    qint16 IsLink = 0;       // -1: an internal link from Param to SetValue
-    qint16 LinkNumber = 0;   // 1..20, or 0 for any free link
+    qint16 IsLink = 0;     // -1: an internal link from Param to SetValue
+    qint16 LinkNumber = 0; // 1..20, or 0 for any free link
     qint16 ListingText = 0;
 };
 
 struct LinkRecord
 {
-    qint16 HasOrder = 0;     // -1 when Order holds a processing-order list
+    qint16 HasOrder = 0; // -1 when Order holds a processing-order list
     std::array<LinkGroup, LinkGroupCount> Groups{};
     std::array<qint16, LinkOrderCount> Order{};
 };

@@ -226,7 +226,8 @@ QWidget *frmWizard::BuildPage(int n)
         const char *outputLabels[3] = {"Gain:", "Bias:", "Mode:"};
         for (int i = 0; i < r[RowCount]; ++i) {
             const int box = r[RowBox + i];
-            auto *label = new QLabel(output ? QString::fromLatin1(outputLabels[i]) : t.RowLabel[size_t(n)][size_t(i)], page);
+            auto *label =
+                new QLabel(output ? QString::fromLatin1(outputLabels[i]) : t.RowLabel[size_t(n)][size_t(i)], page);
             auto *edit = new QLineEdit(page);
             edit->setObjectName(QStringLiteral("TextBox(%1)").arg(box));
             edit->setReadOnly(true);
@@ -528,7 +529,8 @@ void frmWizard::NextScreen(int s)
                 break;
             const int text = (s == 3 || s == 115) ? 26 + m_engine.WizardVars(0) : r[ListingText];
             if (text >= 0 && text < StringCount
-                && m_engine.AddARecord(&m_listing, qint16(p), BuilderEngine::IOLongName(p), BuilderStrings[size_t(text)]))
+                && m_engine.AddARecord(&m_listing, qint16(p), BuilderEngine::IOLongName(p),
+                                       BuilderStrings[size_t(text)]))
                 m_answerRow.insert(s, m_listing.LastRowId());
             m_engine.ReserveIO(p);
             if (const int connection = BuilderEngine::ConnectionParam(p))
@@ -703,7 +705,8 @@ QString frmWizard::FormatValue(int param) const
 {
     const qint32 attributes = CurrentAttributes(param);
     if (IsTwoTagParam(param))
-        return Global::FormatParamValue(m_engine.GetBuilderParam(param), attributes, m_engine.GetBuilderParam(param + 1));
+        return Global::FormatParamValue(m_engine.GetBuilderParam(param), attributes,
+                                        m_engine.GetBuilderParam(param + 1));
     return Global::MainDevices().AvxQx().QXFormat(m_engine.GetBuilderParam(param), attributes, 0);
 }
 
@@ -741,8 +744,10 @@ void frmWizard::PrepareOutput(int n)
     m_calibrationPoint[n] = p;
     ScreenRecord &r = ScreenTable[size_t(n)];
     CalibrationControls &c = m_calibration[n];
-    c.LabelBiasVerbage->setText(QStringLiteral("What value do you wish ") + name + QStringLiteral(" to have when output is 0%?"));
-    c.LabelGainVerbage->setText(QStringLiteral("What value do you wish ") + name + QStringLiteral(" to have when output is 100%?"));
+    c.LabelBiasVerbage->setText(QStringLiteral("What value do you wish ") + name
+                                + QStringLiteral(" to have when output is 0%?"));
+    c.LabelGainVerbage->setText(QStringLiteral("What value do you wish ") + name
+                                + QStringLiteral(" to have when output is 100%?"));
     const std::array<qint16, 13> loaded = m_outputRows.value(n);
     for (int i = 0; i < 13; ++i)
         r[RowParam + i] = loaded[size_t(i)];
@@ -754,8 +759,9 @@ void frmWizard::PrepareOutput(int n)
         for (int i = 0; i < rows - 1; ++i)
             r[RowParam + i] = qint16(125 + i);
     const bool mode = p == 12;
-    LabelHeader(n)->setText((mode ? QStringLiteral("Set Bias, Gain and Mode for ") : QStringLiteral("Set Bias and Gain for "))
-                            + name + QStringLiteral(":"));
+    LabelHeader(n)->setText(
+        (mode ? QStringLiteral("Set Bias, Gain and Mode for ") : QStringLiteral("Set Bias and Gain for ")) + name
+        + QStringLiteral(":"));
     if (QLabel *l = LabelOutputMode(n))
         l->setVisible(mode);
     if (QLineEdit *box = TextBox(r[RowBox + 2]))
@@ -763,7 +769,7 @@ void frmWizard::PrepareOutput(int n)
     for (int i = 0; i < (mode ? rows : rows - 1); ++i)
         if (QLineEdit *box = TextBox(r[RowBox + i]))
             box->setText(Global::MainDevices().AvxQx().QXFormat(m_engine.GetBuilderParam(r[RowParam + i]),
-                                                              CurrentAttributes(r[RowParam + i]), 0));
+                                                                CurrentAttributes(r[RowParam + i]), 0));
 }
 
 bool frmWizard::InputParams(int point, std::array<int, 4> &params)
@@ -787,8 +793,10 @@ void frmWizard::PrepareCalibration(int n)
     m_calibrationPoint[n] = p;
     CalibrationControls &c = m_calibration[n];
     LabelHeader(n)->setText(QStringLiteral("Calibrate signal input for ") + name + QStringLiteral(":"));
-    c.LabelBiasVerbage->setText(QStringLiteral("What value do you wish ") + name + QStringLiteral(" to have when input is 0%?"));
-    c.LabelGainVerbage->setText(QStringLiteral("What value do you wish ") + name + QStringLiteral(" to have when input is 100%?"));
+    c.LabelBiasVerbage->setText(QStringLiteral("What value do you wish ") + name
+                                + QStringLiteral(" to have when input is 0%?"));
+    c.LabelGainVerbage->setText(QStringLiteral("What value do you wish ") + name
+                                + QStringLiteral(" to have when input is 100%?"));
     m_calibrationTimer.start();
     std::array<int, 4> params{};
     if (!InputParams(p, params))
@@ -844,7 +852,8 @@ void frmWizard::AutoCapture(bool hundredPercent)
     if (!InputParams(p, params) || !current)
         return;
     const int status = BuilderEngine::IOStatusParam(p);
-    const QString text = Global::MainDevices().AvxQx().QXFormat(current->ParamValue(status), CurrentAttributes(status), 0);
+    const QString text =
+        Global::MainDevices().AvxQx().QXFormat(current->ParamValue(status), CurrentAttributes(status), 0);
     const int param = params[hundredPercent ? 1 : 0];
     m_engine.SetBuilderParam(param, text);
     // A refused value leaves the box on what the builder device holds.
@@ -868,8 +877,9 @@ void frmWizard::WizardCalibrationTimer_Timer()
     c.Text2->setText(devices.QXFormat(current ? current->ParamValue(status) : 0, CurrentAttributes(status), 0));
     const ClassQXPID *builder = BuilderEngine::BuilderDevice();
     const auto builderText = [&](int param) {
-        return builder ? Global::BuilderDevices().AvxQx().QXFormat(builder->ParamValue(param), builder->ParamAttributes(param), 0)
-                       : QString();
+        return builder
+            ? Global::BuilderDevices().AvxQx().QXFormat(builder->ParamValue(param), builder->ParamAttributes(param), 0)
+            : QString();
     };
     const bool analog = p >= 6 && p <= 9;
     if (analog) {
@@ -903,7 +913,7 @@ void frmWizard::WizardCalibrationTimer_Timer()
 bool frmWizard::eventFilter(QObject *watched, QEvent *event)
 {
     const bool click = event->type() == QEvent::MouseButtonRelease
-                       || (event->type() == QEvent::KeyPress && static_cast<QKeyEvent *>(event)->key() == Qt::Key_Return);
+        || (event->type() == QEvent::KeyPress && static_cast<QKeyEvent *>(event)->key() == Qt::Key_Return);
     if (click) {
         if (auto *edit = qobject_cast<QLineEdit *>(watched)) {
             for (int i = 0; i < int(m_boxes.size()); ++i)

@@ -28,8 +28,8 @@ public:
     // What the window hands back when it closes.
     struct Result
     {
-        quint8 wizWriteParams = 0;     // 1 after Finish
-        quint8 FormArgument = 0;       // 1: make the parameters permanent
+        quint8 wizWriteParams = 0; // 1 after Finish
+        quint8 FormArgument = 0;   // 1: make the parameters permanent
         quint8 wizStartCTCWConfig = 0;
         quint8 wizStartBLOConfig = 0;
         quint8 wizStartTWConfig = 0;
@@ -128,8 +128,8 @@ private:
     QMap<int, CalibrationControls> m_calibration;
     std::array<QCheckBox *, 4> m_finish{};
     std::array<QPushButton *, 5> m_nav{};
-    QMap<int, int> m_calibrationPoint;      // screen -> point shown (the frame's Tag)
-    QMap<int, qint64> m_answerRow;          // I/O screen -> listing row its answer added
+    QMap<int, int> m_calibrationPoint;              // screen -> point shown (the frame's Tag)
+    QMap<int, qint64> m_answerRow;                  // I/O screen -> listing row its answer added
     QMap<int, std::array<qint16, 13>> m_outputRows; // output screens' rows as loaded
 
     BuilderEngine m_engine;

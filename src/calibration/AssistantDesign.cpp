@@ -15,10 +15,7 @@ QString Numbered(int tab, const QString &caption)
 }
 } // namespace
 
-QString AssistantDesign::TabCaption(int tab) const
-{
-    return Numbered(tab, steps.value(tab - 1).caption);
-}
+QString AssistantDesign::TabCaption(int tab) const { return Numbered(tab, steps.value(tab - 1).caption); }
 
 QString AssistantDesign::FrameCaption(int tab) const
 {

@@ -154,7 +154,7 @@ struct Loadcell
     };
     int zeroRow = 0, statusRow = 1, fullRow = 2;
     QString fullLoad, force, maxStatus, voltage, setting; // box names
-    QString fullLoadFrom; // the box whose text becomes the full load force
+    QString fullLoadFrom;                                 // the box whose text becomes the full load force
     Empty empty = Empty::Never;
     bool computeOnChange = true; // a change of the full load or calibrating force computes
     QString button = QStringLiteral("btn100LoadcellCal");
@@ -177,10 +177,10 @@ enum class Entries { Turret, Ctcw, Brake };
 
 struct AssistantDesign
 {
-    QString name;     // the window class, the window's objectName
-    QString caption;  // "Calibrate CTCW"
-    QString tabStrip; // the tab strip's name
-    QString prompt;   // first line of the online prompt, ending in a blank
+    QString name;                     // the window class, the window's objectName
+    QString caption;                  // "Calibrate CTCW"
+    QString tabStrip;                 // the tab strip's name
+    QString prompt;                   // first line of the online prompt, ending in a blank
     QVector<StepDesign> steps;        // tab 1 first
     int diameterTab = 0;              // the tab whose showing asks ShowDiameterMethod (0: none)
     QVector<FocusRule> diameterFocus; // by method 0..4

@@ -6,7 +6,6 @@ using namespace Assistant;
 
 namespace {
 
-
 RowDesign R(const char *caption, RowSource source)
 {
     RowDesign row;
@@ -62,7 +61,7 @@ Capture SetFromBox(const QString &button, int target, const char *box)
 QString Prompt(const char *what)
 {
     return QStringLiteral("In Order to use all of the features of the ") + QString::fromLatin1(what)
-           + QStringLiteral(" Calibration Screens, the Arvex QX must be Online. ");
+        + QStringLiteral(" Calibration Screens, the Arvex QX must be Online. ");
 }
 
 } // namespace
@@ -143,9 +142,12 @@ AssistantDesign Turret()
     Mark(d.rows, {22, 24, 25, 26, 27, 33, 34, 38, 39, 43}, &RowDesign::upDown);
 
     d.functions = {371, 372, 465, 466, 190, 203, 359, 360, 249, 250};
-    d.check = {19, 371, CheckFailure::Untagged,
+    d.check = {19,
+               371,
+               CheckFailure::Untagged,
                QStringLiteral("You must run the QX Builder for the Turret Winder Application before Calibrating.\r\n"),
-               0, QString()};
+               0,
+               QString()};
     d.volts = {{{0, 1, 2}, Feedback, true, false}, {{3, 4, 5}, Feedback, true, false}};
 
     d.captures = {Cap(N("btnCalc", 0), "0% Calibration", 0, 1), Cap(N("btnCal", 4), "0% Auto", 4, 3),
@@ -168,9 +170,9 @@ AssistantDesign Turret()
     d.loadcell = lc;
 
     d.online = QStringList{N("btnCalc", 0)} + RowControls(d, 1, true)
-               + QStringList{"Label64", "btn100LoadcellCal", N("LabelPresentInput", 3)} + RowControls(d, 3, true)
-               + QStringList{N("btnCal", 4), N("btnCal", 5), N("LabelPresentInput", 8)} + RowControls(d, 8, false)
-               + QStringList{N("btnCal", 9), N("btnCal", 10), "btnMakeParamsPerm"};
+        + QStringList{"Label64", "btn100LoadcellCal", N("LabelPresentInput", 3)} + RowControls(d, 3, true)
+        + QStringList{N("btnCal", 4), N("btnCal", 5), N("LabelPresentInput", 8)} + RowControls(d, 8, false)
+        + QStringList{N("btnCal", 9), N("btnCal", 10), "btnMakeParamsPerm"};
     return d;
 }
 
@@ -208,8 +210,8 @@ AssistantDesign Ctcw()
                        FocusRule::IfVisible(N("txtCalCTCW", 3))};
 
     d.entries = Entries::Ctcw;
-    d.entryBoxes = QStringList{N("txtCalc", 0), N("txtCalc", 1), N("txtCalc", 3), N("txtCalc", 4), N("txtCalc", 5),
-                               N("txtCalc", 8), "Text2",        "txt100PcntTorq", "txtMaxTorq"};
+    d.entryBoxes = QStringList{N("txtCalc", 0), N("txtCalc", 1), N("txtCalc", 3),  N("txtCalc", 4), N("txtCalc", 5),
+                               N("txtCalc", 8), "Text2",         "txt100PcntTorq", "txtMaxTorq"};
 
     enum { LoadCell = 4, Line = 5, Winder = 6, Output = 8, Diameter = 10 };
     d.rows = QVector<RowDesign>(46);
@@ -264,11 +266,14 @@ AssistantDesign Ctcw()
     Mark(d.rows, {13}, &RowDesign::hideWhenLinked);
 
     d.functions = {265, 266, 267, 359, 478, 190, 383, 203, 277, 132, 198};
-    d.check = {21, 267, CheckFailure::Warn,
+    d.check = {21,
+               267,
+               CheckFailure::Warn,
                QStringLiteral("It does not appear that the QX Builder was used to build the application, or the "
                               "application was built manually. Some to the CTCW Calibrator features may not funtion "
                               "properly."),
-               48, QStringLiteral("Warning!")};
+               48,
+               QStringLiteral("Warning!")};
     d.volts = {{{0, 1, 2}, Line, false, true},
                {{3, 4, 5}, Winder, false, true},
                {{31, 32, 33}, LoadCell, false, true},
@@ -293,11 +298,10 @@ AssistantDesign Ctcw()
     d.loadcell = lc;
 
     d.online = QStringList{"Frame5"} + RowControls(d, 33, true)
-               + QStringList{"Label64", "Text6", N("btnCalCTCW", 31), "btn100LoadcellCal", N("LabelPresentInput", 7)}
-               + RowControls(d, 2, true)
-               + QStringList{N("btnCalCTCW", 0), N("btnCalCTCW", 1), N("LabelPresentInput", 0)}
-               + RowControls(d, 5, true)
-               + QStringList{N("btnCalCTCW", 3), N("btnCalCTCW", 4), N("btnCalCTCW", 39), N("btnCalCTCW", 40)};
+        + QStringList{"Label64", "Text6", N("btnCalCTCW", 31), "btn100LoadcellCal", N("LabelPresentInput", 7)}
+        + RowControls(d, 2, true) + QStringList{N("btnCalCTCW", 0), N("btnCalCTCW", 1), N("LabelPresentInput", 0)}
+        + RowControls(d, 5, true)
+        + QStringList{N("btnCalCTCW", 3), N("btnCalCTCW", 4), N("btnCalCTCW", 39), N("btnCalCTCW", 40)};
     for (int row : {10, 14, 21, 22, 25, 26, 27, 30})
         d.online += RowControls(d, row, false);
     d.online << QStringLiteral("btnMakeParamsPerm");
@@ -339,8 +343,8 @@ AssistantDesign Brake()
                        FocusRule::IfVisible(N("txtCal", 6))};
 
     d.entries = Entries::Brake;
-    d.entryBoxes =
-        QStringList{N("txtCalc", 0), N("txtCalc", 1), N("txtCalc", 2), N("txtCalc", 7), "Text2", "Text9", "Text12", "Text10"};
+    d.entryBoxes = QStringList{N("txtCalc", 0), N("txtCalc", 1), N("txtCalc", 2), N("txtCalc", 7),
+                               "Text2",         "Text9",         "Text12",        "Text10"};
 
     enum { LoadCell = 5, Line = 6, Letoff = 7, Diameter = 11 };
     d.rows = QVector<RowDesign>(42);
@@ -392,8 +396,11 @@ AssistantDesign Brake()
     Mark(d.rows, {17, 23, 28, 29, 30, 31, 34, 35, 36, 37, 38, 40, 41}, &RowDesign::hideWhenLinked);
 
     d.functions = {522, 523, 524, 525, 247, 478, 190, 504, 535, 535, 277, 198};
-    d.check = {19, 522, CheckFailure::Zero,
-               QStringLiteral("You must run the QX Builder for the Brake Letoff Application before Calibrating.\r\n"), 0,
+    d.check = {19,
+               522,
+               CheckFailure::Zero,
+               QStringLiteral("You must run the QX Builder for the Brake Letoff Application before Calibrating.\r\n"),
+               0,
                QString()};
     d.volts = {{{0, 1, 2}, -1, true, false}, {{3, 4, 5}, Line, false, true}, {{13, 14, 15}, Diameter, false, true}};
 
@@ -405,7 +412,7 @@ AssistantDesign Brake()
     letoffZero.entry = Letoff;
     d.captures = {Cap(N("btnCalc", 0), "0% Calibration", 0, 1), Cap(N("btnCal", 4), "0% Auto", 4, 3),
                   Cap(N("btnCal", 5), "100% Auto", 5, 3),       letoffZero,
-                  SetFromBox(N("btnCal", 7), 7, "Text11"),       Cap(N("btnCal", 13), "0% Auto", 13, 15),
+                  SetFromBox(N("btnCal", 7), 7, "Text11"),      Cap(N("btnCal", 13), "0% Auto", 13, 15),
                   Cap(N("btnCal", 14), "100% Auto", 14, 15)};
 
     Loadcell lc;
@@ -419,8 +426,8 @@ AssistantDesign Brake()
     d.loadcell = lc;
 
     d.online = QStringList{N("btnSetQXOut", 0), N("btnSetQXOut", 1), N("btnCalc", 0)} + RowControls(d, 1, true)
-               + QStringList{"Text6", "Label64", "btn100LoadcellCal", N("LabelPresentInput", 3)}
-               + RowControls(d, 3, true) + QStringList{N("btnCal", 4), N("btnCal", 5), "btnMakeParamsPerm"};
+        + QStringList{"Text6", "Label64", "btn100LoadcellCal", N("LabelPresentInput", 3)} + RowControls(d, 3, true)
+        + QStringList{N("btnCal", 4), N("btnCal", 5), "btnMakeParamsPerm"};
     d.helpTopic = QStringLiteral("html\\BLO Overview.htm");
     return d;
 }

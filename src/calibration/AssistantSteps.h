@@ -64,9 +64,6 @@ enum Tab {
 namespace Assistant {
 
 // The number a step's captions and instructions carry.
-constexpr int StepNumber(int tab)
-{
-    return tab - 1;
-}
+constexpr int StepNumber(int tab) { return tab - 1; }
 
 } // namespace Assistant

@@ -55,10 +55,7 @@ bool Manages(const QLayout *layout, const QWidget *w)
     return false;
 }
 
-bool LaidOut(const QWidget *w)
-{
-    return w->parentWidget() && Manages(w->parentWidget()->layout(), w);
-}
+bool LaidOut(const QWidget *w) { return w->parentWidget() && Manages(w->parentWidget()->layout(), w); }
 
 // The height `w` needs at `width`: its layout's, or the bottom of what stands in it.
 int NeededHeight(QWidget *w, int width)
@@ -117,8 +114,7 @@ void CalibrationAssistant::Quietly(const std::function<void()> &statement)
 
 bool CalibrationAssistant::IsOnline() { return Global::ParameterHost().IsPortOpen(); }
 
-CalibrationAssistant::CalibrationAssistant(const AssistantDesign &design, QWidget *parent,
-                                           ClassArvexQXDevices *devices)
+CalibrationAssistant::CalibrationAssistant(const AssistantDesign &design, QWidget *parent, ClassArvexQXDevices *devices)
     : QWidget(parent), m_design(design), m_devices(devices ? devices : &Global::MainDevices().AvxQx())
 {
     setObjectName(design.name);
@@ -154,9 +150,9 @@ QList<CalibrationAssistant *> CalibrationAssistant::OpenAssistants()
 void CalibrationAssistant::Present(CalibrationAssistant *window, QMdiArea *area)
 {
     if (area) {
-        QMdiSubWindow *sub = area->addSubWindow(window, Qt::SubWindow | Qt::MSWindowsFixedSizeDialogHint
-                                                            | Qt::WindowTitleHint | Qt::WindowSystemMenuHint
-                                                            | Qt::WindowCloseButtonHint);
+        QMdiSubWindow *sub = area->addSubWindow(window,
+                                                Qt::SubWindow | Qt::MSWindowsFixedSizeDialogHint | Qt::WindowTitleHint
+                                                    | Qt::WindowSystemMenuHint | Qt::WindowCloseButtonHint);
         sub->setAttribute(Qt::WA_DeleteOnClose);
         sub->show();
         area->setActiveSubWindow(sub);
@@ -466,7 +462,7 @@ void CalibrationAssistant::GiveFocus(const FocusRule &rule)
     auto holds = [&](QWidget *w) {
         // The control's own flags (and its frames' within the window), not its page's.
         return w && (!rule.ifVisible || w->isVisibleTo(this))
-               && (!rule.ifEnabled || !w->testAttribute(Qt::WA_ForceDisabled));
+            && (!rule.ifEnabled || !w->testAttribute(Qt::WA_ForceDisabled));
     };
     QWidget *control = Control(rule.control);
     if (holds(control)) {

@@ -440,7 +440,7 @@ void CalibrationAssistant::LoadcellCompute()
         const auto full = CalcText::Number(Box(lc.fullLoad)->text());
         const auto force = CalcText::Number(Box(lc.force)->text());
         const bool empty = (lc.empty == Loadcell::EitherForce && (!full || !force))
-                           || (lc.empty == Loadcell::CalibratingForce && !force);
+            || (lc.empty == Loadcell::CalibratingForce && !force);
         if (empty) {
             maxStatus->setText(QString());
             voltage->setText(QString());

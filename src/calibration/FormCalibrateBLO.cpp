@@ -32,8 +32,9 @@ constexpr qint64 MaxRestoreWaitMs = 10000;
 
 const QStringList &LoadcellContent()
 {
-    static const QStringList names = {"Label56", "Label55", "Label34", "Label57",         "Label58",          "Label68",
-                                      "Label18", "Label32", "Frame5",  "FrameMinInput(1)", "FrameMaxInput(1)", "Frame4"};
+    static const QStringList names = {"Label56", "Label55",          "Label34",          "Label57",
+                                      "Label58", "Label68",          "Label18",          "Label32",
+                                      "Frame5",  "FrameMinInput(1)", "FrameMaxInput(1)", "Frame4"};
     return names;
 }
 
@@ -408,7 +409,8 @@ void FormCalibrateBLO::BeforeMakePermanent()
     m_output.Reset(Device());
     auto pending = [this] {
         const ClassQXPID *device = Device();
-        return device && (device->ParamWriteFlag(Calc::EStopTorque) != 0 || device->ParamWriteFlag(Calc::EStopOpenValue) != 0);
+        return device
+            && (device->ParamWriteFlag(Calc::EStopTorque) != 0 || device->ParamWriteFlag(Calc::EStopOpenValue) != 0);
     };
     // Bounded: a connection that stops answering is the online machine's to report.
     QElapsedTimer waited;

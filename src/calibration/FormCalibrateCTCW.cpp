@@ -427,8 +427,8 @@ void FormCalibrateCTCW::BeforeRow(int row)
     }
     case 8: {
         const int param = RowParam(8);
-        const bool inUse = StateOf(param == IODiscovery::NoParam ? param : param + LoadcellEnableToFeedback, Linked)
-                           == Linked;
+        const bool inUse =
+            StateOf(param == IODiscovery::NoParam ? param : param + LoadcellEnableToFeedback, Linked) == Linked;
         if (!inUse)
             SkipMark(*this, CtcwStep::Loadcell);
         LoadcellItems(inUse);
@@ -440,8 +440,9 @@ void FormCalibrateCTCW::BeforeRow(int row)
         SetShown(*this, {QStringLiteral("Label53")}, noCorrection);
         if (noCorrection)
             SkipMark(*this, CtcwStep::LoadcellCorrection);
-        SetShown(*this, QStringList{"Label9", "Label38", "Label39", "Label40", "Label41"} + RowControls({18, 19, 20, 21, 22})
-                            + Buttons({18, 19, 20}),
+        SetShown(*this,
+                 QStringList{"Label9", "Label38", "Label39", "Label40", "Label41"} + RowControls({18, 19, 20, 21, 22})
+                     + Buttons({18, 19, 20}),
                  !noCorrection);
         break;
     }
@@ -463,10 +464,10 @@ void FormCalibrateCTCW::BeforeRow(int row)
 
 void FormCalibrateCTCW::LoadcellItems(bool inUse)
 {
-    SetShown(*this,
-             {"Label56", "Label55", "Label34", "Label57", "Label58", "Label68", "Label18", "Label32", "FrameMinInput(1)",
-              "FrameMaxInput(1)", "Frame4", "Frame5", "Label24", "Label70", RowName(34), Val(34), "Frame11", "Frame14",
-              "Frame15", "Frame16"},
+    SetShown(*this, {"Label56", "Label55", "Label34", "Label57",          "Label58",
+                     "Label68", "Label18", "Label32", "FrameMinInput(1)", "FrameMaxInput(1)",
+                     "Frame4",  "Frame5",  "Label24", "Label70",          RowName(34),
+                     Val(34),   "Frame11", "Frame14", "Frame15",          "Frame16"},
              inUse);
     SetShown(*this, {QStringLiteral("Label71"), QStringLiteral("Label69")}, !inUse);
     SetEnabled(*this, {Val(8)}, inUse);
@@ -518,8 +519,9 @@ void FormCalibrateCTCW::SetRow(int row, qint32 value)
 
 void FormCalibrateCTCW::Command1_Click()
 {
-    const Calc::SetOutcome o = Calc::SetTrim(CalcBox(Calc::TensionAvailable)->text(),
-                                             CalcBox(Calc::TensionRequired)->text(), CalcBox(Calc::TrimPercent)->text());
+    const Calc::SetOutcome o =
+        Calc::SetTrim(CalcBox(Calc::TensionAvailable)->text(), CalcBox(Calc::TensionRequired)->text(),
+                      CalcBox(Calc::TrimPercent)->text());
     if (!o.message.isEmpty()) {
         if (o.clearRequired) {
             m_recalc->Run([](CalcBoxes &b) {

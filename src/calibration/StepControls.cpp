@@ -37,10 +37,7 @@ int DigitsWidth(const QWidget *w, int digits)
     return digits * fm.horizontalAdvance(QLatin1Char('0')) + fm.height() / 2 + 8;
 }
 
-int TextWidth(const QWidget *w, const QString &text)
-{
-    return w->fontMetrics().horizontalAdvance(text);
-}
+int TextWidth(const QWidget *w, const QString &text) { return w->fontMetrics().horizontalAdvance(text); }
 
 void SetWidth(QWidget *w, int digits)
 {
@@ -60,10 +57,7 @@ L *Tight(L *layout, const QWidget *w)
 
 } // namespace
 
-QString StepText(int tab, const QString &text)
-{
-    return text.arg(Assistant::StepNumber(tab));
-}
+QString StepText(int tab, const QString &text) { return text.arg(Assistant::StepNumber(tab)); }
 
 QVBoxLayout *Column(QWidget *w)
 {
@@ -164,17 +158,13 @@ QHBoxLayout *Line(QBoxLayout *column, const QList<QWidget *> &widgets)
 
 // ---------------------------------------------------------------- grids
 
-Grid::Grid(QBoxLayout *column)
-    : m_grid(new QGridLayout)
+Grid::Grid(QBoxLayout *column) : m_grid(new QGridLayout)
 {
     m_grid->setSpacing(column->spacing());
     column->addLayout(m_grid);
 }
 
-Grid::Grid(QWidget *frame)
-    : m_grid(Tight(new QGridLayout(frame), frame))
-{
-}
+Grid::Grid(QWidget *frame) : m_grid(Tight(new QGridLayout(frame), frame)) {}
 
 int Grid::Add(const QList<QWidget *> &cells)
 {
@@ -185,10 +175,7 @@ int Grid::Add(const QList<QWidget *> &cells)
     return line;
 }
 
-void Grid::Put(int line, int column, QWidget *cell, int span)
-{
-    m_grid->addWidget(cell, line, column, 1, span);
-}
+void Grid::Put(int line, int column, QWidget *cell, int span) { m_grid->addWidget(cell, line, column, 1, span); }
 
 void Grid::LineUp(const QList<const Grid *> &grids)
 {
@@ -202,15 +189,13 @@ void Grid::LineUp(const QList<const Grid *> &grids)
 }
 
 Rows::Rows(const CalibrationAssistant &window, QWidget *frame, const QList<int> &align)
-    : m_window(window)
-    , m_grid(Tight(new QGridLayout(frame), frame))
+    : m_window(window), m_grid(Tight(new QGridLayout(frame), frame))
 {
     Init(align);
 }
 
 Rows::Rows(const CalibrationAssistant &window, QBoxLayout *column, const QList<int> &align)
-    : m_window(window)
-    , m_grid(new QGridLayout)
+    : m_window(window), m_grid(new QGridLayout)
 {
     m_grid->setSpacing(column->spacing());
     column->addLayout(m_grid);
@@ -296,10 +281,7 @@ void Rows::AddLine(QWidget *caption, QWidget *box, const QList<QWidget *> &after
     m_grid->addLayout(rest, line, Value, 1, Gap - Value);
 }
 
-void Rows::AddWide(QWidget *cell)
-{
-    m_grid->addWidget(cell, m_lines++, RowCaption, 1, ColumnCount - RowCaption);
-}
+void Rows::AddWide(QWidget *cell) { m_grid->addWidget(cell, m_lines++, RowCaption, 1, ColumnCount - RowCaption); }
 
 QList<QWidget *> RowCells(const CalibrationAssistant &window, int row)
 {

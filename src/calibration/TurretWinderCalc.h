@@ -32,8 +32,8 @@ enum Box {
 };
 
 // Box of each saved entry, by entry index.
-inline constexpr std::array<int, 11> EntryBoxes = {Horsepower, BaseSpeed, GearFirst, GearSecond,
-                                                   Efficiency, TensionRequired, EncoderPpr, EncoderFirst,
+inline constexpr std::array<int, 11> EntryBoxes = {Horsepower,    BaseSpeed,        GearFirst,   GearSecond,
+                                                   Efficiency,    TensionRequired,  EncoderPpr,  EncoderFirst,
                                                    EncoderSecond, CalibratingForce, SurfaceSpeed};
 
 inline const QString TensionExceedsMessage =

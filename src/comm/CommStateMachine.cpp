@@ -161,26 +161,46 @@ bool CommStateMachine::step()
     if (!m_lineLost.isEmpty())
         return lineLost();
     switch (m_commState) {
-    case OFFLINE: return stateOffline();
-    case ONLINE_INIT: return stateOnlineInit();
-    case SEND_ADDR_TEST: return stateSendAddrTest();
-    case WAITING_FOR_ADDR_TEST_RESPONSE: return stateAddrTestResponse();
-    case SEND_CHANGE_ADDR_MODE: return stateSendChangeAddrMode();
-    case WAITING_FOR_CHANGE_ADDR_MODE_RESPONSE: return stateChangeAddrModeResponse();
-    case SEND_PARAM_COUNT: return stateSendParamCount();
-    case WAITING_FOR_PARAM_COUNT_RESPONSE: return stateParamCountResponse();
-    case SEND_RUN_MODE_TEST: return stateSendRunModeTest();
-    case WAITING_FOR_RUN_MODE_RESPONSE: return stateRunModeResponse();
-    case READ_WRITE_PROMPT: return stateReadWritePrompt();
-    case ONLINE_IDLE: return stateOnlineIdle();
-    case SEND_SCAN_READ: return stateSendScanRead();
-    case WAITING_FOR_SCAN_RESPONSE: return stateScanResponse();
-    case SEND_SINGLE_WRITE: return stateSendSingleWrite();
-    case WAITING_FOR_SINGLE_WRITE_RESPONSE: return stateSingleWriteResponse();
-    case WAITING_FOR_RESET: return stateWaitingForReset();
-    case SEND_GROUP_WRITE: return stateSendGroupWrite();
-    case WAITING_FOR_GROUP_WRITE_RESPONSE: return stateGroupWriteResponse();
-    default: return false;
+    case OFFLINE:
+        return stateOffline();
+    case ONLINE_INIT:
+        return stateOnlineInit();
+    case SEND_ADDR_TEST:
+        return stateSendAddrTest();
+    case WAITING_FOR_ADDR_TEST_RESPONSE:
+        return stateAddrTestResponse();
+    case SEND_CHANGE_ADDR_MODE:
+        return stateSendChangeAddrMode();
+    case WAITING_FOR_CHANGE_ADDR_MODE_RESPONSE:
+        return stateChangeAddrModeResponse();
+    case SEND_PARAM_COUNT:
+        return stateSendParamCount();
+    case WAITING_FOR_PARAM_COUNT_RESPONSE:
+        return stateParamCountResponse();
+    case SEND_RUN_MODE_TEST:
+        return stateSendRunModeTest();
+    case WAITING_FOR_RUN_MODE_RESPONSE:
+        return stateRunModeResponse();
+    case READ_WRITE_PROMPT:
+        return stateReadWritePrompt();
+    case ONLINE_IDLE:
+        return stateOnlineIdle();
+    case SEND_SCAN_READ:
+        return stateSendScanRead();
+    case WAITING_FOR_SCAN_RESPONSE:
+        return stateScanResponse();
+    case SEND_SINGLE_WRITE:
+        return stateSendSingleWrite();
+    case WAITING_FOR_SINGLE_WRITE_RESPONSE:
+        return stateSingleWriteResponse();
+    case WAITING_FOR_RESET:
+        return stateWaitingForReset();
+    case SEND_GROUP_WRITE:
+        return stateSendGroupWrite();
+    case WAITING_FOR_GROUP_WRITE_RESPONSE:
+        return stateGroupWriteResponse();
+    default:
+        return false;
     }
 }
 
@@ -431,14 +451,13 @@ QString CommStateMachine::CommErrorText(const QString &name, int networkAddress,
                                         const QString &exceptionDesc)
 {
     const QString crlf = QStringLiteral("\r\n");
-    return QStringLiteral("Communication error with device ") + name + QStringLiteral(" at address ") +
-           QString::number(networkAddress) + QStringLiteral(".") + crlf + crlf +
-           QStringLiteral("Communication Error: ") + stateDesc + crlf + QStringLiteral("Exception Code: ") +
-           exceptionDesc + crlf + crlf + QStringLiteral("Click the Help button for assistance.");
+    return QStringLiteral("Communication error with device ") + name + QStringLiteral(" at address ")
+        + QString::number(networkAddress) + QStringLiteral(".") + crlf + crlf + QStringLiteral("Communication Error: ")
+        + stateDesc + crlf + QStringLiteral("Exception Code: ") + exceptionDesc + crlf + crlf
+        + QStringLiteral("Click the Help button for assistance.");
 }
 
-void CommStateMachine::DisplayCommError(const QVariant &Index, const QString &StateDesc,
-                                        const QString &ExceptionDesc)
+void CommStateMachine::DisplayCommError(const QVariant &Index, const QString &StateDesc, const QString &ExceptionDesc)
 {
     ProcessOrderState::SetActvComErr(true);
     if (m_host->ModalWindowActive() || m_host->DisplayingCommError())

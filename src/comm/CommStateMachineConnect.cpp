@@ -90,7 +90,8 @@ bool CommStateMachine::sendConnectRead(int param, bool deviceAddrMode, int waitS
 
 bool CommStateMachine::stateSendAddrTest()
 {
-    return sendConnectRead(ADDR_TEST_PARAM, false, WAITING_FOR_ADDR_TEST_RESPONSE, QStringLiteral("Address Test Transmit Error"));
+    return sendConnectRead(ADDR_TEST_PARAM, false, WAITING_FOR_ADDR_TEST_RESPONSE,
+                           QStringLiteral("Address Test Transmit Error"));
 }
 
 bool CommStateMachine::stateAddrTestResponse()
@@ -142,7 +143,8 @@ bool CommStateMachine::stateChangeAddrModeResponse()
 
 bool CommStateMachine::stateSendParamCount()
 {
-    return sendConnectRead(PARAM_COUNT_PARAM, true, WAITING_FOR_PARAM_COUNT_RESPONSE, QStringLiteral("Parameter Count Transmit Error"));
+    return sendConnectRead(PARAM_COUNT_PARAM, true, WAITING_FOR_PARAM_COUNT_RESPONSE,
+                           QStringLiteral("Parameter Count Transmit Error"));
 }
 
 bool CommStateMachine::stateParamCountResponse()
@@ -177,7 +179,8 @@ bool CommStateMachine::stateParamCountResponse()
 
 bool CommStateMachine::stateSendRunModeTest()
 {
-    return sendConnectRead(RUN_MODE_PARAM, true, WAITING_FOR_RUN_MODE_RESPONSE, QStringLiteral("Run Mode Test Transmit Error"));
+    return sendConnectRead(RUN_MODE_PARAM, true, WAITING_FOR_RUN_MODE_RESPONSE,
+                           QStringLiteral("Run Mode Test Transmit Error"));
 }
 
 bool CommStateMachine::stateRunModeResponse()
@@ -199,9 +202,9 @@ bool CommStateMachine::stateRunModeResponse()
     }
     const QString name = device->Name();
     const int answer = Global::ShowMessage(
-        QStringLiteral("Cannot write parameters while the ") + name +
-            QStringLiteral(" unit is in the RUN mode.\r\nPlace the device in the STOP mode and then click RETRY or "
-                           "CANCEL to abort."),
+        QStringLiteral("Cannot write parameters while the ") + name
+            + QStringLiteral(" unit is in the RUN mode.\r\nPlace the device in the STOP mode and then click RETRY or "
+                             "CANCEL to abort."),
         MessageStyle::RetryCancel + MessageStyle::Exclamation, QStringLiteral("Error"));
     m_commState = answer == MessageStyle::Retry ? SEND_RUN_MODE_TEST : OFFLINE;
     return true;

@@ -53,8 +53,7 @@ bool CommStateMachine::stateOnlineIdle()
         // The whole set carries the queued single writes.
         device->SetAllWriteFlags(WriteFlagNone);
         m_progressOpen = true;
-        m_host->ShowProgress(QStringLiteral("Writing Parameters to ") + device->Name(),
-                             device->WriteListCount() + 1);
+        m_host->ShowProgress(QStringLiteral("Writing Parameters to ") + device->Name(), device->WriteListCount() + 1);
         m_commState = SEND_GROUP_WRITE;
     } else if (device->WriteFlag()) {
         device->SetWriteFlag(false);

@@ -30,7 +30,8 @@ bool CommStateMachine::stateSendSingleWrite()
     RtuFrame::AppendWord(data, quint16(value));
     m_writtenWord = quint16(value);
     const int command = value & 0xFF;
-    const bool restarts = m_writeParamIndex == COMMAND_ENTRY_PARAM && (command == CMD_RESET || command == CMD_REINITIALIZE);
+    const bool restarts =
+        m_writeParamIndex == COMMAND_ENTRY_PARAM && (command == CMD_RESET || command == CMD_REINITIALIZE);
     return awaitReply(m_master.mmWrite(device->NetworkAddress(), m_writeParamIndex, data, 1, device->WhatIsAddrMode()),
                       restarts ? WAITING_FOR_RESET : WAITING_FOR_SINGLE_WRITE_RESPONSE,
                       QStringLiteral("Single Write Transmit Error"));
@@ -112,11 +113,10 @@ bool CommStateMachine::stateSendGroupWrite()
         m_writesPending = false;
         m_commState = ONLINE_IDLE;
         if (m_skippedRows > 0 && !m_groupCancelled) {
-            warn(QStringLiteral("Not every parameter was written to ") + device->Name() + QStringLiteral(": ") +
-                 QString::number(m_skippedParams) + QStringLiteral(" parameters in ") +
-                 QString::number(m_skippedRows) +
-                 (m_skippedRows == 1 ? QStringLiteral(" group were not written.")
-                                     : QStringLiteral(" groups were not written.")));
+            warn(QStringLiteral("Not every parameter was written to ") + device->Name() + QStringLiteral(": ")
+                 + QString::number(m_skippedParams) + QStringLiteral(" parameters in ") + QString::number(m_skippedRows)
+                 + (m_skippedRows == 1 ? QStringLiteral(" group were not written.")
+                                       : QStringLiteral(" groups were not written.")));
         }
         return true;
     }
@@ -125,9 +125,9 @@ bool CommStateMachine::stateSendGroupWrite()
     QByteArray data;
     for (int i = 0; i < count; ++i)
         RtuFrame::AppendWord(data, quint16(device->ParamValue(start + i)));
-    return awaitReply(m_master.mmWrite(device->NetworkAddress(), qint16(start), data, qint16(count),
-                                       device->WhatIsAddrMode()),
-                      WAITING_FOR_GROUP_WRITE_RESPONSE, QStringLiteral("Group Write Transmit Error"));
+    return awaitReply(
+        m_master.mmWrite(device->NetworkAddress(), qint16(start), data, qint16(count), device->WhatIsAddrMode()),
+        WAITING_FOR_GROUP_WRITE_RESPONSE, QStringLiteral("Group Write Transmit Error"));
 }
 
 bool CommStateMachine::stateGroupWriteResponse()

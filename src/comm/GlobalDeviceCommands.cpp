@@ -104,7 +104,8 @@ quint8 WriteCommandRegister(qint16 code)
         ShowMessage(QStringLiteral("Command entry error. Please try again"), MessageStyle::Exclamation, ProgramTitle());
         return CommandEntryError;
     }
-    ShowMessage(QStringLiteral("Command entry timeout error. Please try again"), MessageStyle::Exclamation, ProgramTitle());
+    ShowMessage(QStringLiteral("Command entry timeout error. Please try again"), MessageStyle::Exclamation,
+                ProgramTitle());
     return CommandTimeout;
 }
 

@@ -75,28 +75,44 @@ int ModbusMaster::TransactionDeadline() const
 QString ModbusMaster::StateText(qint32 state)
 {
     switch (state) {
-    case MB_WAITING: return QStringLiteral("Waiting for response");
-    case MB_RECEIVING: return QStringLiteral("Receiving response");
-    case MB_NO_RESPONSE: return QStringLiteral("No Response Timeout");
-    case MB_FRAME_RECEIVED: return QStringLiteral("Received Frame");
-    case MB_CRC_ERROR: return QStringLiteral("CRC Error");
-    case MB_EXCEPTION: return QStringLiteral("Exception Response");
-    default: return QString();
+    case MB_WAITING:
+        return QStringLiteral("Waiting for response");
+    case MB_RECEIVING:
+        return QStringLiteral("Receiving response");
+    case MB_NO_RESPONSE:
+        return QStringLiteral("No Response Timeout");
+    case MB_FRAME_RECEIVED:
+        return QStringLiteral("Received Frame");
+    case MB_CRC_ERROR:
+        return QStringLiteral("CRC Error");
+    case MB_EXCEPTION:
+        return QStringLiteral("Exception Response");
+    default:
+        return QString();
     }
 }
 
 QString ModbusMaster::ExceptionText(qint32 code)
 {
     switch (code) {
-    case MB_EX_NONE: return QStringLiteral("None");
-    case MB_EX_ILLEGAL_FUNCTION: return QStringLiteral("Illegal Function");
-    case MB_EX_ILLEGAL_DATA_ADDRESS: return QStringLiteral("Illegal Data Address");
-    case MB_EX_ILLEGAL_DATA_VALUE: return QStringLiteral("Illegal Data Value");
-    case MB_EX_SLAVE_DEVICE_FAILURE: return QStringLiteral("Slave Device Failure");
-    case MB_EX_ACKNOWLEDGE: return QStringLiteral("Acknowledge");
-    case MB_EX_SLAVE_DEVICE_BUSY: return QStringLiteral("Slave Device Busy");
-    case MB_EX_NEGATIVE_ACKNOWLEDGE: return QStringLiteral("Negative Acknowledge");
-    case MB_EX_MEMORY_PARITY_ERROR: return QStringLiteral("Memory Parity Error");
+    case MB_EX_NONE:
+        return QStringLiteral("None");
+    case MB_EX_ILLEGAL_FUNCTION:
+        return QStringLiteral("Illegal Function");
+    case MB_EX_ILLEGAL_DATA_ADDRESS:
+        return QStringLiteral("Illegal Data Address");
+    case MB_EX_ILLEGAL_DATA_VALUE:
+        return QStringLiteral("Illegal Data Value");
+    case MB_EX_SLAVE_DEVICE_FAILURE:
+        return QStringLiteral("Slave Device Failure");
+    case MB_EX_ACKNOWLEDGE:
+        return QStringLiteral("Acknowledge");
+    case MB_EX_SLAVE_DEVICE_BUSY:
+        return QStringLiteral("Slave Device Busy");
+    case MB_EX_NEGATIVE_ACKNOWLEDGE:
+        return QStringLiteral("Negative Acknowledge");
+    case MB_EX_MEMORY_PARITY_ERROR:
+        return QStringLiteral("Memory Parity Error");
     default:
         return QStringLiteral("%1 (%2h)").arg(code).arg(QString::number(quint32(code), 16).toUpper());
     }
@@ -207,8 +223,8 @@ bool ModbusMaster::mmWrite(quint8 SlaveAddress, qint16 RegisterAddress, const QB
     }
 }
 
-bool ModbusMaster::mmExtendedRead(quint8 SlaveAddress, quint8 ExtensionCode, qint32 StartAddress,
-                                  quint8 NumOfBytes, quint8 AddrMode)
+bool ModbusMaster::mmExtendedRead(quint8 SlaveAddress, quint8 ExtensionCode, qint32 StartAddress, quint8 NumOfBytes,
+                                  quint8 AddrMode)
 {
     try {
         qint32 address = StartAddress;
@@ -356,7 +372,7 @@ void ModbusMaster::raiseEvent(qint32 state)
 
 void ModbusMaster::mmDisplayError()
 {
-    Global::ShowMessage(QStringLiteral("Modbus State: ") + mbStateDesc() + QStringLiteral("\r\n") +
-                            QStringLiteral("ExceptionCode: ") + mbExceptionDesc(),
+    Global::ShowMessage(QStringLiteral("Modbus State: ") + mbStateDesc() + QStringLiteral("\r\n")
+                            + QStringLiteral("ExceptionCode: ") + mbExceptionDesc(),
                         MessageStyle::OkOnly, QLatin1String(""));
 }

@@ -74,12 +74,12 @@ public:
     // shown and nothing was sent.
     bool mmDiagnostic(quint8 SlaveAddress, qint32 SubFunction, qint16 Data);
     bool mmRead(quint8 SlaveAddress, qint16 RegisterAddress, qint16 NumOfRegisters, quint8 AddrMode);
-    bool mmWrite(quint8 SlaveAddress, qint16 RegisterAddress, const QByteArray &SourceArray,
-                 qint16 NumOfRegisters, quint8 AddrMode);
+    bool mmWrite(quint8 SlaveAddress, qint16 RegisterAddress, const QByteArray &SourceArray, qint16 NumOfRegisters,
+                 quint8 AddrMode);
     bool mmExtendedRead(quint8 SlaveAddress, quint8 ExtensionCode, qint32 StartAddress, quint8 NumOfBytes,
                         quint8 AddrMode);
-    bool mmExtendedWrite(quint8 SlaveAddress, quint8 ExtensionCode, qint32 StartAddress,
-                         const QByteArray &SourceArray, qint32 SourceIndex, quint8 NumOfBytes, quint8 AddrMode);
+    bool mmExtendedWrite(quint8 SlaveAddress, quint8 ExtensionCode, qint32 StartAddress, const QByteArray &SourceArray,
+                         qint32 SourceIndex, quint8 NumOfBytes, quint8 AddrMode);
 
     // Called by the owner on every receive notification of its port.
     void mmReceiveEvent();

@@ -122,7 +122,8 @@ bool NetworkAutoConfig::SendConfigRead()
     const ClassQXPID *device = currentDevice();
     if (!device || !m_master->mmRead(device->NetworkAddress(), ADDR_TEST_PARAM, RegisterCount, 0)) {
         const Reporting reporting(m_reporting);
-        Global::ShowMessage(QStringLiteral("Test Communications Transmit Error"), MessageStyle::Exclamation, Global::ProgramTitle());
+        Global::ShowMessage(QStringLiteral("Test Communications Transmit Error"), MessageStyle::Exclamation,
+                            Global::ProgramTitle());
         endRun();
         return false;
     }

@@ -10,7 +10,8 @@ QStringList NetworkDeviceSearch::CommSettingsList()
     for (const char *baud : {"2400", "4800", "9600", "19200", "38400"})
         for (const char *stop : {"1", "2"})
             for (const char *parity : {"n", "o", "e"})
-                list << QStringLiteral("%1,%2,8,%3").arg(QLatin1String(baud), QLatin1String(parity), QLatin1String(stop));
+                list << QStringLiteral("%1,%2,8,%3")
+                            .arg(QLatin1String(baud), QLatin1String(parity), QLatin1String(stop));
     return list;
 }
 
@@ -79,7 +80,8 @@ bool NetworkDeviceSearch::Start(const QString &mainSettings)
 bool NetworkDeviceSearch::SendSearchRequest()
 {
     if (!m_master.mmDiagnostic(quint8(m_searchAddress), 0, qint16(EchoData))) {
-        Global::ShowMessage(QStringLiteral("Test Communications Transmit Error"), MessageStyle::Exclamation, Global::ProgramTitle());
+        Global::ShowMessage(QStringLiteral("Test Communications Transmit Error"), MessageStyle::Exclamation,
+                            Global::ProgramTitle());
         endSearch();
         return false;
     }

@@ -29,10 +29,7 @@ QByteArray head(quint8 slave, quint8 function)
 
 } // namespace
 
-quint16 Crc(const char *bytes, qsizetype size)
-{
-    return table().Of(bytes, size);
-}
+quint16 Crc(const char *bytes, qsizetype size) { return table().Of(bytes, size); }
 
 QByteArray WithCrc(QByteArray body)
 {
@@ -120,7 +117,10 @@ QByteArray ExtendedWriteRequest(quint8 slave, quint8 area, qint32 address, const
     return WithCrc(b);
 }
 
-QByteArray Reply(quint8 slave, quint8 function, const QByteArray &data) { return WithCrc(head(slave, function) + data); }
+QByteArray Reply(quint8 slave, quint8 function, const QByteArray &data)
+{
+    return WithCrc(head(slave, function) + data);
+}
 
 QByteArray ExceptionReply(quint8 slave, quint8 function, quint8 code)
 {

@@ -37,7 +37,10 @@ QByteArray Reply(quint8 slave, quint8 function, const QByteArray &data);
 QByteArray ExceptionReply(quint8 slave, quint8 function, quint8 code);
 
 // True when the reply is an exception.
-inline bool IsException(const QByteArray &reply) { return reply.size() >= 2 && (quint8(reply.at(1)) & FC_EXCEPTION_BIT); }
+inline bool IsException(const QByteArray &reply)
+{
+    return reply.size() >= 2 && (quint8(reply.at(1)) & FC_EXCEPTION_BIT);
+}
 // Register i of a read reply (after address, function and byte count).
 // Raises "Subscript out of range" for a reply too short to hold it.
 quint16 ReplyRegister(const QByteArray &reply, int i);

@@ -14,8 +14,7 @@ AppError SerialPortObject::NotOpenError()
     return AppError(PortNotOpenNumber, QStringLiteral("Operation valid only when the port is open"));
 }
 
-SerialPortObject::SerialPortObject(QObject *parent)
-    : QObject(parent), m_port(new QSerialPort(this))
+SerialPortObject::SerialPortObject(QObject *parent) : QObject(parent), m_port(new QSerialPort(this))
 {
     connect(m_port, &QSerialPort::readyRead, this, &SerialPortObject::onReadyRead);
     connect(m_port, &QSerialPort::errorOccurred, this, &SerialPortObject::onError);
@@ -36,7 +35,8 @@ void SerialPortObject::onError(QSerialPort::SerialPortError error)
     }
     m_port->close();
     m_port->clearError();
-    QMetaObject::invokeMethod(this, [this, cause] { emit PortLost(cause); }, Qt::QueuedConnection);
+    QMetaObject::invokeMethod(
+        this, [this, cause] { emit PortLost(cause); }, Qt::QueuedConnection);
 }
 
 SerialPortObject::~SerialPortObject()
@@ -126,7 +126,7 @@ void SerialPortObject::applySettings()
 bool SerialPortObject::PortOpen() const { return m_port->isOpen(); }
 
 SerialPortObject::OpenFailure SerialPortObject::ClassifyOpenFailure(const QString &device,
-                                                                     QSerialPort::SerialPortError error)
+                                                                    QSerialPort::SerialPortError error)
 {
     const QFileInfo info(device);
     if (!info.exists() || error == QSerialPort::DeviceNotFoundError)
@@ -147,7 +147,8 @@ QString SerialPortObject::OpenFailureText(const QString &device, OpenFailure fai
     switch (failure) {
     case OpenFailure::Missing:
         return QStringLiteral("The serial port %1 does not exist. Check the port in the communication settings "
-                              "and that the adapter is plugged in.").arg(device);
+                              "and that the adapter is plugged in.")
+            .arg(device);
     case OpenFailure::Busy:
         return QStringLiteral("The serial port %1 is in use by another program. Close that program and try again.")
             .arg(device);
@@ -155,10 +156,12 @@ QString SerialPortObject::OpenFailureText(const QString &device, OpenFailure fai
         const QString group = QFileInfo(device).group();
         if (group.isEmpty())
             return QStringLiteral("Permission denied on the serial port %1. The user must be allowed to read and "
-                                  "write the device.").arg(device);
+                                  "write the device.")
+                .arg(device);
         return QStringLiteral("Permission denied on the serial port %1. The user must be a member of the group "
                               "\"%2\" that owns the device (for example: sudo usermod -a -G %2 $USER, then log in "
-                              "again).").arg(device, group);
+                              "again).")
+            .arg(device, group);
     }
     case OpenFailure::Other:
         break;
@@ -235,8 +238,9 @@ void SerialPortObject::Output(const QByteArray &bytes)
         if (n > 0)
             done = n;
         else if (n < 0 && errno != EAGAIN && errno != EWOULDBLOCK)
-            throw AppError(PortNotAvailableNumber, QStringLiteral("Write to the serial port %1 failed: %2")
-                                                       .arg(m_device, QString::fromLocal8Bit(std::strerror(errno))));
+            throw AppError(PortNotAvailableNumber,
+                           QStringLiteral("Write to the serial port %1 failed: %2")
+                               .arg(m_device, QString::fromLocal8Bit(std::strerror(errno))));
     }
     if (done == bytes.size())
         return;
@@ -245,7 +249,8 @@ void SerialPortObject::Output(const QByteArray &bytes)
     if (m_port->write(bytes.constData() + done, rest) != rest) {
         const QString detail = m_port->errorString();
         m_port->clearError();
-        throw AppError(PortNotAvailableNumber, QStringLiteral("Write to the serial port %1 failed: %2").arg(m_device, detail));
+        throw AppError(PortNotAvailableNumber,
+                       QStringLiteral("Write to the serial port %1 failed: %2").arg(m_device, detail));
     }
     m_port->flush();
 }

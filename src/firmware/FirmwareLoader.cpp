@@ -29,9 +29,7 @@ void WaitFor(const std::function<bool()> &done)
 
 } // namespace
 
-FirmwareLoader::FirmwareLoader(QObject *parent)
-    : QObject(parent)
-    , m_image(ImageSize, char(0xFF))
+FirmwareLoader::FirmwareLoader(QObject *parent) : QObject(parent), m_image(ImageSize, char(0xFF))
 {
     m_master.SetmbCommControl(&m_port);
     connect(&m_port, &SerialPortObject::OnComm, this, [this] {
@@ -126,7 +124,7 @@ void FirmwareLoader::Advance()
     do {
         m_advanceAgain = false;
         try {
-            while (m_state != EE_IDLE && Step()) { }
+            while (m_state != EE_IDLE && Step()) {}
         } catch (const AppError &e) {
             // Nothing raised while a command runs may leave it half done.
             Say(e.Description(), MessageStyle::Exclamation);
@@ -219,22 +217,42 @@ void FirmwareLoader::StartCommand()
     m_port.SetPortOpen(true);
     m_currentPage = m_pages.from;
     switch (m_command) {
-    case EE_CMD_READ: emit ProgressShown(QStringLiteral("Reading EEPROM into buffer"), true); break;
-    case EE_CMD_WRITE: emit ProgressShown(QStringLiteral("Writing buffer to EEPROM"), true); break;
-    case EE_CMD_VERIFY: emit ProgressShown(QString(), true); break;
-    default: emit ProgressShown(QString(), false); break;
+    case EE_CMD_READ:
+        emit ProgressShown(QStringLiteral("Reading EEPROM into buffer"), true);
+        break;
+    case EE_CMD_WRITE:
+        emit ProgressShown(QStringLiteral("Writing buffer to EEPROM"), true);
+        break;
+    case EE_CMD_VERIFY:
+        emit ProgressShown(QString(), true);
+        break;
+    default:
+        emit ProgressShown(QString(), false);
+        break;
     }
     const int from = m_pages.from;
     const int to = m_pages.to;
     emit ProgressRangeChanged(from, from == to ? to + 1 : to);
     emit ProgressValueChanged(from);
     switch (m_command) {
-    case EE_CMD_READ: m_state = EE_SEND_READ_PAGE; break;
-    case EE_CMD_WRITE: m_state = EE_SEND_WRITE_PAGE; break;
-    case EE_CMD_VERIFY: m_state = EE_START_VERIFY; break;
-    case EE_CMD_READ_REGISTER: m_state = EE_SEND_READ_REGISTER; break;
-    case EE_CMD_WRITE_REGISTER: m_state = EE_SEND_WRITE_REGISTER; break;
-    default: EndCommand(); break;
+    case EE_CMD_READ:
+        m_state = EE_SEND_READ_PAGE;
+        break;
+    case EE_CMD_WRITE:
+        m_state = EE_SEND_WRITE_PAGE;
+        break;
+    case EE_CMD_VERIFY:
+        m_state = EE_START_VERIFY;
+        break;
+    case EE_CMD_READ_REGISTER:
+        m_state = EE_SEND_READ_REGISTER;
+        break;
+    case EE_CMD_WRITE_REGISTER:
+        m_state = EE_SEND_WRITE_REGISTER;
+        break;
+    default:
+        EndCommand();
+        break;
     }
 }
 
@@ -250,9 +268,12 @@ bool FirmwareLoader::Step()
         || reply == ModbusMaster::MB_EXCEPTION;
 
     switch (m_state) {
-    case EE_IDLE: return false;
+    case EE_IDLE:
+        return false;
 
-    case EE_START: StartCommand(); return true;
+    case EE_START:
+        StartCommand();
+        return true;
 
     case EE_SEND_READ_PAGE:
         if (m_cancel || m_currentPage > m_pages.to) {
@@ -397,7 +418,8 @@ bool FirmwareLoader::Step()
             m_resetWriteActive = false;
             EndCommand();
             return false;
-        default: break;
+        default:
+            break;
         }
         m_crcErrors = m_noResponses = 0;
         // A write answers with the register and the count it took.
@@ -473,10 +495,7 @@ void FirmwareLoader::ShowCommError(const QString &stateDesc, const QString &exce
 
 // --- requests and replies
 
-quint8 FirmwareLoader::Slave() const
-{
-    return quint8(Global::SlaveAddress());
-}
+quint8 FirmwareLoader::Slave() const { return quint8(Global::SlaveAddress()); }
 
 qint32 FirmwareLoader::PageStart() const
 {
@@ -498,10 +517,7 @@ bool FirmwareLoader::SendPageWrite()
     return m_master.mmExtendedWrite(Slave(), m_pages.icCode, start, m_image, start, quint8(m_pages.pageSize), 0);
 }
 
-bool FirmwareLoader::SendRegisterRead(qint16 reg)
-{
-    return m_master.mmRead(Slave(), reg, 1, 0);
-}
+bool FirmwareLoader::SendRegisterRead(qint16 reg) { return m_master.mmRead(Slave(), reg, 1, 0); }
 
 bool FirmwareLoader::SendRegisterWrite(qint16 reg, qint16 value)
 {
@@ -559,10 +575,7 @@ std::optional<qint16> FirmwareLoader::RegisterCommand(int command, qint16 reg, q
     return result == RegisterAnswered ? std::optional<qint16>(answer) : std::nullopt;
 }
 
-std::optional<qint16> FirmwareLoader::ReadTag(qint16 rt)
-{
-    return RegisterCommand(EE_CMD_READ_REGISTER, rt, 0, false);
-}
+std::optional<qint16> FirmwareLoader::ReadTag(qint16 rt) { return RegisterCommand(EE_CMD_READ_REGISTER, rt, 0, false); }
 
 std::optional<qint16> FirmwareLoader::WriteTag(qint16 r1, qint16 rt)
 {

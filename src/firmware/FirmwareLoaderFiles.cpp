@@ -22,10 +22,7 @@ void FirmwareLoader::FillBytes(QByteArray &target, quint8 value)
     SetBusy(wasBusy);
 }
 
-bool FirmwareLoader::LoadFirmwareFile(const QString &path)
-{
-    return LoadFirmwareFile(path, m_image);
-}
+bool FirmwareLoader::LoadFirmwareFile(const QString &path) { return LoadFirmwareFile(path, m_image); }
 
 bool FirmwareLoader::LoadFirmwareFile(const QString &path, QByteArray &image, int *dataBytes)
 {
@@ -58,7 +55,9 @@ bool FirmwareLoader::LoadFirmwareFile(const QString &path, QByteArray &image, in
     } else {
         n = HexFileFunctions::ReadIntelHex(data, scratch, HexFileFunctions::BaseOffset, &detail);
         switch (n) {
-        case HexFileFunctions::InvalidLine: Say(QStringLiteral("Invalid hex file."), MessageStyle::Critical); break;
+        case HexFileFunctions::InvalidLine:
+            Say(QStringLiteral("Invalid hex file."), MessageStyle::Critical);
+            break;
         case HexFileFunctions::ChecksumError:
             Say(QStringLiteral("Checksum Error in hex file."), MessageStyle::Critical);
             break;
@@ -68,8 +67,12 @@ bool FirmwareLoader::LoadFirmwareFile(const QString &path, QByteArray &image, in
         case HexFileFunctions::InvalidType:
             Say(QStringLiteral("Invalid record type encountered in hex file."), MessageStyle::Critical);
             break;
-        case HexFileFunctions::Malformed: Say(detail, MessageStyle::OkOnly, false); break;
-        case HexFileFunctions::Layout: Say(detail, MessageStyle::Critical); break;
+        case HexFileFunctions::Malformed:
+            Say(detail, MessageStyle::OkOnly, false);
+            break;
+        case HexFileFunctions::Layout:
+            Say(detail, MessageStyle::Critical);
+            break;
         default:
             HexFileFunctions::BuildImageHeader(scratch, n);
             ok = true;

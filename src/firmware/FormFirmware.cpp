@@ -89,8 +89,7 @@ void FormFirmware::Unload()
         close();
 }
 
-FormFirmware::FormFirmware(QWidget *parent)
-    : QWidget(parent)
+FormFirmware::FormFirmware(QWidget *parent) : QWidget(parent)
 {
     // The program's one firmware window; another made directly stays apart.
     if (!g_loaded)
@@ -113,8 +112,10 @@ FormFirmware::FormFirmware(QWidget *parent)
         return a;
     };
     QMenu *file = addMenu(QStringLiteral("mnuFile"), QStringLiteral("&File"));
-    addItem(file, QStringLiteral("mnuFileLoad"), QStringLiteral("&Load File(s) into Buffer..."), [this] { mnuFileLoad_Click(); });
-    addItem(file, QStringLiteral("mnuFileSaveAs"), QStringLiteral("Save Buffer &As..."), [this] { mnuFileSaveAs_Click(); });
+    addItem(file, QStringLiteral("mnuFileLoad"), QStringLiteral("&Load File(s) into Buffer..."),
+            [this] { mnuFileLoad_Click(); });
+    addItem(file, QStringLiteral("mnuFileSaveAs"), QStringLiteral("Save Buffer &As..."),
+            [this] { mnuFileSaveAs_Click(); });
     addItem(file, QStringLiteral("mnuFileExit"), QStringLiteral("&Exit"), [this] { Unload(); });
     QMenu *options = addMenu(QStringLiteral("mnuOptions"), QStringLiteral("&Options"));
     addItem(options, QStringLiteral("mnuCommunications"), QStringLiteral("&Communications"), [this] {
@@ -124,19 +125,28 @@ FormFirmware::FormFirmware(QWidget *parent)
         ApplyCommSettings();
     });
     QMenu *commands = addMenu(QStringLiteral("mnuCommands"), QStringLiteral("&Commands"));
-    addItem(commands, QStringLiteral("mnuCommandsWrite"), QStringLiteral("&Write buffer to EEPROM"), [this] { mnuCommandsWrite_Click(); });
-    addItem(commands, QStringLiteral("mnuCommandsVerify"), QStringLiteral("&Verify EEPROM equals buffer"), [this] { mnuCommandsVerify_Click(); });
-    addItem(commands, QStringLiteral("mnuCommandsRead"), QStringLiteral("&Read EEPROM into buffer"), [this] { mnuCommandsRead_Click(); });
+    addItem(commands, QStringLiteral("mnuCommandsWrite"), QStringLiteral("&Write buffer to EEPROM"),
+            [this] { mnuCommandsWrite_Click(); });
+    addItem(commands, QStringLiteral("mnuCommandsVerify"), QStringLiteral("&Verify EEPROM equals buffer"),
+            [this] { mnuCommandsVerify_Click(); });
+    addItem(commands, QStringLiteral("mnuCommandsRead"), QStringLiteral("&Read EEPROM into buffer"),
+            [this] { mnuCommandsRead_Click(); });
     commands->addSeparator();
-    addItem(commands, QStringLiteral("mnuCommandsEraseBuffer"), QStringLiteral("&Erase buffer"), [this] { mnuCommandsEraseBuffer_Click(); });
-    addItem(commands, QStringLiteral("mnuCommandsClearBuffer"), QStringLiteral("&Clear buffer"), [this] { mnuCommandsClearBuffer_Click(); });
+    addItem(commands, QStringLiteral("mnuCommandsEraseBuffer"), QStringLiteral("&Erase buffer"),
+            [this] { mnuCommandsEraseBuffer_Click(); });
+    addItem(commands, QStringLiteral("mnuCommandsClearBuffer"), QStringLiteral("&Clear buffer"),
+            [this] { mnuCommandsClearBuffer_Click(); });
     QMenu *macros = addMenu(QStringLiteral("mnuMacros"), QStringLiteral("&Macros"));
     QMenu *qx = macros->addMenu(QStringLiteral("&Arvex QX"));
     qx->setObjectName(QStringLiteral("mnuMacrosArvexQX"));
-    addItem(qx, QStringLiteral("mnuEraseByteZero"), QStringLiteral("Erase Byte Zero"), [this] { mnuEraseByteZero_Click(); });
-    addItem(qx, QStringLiteral("mnuMacrosArvexQXFirmware"), QStringLiteral("Load PID &Firmware"), [this] { PIDFirmLoadMacro(); });
-    addItem(qx, QStringLiteral("mnuMacrosCustomFirm"), QStringLiteral("Load Custom Firmware"), [this] { CustomFirmLoadMacro(); });
-    addItem(qx, QStringLiteral("mnuClearByteZero"), QStringLiteral("Clear Byte Zero"), [this] { mnuClearByteZero_Click(); });
+    addItem(qx, QStringLiteral("mnuEraseByteZero"), QStringLiteral("Erase Byte Zero"),
+            [this] { mnuEraseByteZero_Click(); });
+    addItem(qx, QStringLiteral("mnuMacrosArvexQXFirmware"), QStringLiteral("Load PID &Firmware"),
+            [this] { PIDFirmLoadMacro(); });
+    addItem(qx, QStringLiteral("mnuMacrosCustomFirm"), QStringLiteral("Load Custom Firmware"),
+            [this] { CustomFirmLoadMacro(); });
+    addItem(qx, QStringLiteral("mnuClearByteZero"), QStringLiteral("Clear Byte Zero"),
+            [this] { mnuClearByteZero_Click(); });
 
     // Buttons.
     auto button = [&](const QString &name, const QString &caption, std::function<void()> action) {
@@ -148,10 +158,14 @@ FormFirmware::FormFirmware(QWidget *parent)
     auto *buttons = new QVBoxLayout;
     buttons->addWidget(button(QStringLiteral("btnFullReset"), QStringLiteral("Send full reset"),
                               [this] { m_loader.SendFullReset(); }));
-    buttons->addWidget(button(QStringLiteral("btnReadStatus"), QStringLiteral("Read Status"), [this] { btnReadStatus_Click(); }));
-    buttons->addWidget(button(QStringLiteral("btnWriteEntryCode"), QStringLiteral("Write Entry Code"), [this] { btnWriteEntryCode_Click(); }));
-    buttons->addWidget(button(QStringLiteral("btnReadConfig"), QStringLiteral("Read Config"), [this] { btnReadConfig_Click(); }));
-    buttons->addWidget(button(QStringLiteral("btnSendReset"), QStringLiteral("Send Reset"), [this] { btnSendReset_Click(); }));
+    buttons->addWidget(
+        button(QStringLiteral("btnReadStatus"), QStringLiteral("Read Status"), [this] { btnReadStatus_Click(); }));
+    buttons->addWidget(button(QStringLiteral("btnWriteEntryCode"), QStringLiteral("Write Entry Code"),
+                              [this] { btnWriteEntryCode_Click(); }));
+    buttons->addWidget(
+        button(QStringLiteral("btnReadConfig"), QStringLiteral("Read Config"), [this] { btnReadConfig_Click(); }));
+    buttons->addWidget(
+        button(QStringLiteral("btnSendReset"), QStringLiteral("Send Reset"), [this] { btnSendReset_Click(); }));
     buttons->addStretch();
 
     // Programming options.
@@ -301,10 +315,7 @@ QString FormFirmware::StatusPanel(int panel) const
     return panel >= 1 && panel <= 3 ? m_panels[panel - 1]->text() : QString();
 }
 
-QAction *FormFirmware::MenuAction(const QString &name) const
-{
-    return findChild<QAction *>(name);
-}
+QAction *FormFirmware::MenuAction(const QString &name) const { return findChild<QAction *>(name); }
 
 void FormFirmware::ApplyCommSettings()
 {
@@ -409,10 +420,7 @@ void FormFirmware::ShowProgress(const QString &caption, bool visible)
         m_progress->show();
 }
 
-void FormFirmware::CloseProgress()
-{
-    delete m_progress.data();
-}
+void FormFirmware::CloseProgress() { delete m_progress.data(); }
 
 void FormFirmware::SetMenusEnabled(bool on)
 {

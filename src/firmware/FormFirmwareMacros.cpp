@@ -69,12 +69,6 @@ void FormFirmware::RunByteZero(bool eraseIt)
     });
 }
 
-void FormFirmware::mnuEraseByteZero_Click()
-{
-    RunByteZero(true);
-}
+void FormFirmware::mnuEraseByteZero_Click() { RunByteZero(true); }
 
-void FormFirmware::mnuClearByteZero_Click()
-{
-    RunByteZero(false);
-}
+void FormFirmware::mnuClearByteZero_Click() { RunByteZero(false); }

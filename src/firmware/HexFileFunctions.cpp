@@ -113,11 +113,13 @@ int ReadIntelHex(const QByteArray &text, QByteArray &image, int baseOffset, QStr
                 break;
             const int at = offset + i;
             if (at >= image.size()) {
-                Say(detail, QStringLiteral("Line %1 of the hex file places data past the end of the image.").arg(number + 1));
+                Say(detail,
+                    QStringLiteral("Line %1 of the hex file places data past the end of the image.").arg(number + 1));
                 return Malformed;
             }
             if (written[at]) {
-                Say(detail, QStringLiteral("Line %1 of the hex file overwrites data of an earlier line.").arg(number + 1));
+                Say(detail,
+                    QStringLiteral("Line %1 of the hex file overwrites data of an earlier line.").arg(number + 1));
                 return Layout;
             }
             written[at] = true;
@@ -145,8 +147,9 @@ int ReadIntelHex(const QByteArray &text, QByteArray &image, int baseOffset, QStr
     }
     for (int i = 0; i < total; ++i)
         if (baseOffset + i >= written.size() || !written[baseOffset + i]) {
-            Say(detail, QStringLiteral("The hex file's data leaves a gap at word address %1h.")
-                            .arg(QString::number(i / 2, 16).toUpper()));
+            Say(detail,
+                QStringLiteral("The hex file's data leaves a gap at word address %1h.")
+                    .arg(QString::number(i / 2, 16).toUpper()));
             return Layout;
         }
     if (baseOffset + total + 2 > image.size()) {

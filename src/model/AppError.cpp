@@ -9,15 +9,24 @@ AppError::AppError(long number, const QString &description, const QString &sourc
 QString AppError::StandardDescription(long number)
 {
     switch (number) {
-    case InvalidCallNumber: return QStringLiteral("Invalid procedure call or argument");
-    case OverflowNumber: return QStringLiteral("Overflow");
-    case SubscriptNumber: return QStringLiteral("Subscript out of range");
-    case TypeMismatchNumber: return QStringLiteral("Type mismatch");
-    case InvalidNullNumber: return QStringLiteral("Invalid use of Null");
-    case InvalidPropertyNumber: return QStringLiteral("Invalid property value");
-    case DuplicateKeyNumber: return QStringLiteral("This key is already associated with an element of this collection");
-    case SetOnceNumber: return QStringLiteral("Property can only be set once");
-    default: return QString();
+    case InvalidCallNumber:
+        return QStringLiteral("Invalid procedure call or argument");
+    case OverflowNumber:
+        return QStringLiteral("Overflow");
+    case SubscriptNumber:
+        return QStringLiteral("Subscript out of range");
+    case TypeMismatchNumber:
+        return QStringLiteral("Type mismatch");
+    case InvalidNullNumber:
+        return QStringLiteral("Invalid use of Null");
+    case InvalidPropertyNumber:
+        return QStringLiteral("Invalid property value");
+    case DuplicateKeyNumber:
+        return QStringLiteral("This key is already associated with an element of this collection");
+    case SetOnceNumber:
+        return QStringLiteral("Property can only be set once");
+    default:
+        return QString();
     }
 }
 

@@ -20,8 +20,8 @@ public:
         InvalidPropertyNumber = 380,
         DuplicateKeyNumber = 457,
         SetOnceNumber = 513,
-        LogOutputNumber = -2147213504,  // &H80041F40
-        LogResetNumber = -2147213503,   // &H80041F41
+        LogOutputNumber = -2147213504, // &H80041F40
+        LogResetNumber = -2147213503,  // &H80041F41
     };
 
     AppError(long number, const QString &description, const QString &source = QString());

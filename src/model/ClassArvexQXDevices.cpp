@@ -16,12 +16,16 @@ const int ModelCount = 33;
 QString ModelAt(int index)
 {
     switch (index) {
-    case 0: return QStringLiteral("BootLoader");
-    case 1: return QStringLiteral("Custom");
+    case 0:
+        return QStringLiteral("BootLoader");
+    case 1:
+        return QStringLiteral("Custom");
     case 2:
     case 3:
-    case 4: return QStringLiteral("ArvexQX");
-    default: return QStringLiteral("Undefined");
+    case 4:
+        return QStringLiteral("ArvexQX");
+    default:
+        return QStringLiteral("Undefined");
     }
 }
 
@@ -34,10 +38,7 @@ const QString &TableEntry(const QStringList &table, int index)
 
 } // namespace
 
-ClassArvexQXDevices::ClassArvexQXDevices()
-{
-    InitializeArrays();
-}
+ClassArvexQXDevices::ClassArvexQXDevices() { InitializeArrays(); }
 
 ClassArvexQXDevices::~ClassArvexQXDevices() = default;
 
@@ -156,14 +157,13 @@ void ClassArvexQXDevices::InitializeArrays()
     for (int i = 0; i < ModelCount; ++i)
         m_models.append(ModelAt(i));
     m_modes = {QStringLiteral("Stop"), QStringLiteral("Run")};
-    m_states = {QStringLiteral("Read/Write"),    QStringLiteral("ICR-Read/Write"),
-                QStringLiteral("ICR-Read Only"), QStringLiteral("Read Only"),
-                QStringLiteral("Destination-Read Only"), QStringLiteral("Not Defined"),
+    m_states = {QStringLiteral("Read/Write"), QStringLiteral("ICR-Read/Write"),        QStringLiteral("ICR-Read Only"),
+                QStringLiteral("Read Only"),  QStringLiteral("Destination-Read Only"), QStringLiteral("Not Defined"),
                 QStringLiteral("EMPTY")};
     m_driveTypes = {QStringLiteral("Regenerative"), QStringLiteral("Non-regenerative")};
-    m_days = {QStringLiteral("Null"),     QStringLiteral("Sunday"),   QStringLiteral("Monday"),
-              QStringLiteral("Tuesday"),  QStringLiteral("Wednesday"), QStringLiteral("Thursday"),
-              QStringLiteral("Friday"),   QStringLiteral("Saturday")};
+    m_days = {QStringLiteral("Null"),    QStringLiteral("Sunday"),    QStringLiteral("Monday"),
+              QStringLiteral("Tuesday"), QStringLiteral("Wednesday"), QStringLiteral("Thursday"),
+              QStringLiteral("Friday"),  QStringLiteral("Saturday")};
 
     for (auto &row : m_units)
         for (QString &cell : row)
@@ -178,32 +178,52 @@ void ClassArvexQXDevices::InitializeArrays()
     row(4, {QStringLiteral("Open"), QStringLiteral("Closed")});
     row(6, {QStringLiteral("Hertz")});
     row(7, {QStringLiteral("Seconds")});
-    row(9, {QStringLiteral("2400"), QStringLiteral("4800"), QStringLiteral("9600"), QStringLiteral("19200"),
-            QStringLiteral("38400")});
+    row(9,
+        {QStringLiteral("2400"), QStringLiteral("4800"), QStringLiteral("9600"), QStringLiteral("19200"),
+         QStringLiteral("38400")});
     row(10, {QStringLiteral("None"), QStringLiteral("Odd"), QStringLiteral("Even")});
     row(11, {QStringLiteral("Inches")});
-    row(12, {QStringLiteral("AND"), QStringLiteral("NAND"), QStringLiteral("OR"), QStringLiteral("NOR"),
-             QStringLiteral("XOR"), QStringLiteral("XNOR"), QStringLiteral("NOT"), QStringLiteral("Greater Than"),
-             QStringLiteral("Greater Than or Equal"), QStringLiteral("Less Than"),
-             QStringLiteral("Less Than or Equal"), QStringLiteral("Equal"), QStringLiteral("Not Equal"),
-             QStringLiteral("Absolute Value"), QStringLiteral("Negative Abs Val"), QStringLiteral("Inverter"),
-             QStringLiteral("Sum"), QStringLiteral("Difference"), QStringLiteral("Ratio"), QStringLiteral("Filter"),
-             QStringLiteral("Set/Reset"), QStringLiteral("Positive Edge Latch"),
-             QStringLiteral("Negative Edge Latch")});
-    row(13, {QStringLiteral("On Delay"), QStringLiteral("Off Delay"), QStringLiteral("One Shot"),
-             QStringLiteral("Retriggerable One Shot"), QStringLiteral("Single Cycle"), QStringLiteral("Repeat Cycle"),
-             QStringLiteral("Delayed Start Repeat Cycle")});
+    row(12,
+        {QStringLiteral("AND"),
+         QStringLiteral("NAND"),
+         QStringLiteral("OR"),
+         QStringLiteral("NOR"),
+         QStringLiteral("XOR"),
+         QStringLiteral("XNOR"),
+         QStringLiteral("NOT"),
+         QStringLiteral("Greater Than"),
+         QStringLiteral("Greater Than or Equal"),
+         QStringLiteral("Less Than"),
+         QStringLiteral("Less Than or Equal"),
+         QStringLiteral("Equal"),
+         QStringLiteral("Not Equal"),
+         QStringLiteral("Absolute Value"),
+         QStringLiteral("Negative Abs Val"),
+         QStringLiteral("Inverter"),
+         QStringLiteral("Sum"),
+         QStringLiteral("Difference"),
+         QStringLiteral("Ratio"),
+         QStringLiteral("Filter"),
+         QStringLiteral("Set/Reset"),
+         QStringLiteral("Positive Edge Latch"),
+         QStringLiteral("Negative Edge Latch")});
+    row(13,
+        {QStringLiteral("On Delay"), QStringLiteral("Off Delay"), QStringLiteral("One Shot"),
+         QStringLiteral("Retriggerable One Shot"), QStringLiteral("Single Cycle"), QStringLiteral("Repeat Cycle"),
+         QStringLiteral("Delayed Start Repeat Cycle")});
     row(14, {QStringLiteral("Down"), QStringLiteral("Up")});
     row(15, {QStringLiteral("Freq"), QStringLiteral("Sonic")});
-    row(16, {QStringLiteral("None"), QStringLiteral("External"), QStringLiteral("Roll Revs"),
-             QStringLiteral("Line Revs"), QStringLiteral("Line/Winder")});
+    row(16,
+        {QStringLiteral("None"), QStringLiteral("External"), QStringLiteral("Roll Revs"), QStringLiteral("Line Revs"),
+         QStringLiteral("Line/Winder")});
     row(17, {QStringLiteral("Unipolar"), QStringLiteral("Bipolar")});
     row(18, {QStringLiteral("No Action"), QStringLiteral("Reset"), QStringLiteral("Preset")});
     row(19, {QStringLiteral("Accel"), QStringLiteral("Decel")});
     row(20, {QStringLiteral("Timer"), QStringLiteral("Speed"), QStringLiteral("Either"), QStringLiteral("Both")});
-    row(21, {QStringLiteral("E-Stop"), QStringLiteral("Off"), QStringLiteral("Stall"), QStringLiteral("Inital Run"),
-             QStringLiteral("Initial Auto Run"), QStringLiteral("Manual Run"), QStringLiteral("Auto Run"),
-             QStringLiteral("Stop Delay")});
+    row(21,
+        {QStringLiteral("E-Stop"), QStringLiteral("Off"), QStringLiteral("Stall"), QStringLiteral("Inital Run"),
+         QStringLiteral("Initial Auto Run"), QStringLiteral("Manual Run"), QStringLiteral("Auto Run"),
+         QStringLiteral("Stop Delay")});
     row(22, {QStringLiteral("in-lbs")});
     row(23, {QStringLiteral("lbs")});
     row(24, {QStringLiteral("HP")});
@@ -225,15 +245,24 @@ QString ClassArvexQXDevices::ModelText(qint32 model)
 QString ClassArvexQXDevices::GetUnits(qint32 attrib) const
 {
     switch (UnitCodeOf(attrib)) {
-    case 1: return QStringLiteral("%");
-    case 6: return QStringLiteral("Hz");
-    case 7: return QStringLiteral("Sec");
-    case 11: return QStringLiteral("in");
-    case 22: return QStringLiteral("in-lbs");
-    case 23: return QStringLiteral("lbs");
-    case 24: return QStringLiteral("HP");
-    case 25: return QStringLiteral("RPM");
-    default: return QString();
+    case 1:
+        return QStringLiteral("%");
+    case 6:
+        return QStringLiteral("Hz");
+    case 7:
+        return QStringLiteral("Sec");
+    case 11:
+        return QStringLiteral("in");
+    case 22:
+        return QStringLiteral("in-lbs");
+    case 23:
+        return QStringLiteral("lbs");
+    case 24:
+        return QStringLiteral("HP");
+    case 25:
+        return QStringLiteral("RPM");
+    default:
+        return QString();
     }
 }
 
@@ -308,6 +337,6 @@ void ClassArvexQXDevices::InvalidValueError(const QString &label, qint32 min, qi
         text += QStringLiteral(" range for model ") + QXFormat(model, 8 << 5) + QStringLiteral(" is:");
     }
     text += QStringLiteral("\n  Min: ") + QXFormat(min, attributes) + QStringLiteral("\n  Max: ")
-            + QXFormat(max, attributes);
+        + QXFormat(max, attributes);
     Global::ShowMessage(text, MessageStyle::Exclamation, Global::ProgramTitle() + QStringLiteral(" Tutorane"));
 }

@@ -112,22 +112,10 @@ qint16 ClassBinaryBits::ShiftLeft_16(qint32 &x, qint16 y)
     return carry;
 }
 
-qint16 ClassBinaryBits::RotateRight_8(qint16 x)
-{
-    return static_cast<qint16>(((x & 0xFF) >> 1) | ((x & 1) << 7));
-}
+qint16 ClassBinaryBits::RotateRight_8(qint16 x) { return static_cast<qint16>(((x & 0xFF) >> 1) | ((x & 1) << 7)); }
 
-qint32 ClassBinaryBits::RotateRight_16(qint32 x)
-{
-    return ((x & 0xFFFF) >> 1) | ((x & 1) << 15);
-}
+qint32 ClassBinaryBits::RotateRight_16(qint32 x) { return ((x & 0xFFFF) >> 1) | ((x & 1) << 15); }
 
-qint16 ClassBinaryBits::RotateLeft_8(qint16 x)
-{
-    return static_cast<qint16>(((x & 0x7F) << 1) | ((x >> 7) & 1));
-}
+qint16 ClassBinaryBits::RotateLeft_8(qint16 x) { return static_cast<qint16>(((x & 0x7F) << 1) | ((x >> 7) & 1)); }
 
-qint32 ClassBinaryBits::RotateLeft_16(qint32 x)
-{
-    return ((x & 0x7FFF) << 1) | ((x >> 15) & 1);
-}
+qint32 ClassBinaryBits::RotateLeft_16(qint32 x) { return ((x & 0x7FFF) << 1) | ((x >> 15) & 1); }

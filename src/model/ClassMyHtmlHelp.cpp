@@ -9,16 +9,14 @@
 bool ClassMyHtmlHelp::ValidateChmFile(const QString &file) const
 {
     if (!file.endsWith(QLatin1String("chm"), Qt::CaseSensitive)) {
-        Global::ShowMessage(file + QStringLiteral(" is not a valid HTML Help file."), MessageStyle::Exclamation, Global::ProgramTitle());
+        Global::ShowMessage(file + QStringLiteral(" is not a valid HTML Help file."), MessageStyle::Exclamation,
+                            Global::ProgramTitle());
         return false;
     }
     return true;
 }
 
-QString ClassMyHtmlHelp::HelpFolder()
-{
-    return Global::ProgramFile(QStringLiteral("help"));
-}
+QString ClassMyHtmlHelp::HelpFolder() { return Global::ProgramFile(QStringLiteral("help")); }
 
 QString ClassMyHtmlHelp::TopicFile(const QString &topic)
 {
@@ -35,13 +33,13 @@ QString ClassMyHtmlHelp::TopicFile(const QString &topic)
 void ClassMyHtmlHelp::ShowFile(QObject *callingForm, const QString &topic, const QString &file)
 {
     if (file.isEmpty()) {
-        Global::ShowMessage(QStringLiteral("\"%1\" is not a help topic of this program.").arg(topic), MessageStyle::Exclamation,
-                            Global::ProgramTitle());
+        Global::ShowMessage(QStringLiteral("\"%1\" is not a help topic of this program.").arg(topic),
+                            MessageStyle::Exclamation, Global::ProgramTitle());
         return;
     }
     if (!QFileInfo(file).isFile()) {
-        Global::ShowMessage(QStringLiteral("The help topic \"%1\" was not found (%2).").arg(topic, file), MessageStyle::Exclamation,
-                            Global::ProgramTitle());
+        Global::ShowMessage(QStringLiteral("The help topic \"%1\" was not found (%2).").arg(topic, file),
+                            MessageStyle::Exclamation, Global::ProgramTitle());
         return;
     }
     if (HelpViewerHost *host = Global::CurrentHelpViewerHost())

@@ -85,7 +85,9 @@ void ClassQXPID::m_EmulateQXTimer_Timer()
 
 void ClassQXPID::LoadFactoryTables()
 {
-    const auto report = [](const QString &description) { Global::ShowMessage(description, MessageStyle::OkOnly, QString()); };
+    const auto report = [](const QString &description) {
+        Global::ShowMessage(description, MessageStyle::OkOnly, QString());
+    };
 
     // "Settings": record k describes parameter k; record 15's Value is the count.
     QList<FactoryRecord> records;
@@ -207,16 +209,14 @@ void ClassQXPID::RestoreFactory(int tag)
 
 // ---------------------------------------------------------------- values
 
-void ClassQXPID::StoreParamValue(int n, qint32 v)
-{
-    m_paramValue[n] = n == 0 ? 0 : v;
-}
+void ClassQXPID::StoreParamValue(int n, qint32 v) { m_paramValue[n] = n == 0 ? 0 : v; }
 
 void ClassQXPID::SetParamValue(int index, qint32 value)
 {
     CheckIndex(index);
     if (value < m_paramMin[index] || value > m_paramMax[index]) {
-        Global::ShowMessage(QStringLiteral("Invalid property value Parameter: %1").arg(index), MessageStyle::OkOnly, QString());
+        Global::ShowMessage(QStringLiteral("Invalid property value Parameter: %1").arg(index), MessageStyle::OkOnly,
+                            QString());
         return;
     }
     const qint32 previous = m_paramValue[index];
@@ -248,15 +248,9 @@ void ClassQXPID::SetParamUpdate(int index, qint32 value)
 
 // ---------------------------------------------------------------- properties
 
-void ClassQXPID::RaiseIndexOutOfRange() const
-{
-    throw AppError::SubscriptOutOfRange(ErrorSource());
-}
+void ClassQXPID::RaiseIndexOutOfRange() const { throw AppError::SubscriptOutOfRange(ErrorSource()); }
 
-QString ClassQXPID::ErrorSource() const
-{
-    return Global::ProgramTitle() + QLatin1Char('.') + m_name;
-}
+QString ClassQXPID::ErrorSource() const { return Global::ProgramTitle() + QLatin1Char('.') + m_name; }
 
 template <typename Array>
 static auto &CalEntry(Array &a, int index)
@@ -363,15 +357,9 @@ void ClassQXPID::SetKey(const QString &strNew)
     m_keySet = true;
 }
 
-bool ClassQXPID::IsType(qint32 typeMask, int tag) const
-{
-    return (typeMask & ParamAttributes(tag)) != 0;
-}
+bool ClassQXPID::IsType(qint32 typeMask, int tag) const { return (typeMask & ParamAttributes(tag)) != 0; }
 
-bool ClassQXPID::IsUnits(int u, int t) const
-{
-    return u == UnitCodeOf(ParamAttributes(t));
-}
+bool ClassQXPID::IsUnits(int u, int t) const { return u == UnitCodeOf(ParamAttributes(t)); }
 
 bool ClassQXPID::IsValidModel() const
 {

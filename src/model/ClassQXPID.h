@@ -88,10 +88,7 @@ public:
     // write flag and the value differs; never marks the set modified.
     void SetParamUpdate(int index, qint32 value);
     // The current value; 0 for a number outside the set.
-    qint32 ParamValue(int index) const
-    {
-        return index >= 0 && index < m_paramValue.size() ? m_paramValue[index] : 0;
-    }
+    qint32 ParamValue(int index) const { return index >= 0 && index < m_paramValue.size() ? m_paramValue[index] : 0; }
     qint32 ParamSource(int index) const;
     QString ParamName(int index) const;
     // Inline: the scan and the search for queued writes ask it of every parameter.

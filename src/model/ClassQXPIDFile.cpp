@@ -166,8 +166,9 @@ QStringList SplitNotes(const QString &notes)
 
 [[noreturn]] void SaveFailure(const QString &path, const QString &detail)
 {
-    throw AppError(FileAccessErrorNumber,
-                   QStringLiteral("Could not save the parameter file \"%1\": %2").arg(QDir::toNativeSeparators(path), detail));
+    throw AppError(
+        FileAccessErrorNumber,
+        QStringLiteral("Could not save the parameter file \"%1\": %2").arg(QDir::toNativeSeparators(path), detail));
 }
 
 void CreateTable(SqliteQuery &q, const QString &table, const QStringList &fields, const QString &path)
@@ -237,7 +238,8 @@ bool ClassQXPID::SaveSettingsToFile(const QString &dbFileName)
 {
     QFileInfo given(dbFileName);
     // Through a symbolic link the file it names is replaced, not the link.
-    const QString targetPath = given.isSymLink() && given.exists() ? given.canonicalFilePath() : given.absoluteFilePath();
+    const QString targetPath =
+        given.isSymLink() && given.exists() ? given.canonicalFilePath() : given.absoluteFilePath();
     const QFileInfo target(targetPath);
     if (target.isDir())
         SaveFailure(dbFileName, QStringLiteral("a folder of that name exists"));
@@ -281,9 +283,9 @@ void ClassQXPID::WriteParameterFile(const QString &path, const QString &shownNam
         if (!db.transaction())
             SaveFailure(shownName, ErrorText(db.lastError()));
 
-        const QStringList settingsFields = {QStringLiteral("Tag"),    QStringLiteral("Min"),   QStringLiteral("Max"),
-                                            QStringLiteral("Attributes"), QStringLiteral("Preset"),
-                                            QStringLiteral("Value"),  QStringLiteral("Name")};
+        const QStringList settingsFields = {
+            QStringLiteral("Tag"),    QStringLiteral("Min"),   QStringLiteral("Max"), QStringLiteral("Attributes"),
+            QStringLiteral("Preset"), QStringLiteral("Value"), QStringLiteral("Name")};
         // Through the C library on Qt's connection, inside its transaction.
         SqliteQuery q(db);
         CreateTable(q, SettingsTable, settingsFields, shownName);
@@ -299,9 +301,9 @@ void ClassQXPID::WriteParameterFile(const QString &path, const QString &shownNam
         }
 
         const QStringList propertiesFields = {
-            QStringLiteral("Name"),   QStringLiteral("DeviceType"), QStringLiteral("Enabled"),
-            QStringLiteral("Notes"),  QStringLiteral("Notes2"),     QStringLiteral("Notes3"),
-            QStringLiteral("Notes4"), QStringLiteral("Notes5"),     QStringLiteral("ParamCountHardware"),
+            QStringLiteral("Name"),          QStringLiteral("DeviceType"), QStringLiteral("Enabled"),
+            QStringLiteral("Notes"),         QStringLiteral("Notes2"),     QStringLiteral("Notes3"),
+            QStringLiteral("Notes4"),        QStringLiteral("Notes5"),     QStringLiteral("ParamCountHardware"),
             QStringLiteral("NetworkAddress")};
         CreateTable(q, PropertiesTable, propertiesFields, shownName);
         PrepareInsert(q, PropertiesTable, propertiesFields.size(), shownName);
@@ -341,16 +343,16 @@ bool ClassQXPID::LoadSettingsFromFile(const QString &dbFileName, bool fromFactor
     if (info.isDir())
         return refuse(QStringLiteral("\"%1\" is a folder, not a parameter file.").arg(shown));
     if (!info.isFile())
-        return refuse(QStringLiteral("\"%1\" is not a parameter file: it is a device, pipe or socket, not a file.")
-                          .arg(shown));
+        return refuse(
+            QStringLiteral("\"%1\" is not a parameter file: it is a device, pipe or socket, not a file.").arg(shown));
     // Judged by the permission bits as well, as the read-only attribute is.
-    constexpr QFileDevice::Permissions anyRead = QFileDevice::ReadOwner | QFileDevice::ReadGroup
-                                                 | QFileDevice::ReadOther;
+    constexpr QFileDevice::Permissions anyRead =
+        QFileDevice::ReadOwner | QFileDevice::ReadGroup | QFileDevice::ReadOther;
     if (!(info.permissions() & anyRead) || ::access(QFile::encodeName(dbFileName).constData(), R_OK) != 0)
         return refuse(QStringLiteral("Cannot open file \"%1\": permission to read it is denied.").arg(shown));
     // Judged by the permission bits, not by whether this user could write it.
-    constexpr QFileDevice::Permissions anyWrite = QFileDevice::WriteOwner | QFileDevice::WriteGroup
-                                                  | QFileDevice::WriteOther;
+    constexpr QFileDevice::Permissions anyWrite =
+        QFileDevice::WriteOwner | QFileDevice::WriteGroup | QFileDevice::WriteOther;
     if (!(info.permissions() & anyWrite))
         return refuse(QStringLiteral("Cannot open file because the Read Only attribute is set."),
                       MessageStyle::Exclamation);
@@ -451,7 +453,9 @@ void ClassQXPID::ReadParameterFile(const QString &path, FileContents &contents) 
         for (int i = 0; i < q.Columns(); ++i) {
             const QString field = q.ColumnName(i);
             const QString text = DatabaseFields::Text(q.Value(i));
-            const auto is = [&](const char *name) { return field.compare(QLatin1String(name), Qt::CaseInsensitive) == 0; };
+            const auto is = [&](const char *name) {
+                return field.compare(QLatin1String(name), Qt::CaseInsensitive) == 0;
+            };
             if (is("DeviceType")) {
                 contents.deviceType = text;
             } else if (is("Enabled")) {
@@ -487,7 +491,8 @@ void ClassQXPID::ReadParameterFile(const QString &path, FileContents &contents) 
         for (int k = 0; k < q.Columns(); ++k) {
             const int c = q.IndexOf(QStringLiteral("Field%1").arg(k));
             if (c < 0)
-                throw UnreadableContent{QStringLiteral("The table %1 has no field \"Field%2\".").arg(Quoted(name)).arg(k)};
+                throw UnreadableContent{
+                    QStringLiteral("The table %1 has no field \"Field%2\".").arg(Quoted(name)).arg(k)};
             texts.append(DatabaseFields::Text(q.Value(c)));
         }
     };

@@ -32,10 +32,7 @@ void ClassQXPID::SetParamCount(qint16 n)
     BuildWriteList();
 }
 
-void ClassQXPID::SetAddrMode(qint32 testResults)
-{
-    m_addrMode = testResults == AddrModeTestPattern ? 0 : 1;
-}
+void ClassQXPID::SetAddrMode(qint32 testResults) { m_addrMode = testResults == AddrModeTestPattern ? 0 : 1; }
 
 void ClassQXPID::SetAllWriteFlags(qint32 v)
 {

@@ -9,10 +9,10 @@
 // Limits and attribute word a rule gives a dependent parameter.
 struct ParamShape
 {
-    bool factory;       // limits and attribute word back to the factory's
+    bool factory; // limits and attribute word back to the factory's
     qint32 min, max;
     qint32 attributes;
-    bool clamp;         // the value is pulled into the new limits
+    bool clamp; // the value is pulled into the new limits
 };
 
 namespace {
@@ -214,8 +214,8 @@ qint32 Global::AskOverWriteConflicts(const ClassQXPID &set, int checkTag)
     if (q == 0)
         return 0;
     const QString text = set.ParamName(q) + QStringLiteral(" is already set to (") + QString::number(checkTag)
-                         + QStringLiteral(") ") + set.ParamName(checkTag) + QStringLiteral(".\n")
-                         + QStringLiteral("Overwrite this input?");
+        + QStringLiteral(") ") + set.ParamName(checkTag) + QStringLiteral(".\n")
+        + QStringLiteral("Overwrite this input?");
     if (Global::ShowMessage(text, MessageStyle::YesNo, QStringLiteral("Overwrite destination conflict?"))
         != MessageStyle::Yes)
         return -1;

@@ -12,10 +12,7 @@ namespace FileAssociation {
 
 namespace {
 
-QString withPoint(const QString &ext)
-{
-    return ext.startsWith(QLatin1Char('.')) ? ext : QLatin1Char('.') + ext;
-}
+QString withPoint(const QString &ext) { return ext.startsWith(QLatin1Char('.')) ? ext : QLatin1Char('.') + ext; }
 
 // Letters and digits in lower case, everything else one "-".
 QString slug(const QString &text)
@@ -37,10 +34,7 @@ QString baseName(const QString &ext, const QString &docType)
     return slug(docType) + QLatin1Char('-') + slug(withPoint(ext).mid(1));
 }
 
-QString dataHome()
-{
-    return QStandardPaths::writableLocation(QStandardPaths::GenericDataLocation);
-}
+QString dataHome() { return QStandardPaths::writableLocation(QStandardPaths::GenericDataLocation); }
 
 bool knownType(const QString &ext)
 {
@@ -153,7 +147,8 @@ QString DesktopExecArgument(const QString &argument)
     for (const QChar c : argument) {
         if (c == QLatin1Char('%'))
             arg += QLatin1String("%%");
-        else if (quote && (c == QLatin1Char('"') || c == QLatin1Char('`') || c == QLatin1Char('$') || c == QLatin1Char('\\')))
+        else if (quote
+                 && (c == QLatin1Char('"') || c == QLatin1Char('`') || c == QLatin1Char('$') || c == QLatin1Char('\\')))
             arg += QLatin1Char('\\') + QString(c);
         else
             arg += c;

@@ -18,10 +18,7 @@ MessageHost *g_host = nullptr;
 QString ProgramTitle() { return QStringLiteral("ArvexQX Link"); }
 QString ProgramVersion() { return QStringLiteral("1.2.4"); }
 
-QString MessageTitle(const QString &caption)
-{
-    return caption.isEmpty() ? ProgramTitle() : caption;
-}
+QString MessageTitle(const QString &caption) { return caption.isEmpty() ? ProgramTitle() : caption; }
 
 MessageHost *SetMessageHost(MessageHost *host)
 {
@@ -79,10 +76,7 @@ QString CurrentErrorText()
     }
 }
 
-void ReportCurrentException(const QString &caption)
-{
-    ShowMessage(CurrentErrorText(), MessageStyle::OkOnly, caption);
-}
+void ReportCurrentException(const QString &caption) { ShowMessage(CurrentErrorText(), MessageStyle::OkOnly, caption); }
 
 bool RunGuarded(const std::function<void()> &body)
 {

@@ -20,8 +20,8 @@ QString FactoryDatabasePath(bool forWriting)
     const QString temp = target + QStringLiteral(".part");
     QFile::remove(temp);
     if (QFile::copy(original, temp)) {
-        QFile::setPermissions(temp, QFileDevice::ReadOwner | QFileDevice::WriteOwner
-                                        | QFileDevice::ReadGroup | QFileDevice::ReadOther);
+        QFile::setPermissions(
+            temp, QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ReadGroup | QFileDevice::ReadOther);
         if (!QFile::rename(temp, target))
             QFile::remove(temp);
     }

@@ -9,13 +9,13 @@
 class ClassArvexQXDevices;
 
 enum ParamStateCode : qint32 {
-    ParamStateReadWrite = 0,          // may be changed
-    ParamStateIcrReadWrite = 1,       // STOP mode only, and the device is stopped
-    ParamStateIcrReadOnly = 2,        // STOP mode only, and the device runs
+    ParamStateReadWrite = 0,    // may be changed
+    ParamStateIcrReadWrite = 1, // STOP mode only, and the device is stopped
+    ParamStateIcrReadOnly = 2,  // STOP mode only, and the device runs
     ParamStateReadOnly = 3,
-    ParamStateLinkedDestination = 4,  // driven by a pointer or an internal link
-    ParamStateNotDefined = 5,         // beyond the device's parameter count
-    ParamStateEmpty = 6,              // text and colour only
+    ParamStateLinkedDestination = 4, // driven by a pointer or an internal link
+    ParamStateNotDefined = 5,        // beyond the device's parameter count
+    ParamStateEmpty = 6,             // text and colour only
 };
 
 namespace Global {

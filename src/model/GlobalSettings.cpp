@@ -14,10 +14,7 @@ SettingsStore &defaultStore()
 }
 } // namespace
 
-SettingsStore &Settings()
-{
-    return g_store ? *g_store : defaultStore();
-}
+SettingsStore &Settings() { return g_store ? *g_store : defaultStore(); }
 
 SettingsStore *SetSettingsStore(SettingsStore *store)
 {

@@ -45,8 +45,12 @@ inline constexpr SettingKey WindowState{"Startup", "WindowState", "0"};
 
 // Section "Colors": one key per editing state; the defaults are the state colour table's.
 inline constexpr SettingKey StateColors[] = {
-    {"Colors", "ReadWrite", ""},    {"Colors", "ICR-RW", ""},            {"Colors", "ICR-RO", ""},
-    {"Colors", "ReadOnly", ""},     {"Colors", "LinkedDestination", ""}, {"Colors", "NotDefined", ""},
+    {"Colors", "ReadWrite", ""},
+    {"Colors", "ICR-RW", ""},
+    {"Colors", "ICR-RO", ""},
+    {"Colors", "ReadOnly", ""},
+    {"Colors", "LinkedDestination", ""},
+    {"Colors", "NotDefined", ""},
 };
 
 // Section "Options".

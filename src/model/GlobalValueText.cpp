@@ -16,7 +16,7 @@ QString FormatParamValue(qint32 value, qint32 attributes, qint32 highWord)
     static const qint64 scale[] = {1, 10, 100, 1000};
     const quint64 magnitude = number < 0 ? quint64(-number) : quint64(number);
     QString text = QString::number(magnitude / quint64(scale[decimals])) + QLatin1Char('.')
-                   + QString::number(magnitude % quint64(scale[decimals])).rightJustified(decimals, QLatin1Char('0'));
+        + QString::number(magnitude % quint64(scale[decimals])).rightJustified(decimals, QLatin1Char('0'));
     if (number < 0)
         text.prepend(QLatin1Char('-'));
     return text;

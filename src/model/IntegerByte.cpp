@@ -12,10 +12,7 @@ void IntegerToBytes(qint16 value, QByteArray &bytes)
     bytes[1] = static_cast<char>(u >> 8);
 }
 
-qint16 BytesToInteger(quint8 high, quint8 low)
-{
-    return static_cast<qint16>(static_cast<quint16>((high << 8) | low));
-}
+qint16 BytesToInteger(quint8 high, quint8 low) { return static_cast<qint16>(static_cast<quint16>((high << 8) | low)); }
 
 void LongToBytes(qint32 value, QByteArray &bytes)
 {

@@ -11,7 +11,8 @@ QString WrapAt(const QString &text, int width)
     // The last blank at a position not beyond the width. A blank at position
     // 1 would give an empty line, so it does not count as a break.
     int candidate = -1;
-    for (int i = int(text.indexOf(QLatin1Char(' '))); i >= 0 && i < width; i = int(text.indexOf(QLatin1Char(' '), i + 1)))
+    for (int i = int(text.indexOf(QLatin1Char(' '))); i >= 0 && i < width;
+         i = int(text.indexOf(QLatin1Char(' '), i + 1)))
         candidate = i;
     if (candidate > 0)
         return text.left(candidate);

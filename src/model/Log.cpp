@@ -24,7 +24,8 @@ QString Log::FormatLine(const QString &text, qint16 severity) const
     QString line = text;
     if (m_options & DateTimeBit) {
         // A fixed, locale-free general date so the file reads the same everywhere.
-        const QString stamp = QLocale::c().toString(QDateTime::currentDateTime(), QStringLiteral("M/d/yyyy h:mm:ss AP"));
+        const QString stamp =
+            QLocale::c().toString(QDateTime::currentDateTime(), QStringLiteral("M/d/yyyy h:mm:ss AP"));
         line = stamp + QLatin1Char('\t') + line;
     }
     if (m_options & SeverityBit)

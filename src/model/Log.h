@@ -26,7 +26,7 @@ public:
     void Output(const QString &text, qint16 severity);
 
     QString File() const { return m_file; }
-    void SetFile(const QString &path);   // also switches the log on
+    void SetFile(const QString &path); // also switches the log on
     bool Active() const { return m_active; }
     void SetActive(bool active) { m_active = active; }
     qint32 Options() const { return m_options; }

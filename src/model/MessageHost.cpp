@@ -18,12 +18,18 @@ MessageStyle MessageStyle::FromStyle(int style)
 QList<int> MessageStyle::Answers() const
 {
     switch (buttonSet) {
-    case OkCancel: return {Ok, Cancel};
-    case AbortRetryIgnore: return {Abort, Retry, Ignore};
-    case YesNoCancel: return {Yes, No, Cancel};
-    case YesNo: return {Yes, No};
-    case RetryCancel: return {Retry, Cancel};
-    default: return {Ok};
+    case OkCancel:
+        return {Ok, Cancel};
+    case AbortRetryIgnore:
+        return {Abort, Retry, Ignore};
+    case YesNoCancel:
+        return {Yes, No, Cancel};
+    case YesNo:
+        return {Yes, No};
+    case RetryCancel:
+        return {Retry, Cancel};
+    default:
+        return {Ok};
     }
 }
 
@@ -39,7 +45,4 @@ int MessageStyle::EscapeAnswer() const
     return Ignore; // Abort/Retry/Ignore: closing never aborts silently
 }
 
-int MessageStyle::DefaultAnswer() const
-{
-    return Answers().value(defaultIndex, Ok);
-}
+int MessageStyle::DefaultAnswer() const { return Answers().value(defaultIndex, Ok); }

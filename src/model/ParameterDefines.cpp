@@ -36,12 +36,8 @@ void InitBlockNames()
     };
     for (int code = 20; code <= 39; ++code)
         names.append(QStringLiteral("Internal Link %1").arg(code - 19));
-    names << QStringLiteral("Turret Logic")
-          << QStringLiteral("Logic Gate 1")
-          << QStringLiteral("Logic Gate 2")
-          << QStringLiteral("Logic Gate 3")
-          << QStringLiteral("Logic Gate 4")
-          << QStringLiteral("PID 2 Block")
+    names << QStringLiteral("Turret Logic") << QStringLiteral("Logic Gate 1") << QStringLiteral("Logic Gate 2")
+          << QStringLiteral("Logic Gate 3") << QStringLiteral("Logic Gate 4") << QStringLiteral("PID 2 Block")
           << QStringLiteral("Brake Letoff Logic");
     g_blockNames = names;
 }

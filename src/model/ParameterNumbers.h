@@ -22,7 +22,7 @@ inline int DecimalsOf(qint32 attributes) { return attributes & AttrDecimals; }
 
 // Per-parameter write state.
 enum ParamWriteFlagValue : qint32 {
-    WriteFlagNone = 0,     // in step with the controller
-    WriteFlagHeld = 1,     // device reads leave the parameter alone
-    WriteFlagPending = 2,  // waiting to be written
+    WriteFlagNone = 0,    // in step with the controller
+    WriteFlagHeld = 1,    // device reads leave the parameter alone
+    WriteFlagPending = 2, // waiting to be written
 };

@@ -16,20 +16,11 @@ int lastSeparator(const QString &path)
 
 } // namespace
 
-QString FileNameOf(const QString &path)
-{
-    return path.mid(lastSeparator(path) + 1);
-}
+QString FileNameOf(const QString &path) { return path.mid(lastSeparator(path) + 1); }
 
-QString FolderOf(const QString &path)
-{
-    return path.left(lastSeparator(path) + 1);
-}
+QString FolderOf(const QString &path) { return path.left(lastSeparator(path) + 1); }
 
-int CountChar(const QString &text, QChar c)
-{
-    return int(text.count(c));
-}
+int CountChar(const QString &text, QChar c) { return int(text.count(c)); }
 
 int SplitFileSelection(const QString &fileName, QStringList &files)
 {

@@ -7,23 +7,23 @@
 #include <QtGlobal>
 
 // Parameters with a fixed meaning.
-constexpr int ADDR_TEST_PARAM = 1;        // answers AddrModeTestPattern in addressing mode 0
-constexpr int ADDR_SHIFT_PARAM = 2;       // answers AddrModeShiftPattern
+constexpr int ADDR_TEST_PARAM = 1;  // answers AddrModeTestPattern in addressing mode 0
+constexpr int ADDR_SHIFT_PARAM = 2; // answers AddrModeShiftPattern
 constexpr int MODEL_PARAM = 3;
 constexpr int FIRMWARE_MAJOR_PARAM = 6;
 constexpr int FIRMWARE_MINOR_PARAM = 7;
 constexpr int FIRMWARE_REVISION_PARAM = 8;
-constexpr int COMMAND_ENTRY_PARAM = 9;    // takes the device commands
-constexpr int COMMAND_STATUS_PARAM = 10;  // reports on them
+constexpr int COMMAND_ENTRY_PARAM = 9;   // takes the device commands
+constexpr int COMMAND_STATUS_PARAM = 10; // reports on them
 constexpr int PARAM_COUNT_PARAM = 15;
-constexpr int RUN_MODE_PARAM = 132;       // 0 is STOP
+constexpr int RUN_MODE_PARAM = 132; // 0 is STOP
 constexpr int FIRST_AUX_PARAM = 179;
 constexpr int DIAMETER_SELECT_PARAM = 192; // the diameter method of the application calculators
 constexpr int ADDR_MODE_PARAM = 189;
 constexpr int NETWORK_ADDRESS_PARAM = 458;
 constexpr int PORT_A_BAUD_PARAM = 460;
-constexpr int COM_A_VERSION_PARAM = 461;  // then the version's other three parts
-constexpr int NOT_PERMANENT_PARAM = 491;  // 1 while changes are not yet permanent
+constexpr int COM_A_VERSION_PARAM = 461; // then the version's other three parts
+constexpr int NOT_PERMANENT_PARAM = 491; // 1 while changes are not yet permanent
 
 // The fixed values of the address-test parameters.
 constexpr quint16 AddrModeTestPattern = 0x5555;

@@ -5,10 +5,7 @@
 
 namespace {
 
-QString path(const QString &section, const QString &key)
-{
-    return section + QLatin1Char('/') + key;
-}
+QString path(const QString &section, const QString &key) { return section + QLatin1Char('/') + key; }
 
 } // namespace
 
@@ -25,8 +22,7 @@ QString IniSettingsStore::Read(const QString &appName, const QString &section, c
     return v.toString();
 }
 
-bool IniSettingsStore::Save(const QString &appName, const QString &section, const QString &key,
-                            const QString &value)
+bool IniSettingsStore::Save(const QString &appName, const QString &section, const QString &key, const QString &value)
 {
     QSettings settings(QSettings::IniFormat, QSettings::UserScope, appName, appName);
     settings.setValue(path(section, key), value);

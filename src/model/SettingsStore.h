@@ -12,8 +12,7 @@ public:
     virtual QString Read(const QString &appName, const QString &section, const QString &key,
                          const QString &defaultValue = QString()) = 0;
     // Stores the text; false when the store could not be written.
-    virtual bool Save(const QString &appName, const QString &section, const QString &key,
-                      const QString &value) = 0;
+    virtual bool Save(const QString &appName, const QString &section, const QString &key, const QString &value) = 0;
     // Deletes the section with all its keys.
     virtual bool DeleteSection(const QString &appName, const QString &section) = 0;
 };
@@ -25,8 +24,7 @@ class IniSettingsStore : public SettingsStore
 public:
     QString Read(const QString &appName, const QString &section, const QString &key,
                  const QString &defaultValue = QString()) override;
-    bool Save(const QString &appName, const QString &section, const QString &key,
-              const QString &value) override;
+    bool Save(const QString &appName, const QString &section, const QString &key, const QString &value) override;
     bool DeleteSection(const QString &appName, const QString &section) override;
 
     // The file that holds the settings of an application name.

@@ -21,15 +21,9 @@ sqlite3 *HandleOf(const QSqlDatabase &db)
 
 } // namespace
 
-SqliteQuery::SqliteQuery(const QSqlDatabase &db)
-    : m_db(HandleOf(db))
-{
-}
+SqliteQuery::SqliteQuery(const QSqlDatabase &db) : m_db(HandleOf(db)) {}
 
-SqliteQuery::~SqliteQuery()
-{
-    sqlite3_finalize(m_statement);
-}
+SqliteQuery::~SqliteQuery() { sqlite3_finalize(m_statement); }
 
 void SqliteQuery::fail(int code, const char *driverText)
 {
@@ -147,10 +141,7 @@ bool SqliteQuery::Next()
     return false;
 }
 
-int SqliteQuery::Columns() const
-{
-    return m_statement ? sqlite3_column_count(m_statement) : 0;
-}
+int SqliteQuery::Columns() const { return m_statement ? sqlite3_column_count(m_statement) : 0; }
 
 QString SqliteQuery::ColumnName(int column) const
 {
@@ -199,13 +190,17 @@ QVariant SqliteQuery::Value(int column) const
     if (!m_statement)
         return QVariant();
     switch (sqlite3_column_type(m_statement, column)) {
-    case SQLITE_INTEGER: return QVariant(qlonglong(sqlite3_column_int64(m_statement, column)));
-    case SQLITE_FLOAT: return QVariant(sqlite3_column_double(m_statement, column));
+    case SQLITE_INTEGER:
+        return QVariant(qlonglong(sqlite3_column_int64(m_statement, column)));
+    case SQLITE_FLOAT:
+        return QVariant(sqlite3_column_double(m_statement, column));
     case SQLITE_BLOB:
         return QVariant(QByteArray(static_cast<const char *>(sqlite3_column_blob(m_statement, column)),
                                    sqlite3_column_bytes(m_statement, column)));
-    case SQLITE_NULL: return QVariant(QMetaType::fromType<QString>());
-    default: return QVariant(Text(column));
+    case SQLITE_NULL:
+        return QVariant(QMetaType::fromType<QString>());
+    default:
+        return QVariant(Text(column));
     }
 }
 

@@ -54,8 +54,7 @@ double RoundHalfAway(double v, int decimals)
 
 static const QRegularExpression &decimalPattern()
 {
-    static const QRegularExpression re(QStringLiteral(
-        "^\\s*[+-]?\\s*(\\d+\\.?\\d*|\\.\\d+)([eEdD][+-]?\\d+)?\\s*$"));
+    static const QRegularExpression re(QStringLiteral("^\\s*[+-]?\\s*(\\d+\\.?\\d*|\\.\\d+)([eEdD][+-]?\\d+)?\\s*$"));
     return re;
 }
 

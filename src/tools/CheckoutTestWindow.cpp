@@ -20,8 +20,7 @@ namespace {
 std::array<QPointer<BlockWindow>, CheckoutTests::Count> g_tests;
 } // namespace
 
-CheckoutTestWindow::CheckoutTestWindow(const BlockDesign &design, QWidget *parent)
-    : BlockWindow(design, 0, parent)
+CheckoutTestWindow::CheckoutTestWindow(const BlockDesign &design, QWidget *parent) : BlockWindow(design, 0, parent)
 {
     CommandHelp()->hide();
 }

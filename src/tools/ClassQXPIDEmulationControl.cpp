@@ -29,7 +29,8 @@ void ClassQXPIDEmulation::EmulateAppCalculators()
                 b = Long(qint64(*built) + core);
         break;
     case 3: {
-        const double factor = 4 / 3.141592654 / 10 * Value(Revolutions) * Value(LengthPerRev) * Value(MaterialThickness);
+        const double factor =
+            4 / 3.141592654 / 10 * Value(Revolutions) * Value(LengthPerRev) * Value(MaterialThickness);
         b = RoundedLong(std::sqrt(double(core) * core + factor) + 0.5);
         break;
     }
@@ -114,7 +115,7 @@ void ClassQXPIDEmulation::EmulateLengthCalculator()
     using namespace P::LengthCalculator;
     const Formed32 length = Product(Value(LengthPerRev), Value(Revolutions));
     if (!length)
-        return; // nothing of the block can be formed
+        return;                         // nothing of the block can be formed
     const qint32 msw = *length / 65536; // truncated toward zero
     Store(LengthMsw, msw);
     Store(LengthLsw, *length - msw * 65536);

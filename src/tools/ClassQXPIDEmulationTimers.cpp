@@ -241,26 +241,66 @@ void ClassQXPIDEmulation::EmulateLogicGate(int n)
     const qint64 a64 = a, b64 = b;
     Formed32 out;
     switch (mode) {
-    case 0: out = a & b; break;
-    case 1: out = (a & b) == 0 ? 1 : 0; break;
-    case 2: out = a | b; break;
-    case 3: out = a == 0 && b == 0 ? 1 : 0; break;
-    case 4: out = a != b ? 1 : 0; break;
-    case 5: out = a == b ? 1 : 0; break;
-    case 6: out = a == 0 ? 1 : 0; break;
-    case 7: out = a > b ? 1 : 0; break;
-    case 8: out = a >= b ? 1 : 0; break;
-    case 9: out = a < b ? 1 : 0; break;
-    case 10: out = a <= b ? 1 : 0; break;
-    case 11: out = a == b ? 1 : 0; break;
-    case 12: out = a != b ? 1 : 0; break;
-    case 13: out = Long(qAbs(a64)); break;
-    case 14: out = Long(-qAbs(a64)); break;
-    case 15: out = Long(-a64); break;
-    case 16: out = qint32(qBound(qint64(-20000), a64 + b64, qint64(20000))); break;
-    case 17: out = qint32(qBound(qint64(-20000), a64 - b64, qint64(20000))); break;
-    case 18: out = RoundedLong(double(b) / 10000 * a); break;
-    case 19: out = a; break;
+    case 0:
+        out = a & b;
+        break;
+    case 1:
+        out = (a & b) == 0 ? 1 : 0;
+        break;
+    case 2:
+        out = a | b;
+        break;
+    case 3:
+        out = a == 0 && b == 0 ? 1 : 0;
+        break;
+    case 4:
+        out = a != b ? 1 : 0;
+        break;
+    case 5:
+        out = a == b ? 1 : 0;
+        break;
+    case 6:
+        out = a == 0 ? 1 : 0;
+        break;
+    case 7:
+        out = a > b ? 1 : 0;
+        break;
+    case 8:
+        out = a >= b ? 1 : 0;
+        break;
+    case 9:
+        out = a < b ? 1 : 0;
+        break;
+    case 10:
+        out = a <= b ? 1 : 0;
+        break;
+    case 11:
+        out = a == b ? 1 : 0;
+        break;
+    case 12:
+        out = a != b ? 1 : 0;
+        break;
+    case 13:
+        out = Long(qAbs(a64));
+        break;
+    case 14:
+        out = Long(-qAbs(a64));
+        break;
+    case 15:
+        out = Long(-a64);
+        break;
+    case 16:
+        out = qint32(qBound(qint64(-20000), a64 + b64, qint64(20000)));
+        break;
+    case 17:
+        out = qint32(qBound(qint64(-20000), a64 - b64, qint64(20000)));
+        break;
+    case 18:
+        out = RoundedLong(double(b) / 10000 * a);
+        break;
+    case 19:
+        out = a;
+        break;
     case 20:
         if (b != 0)
             out = 0;

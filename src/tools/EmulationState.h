@@ -8,8 +8,8 @@
 
 struct EmulatedTimerChannel
 {
-    qint16 Preset = 0;   // tenths of a second, loaded when the channel starts
-    qint16 Elapsed = 0;  // tenths of a second counted since the start
+    qint16 Preset = 0;  // tenths of a second, loaded when the channel starts
+    qint16 Elapsed = 0; // tenths of a second counted since the start
     bool Enabled = false;
     bool Done = false;
     bool StartRequest = false;

@@ -141,7 +141,8 @@ void FormCheckOutMain::EnableDisableButtons()
 
 void FormCheckOutMain::UpdateComStatusButton()
 {
-    m_toggle->setText(Global::ParameterHost().IsPortOpen() ? QStringLiteral("Go OffLine") : QStringLiteral("Go OnLine"));
+    m_toggle->setText(Global::ParameterHost().IsPortOpen() ? QStringLiteral("Go OffLine")
+                                                           : QStringLiteral("Go OnLine"));
 }
 
 void FormCheckOutMain::CommandToggleComStatus_Click()
@@ -197,8 +198,8 @@ void FormCheckOutMain::OpenTestWindow(int index)
         if (CheckoutTests::LoadsFile(index) && !CheckoutTests::Loaded(index) && device
             && device->SoftwareModifiedFlag()) {
             const QString text = QStringLiteral("The current device ") + device->Name()
-                                 + QStringLiteral(" holds changes that are not saved. This test loads its checkout "
-                                                  "configuration over them.\r\n\r\nLoad the checkout configuration?");
+                + QStringLiteral(" holds changes that are not saved. This test loads its checkout "
+                                 "configuration over them.\r\n\r\nLoad the checkout configuration?");
             if (Global::ShowMessage(text, MessageStyle::YesNo + MessageStyle::Question, Global::ProgramTitle())
                 != MessageStyle::Yes)
                 return;
@@ -279,8 +280,9 @@ void FormCheckOutMain::TestParameterMemory()
             return !self.isNull();
         };
         // Each wait lets the online machinery write and scan in between.
-        if (!step([&] { Write(FIRST_AUX_PARAM, MemoryMarker); }) || !Delay() || !step([&] { SaveParamsPermanent(); }) || !Delay()
-            || !step([&] { Write(FIRST_AUX_PARAM, 0); }) || !Delay() || !step([&] { LoadParamsPermanent(); }) || !Delay())
+        if (!step([&] { Write(FIRST_AUX_PARAM, MemoryMarker); }) || !Delay() || !step([&] { SaveParamsPermanent(); })
+            || !Delay() || !step([&] { Write(FIRST_AUX_PARAM, 0); }) || !Delay()
+            || !step([&] { LoadParamsPermanent(); }) || !Delay())
             return;
         cursor.Restore();
         const ClassQXPID *device = Device();
@@ -288,8 +290,8 @@ void FormCheckOutMain::TestParameterMemory()
         passed = device && value == MemoryMarker;
     }
     if (passed) {
-        Global::ShowMessage(QStringLiteral("EEPROM Check OK\r\nDrive will now re-initialize."), MessageStyle::Information,
-                            QStringLiteral("EEPROM Check"));
+        Global::ShowMessage(QStringLiteral("EEPROM Check OK\r\nDrive will now re-initialize."),
+                            MessageStyle::Information, QStringLiteral("EEPROM Check"));
         if (self)
             Global::RunGuarded([&] { ReinitializeDevice(); });
     } else {

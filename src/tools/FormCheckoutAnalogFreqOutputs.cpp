@@ -18,7 +18,7 @@ struct Row
 };
 
 // Both frequency/digital outputs: the second one's own status, so that it is checked too.
-constexpr Row Rows[] = {{109, "Status"},     {110, "Status"},       {123, "Freq Out 1"},
+constexpr Row Rows[] = {{109, "Status"},     {110, "Status"},      {123, "Freq Out 1"},
                         {124, "Freq Out 2"}, {79, "Freq Input 1"}, {80, "Freq Input 2"}};
 
 struct Level
@@ -29,7 +29,7 @@ struct Level
 };
 
 constexpr Level LevelTable[FormCheckoutAnalogFreqOutputs::Levels] = {
-    {"+10.0 Volts", 179, 10000}, {"+7.5 Volts", 179, 7500}, {"+5.0 Volts", 179, 5000}, {"+2.5 Volts", 179, 2500},
+    {"+10.0 Volts", 179, 10000}, {"+7.5 Volts", 179, 7500},   {"+5.0 Volts", 179, 5000}, {"+2.5 Volts", 179, 2500},
     {"0 Volts", 179, 0},         {"+10.0 Volts", 180, 10000}, {"+7.5 Volts", 180, 7500}, {"+5.0 Volts", 180, 5000},
     {"+2.5 Volts", 180, 2500},   {"0 Volts", 180, 0},         {"0 Hz", 181, 0},          {"1250 Hz", 181, 2500},
     {"2500 Hz", 181, 5000},      {"3750 Hz", 181, 7500},      {"5000 Hz", 181, 10000}};
@@ -53,8 +53,8 @@ BlockDesign FormCheckoutAnalogFreqOutputs::Design()
 {
     BlockDesign d = BlockDesign::Window(QStringLiteral("Analog & Frequency Outputs"), 0, QString(), QSize(9000, 5100));
     for (int f = 0; f < 2; ++f)
-        d.rows.append(BlockRow::Left(QString::fromLatin1(Rows[f].caption), Frames[f].place.left() + 1260, 480, 1200,
-                                     285, 1080));
+        d.rows.append(
+            BlockRow::Left(QString::fromLatin1(Rows[f].caption), Frames[f].place.left() + 1260, 480, 1200, 285, 1080));
     for (int r = 2; r < int(std::size(Rows)); ++r)
         d.rows.append(BlockRow::Left(QString::fromLatin1(Rows[r].caption), Frames[2].place.left() + 1680,
                                      480 + 360 * (r - 2), 1200, 285, 1500));
@@ -63,7 +63,8 @@ BlockDesign FormCheckoutAnalogFreqOutputs::Design()
     d.labelsLink = false;
     d.refresh = RowRefresh::ValuesOnly;
     d.texts.append(BlockText(QStringLiteral("Select each of the Analog and Frequency Output levels and verify output."),
-                             QRect(120, 3000, 5640, 600), Qt::AlignLeft | Qt::AlignTop, QStringLiteral("Instructions")));
+                             QRect(120, 3000, 5640, 600), Qt::AlignLeft | Qt::AlignTop,
+                             QStringLiteral("Instructions")));
     d.closeAt = QPoint(7545, 4500);
     return d;
 }

@@ -10,16 +10,17 @@ struct Row
     const char *caption;
 };
 
-constexpr Row Rows[] = {{34, "Digital Input 1"},  {35, "Digital Input 2"},  {36, "Digital Input 3"},
-                        {37, "Digital Input 4"},  {38, "Digital Input 5"},  {98, "Relay Output 1"},
-                        {99, "Relay Output 2"},   {123, "Digital Output 1"}, {124, "Digital Output 2"},
-                        {132, "Run LED"},         {138, "Fault LED"}};
+constexpr Row Rows[] = {{34, "Digital Input 1"}, {35, "Digital Input 2"},   {36, "Digital Input 3"},
+                        {37, "Digital Input 4"}, {38, "Digital Input 5"},   {98, "Relay Output 1"},
+                        {99, "Relay Output 2"},  {123, "Digital Output 1"}, {124, "Digital Output 2"},
+                        {132, "Run LED"},        {138, "Fault LED"}};
 
 } // namespace
 
 BlockDesign FormCheckoutDigInRelayOut::Design()
 {
-    BlockDesign d = BlockDesign::Window(QStringLiteral("Digital Inputs & Relay Outputs"), 0, QString(), QSize(6000, 5400));
+    BlockDesign d =
+        BlockDesign::Window(QStringLiteral("Digital Inputs & Relay Outputs"), 0, QString(), QSize(6000, 5400));
     const BlockRow::Column column = BlockRow::LeftColumn(2400, 1300, 285, 2160);
     for (int i = 0; i < int(std::size(Rows)); ++i)
         d.rows.append(column(Rows[i].caption, 1200 + 360 * i));
@@ -27,9 +28,10 @@ BlockDesign FormCheckoutDigInRelayOut::Design()
     d.entry = BoxEntry::Click;
     d.labelsLink = false;
     d.refresh = RowRefresh::ValuesOnly;
-    d.texts.append(BlockText(QStringLiteral("Activate each digital input and verify the associated Relay Output/Fan(s). "
-                                            "Note that Digital Inputs 5-7 are not connected to an output."),
-                             QRect(120, 90, 5760, 600), Qt::AlignLeft | Qt::AlignTop, QStringLiteral("Instructions")));
+    d.texts.append(
+        BlockText(QStringLiteral("Activate each digital input and verify the associated Relay Output/Fan(s). "
+                                 "Note that Digital Inputs 5-7 are not connected to an output."),
+                  QRect(120, 90, 5760, 600), Qt::AlignLeft | Qt::AlignTop, QStringLiteral("Instructions")));
     d.texts.append(BlockText(QStringLiteral("REMEMBER TO CHECK BOTH SOURCE AND SINK SETTINGS."),
                              QRect(120, 750, 5760, 300), Qt::AlignLeft | Qt::AlignVCenter, QStringLiteral("Remember")));
     d.closeAt = QPoint(4440, 4800);

@@ -102,9 +102,9 @@ FormIOSimulator::FormIOSimulator(QWidget *parent) : QWidget(parent)
         }
         return box;
     };
-    QGroupBox *analogOut = outputFrame(QStringLiteral("Analog Outputs"),
-                                       {QStringLiteral("Output 1 = "), QStringLiteral("Output 2 = ")},
-                                       m_labelAnalogOut, QStringLiteral("LabelAnalogOutput"));
+    QGroupBox *analogOut =
+        outputFrame(QStringLiteral("Analog Outputs"), {QStringLiteral("Output 1 = "), QStringLiteral("Output 2 = ")},
+                    m_labelAnalogOut, QStringLiteral("LabelAnalogOutput"));
     QGroupBox *freqDigOut =
         outputFrame(QStringLiteral("Freq/Digital Output"), {}, m_labelFreqDigOut, QStringLiteral("LabelFreqDigOutput"));
     QGroupBox *relayOut =
@@ -275,8 +275,10 @@ void FormIOSimulator::TimerUpdateScreen_Timer()
         else
             m_labelFreqDigOut[size_t(i)]->setText(QStringLiteral("Output = %1 Hz").arg(fd));
         const bool on = device->ParamValue(P::RelayOutput::Status(i + 1)) != 0;
-        m_labelRelayOut[size_t(i)]->setText(QStringLiteral("Output %1 = %2").arg(i + 1).arg(
-            on ? QStringLiteral("On (Energized)") : QStringLiteral("Off (De-energized)")));
+        m_labelRelayOut[size_t(i)]->setText(
+            QStringLiteral("Output %1 = %2")
+                .arg(i + 1)
+                .arg(on ? QStringLiteral("On (Energized)") : QStringLiteral("Off (De-energized)")));
     }
     const bool enabled = !Online();
     m_scrollAnalog->setEnabled(enabled);

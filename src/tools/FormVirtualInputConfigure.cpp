@@ -192,7 +192,8 @@ void FormVirtualInputConfigure::CommandOK_Click()
 
 void FormVirtualInputConfigure::CommandHelp_Click()
 {
-    Global::RunGuarded([this] { Global::Help().HHDisplayTopicURL(this, QStringLiteral("html\\Virtual Input Setup.htm")); });
+    Global::RunGuarded(
+        [this] { Global::Help().HHDisplayTopicURL(this, QStringLiteral("html\\Virtual Input Setup.htm")); });
 }
 
 bool FormVirtualInputConfigure::eventFilter(QObject *watched, QEvent *event)

@@ -30,10 +30,7 @@ VirtualInputWindow::VirtualInputWindow(const QString &title, const QString &help
     connect(m_commandHelp, &QPushButton::clicked, this, [this] { CommandHelp_Click(); });
 }
 
-QSize VirtualInputWindow::sizeHint() const
-{
-    return QWidget::sizeHint().expandedTo(m_designSize);
-}
+QSize VirtualInputWindow::sizeHint() const { return QWidget::sizeHint().expandedTo(m_designSize); }
 
 void VirtualInputWindow::SetDesignSize(const QSize &size)
 {

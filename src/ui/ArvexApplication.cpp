@@ -2,8 +2,7 @@
 #include "Global.h"
 #include "WindowFit.h"
 
-ArvexApplication::ArvexApplication(int &argc, char **argv)
-    : QApplication(argc, argv)
+ArvexApplication::ArvexApplication(int &argc, char **argv) : QApplication(argc, argv)
 {
     setApplicationName(Global::ProgramTitle());
     setApplicationVersion(Global::ProgramVersion());

@@ -60,9 +60,9 @@ QString FileDialogHost::QtFilter(const QString &filter, QString *selected, int f
         const QString pattern = patternsFor(parts[i + 1]);
         // The description already names its pattern; the dialog reads the part in brackets.
         const QString entry = description.contains(QLatin1Char('('))
-                                  ? description.left(description.indexOf(QLatin1Char('('))).trimmed()
-                                        + QStringLiteral(" (") + pattern + QLatin1Char(')')
-                                  : description + QStringLiteral(" (") + pattern + QLatin1Char(')');
+            ? description.left(description.indexOf(QLatin1Char('('))).trimmed() + QStringLiteral(" (") + pattern
+                + QLatin1Char(')')
+            : description + QStringLiteral(" (") + pattern + QLatin1Char(')');
         entries.append(entry);
         if (selected && entries.size() == filterIndex)
             *selected = entry;
@@ -107,9 +107,9 @@ QString FileDialogHost::GetSaveFileName(QWidget *owner, const FileDialogOptions 
         const QString path = dialog.selectedFiles().constFirst();
         if (!current.createPrompt || QFileInfo::exists(path))
             return path;
-        const int answer = Global::ShowMessage(
-            path + QStringLiteral("\r\nThis file does not exist.\r\n\r\nDo you want to create it?"),
-            MessageStyle::YesNo + MessageStyle::Exclamation, options.title);
+        const int answer =
+            Global::ShowMessage(path + QStringLiteral("\r\nThis file does not exist.\r\n\r\nDo you want to create it?"),
+                                MessageStyle::YesNo + MessageStyle::Exclamation, options.title);
         if (answer == MessageStyle::Yes)
             return path;
         current.fileName = path;

@@ -12,10 +12,7 @@
 #include <QVBoxLayout>
 #include <QWidget>
 
-HelpViewer::~HelpViewer()
-{
-    CloseAll();
-}
+HelpViewer::~HelpViewer() { CloseAll(); }
 
 void HelpViewer::ShowPage(QObject *, const QString &filePath)
 {
@@ -62,10 +59,7 @@ QWidget *HelpViewer::Window() const { return m_window.data(); }
 
 QTextBrowser *HelpViewer::Browser() const { return m_browser.data(); }
 
-QAction *HelpViewer::BackAction() const
-{
-    return m_back.data();
-}
+QAction *HelpViewer::BackAction() const { return m_back.data(); }
 
 void HelpViewer::CloseAll()
 {

@@ -21,9 +21,7 @@ QList<QWidget *> &forms()
 class AreaWatcher : public QObject
 {
 public:
-    explicit AreaWatcher(QMdiArea *area)
-        : QObject(area)
-        , m_area(area)
+    explicit AreaWatcher(QMdiArea *area) : QObject(area), m_area(area)
     {
         setObjectName(QLatin1String(Name));
         area->viewport()->installEventFilter(this);
@@ -69,10 +67,7 @@ QList<QWidget *> Forms() { return forms(); }
 
 int FormCount() { return int(forms().size()); }
 
-QWidget *FormAt(int position)
-{
-    return position >= 0 && position < forms().size() ? forms().at(position) : nullptr;
-}
+QWidget *FormAt(int position) { return position >= 0 && position < forms().size() ? forms().at(position) : nullptr; }
 
 int FindFormByCaption(const QString &caption)
 {
@@ -92,8 +87,9 @@ QMdiSubWindow *AddFixedChild(QMdiArea *area, QWidget *form)
 {
     if (!area || !form)
         return nullptr;
-    QMdiSubWindow *sub = area->addSubWindow(form, Qt::SubWindow | Qt::WindowTitleHint | Qt::WindowSystemMenuHint
-                                                      | Qt::WindowMinimizeButtonHint | Qt::WindowCloseButtonHint);
+    QMdiSubWindow *sub = area->addSubWindow(form,
+                                            Qt::SubWindow | Qt::WindowTitleHint | Qt::WindowSystemMenuHint
+                                                | Qt::WindowMinimizeButtonHint | Qt::WindowCloseButtonHint);
     sub->setAttribute(Qt::WA_DeleteOnClose);
     return sub;
 }

@@ -11,25 +11,38 @@
 static QMessageBox::StandardButton standardButton(int answer)
 {
     switch (answer) {
-    case MessageStyle::Ok: return QMessageBox::Ok;
-    case MessageStyle::Cancel: return QMessageBox::Cancel;
-    case MessageStyle::Abort: return QMessageBox::Abort;
-    case MessageStyle::Retry: return QMessageBox::Retry;
-    case MessageStyle::Ignore: return QMessageBox::Ignore;
-    case MessageStyle::Yes: return QMessageBox::Yes;
-    case MessageStyle::No: return QMessageBox::No;
-    default: return QMessageBox::NoButton;
+    case MessageStyle::Ok:
+        return QMessageBox::Ok;
+    case MessageStyle::Cancel:
+        return QMessageBox::Cancel;
+    case MessageStyle::Abort:
+        return QMessageBox::Abort;
+    case MessageStyle::Retry:
+        return QMessageBox::Retry;
+    case MessageStyle::Ignore:
+        return QMessageBox::Ignore;
+    case MessageStyle::Yes:
+        return QMessageBox::Yes;
+    case MessageStyle::No:
+        return QMessageBox::No;
+    default:
+        return QMessageBox::NoButton;
     }
 }
 
 static QMessageBox::Icon boxIcon(int icon)
 {
     switch (icon) {
-    case MessageStyle::Critical: return QMessageBox::Critical;
-    case MessageStyle::Question: return QMessageBox::Question;
-    case MessageStyle::Exclamation: return QMessageBox::Warning;
-    case MessageStyle::Information: return QMessageBox::Information;
-    default: return QMessageBox::NoIcon;
+    case MessageStyle::Critical:
+        return QMessageBox::Critical;
+    case MessageStyle::Question:
+        return QMessageBox::Question;
+    case MessageStyle::Exclamation:
+        return QMessageBox::Warning;
+    case MessageStyle::Information:
+        return QMessageBox::Information;
+    default:
+        return QMessageBox::NoIcon;
     }
 }
 

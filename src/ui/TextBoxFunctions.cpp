@@ -25,11 +25,9 @@ bool ValidateRange(QLineEdit *box, const QString &name, qint32 minimum, qint32 m
             // A number too large to read is out of range as well.
         }
     }
-    Global::ShowMessage(QStringLiteral("Please enter a numeric value between\r\n%1 and %2 for %3.")
-                            .arg(minimum)
-                            .arg(maximum)
-                            .arg(name),
-                        MessageStyle::Exclamation, Global::ProgramTitle());
+    Global::ShowMessage(
+        QStringLiteral("Please enter a numeric value between\r\n%1 and %2 for %3.").arg(minimum).arg(maximum).arg(name),
+        MessageStyle::Exclamation, Global::ProgramTitle());
     return false;
 }
 

@@ -134,8 +134,7 @@ FormGraph *FormGraph::Show(QMdiArea *area)
     return form;
 }
 
-FormGraph::FormGraph(QWidget *parent)
-    : QWidget(parent)
+FormGraph::FormGraph(QWidget *parent) : QWidget(parent)
 {
     LoadedSlot() = this;
     setAttribute(Qt::WA_DeleteOnClose);
@@ -316,8 +315,9 @@ bool FormGraph::MSChart1_DragDrop(const QMimeData *data)
             return true;
         }
     }
-    Global::ShowMessage(QStringLiteral("The graph can only display 5 parameters at a time. Remove a parameter and try again."),
-                        MessageStyle::OkOnly + MessageStyle::Exclamation, Global::ProgramTitle());
+    Global::ShowMessage(
+        QStringLiteral("The graph can only display 5 parameters at a time. Remove a parameter and try again."),
+        MessageStyle::OkOnly + MessageStyle::Exclamation, Global::ProgramTitle());
     return false;
 }
 
@@ -326,8 +326,9 @@ void FormGraph::SetPanelEnabled(int channel, bool enabled)
     m_panelEnabled[size_t(channel - 1)] = enabled;
     // Greyed, not disabled: a hidden channel's panel still takes its clicks.
     QPalette palette = Panel(channel)->palette();
-    palette.setColor(QPalette::WindowText, enabled ? QApplication::palette().color(QPalette::WindowText)
-                                                   : QApplication::palette().color(QPalette::Disabled, QPalette::WindowText));
+    palette.setColor(QPalette::WindowText,
+                     enabled ? QApplication::palette().color(QPalette::WindowText)
+                             : QApplication::palette().color(QPalette::Disabled, QPalette::WindowText));
     Panel(channel)->setPalette(palette);
 }
 
@@ -469,10 +470,11 @@ void FormGraph::Redraw()
             slot -= Rows;
         const int row = p - m_windowStart + 1;
         for (int c = 0; c < Channels; ++c) {
-            const double v = Vb::RoundHalfEven(double(m_scaleFactor[size_t(c)]) * double(buffer.Samples[size_t(c)][size_t(slot)]));
+            const double v =
+                Vb::RoundHalfEven(double(m_scaleFactor[size_t(c)]) * double(buffer.Samples[size_t(c)][size_t(slot)]));
             // Beyond 32 bits the value is held at the limit.
-            m_chartValues[size_t(c)][size_t(row)] =
-                v >= double(std::numeric_limits<qint32>::max())   ? std::numeric_limits<qint32>::max()
+            m_chartValues[size_t(c)][size_t(row)] = v >= double(std::numeric_limits<qint32>::max())
+                ? std::numeric_limits<qint32>::max()
                 : v <= double(std::numeric_limits<qint32>::min()) ? std::numeric_limits<qint32>::min()
                                                                   : qint32(v);
         }
@@ -764,7 +766,8 @@ bool FormGraph::eventFilter(QObject *watched, QEvent *event)
         QLineEdit *box = TextValueScale(c);
         switch (event->type()) {
         case QEvent::FocusIn:
-            QMetaObject::invokeMethod(box, [box] { TextBoxFunctions::SelectAllText(box); }, Qt::QueuedConnection);
+            QMetaObject::invokeMethod(
+                box, [box] { TextBoxFunctions::SelectAllText(box); }, Qt::QueuedConnection);
             break;
         case QEvent::MouseButtonPress:
             Global::RunGuarded([&] { TextValueScale_Click(c); });

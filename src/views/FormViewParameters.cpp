@@ -110,8 +110,7 @@ FormViewParameters *FormViewParameters::Show(QMdiArea *area, int formArgument)
     return form;
 }
 
-FormViewParameters::FormViewParameters(int formArgument, QWidget *parent)
-    : QWidget(parent)
+FormViewParameters::FormViewParameters(int formArgument, QWidget *parent) : QWidget(parent)
 {
     LoadedSlot() = this;
     setAttribute(Qt::WA_DeleteOnClose);
@@ -155,14 +154,17 @@ FormViewParameters::FormViewParameters(int formArgument, QWidget *parent)
     m_checkHide = new QCheckBox(QStringLiteral("Hide Linked Destination Parameters"), m_picture1);
     m_checkHide->setToolTip(QStringLiteral("Hides parameters whose value is controlled by another parameter"));
     m_checkHide->setGeometry(Px(2640), Px(360), m_checkHide->sizeHint().width(), Px(330));
-    connect(m_checkHide, &QCheckBox::clicked, this, [this] { Global::RunGuarded([this] { OptionView_Click(SelectedView()); }); });
+    connect(m_checkHide, &QCheckBox::clicked, this,
+            [this] { Global::RunGuarded([this] { OptionView_Click(SelectedView()); }); });
     m_checkDifferences = new QCheckBox(QStringLiteral("Show Only Differences"), m_picture1);
     m_checkDifferences->setToolTip(QStringLiteral("Show only parameters whose value are different from selected file"));
     m_checkDifferences->setGeometry(Px(2640), Px(720), m_checkDifferences->sizeHint().width(), Px(330));
-    connect(m_checkDifferences, &QCheckBox::clicked, this, [this] { Global::RunGuarded([this] { OptionView_Click(2); }); });
+    connect(m_checkDifferences, &QCheckBox::clicked, this,
+            [this] { Global::RunGuarded([this] { OptionView_Click(2); }); });
     m_commandFile = new QPushButton(QStringLiteral("&File..."), m_picture1);
     m_commandFile->setToolTip(QStringLiteral("Open file for comparison"));
-    connect(m_commandFile, &QPushButton::clicked, this, [this] { Global::RunGuarded([this] { CommandFile_Click(); }); });
+    connect(m_commandFile, &QPushButton::clicked, this,
+            [this] { Global::RunGuarded([this] { CommandFile_Click(); }); });
     m_commandPrint = new QPushButton(QStringLiteral("&Print"), m_picture1);
     connect(m_commandPrint, &QPushButton::clicked, this, [] {
         if (PrintSlot())
@@ -196,7 +198,10 @@ FormViewParameters::~FormViewParameters()
         LoadedSlot() = nullptr;
 }
 
-QString FormViewParameters::ItemKey(const QTreeWidgetItem *item) { return item ? item->data(0, kKeyRole).toString() : QString(); }
+QString FormViewParameters::ItemKey(const QTreeWidgetItem *item)
+{
+    return item ? item->data(0, kKeyRole).toString() : QString();
+}
 
 int FormViewParameters::SelectedView() const
 {
@@ -294,8 +299,9 @@ void FormViewParameters::AddParameterRow(int n, bool withFile)
         if (withFile) {
             const QVector<CompareRecord> &compare = Compare().values;
             const CompareRecord record = n < compare.size() ? compare.at(n) : CompareRecord{0, 0, true};
-            item->setText(ColFile, record.Undefined ? QStringLiteral("Undefined")
-                                                    : devices.QXFormat(record.Value, record.Attributes, 0));
+            item->setText(ColFile,
+                          record.Undefined ? QStringLiteral("Undefined")
+                                           : devices.QXFormat(record.Value, record.Attributes, 0));
         }
         if (device->IsType(AttrReadOnly, n)) {
             item->setText(ColType, QStringLiteral("RO"));
@@ -394,13 +400,14 @@ void FormViewParameters::CommandFile_Click()
     FileDialogOptions options;
     options.title = QStringLiteral("Open QX File For Comparison");
     options.filter = QStringLiteral("All Files (*.*)|*.*|") + QStringLiteral("Arvex QX Parameter Files")
-                     + QStringLiteral(" (*.") + QStringLiteral("AQX") + QStringLiteral(")|*.") + QStringLiteral("AQX");
+        + QStringLiteral(" (*.") + QStringLiteral("AQX") + QStringLiteral(")|*.") + QStringLiteral("AQX");
     options.filterIndex = 2;
     options.defaultExt = QStringLiteral("AQX");
     options.fileMustExist = true;
     const ClassQXPID *device = Current();
     const QString deviceFile = device ? device->FileName() : QString();
-    options.fileName = !PathFunctions::FolderOf(deviceFile).isEmpty() ? deviceFile : Global::ProgramFolder() + QLatin1Char('/');
+    options.fileName =
+        !PathFunctions::FolderOf(deviceFile).isEmpty() ? deviceFile : Global::ProgramFolder() + QLatin1Char('/');
     const QString path = Global::FileDialogs().GetOpenFileName(this, options);
     if (path.isNull())
         return;
@@ -468,9 +475,10 @@ bool FormViewParameters::ReadCompareFile(const QString &path)
         if (records == 0)
             throw NotCompared{QStringLiteral("Its table \"Settings\" holds no records.")};
     } catch (const NotCompared &e) {
-        Global::ShowMessage(QStringLiteral("\"%1\" is not a parameter file that can be compared.\n%2\nThe comparison was not changed.")
-                                .arg(shown, e.detail),
-                            MessageStyle::OkOnly);
+        Global::ShowMessage(
+            QStringLiteral("\"%1\" is not a parameter file that can be compared.\n%2\nThe comparison was not changed.")
+                .arg(shown, e.detail),
+            MessageStyle::OkOnly);
         return false;
     }
     if (records > count)
@@ -490,7 +498,8 @@ bool FormViewParameters::ReadCompareFile(const QString &path)
 
 void FormViewParameters::ShowHelp()
 {
-    Global::RunGuarded([this] { Global::Help().HHDisplayTopicURL(this, QStringLiteral("html\\List All Parameters.htm")); });
+    Global::RunGuarded(
+        [this] { Global::Help().HHDisplayTopicURL(this, QStringLiteral("html\\List All Parameters.htm")); });
 }
 
 void FormViewParameters::keyPressEvent(QKeyEvent *event)

@@ -51,8 +51,7 @@ void ReportError(const AppError &e) { Global::ShowMessage(e.Description(), Messa
 
 void FormWatch::SetSaveCommand(SaveCommand command) { SaveCommandSlot() = std::move(command); }
 
-FormWatch::FormWatch(QWidget *parent)
-    : QWidget(parent)
+FormWatch::FormWatch(QWidget *parent) : QWidget(parent)
 {
     setAttribute(Qt::WA_DeleteOnClose);
     MDIFormFunctions::RegisterForm(this);
@@ -70,7 +69,8 @@ FormWatch::FormWatch(QWidget *parent)
     m_list->viewport()->setAcceptDrops(true);
     m_list->viewport()->installEventFilter(this);
     m_list->installEventFilter(this);
-    connect(m_list, &QTreeWidget::itemDoubleClicked, this, [this] { Global::RunGuarded([this] { ListView1_DblClick(); }); });
+    connect(m_list, &QTreeWidget::itemDoubleClicked, this,
+            [this] { Global::RunGuarded([this] { ListView1_DblClick(); }); });
 
     auto *layout = new QVBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);
@@ -93,7 +93,10 @@ QSize FormWatch::sizeHint() const
     return {qMax(5000 / kPixel, width), 3000 / kPixel};
 }
 
-QString FormWatch::ItemKey(const QTreeWidgetItem *item) { return item ? item->data(0, kKeyRole).toString() : QString(); }
+QString FormWatch::ItemKey(const QTreeWidgetItem *item)
+{
+    return item ? item->data(0, kKeyRole).toString() : QString();
+}
 
 QTreeWidgetItem *FormWatch::Selected() const
 {
@@ -302,7 +305,9 @@ void FormWatch::ShowPopupMenu(const QPoint &pos)
         {
             int id;
             const char *caption;
-        } items[] = {{0x6000, "&Edit value..."}, {0x6001, "&Add a parameter..."}, {0x6002, "&Remove parameter"},
+        } items[] = {{0x6000, "&Edit value..."},
+                     {0x6001, "&Add a parameter..."},
+                     {0x6002, "&Remove parameter"},
                      {0x6004, "&Help"}};
         for (const auto &it : items) {
             QAction *a = m_popup->addAction(QString::fromLatin1(it.caption));

@@ -34,8 +34,7 @@ ClassQXPID *Current() { return Global::MainDevices().AvxQx().Item(Global::Curren
 
 } // namespace
 
-FormWatchAdd::FormWatchAdd(QWidget *parent)
-    : QDialog(parent)
+FormWatchAdd::FormWatchAdd(QWidget *parent) : QDialog(parent)
 {
     setWindowTitle(QStringLiteral("Add to Watch Window"));
     setWindowModality(Qt::ApplicationModal);
@@ -116,7 +115,8 @@ void FormWatchAdd::CommandAdd_Click()
     }
     const ClassQXPID *device = Current();
     if (m_parentFrm)
-        m_parentFrm->AddWatch(QStringLiteral("Arvex QX"), device->Key(), param, device->Name(), m_textDescription->text());
+        m_parentFrm->AddWatch(QStringLiteral("Arvex QX"), device->Key(), param, device->Name(),
+                              m_textDescription->text());
 }
 
 void FormWatchAdd::ShowRangeMessage()
@@ -149,6 +149,7 @@ bool FormWatchAdd::eventFilter(QObject *watched, QEvent *event)
 {
     if (event->type() == QEvent::FocusIn)
         if (auto *box = qobject_cast<QLineEdit *>(watched))
-            QMetaObject::invokeMethod(box, [box] { TextBoxFunctions::SelectAllText(box); }, Qt::QueuedConnection);
+            QMetaObject::invokeMethod(
+                box, [box] { TextBoxFunctions::SelectAllText(box); }, Qt::QueuedConnection);
     return QDialog::eventFilter(watched, event);
 }

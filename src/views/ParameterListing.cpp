@@ -47,11 +47,7 @@ class PrinterCanvas : public ListingCanvas
 public:
     // A printer ends each copy as a job of its own; a file keeps every copy,
     // each from a new page, and ends with Finish.
-    PrinterCanvas(QPagedPaintDevice &device, bool jobPerCopy)
-        : m_device(device)
-        , m_jobPerCopy(jobPerCopy)
-    {
-    }
+    PrinterCanvas(QPagedPaintDevice &device, bool jobPerCopy) : m_device(device), m_jobPerCopy(jobPerCopy) {}
     ~PrinterCanvas() override { Finish(); }
 
     QSizeF PrintableSize() const override { return m_device.pageLayout().paintRect(QPageLayout::Inch).size(); }
@@ -172,11 +168,12 @@ QString OptionsLine(const FormViewParameters *list)
         return QStringLiteral("Print Options: All Parameters");
     case 1:
         return QStringLiteral("Print Options: Parameters Changed From Default")
-               + (list->CheckHideLinkedDestinations()->isChecked() ? QStringLiteral(", Linked Destination Parameters Hidden")
-                                                                   : QString());
+            + (list->CheckHideLinkedDestinations()->isChecked()
+                   ? QStringLiteral(", Linked Destination Parameters Hidden")
+                   : QString());
     default:
         return QStringLiteral("Print Options: File Comparision")
-               + (list->CheckShowOnlyDifferences()->isChecked() ? QStringLiteral(", Show Only Differences") : QString());
+            + (list->CheckShowOnlyDifferences()->isChecked() ? QStringLiteral(", Show Only Differences") : QString());
     }
 }
 
@@ -223,7 +220,10 @@ PrintDialogHost *SetPrintDialogHost(PrintDialogHost *host)
     return previous;
 }
 
-void SetCanvasFactory(std::function<std::shared_ptr<ListingCanvas>(QPrinter &)> factory) { FactorySlot() = std::move(factory); }
+void SetCanvasFactory(std::function<std::shared_ptr<ListingCanvas>(QPrinter &)> factory)
+{
+    FactorySlot() = std::move(factory);
+}
 
 void mnuFilePrint_Click(QWidget *owner, FormViewParameters *list)
 {
@@ -335,9 +335,9 @@ void PrintParameterListing(ListingCanvas &canvas, FormViewParameters *list)
             page.Print(page.Column(1), device->ParamName(n), regular, false);
             page.Print(page.Column(2), devices.QXFormat(device->ParamPreset(n), attributes, 0), regular, false);
             page.Print(page.Column(3), devices.QXFormat(device->ParamValue(n), attributes, 0), regular, false);
-            const QString type = device->IsType(AttrReadOnly, n)   ? QStringLiteral("RO")
-                                 : device->IsType(AttrStopOnly, n) ? QStringLiteral("ICR")
-                                                                   : QString();
+            const QString type = device->IsType(AttrReadOnly, n) ? QStringLiteral("RO")
+                : device->IsType(AttrStopOnly, n)                ? QStringLiteral("ICR")
+                                                                 : QString();
             page.Print(page.Column(5), type, regular, true);
             afterRow();
         }

@@ -41,8 +41,8 @@ inline bool StartOnline(Window &win)
     main->SetMakeParamsPermWindow([main] { main->SetTag(QStringLiteral("1")); });
     if (!win.Start(QStringLiteral("/ONLINE")))
         return false;
-    return QTest::qWaitFor([&] { return win->StatusPanel("ComStatus")->text() == QLatin1String("OnLine"); }, 10000) &&
-           win->IsPortOpen();
+    return QTest::qWaitFor([&] { return win->StatusPanel("ComStatus")->text() == QLatin1String("OnLine"); }, 10000)
+        && win->IsPortOpen();
 }
 
 // The writes to one register, in order: the request's index and the value.

@@ -41,10 +41,10 @@ private slots:
         Window win;
         QVERIFY(win.Start());
         WhenBuilderShows([](frmWizard &w) {
-            w.CmdNav(3)->click();  // 0
-            Choose(w, 0);          // Basic PID
+            w.CmdNav(3)->click(); // 0
+            Choose(w, 0);         // Basic PID
             w.CmdNav(3)->click();
-            Choose(w, 2);          // Analog Input 3 as feedback
+            Choose(w, 2); // Analog Input 3 as feedback
             w.CmdNav(3)->click();
             QCOMPARE(w.CurrentScreen(), 4);
             w.CmdNav(1)->click();

@@ -60,9 +60,9 @@ class TestCommWindows : public QObject
 
     static QString ReportFor(const ClassQXPID &device)
     {
-        return QStringLiteral("Communication error with device ") + device.Name() +
-               QStringLiteral(" at address 1.\n\nCommunication Error: No Response Timeout\nException Code: None\n\n"
-                              "Click the Help button for assistance.");
+        return QStringLiteral("Communication error with device ") + device.Name()
+            + QStringLiteral(" at address 1.\n\nCommunication Error: No Response Timeout\nException Code: None\n\n"
+                             "Click the Help button for assistance.");
     }
 
 private slots:

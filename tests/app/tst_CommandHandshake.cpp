@@ -86,13 +86,13 @@ private slots:
         QTest::newRow("reset, entry code refused")
             << "mnuToolsResetDrive" << int(SimulatedController::CommandRefused)
             << "Command entry error. Please try again"
-            << QStringLiteral("Reset error. Arvex QX unlock command not accepted.") + kCrLf +
-                   QStringLiteral("Cycle power on the Arvex QX and try again.");
+            << QStringLiteral("Reset error. Arvex QX unlock command not accepted.") + kCrLf
+                + QStringLiteral("Cycle power on the Arvex QX and try again.");
         QTest::newRow("re-initialise, entry code not confirmed")
             << "mnuToolsReInitDrive" << int(SimulatedController::CommandIgnored)
             << "Command entry timeout error. Please try again"
-            << QStringLiteral("Re-initialize error. Arvex QX unlock command not accepted.") + kCrLf +
-                   QStringLiteral("Cycle power on the Arvex QX and try again.");
+            << QStringLiteral("Re-initialize error. Arvex QX unlock command not accepted.") + kCrLf
+                + QStringLiteral("Cycle power on the Arvex QX and try again.");
     }
 
     void restartNotUnlocked()

@@ -151,7 +151,8 @@ private slots:
         form.show();
         QVERIFY(QTest::qWaitForWindowExposed(&form));
         QTest::keyClick(form.OptionSerialCommMode(0), Qt::Key_F1);
-        QCOMPARE(viewer.shown, (QStringList{QStringLiteral("Select Comm Mode.htm"), QStringLiteral("Select Comm Mode.htm")}));
+        QCOMPARE(viewer.shown,
+                 (QStringList{QStringLiteral("Select Comm Mode.htm"), QStringLiteral("Select Comm Mode.htm")}));
         QVERIFY(ScriptedMessages::Instance().Messages().isEmpty());
     }
 

@@ -11,11 +11,11 @@ using namespace OnlineFixture;
 namespace {
 
 const QString kCrLf = QStringLiteral("\r\n");
-const QString kSaveQuestion = QStringLiteral("You are about to save the current parameters to permanent memory.") + kCrLf +
-                              kCrLf + QStringLiteral("Are You Sure?");
-const QString kLoadQuestion = QStringLiteral("You are about to load permanent parameters into memory.") + kCrLf +
-                              QStringLiteral("All settings changed since last save will be lost.") + kCrLf + kCrLf +
-                              QStringLiteral("Are You Sure?");
+const QString kSaveQuestion = QStringLiteral("You are about to save the current parameters to permanent memory.")
+    + kCrLf + kCrLf + QStringLiteral("Are You Sure?");
+const QString kLoadQuestion = QStringLiteral("You are about to load permanent parameters into memory.") + kCrLf
+    + QStringLiteral("All settings changed since last save will be lost.") + kCrLf + kCrLf
+    + QStringLiteral("Are You Sure?");
 const QString kEntryError = QStringLiteral("Command entry error. Please try again");
 const QString kTimeout = QStringLiteral("Command entry timeout error. Please try again");
 
@@ -31,8 +31,8 @@ class TestDeviceCommands : public QObject
     {
         connect(sim.get(), &SimulatedController::RequestTaken, this, [this, code, fault](const QByteArray &f) {
             // A single-register write to the command parameter: address, 16, 0, 9, 0, 1, 2, value.
-            if (f.size() == 11 && quint8(f.at(1)) == 16 && quint8(f.at(3)) == COMMAND_ENTRY_PARAM &&
-                ((quint8(f.at(7)) << 8) | quint8(f.at(8))) == code)
+            if (f.size() == 11 && quint8(f.at(1)) == 16 && quint8(f.at(3)) == COMMAND_ENTRY_PARAM
+                && ((quint8(f.at(7)) << 8) | quint8(f.at(8))) == code)
                 sim->QueueCommandFault(fault);
         });
     }
@@ -53,10 +53,14 @@ private slots:
     {
         QTest::addColumn<QString>("item");
         QTest::addColumn<QString>("caption");
-        QTest::newRow("make permanent") << "mnuToolsSaveDrive" << "Make Parameters Permanent";
-        QTest::newRow("load permanent") << "mnuToolsLoadDrive" << "Load Previously Saved Parameters";
-        QTest::newRow("reset") << "mnuToolsResetDrive" << "Reset Arvex QX";
-        QTest::newRow("re-initialise") << "mnuToolsReInitDrive" << "Reinitialize Arvex QX";
+        QTest::newRow("make permanent") << "mnuToolsSaveDrive"
+                                        << "Make Parameters Permanent";
+        QTest::newRow("load permanent") << "mnuToolsLoadDrive"
+                                        << "Load Previously Saved Parameters";
+        QTest::newRow("reset") << "mnuToolsResetDrive"
+                               << "Reset Arvex QX";
+        QTest::newRow("re-initialise") << "mnuToolsReInitDrive"
+                                       << "Reinitialize Arvex QX";
     }
 
     void declining()
@@ -84,15 +88,16 @@ private slots:
         QTest::addColumn<QList<quint16>>("written");
         const QList<quint16> both{quint16(CMD_ENTRY_CODE), quint16(CMD_SAVE_PERMANENT)};
         const QList<quint16> entryOnly{quint16(CMD_ENTRY_CODE)};
-        QTest::newRow("saved") << 0 << 0 << true
-                               << QStringList({kSaveQuestion, "Parameters were successfully saved."}) << both;
+        QTest::newRow("saved") << 0 << 0 << true << QStringList({kSaveQuestion, "Parameters were successfully saved."})
+                               << both;
         QTest::newRow("entry code refused")
             << int(CMD_ENTRY_CODE) << int(SimulatedController::CommandRefused) << false
             << QStringList({kSaveQuestion, kEntryError, "Enable Error: Parameters were not permanently saved!"})
             << entryOnly;
-        QTest::newRow("save refused")
-            << int(CMD_SAVE_PERMANENT) << int(SimulatedController::CommandRefused) << false
-            << QStringList({kSaveQuestion, kEntryError, "Save Error: Parameters were not permanently saved!"}) << both;
+        QTest::newRow("save refused") << int(CMD_SAVE_PERMANENT) << int(SimulatedController::CommandRefused) << false
+                                      << QStringList({kSaveQuestion, kEntryError,
+                                                      "Save Error: Parameters were not permanently saved!"})
+                                      << both;
         QTest::newRow("entry code never confirmed")
             << int(CMD_ENTRY_CODE) << int(SimulatedController::CommandIgnored) << false
             << QStringList({kSaveQuestion, kTimeout, "Enable Error: Parameters were not permanently saved!"})

@@ -43,17 +43,16 @@ private slots:
         QTest::addColumn<QString>("caption");
         QTest::addColumn<int>("command");
         QTest::newRow("reset") << "mnuToolsResetDrive"
-                               << QStringLiteral("You are about to Reset the Arvex QX.") + kCrLf +
-                                      QStringLiteral("All settings changed since last save will be lost.") + kCrLf +
-                                      kCrLf + QStringLiteral("Are You Sure?")
+                               << QStringLiteral("You are about to Reset the Arvex QX.") + kCrLf
+                + QStringLiteral("All settings changed since last save will be lost.") + kCrLf + kCrLf
+                + QStringLiteral("Are You Sure?")
                                << "Reset Arvex QX" << int(CMD_RESET);
-        QTest::newRow("re-initialise")
-            << "mnuToolsReInitDrive"
-            << QStringLiteral("You are about to Reinitialize the Arvex QX.") + kCrLf +
-                   QStringLiteral("This will return all parameter settings to the factory default and reset the "
-                                  "Arvex QX.") +
-                   kCrLf + kCrLf + QStringLiteral("Are You Sure?")
-            << "Reinitialize Arvex QX" << int(CMD_REINITIALIZE);
+        QTest::newRow("re-initialise") << "mnuToolsReInitDrive"
+                                       << QStringLiteral("You are about to Reinitialize the Arvex QX.") + kCrLf
+                + QStringLiteral("This will return all parameter settings to the factory default and reset the "
+                                 "Arvex QX.")
+                + kCrLf + kCrLf + QStringLiteral("Are You Sure?")
+                                       << "Reinitialize Arvex QX" << int(CMD_REINITIALIZE);
     }
 
     void restart()

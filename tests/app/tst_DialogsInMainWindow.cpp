@@ -114,13 +114,12 @@ private slots:
         SimulatedController sim;
         QString error;
         QVERIFY2(sim.Start(&error), qPrintable(error));
-        QVERIFY2(sim.LoadFactoryTable(qEnvironmentVariable("ARVEXQX_BIN_DIR") + QStringLiteral("/QXPIDpre.fil"),
-                                      &error),
-                 qPrintable(error));
+        QVERIFY2(
+            sim.LoadFactoryTable(qEnvironmentVariable("ARVEXQX_BIN_DIR") + QStringLiteral("/QXPIDpre.fil"), &error),
+            qPrintable(error));
         sim.AddDevice(1, 0);
-        const QList<QPair<int, int>> versions = {{6, 2},    {7, 5},   {8, 1},    {12, 1},  {13, 3},
-                                                 {14, 0},   {461, 4}, {462, 2},  {463, 0}, {464, 8},
-                                                 {541, 1},  {542, 9}, {543, 9},  {544, 2}};
+        const QList<QPair<int, int>> versions = {{6, 2},   {7, 5},   {8, 1},   {12, 1},  {13, 3},  {14, 0},  {461, 4},
+                                                 {462, 2}, {463, 0}, {464, 8}, {541, 1}, {542, 9}, {543, 9}, {544, 2}};
         for (const auto &v : versions)
             sim.SetParam(1, v.first, quint16(v.second));
         Settings().Set("Options/CommPort", sim.SlavePath());

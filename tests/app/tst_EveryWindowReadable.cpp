@@ -46,10 +46,7 @@ using namespace MainFixture;
 
 namespace {
 
-QString Title(const QWidget *w)
-{
-    return w->windowTitle().isEmpty() ? w->objectName() : w->windowTitle();
-}
+QString Title(const QWidget *w) { return w->windowTitle().isEmpty() ? w->objectName() : w->windowTitle(); }
 
 // The windows that show now: the child windows of the area and the other
 // top-level windows, by their forms.
@@ -107,9 +104,7 @@ class ModalWatch
 public:
     using Drive = std::function<void(QWidget *, QStringList &)>;
     ModalWatch(MDIFormMain *main, QStringList &problems, Drive drive = {})
-        : m_main(main)
-        , m_problems(problems)
-        , m_drive(std::move(drive))
+        : m_main(main), m_problems(problems), m_drive(std::move(drive))
     {
         QObject::connect(&m_timer, &QTimer::timeout, [this] { Poll(); });
         m_timer.start(20);

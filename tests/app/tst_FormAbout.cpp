@@ -39,9 +39,8 @@ private slots:
         QVERIFY(device);
         Global::SetCurrentDeviceKey(device->Key());
         // Version values as a scan would have read them.
-        const QList<QPair<int, int>> values = {{6, 3},    {7, 10},   {8, 2},    {12, 1},   {13, 0},   {14, 7},
-                                               {461, 2},  {462, 0},  {463, 15}, {464, 1},  {541, 4},  {542, 1},
-                                               {543, 0},  {544, 9}};
+        const QList<QPair<int, int>> values = {{6, 3},   {7, 10},   {8, 2},   {12, 1},  {13, 0},  {14, 7},  {461, 2},
+                                               {462, 0}, {463, 15}, {464, 1}, {541, 4}, {542, 1}, {543, 0}, {544, 9}};
         for (const auto &v : values)
             device->SetParamUpdate(v.first, v.second);
         savedPath = qgetenv("PATH");
@@ -74,12 +73,13 @@ private slots:
         host->port.SetCommPort(pty.SlavePath());
         host->port.SetPortOpen(true);
         FormAbout box(host->MainWindow());
-        QCOMPARE(box.lblInfo()->text(), QStringLiteral("Software Version 1.2.4\r\n"
-                                                       "Arvex QX Firmware Version 3.10.2\r\n"
-                                                       "Arvex QX Bootloader Version 1.0.7\r\n"
-                                                       "Arvex QX Com A Version 2.0.15.1\r\n"
-                                                       "Arvex QX Com B Version 4.1.0.9")
-                                            + contactLines());
+        QCOMPARE(box.lblInfo()->text(),
+                 QStringLiteral("Software Version 1.2.4\r\n"
+                                "Arvex QX Firmware Version 3.10.2\r\n"
+                                "Arvex QX Bootloader Version 1.0.7\r\n"
+                                "Arvex QX Com A Version 2.0.15.1\r\n"
+                                "Arvex QX Com B Version 4.1.0.9")
+                     + contactLines());
         host->port.SetPortOpen(false);
     }
 

@@ -39,7 +39,8 @@ void InstallCheckoutFiles()
     for (const char *name : {"DigInDigOut.aqx", "AnOutFreqOutIn.AQX"}) {
         const QString target = folder + QLatin1Char('/') + QLatin1String(name);
         QFile::remove(target);
-        const QString built = qEnvironmentVariable("ARVEXQX_BIN_DIR") + QStringLiteral("/Checkout/") + QLatin1String(name);
+        const QString built =
+            qEnvironmentVariable("ARVEXQX_BIN_DIR") + QStringLiteral("/Checkout/") + QLatin1String(name);
         QVERIFY2(QFile::copy(built, target), qPrintable(built));
         QFile::setPermissions(target, QFileDevice::ReadOwner | QFileDevice::WriteOwner);
     }
@@ -55,10 +56,7 @@ bool TestButtonsEnabled(const FormCheckOutMain *form, bool enabled)
     return true;
 }
 
-QStringList TextsFrom(int first)
-{
-    return MessageTexts().mid(first);
-}
+QStringList TextsFrom(int first) { return MessageTexts().mid(first); }
 
 } // namespace
 
@@ -263,10 +261,9 @@ private slots:
         QVERIFY(marker.contains(quint16(0x4000)));
         QCOMPARE(marker.last(), quint16(0));
         const quint16 entry = quint16(CMD_ENTRY_CODE);
-        QTRY_COMPARE_WITH_TIMEOUT(OnlineFixture::WritesTo(*sim, COMMAND_ENTRY_PARAM),
-                                  (QList<quint16>{entry, CMD_SAVE_PERMANENT, entry, CMD_LOAD_PERMANENT, entry,
-                                                  CMD_REINITIALIZE}),
-                                  Wait);
+        QTRY_COMPARE_WITH_TIMEOUT(
+            OnlineFixture::WritesTo(*sim, COMMAND_ENTRY_PARAM),
+            (QList<quint16>{entry, CMD_SAVE_PERMANENT, entry, CMD_LOAD_PERMANENT, entry, CMD_REINITIALIZE}), Wait);
     }
 
     void memoryTestFailsWhenThePermanentMemoryLosesTheMarker()
@@ -291,9 +288,10 @@ private slots:
         const int first = Messages().Count();
         QVERIFY(RunMemoryTest(form));
         // Nothing was made permanent, so the load brings the old 0 back.
-        QCOMPARE(TextsFrom(first), QStringList({QStringLiteral("Command entry error. Please try again"),
-                                                QStringLiteral("Ready Error"), QStringLiteral("Parameter Save Failed"),
-                                                QStringLiteral("EEPROM Check Fail\r\n\r\nParam[FIRST_AUX_PARAM]=0")}));
+        QCOMPARE(TextsFrom(first),
+                 QStringList({QStringLiteral("Command entry error. Please try again"), QStringLiteral("Ready Error"),
+                              QStringLiteral("Parameter Save Failed"),
+                              QStringLiteral("EEPROM Check Fail\r\n\r\nParam[FIRST_AUX_PARAM]=0")}));
         for (int i = first + 1; i < first + 3; ++i) {
             QCOMPARE(Messages().Messages().at(i).style, 0);
             QVERIFY(Messages().Messages().at(i).captionIsNull);
@@ -316,7 +314,8 @@ private slots:
                                              QStringLiteral("EEPROM Check Fail\r\n\r\nParam[FIRST_AUX_PARAM]=0")}
                               << false << int(CMD_LOAD_PERMANENT);
         QTest::newRow("re-initialise") << int(CMD_LOAD_PERMANENT)
-                                       << QStringList{QStringLiteral("EEPROM Check OK\r\nDrive will now re-initialize."),
+                                       << QStringList{QStringLiteral(
+                                                          "EEPROM Check OK\r\nDrive will now re-initialize."),
                                                       refused, QStringLiteral("Arvex QX ReInit Failed")}
                                        << true << int(CMD_REINITIALIZE);
     }
@@ -392,11 +391,13 @@ private slots:
         QTest::addColumn<QList<int>>("params");
         QTest::addColumn<QList<int>>("values");
         // Inputs to auxiliaries, auxiliaries to the relays and digital outputs.
-        QTest::newRow("digital inputs") << 0 << "DigInDigOut.aqx" << "Digital Inputs & Relay Outputs"
+        QTest::newRow("digital inputs") << 0 << "DigInDigOut.aqx"
+                                        << "Digital Inputs & Relay Outputs"
                                         << QList<int>{19, 22, 29, 90, 91, 111, 113, 114}
                                         << QList<int>{Aux1, 182, 10000, Aux1, Aux2, 1, Aux3, 182};
         // Auxiliaries to the analog and frequency outputs, at the opening levels.
-        QTest::newRow("analog outputs") << 2 << "AnOutFreqOutIn.AQX" << "Analog & Frequency Outputs"
+        QTest::newRow("analog outputs") << 2 << "AnOutFreqOutIn.AQX"
+                                        << "Analog & Frequency Outputs"
                                         << QList<int>{101, 102, 113, 125, Aux1, Aux2, Aux3}
                                         << QList<int>{Aux1, Aux2, Aux3, 10000, 10000, 10000, 0};
     }
@@ -442,10 +443,8 @@ private slots:
         QVERIFY(window->OptionLevel(0)->isChecked() && window->OptionLevel(5)->isChecked()
                 && window->OptionLevel(10)->isChecked());
 
-        const QList<QPair<int, QList<int>>> choices = {{1, {7500, 10000, 0}},
-                                                       {8, {7500, 2500, 0}},
-                                                       {13, {7500, 2500, 7500}},
-                                                       {4, {0, 2500, 7500}}};
+        const QList<QPair<int, QList<int>>> choices = {
+            {1, {7500, 10000, 0}}, {8, {7500, 2500, 0}}, {13, {7500, 2500, 7500}}, {4, {0, 2500, 7500}}};
         for (const auto &c : choices) {
             window->OptionLevel(c.first)->click();
             for (int k = 0; k < 3; ++k) {
@@ -455,7 +454,8 @@ private slots:
         }
         // The emulation is off online: the controller's statuses are what the rows show.
         sim->SetParam(1, 124, 3750);
-        QTRY_COMPARE_WITH_TIMEOUT(window->Text1(3)->text(), Collection().QXFormat(3750, win->Device()->ParamAttributes(124), 0), Wait);
+        QTRY_COMPARE_WITH_TIMEOUT(window->Text1(3)->text(),
+                                  Collection().QXFormat(3750, win->Device()->ParamAttributes(124), 0), Wait);
 
         if (!qEnvironmentVariableIsEmpty("ARVEXQX_SCREENSHOTS")) {
             // What a wired controller would report at these levels.

@@ -74,7 +74,8 @@ private slots:
         for (int i = 16; i < ports->count(); ++i) {
             QCOMPARE(ports->itemText(i), system.at(i - 16));
             QCOMPARE(ports->itemData(i).toString(), system.at(i - 16));
-            QVERIFY(!QRegularExpression(QStringLiteral("^/dev/ttyS([0-9]|1[0-5])$")).match(system.at(i - 16)).hasMatch());
+            QVERIFY(
+                !QRegularExpression(QStringLiteral("^/dev/ttyS([0-9]|1[0-5])$")).match(system.at(i - 16)).hasMatch());
         }
         QCOMPARE(ports->currentIndex(), 0);
         auto items = [](QComboBox *c) {
@@ -107,15 +108,59 @@ private slots:
         QTest::addColumn<QString>("stop");
         QTest::addColumn<QString>("portShown");
         QTest::addColumn<QString>("settings"); // the variables once the dialog is open
-        QTest::newRow("in the lists") << "16" << "9600" << "O" << "1" << "Com 16" << "9600,O,8,1";
-        QTest::newRow("port 0") << "0" << "2400" << "E" << "2" << "Com 1" << "2400,E,8,2";
-        QTest::newRow("port 17") << "17" << "19200" << "N" << "1" << "Com 1" << "19200,N,8,1";
-        QTest::newRow("port not a number") << "COM2" << "38400" << "N" << "2" << "Com 1" << "38400,N,8,2";
-        QTest::newRow("stop bits 3") << "2" << "38400" << "N" << "3" << "Com 2" << "38400,N,8,2";
-        QTest::newRow("stop bits empty") << "2" << "38400" << "N" << "" << "Com 2" << "38400,N,8,2";
-        QTest::newRow("unknown baud") << "2" << "115200" << "N" << "1" << "Com 2" << "38400,N,8,1";
-        QTest::newRow("lower-case parity") << "2" << "9600" << "n" << "2" << "Com 2" << "9600,E,8,2";
-        QTest::newRow("absent device") << "/dev/ttyUSB97" << "9600" << "N" << "2" << "/dev/ttyUSB97"
+        QTest::newRow("in the lists") << "16"
+                                      << "9600"
+                                      << "O"
+                                      << "1"
+                                      << "Com 16"
+                                      << "9600,O,8,1";
+        QTest::newRow("port 0") << "0"
+                                << "2400"
+                                << "E"
+                                << "2"
+                                << "Com 1"
+                                << "2400,E,8,2";
+        QTest::newRow("port 17") << "17"
+                                 << "19200"
+                                 << "N"
+                                 << "1"
+                                 << "Com 1"
+                                 << "19200,N,8,1";
+        QTest::newRow("port not a number") << "COM2"
+                                           << "38400"
+                                           << "N"
+                                           << "2"
+                                           << "Com 1"
+                                           << "38400,N,8,2";
+        QTest::newRow("stop bits 3") << "2"
+                                     << "38400"
+                                     << "N"
+                                     << "3"
+                                     << "Com 2"
+                                     << "38400,N,8,2";
+        QTest::newRow("stop bits empty") << "2"
+                                         << "38400"
+                                         << "N"
+                                         << ""
+                                         << "Com 2"
+                                         << "38400,N,8,2";
+        QTest::newRow("unknown baud") << "2"
+                                      << "115200"
+                                      << "N"
+                                      << "1"
+                                      << "Com 2"
+                                      << "38400,N,8,1";
+        QTest::newRow("lower-case parity") << "2"
+                                           << "9600"
+                                           << "n"
+                                           << "2"
+                                           << "Com 2"
+                                           << "9600,E,8,2";
+        QTest::newRow("absent device") << "/dev/ttyUSB97"
+                                       << "9600"
+                                       << "N"
+                                       << "2"
+                                       << "/dev/ttyUSB97"
                                        << "9600,N,8,2";
     }
     void storedValuesOutsideTheLists()
@@ -153,27 +198,80 @@ private slots:
         const QString crc = QStringLiteral("3 and 50 for CRC Retry Attempts.");
         const QString noResponse = QStringLiteral("3 and 50 for No Response Retry Attempts.");
         const QString frame = QStringLiteral("1 and 500 for Frame Timeout.");
-        QTest::newRow("crc 2") << "crc" << "60" << "2" << crc;
-        QTest::newRow("crc 3") << "crc" << "60" << "3" << "";
-        QTest::newRow("crc 3.5") << "crc" << "60" << "3.5" << "";
-        QTest::newRow("crc 50") << "crc" << "60" << "50" << "";
-        QTest::newRow("crc 50.5") << "crc" << "60" << "50.5" << crc;
-        QTest::newRow("crc letters") << "crc" << "60" << "abc" << crc;
-        QTest::newRow("no response 2.99") << "noResponse" << "60" << "2.99" << noResponse;
-        QTest::newRow("no response 51") << "noResponse" << "60" << "51" << noResponse;
-        QTest::newRow("no response 15") << "noResponse" << "60" << "15" << "";
-        QTest::newRow("frame 0") << "frame" << "60" << "0" << frame;
-        QTest::newRow("frame 1") << "frame" << "60" << "1" << "";
-        QTest::newRow("frame 500") << "frame" << "60" << "500" << "";
-        QTest::newRow("frame 501") << "frame" << "60" << "501" << frame;
-        QTest::newRow("timeout 69") << "timeout" << "60" << "69" << "70 and 1000 for Timeout.";
-        QTest::newRow("timeout 70") << "timeout" << "60" << "70" << "";
-        QTest::newRow("timeout 1000") << "timeout" << "60" << "1000" << "";
-        QTest::newRow("timeout 1001") << "timeout" << "60" << "1001" << "70 and 1000 for Timeout.";
+        QTest::newRow("crc 2") << "crc"
+                               << "60"
+                               << "2" << crc;
+        QTest::newRow("crc 3") << "crc"
+                               << "60"
+                               << "3"
+                               << "";
+        QTest::newRow("crc 3.5") << "crc"
+                                 << "60"
+                                 << "3.5"
+                                 << "";
+        QTest::newRow("crc 50") << "crc"
+                                << "60"
+                                << "50"
+                                << "";
+        QTest::newRow("crc 50.5") << "crc"
+                                  << "60"
+                                  << "50.5" << crc;
+        QTest::newRow("crc letters") << "crc"
+                                     << "60"
+                                     << "abc" << crc;
+        QTest::newRow("no response 2.99") << "noResponse"
+                                          << "60"
+                                          << "2.99" << noResponse;
+        QTest::newRow("no response 51") << "noResponse"
+                                        << "60"
+                                        << "51" << noResponse;
+        QTest::newRow("no response 15") << "noResponse"
+                                        << "60"
+                                        << "15"
+                                        << "";
+        QTest::newRow("frame 0") << "frame"
+                                 << "60"
+                                 << "0" << frame;
+        QTest::newRow("frame 1") << "frame"
+                                 << "60"
+                                 << "1"
+                                 << "";
+        QTest::newRow("frame 500") << "frame"
+                                   << "60"
+                                   << "500"
+                                   << "";
+        QTest::newRow("frame 501") << "frame"
+                                   << "60"
+                                   << "501" << frame;
+        QTest::newRow("timeout 69") << "timeout"
+                                    << "60"
+                                    << "69"
+                                    << "70 and 1000 for Timeout.";
+        QTest::newRow("timeout 70") << "timeout"
+                                    << "60"
+                                    << "70"
+                                    << "";
+        QTest::newRow("timeout 1000") << "timeout"
+                                      << "60"
+                                      << "1000"
+                                      << "";
+        QTest::newRow("timeout 1001") << "timeout"
+                                      << "60"
+                                      << "1001"
+                                      << "70 and 1000 for Timeout.";
         // Frame Timeout plus 10, to the nearest whole number, halves to even.
-        QTest::newRow("frame 60.5: 70") << "timeout" << "60.5" << "70" << "";
-        QTest::newRow("frame 61.5: 72") << "timeout" << "61.5" << "71" << "72 and 1000 for Timeout.";
-        QTest::newRow("frame 61.5: 72 accepted") << "timeout" << "61.5" << "72" << "";
+        QTest::newRow("frame 60.5: 70") << "timeout"
+                                        << "60.5"
+                                        << "70"
+                                        << "";
+        QTest::newRow("frame 61.5: 72") << "timeout"
+                                        << "61.5"
+                                        << "71"
+                                        << "72 and 1000 for Timeout.";
+        QTest::newRow("frame 61.5: 72 accepted") << "timeout"
+                                                 << "61.5"
+                                                 << "72"
+                                                 << "";
     }
     void ranges()
     {
@@ -185,9 +283,9 @@ private slots:
         QVERIFY(DialogFixture::ShowActive(form.get()));
         form->TextFrameTimeout()->setText(frame);
         QLineEdit *edit = box == "crc" ? form->TextCRCLevel()
-                          : box == "noResponse" ? form->TextTimeoutLevel()
-                          : box == "frame" ? form->TextFrameTimeout()
-                                           : form->TextTimeoutTime();
+            : box == "noResponse"      ? form->TextTimeoutLevel()
+            : box == "frame"           ? form->TextFrameTimeout()
+                                       : form->TextTimeoutTime();
         auto &messages = ScriptedMessages::Instance();
         const bool left = leave(*form, edit, text);
         if (refusal.isEmpty()) {
@@ -228,10 +326,14 @@ private slots:
         QTest::addColumn<QString>("timeout");
         QTest::addColumn<int>("levelStored");
         QTest::addColumn<int>("timeoutStored");
-        QTest::newRow("3.5 up, 220.5 down") << "3.5" << "220.5" << 4 << 220;
-        QTest::newRow("4.5 down, 221.5 up") << "4.5" << "221.5" << 4 << 222;
-        QTest::newRow("49.5 up, 999.4 down") << "49.5" << "999.4" << 50 << 999;
-        QTest::newRow("whole") << "7" << "300" << 7 << 300;
+        QTest::newRow("3.5 up, 220.5 down") << "3.5"
+                                            << "220.5" << 4 << 220;
+        QTest::newRow("4.5 down, 221.5 up") << "4.5"
+                                            << "221.5" << 4 << 222;
+        QTest::newRow("49.5 up, 999.4 down") << "49.5"
+                                             << "999.4" << 50 << 999;
+        QTest::newRow("whole") << "7"
+                               << "300" << 7 << 300;
     }
     void rounding()
     {

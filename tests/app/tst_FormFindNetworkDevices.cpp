@@ -97,13 +97,20 @@ private slots:
         QTest::addColumn<QString>("message");
         const QString numeric = QStringLiteral("Please enter a numeric value\r\nbetween 1 and 255.");
         const QString order = QStringLiteral("The 'From' value must be less than\r\nthe 'to' value.");
-        QTest::newRow("5 to 5") << "5" << "5" << 1 << 5 << 5 << "";
-        QTest::newRow("0.6 is 1") << "0.6" << "9" << 0 << 1 << 9 << "";
-        QTest::newRow("2.5 is 2") << "2.5" << "9" << 0 << 2 << 9 << "";
-        QTest::newRow("255.5 is 256") << "255.5" << "255" << 0 << 3 << 30 << numeric;
-        QTest::newRow("0.4 is 0") << "0.4" << "255" << 0 << 3 << 30 << numeric;
-        QTest::newRow("letters") << "3" << "abc" << 1 << 3 << 30 << numeric;
-        QTest::newRow("20 to 10") << "20" << "10" << 1 << 3 << 30 << order;
+        QTest::newRow("5 to 5") << "5"
+                                << "5" << 1 << 5 << 5 << "";
+        QTest::newRow("0.6 is 1") << "0.6"
+                                  << "9" << 0 << 1 << 9 << "";
+        QTest::newRow("2.5 is 2") << "2.5"
+                                  << "9" << 0 << 2 << 9 << "";
+        QTest::newRow("255.5 is 256") << "255.5"
+                                      << "255" << 0 << 3 << 30 << numeric;
+        QTest::newRow("0.4 is 0") << "0.4"
+                                  << "255" << 0 << 3 << 30 << numeric;
+        QTest::newRow("letters") << "3"
+                                 << "abc" << 1 << 3 << 30 << numeric;
+        QTest::newRow("20 to 10") << "20"
+                                  << "10" << 1 << 3 << 30 << order;
     }
     void rangeBoxes()
     {

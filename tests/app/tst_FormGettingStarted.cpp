@@ -33,8 +33,9 @@ private slots:
                                 "Parameters Changed From Defaults\" on the menu bar. This will tell you the current "
                                 "setting of the parameter, the factory default for the parameter, and also if it is "
                                 "a Read Only or an Inhibit Change while Running (ICR) parameter."));
-        QCOMPARE(tips.at(6), QStringLiteral("Use the \"Calibrate Inputs\" selection under \"Tools\" as an aid to "
-                                            "setting up Analog and Frequency Inputs."));
+        QCOMPARE(tips.at(6),
+                 QStringLiteral("Use the \"Calibrate Inputs\" selection under \"Tools\" as an aid to "
+                                "setting up Analog and Frequency Inputs."));
         QVERIFY(tips.at(8).endsWith(QStringLiteral("during runtime. ")));
         QVERIFY(tips.at(14).startsWith(QStringLiteral("The Graph utility")));
     }

@@ -36,9 +36,9 @@ QVector<qint32> AllValues(const ClassQXPID *device)
 bool OnlyTheListsEnabled(const FormIOSimulator *sim)
 {
     return !sim->HScrollAnalogInputStatus()->isEnabled() && !sim->OptionDigitalInputState(0)->isEnabled()
-           && !sim->OptionDigitalInputState(1)->isEnabled() && !sim->HScrollFreqInputStatus(1)->isEnabled()
-           && !sim->HScrollFreqInputStatus(2)->isEnabled() && sim->ComboDigitalInput()->isEnabled()
-           && sim->ComboAnalogInput()->isEnabled();
+        && !sim->OptionDigitalInputState(1)->isEnabled() && !sim->HScrollFreqInputStatus(1)->isEnabled()
+        && !sim->HScrollFreqInputStatus(2)->isEnabled() && sim->ComboDigitalInput()->isEnabled()
+        && sim->ComboAnalogInput()->isEnabled();
 }
 } // namespace
 
@@ -85,8 +85,11 @@ private slots:
         QFETCH(bool, open);
         QFETCH(bool, closed);
         ClassQXPID *device = win->Device();
-        Store(device, {{P::DigitalInput::Status(1), digitalStatus}, {P::AnalogInput::Status(1), 2046},
-                       {P::FrequencyInput::Status(1), 1234}, {P::FrequencyInput::Mode(1), 0}});
+        Store(device,
+              {{P::DigitalInput::Status(1), digitalStatus},
+               {P::AnalogInput::Status(1), 2046},
+               {P::FrequencyInput::Status(1), 1234},
+               {P::FrequencyInput::Mode(1), 0}});
         const QVector<qint32> before = AllValues(device);
         QVERIFY((*win)->ItemRuleEnabled(QStringLiteral("mnuToolsIOSimulator")));
         FormIOSimulator *sim = Open();
@@ -169,18 +172,27 @@ private slots:
         QTest::addColumn<QString>("freqDig");
         QTest::addColumn<QString>("relay");
         using namespace P;
-        QTest::newRow("half, digital on, relay on")
-            << Values{{AnalogOutput::Status(1), 2046}, {FreqDigOutput::Mode(1), 1}, {FreqDigOutput::Status(1), -1},
-                      {RelayOutput::Status(1), 1}}
-            << 0 << "5.0 Volts" << "Output = On" << "Output 1 = On (Energized)";
-        QTest::newRow("negative, digital status 1 is off")
-            << Values{{AnalogOutput::Status(2), -4092}, {FreqDigOutput::Mode(2), 1}, {FreqDigOutput::Status(2), 1},
-                      {RelayOutput::Status(2), 0}}
-            << 1 << "-10.0 Volts" << "Output = Off" << "Output 2 = Off (De-energized)";
-        QTest::newRow("frequency mode")
-            << Values{{AnalogOutput::Status(1), 0}, {FreqDigOutput::Mode(1), 0}, {FreqDigOutput::Status(1), 1234},
-                      {RelayOutput::Status(1), -1}}
-            << 0 << "0.0 Volts" << "Output = 1234 Hz" << "Output 1 = On (Energized)";
+        QTest::newRow("half, digital on, relay on") << Values{{AnalogOutput::Status(1), 2046},
+                                                              {FreqDigOutput::Mode(1), 1},
+                                                              {FreqDigOutput::Status(1), -1},
+                                                              {RelayOutput::Status(1), 1}}
+                                                    << 0 << "5.0 Volts"
+                                                    << "Output = On"
+                                                    << "Output 1 = On (Energized)";
+        QTest::newRow("negative, digital status 1 is off") << Values{{AnalogOutput::Status(2), -4092},
+                                                                     {FreqDigOutput::Mode(2), 1},
+                                                                     {FreqDigOutput::Status(2), 1},
+                                                                     {RelayOutput::Status(2), 0}}
+                                                           << 1 << "-10.0 Volts"
+                                                           << "Output = Off"
+                                                           << "Output 2 = Off (De-energized)";
+        QTest::newRow("frequency mode") << Values{{AnalogOutput::Status(1), 0},
+                                                  {FreqDigOutput::Mode(1), 0},
+                                                  {FreqDigOutput::Status(1), 1234},
+                                                  {RelayOutput::Status(1), -1}}
+                                        << 0 << "0.0 Volts"
+                                        << "Output = 1234 Hz"
+                                        << "Output 1 = On (Energized)";
     }
     void outputLabels()
     {
@@ -214,9 +226,13 @@ private slots:
     {
         // Digital input 1 feeds Aux 1, which relay 1 watches.
         ClassQXPID *device = win->Device();
-        Store(device, {{P::DigitalInput::Destination(1), Aux1}, {P::DigitalInput::ClosedValue(1), 1000},
-                       {P::DigitalInput::OpenValue(1), 0}, {P::RelayOutput::Source(1), Aux1},
-                       {P::RelayOutput::OnThreshold(1), 500}, {P::RelayOutput::OffThreshold(1), 200}});
+        Store(device,
+              {{P::DigitalInput::Destination(1), Aux1},
+               {P::DigitalInput::ClosedValue(1), 1000},
+               {P::DigitalInput::OpenValue(1), 0},
+               {P::RelayOutput::Source(1), Aux1},
+               {P::RelayOutput::OnThreshold(1), 500},
+               {P::RelayOutput::OffThreshold(1), 200}});
         (*win)->TimerEmulateQX()->start();
         FormIOSimulator *sim = Open();
         QTRY_COMPARE_WITH_TIMEOUT(sim->LabelRelayOutput(0)->text(), QStringLiteral("Output 1 = Off (De-energized)"),

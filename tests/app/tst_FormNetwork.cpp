@@ -321,11 +321,16 @@ private slots:
         QTest::addColumn<QString>("typed");
         QTest::addColumn<QString>("shown");
         QTest::addColumn<bool>("message");
-        QTest::newRow("new name") << 2 << "Winder" << "Winder" << false;
-        QTest::newRow("another's name") << 2 << "Arvex QX 2" << "Arvex QX 1" << true;
-        QTest::newRow("its own name") << 2 << "Arvex QX 1" << "Arvex QX 1" << true;
-        QTest::newRow("case differs") << 2 << "arvex qx 2" << "arvex qx 2" << false;
-        QTest::newRow("empty") << 2 << "" << "Arvex QX 1" << false;
+        QTest::newRow("new name") << 2 << "Winder"
+                                  << "Winder" << false;
+        QTest::newRow("another's name") << 2 << "Arvex QX 2"
+                                        << "Arvex QX 1" << true;
+        QTest::newRow("its own name") << 2 << "Arvex QX 1"
+                                      << "Arvex QX 1" << true;
+        QTest::newRow("case differs") << 2 << "arvex qx 2"
+                                      << "arvex qx 2" << false;
+        QTest::newRow("empty") << 2 << ""
+                               << "Arvex QX 1" << false;
     }
     void renaming()
     {
@@ -350,8 +355,9 @@ private slots:
         QCOMPARE(first->Name(), shown);
         QCOMPARE(messages().Count(), message ? 1 : 0);
         if (message)
-            QCOMPARE(messages().Last().text, QStringLiteral("A device with the name you specified already exists. "
-                                                            "Specify a different name."));
+            QCOMPARE(messages().Last().text,
+                     QStringLiteral("A device with the name you specified already exists. "
+                                    "Specify a different name."));
     }
 
     void thePcIsNeverRenamed()
@@ -362,7 +368,8 @@ private slots:
         select(1);
         tree->setFocus();
         QTest::keyClick(tree, Qt::Key_F2);
-        QVERIFY(tree->viewport()->findChild<QLineEdit *>() == nullptr || !tree->viewport()->findChild<QLineEdit *>()->isVisible());
+        QVERIFY(tree->viewport()->findChild<QLineEdit *>() == nullptr
+                || !tree->viewport()->findChild<QLineEdit *>()->isVisible());
         QVERIFY(!form->TreeViewNetwork_AfterLabelEdit(node(1), QStringLiteral("Server")));
         QCOMPARE(node(1)->text(0), QStringLiteral("PC"));
     }
@@ -378,7 +385,7 @@ private slots:
         QList<CommErrorSeen> errors;
         LinkMainPort(sim.SlavePath(), &errors);
         AddDevice(1);
-        AddDevice(5);  // silent
+        AddDevice(5); // silent
         ClassQXPID *last = AddDevice(2);
         open();
         form->AutoConfig().SetTimings(150, 20);

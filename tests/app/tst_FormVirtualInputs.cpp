@@ -34,7 +34,7 @@ QVector<qint32> AllValues(const ClassQXPID *device)
 QString Caption(const ClassQXPID *device, int tag, qint32 value)
 {
     return device->Name() + QStringLiteral(" : (") + QString::number(tag) + QStringLiteral(") ")
-           + device->ParamName(tag) + QLatin1Char('=') + Collection().QXFormat(value, device->ParamAttributes(tag), 0);
+        + device->ParamName(tag) + QLatin1Char('=') + Collection().QXFormat(value, device->ParamAttributes(tag), 0);
 }
 } // namespace
 
@@ -43,7 +43,8 @@ class TestFormVirtualInputs : public QObject
     Q_OBJECT
     std::unique_ptr<Window> win;
 
-    template <class T> T *Open(const char *item)
+    template <class T>
+    T *Open(const char *item)
     {
         (*win)->TriggerItem(QString::fromLatin1(item));
         QMdiSubWindow *sub = (*win)->MdiArea()->currentSubWindow();
@@ -116,8 +117,8 @@ private slots:
         QTest::newRow("falling range") << 5000 << -5000 << qint16(5000) << qint16(-5000) << qint16(500) << qint16(0);
         QTest::newRow("beyond 16 bits") << 40000 << -40000 << qint16(32767) << qint16(-32768) << qint16(3277)
                                         << qint16(0);
-        QTest::newRow("position to the nearer end") << 100 << 200 << qint16(100) << qint16(200) << qint16(20)
-                                                    << qint16(100);
+        QTest::newRow("position to the nearer end")
+            << 100 << 200 << qint16(100) << qint16(200) << qint16(20) << qint16(100);
     }
     void signalSetUp()
     {
@@ -219,8 +220,8 @@ private slots:
             ran = true;
             QCOMPARE(form.LabelBiasgain(0)->text(), type ? QStringLiteral("Open Value") : QStringLiteral("Bias"));
             QCOMPARE(form.LabelBiasgain(1)->text(), type ? QStringLiteral("Closed Value") : QStringLiteral("Gain"));
-            form.ComboDestination()->setCurrentIndex(form.ComboDestination()->findText(
-                QString::number(Aux1) + QLatin1Char(' ') + device->ParamName(Aux1)));
+            form.ComboDestination()->setCurrentIndex(
+                form.ComboDestination()->findText(QString::number(Aux1) + QLatin1Char(' ') + device->ParamName(Aux1)));
             QCOMPARE(form.Destination(), qint16(Aux1));
             form.CommandCancel()->click();
         });
@@ -373,8 +374,8 @@ private slots:
         // answers on its own surface.
         Help().pages.clear();
         Messages().Clear();
-        QWidget *target = type == 0 ? static_cast<QWidget *>(static_cast<FormVirtualSignalInput *>(window)->HScrollSignal())
-                                    : window;
+        QWidget *target =
+            type == 0 ? static_cast<QWidget *>(static_cast<FormVirtualSignalInput *>(window)->HScrollSignal()) : window;
         QTest::keyRelease(target, Qt::Key_F1);
         QCOMPARE(Help().pages.size() + Messages().Count(), 1);
         const QString topic = Help().pages.isEmpty() ? MessageTexts().last() : Help().pages.first();
@@ -401,7 +402,8 @@ private slots:
         form.CommandOK()->click();
         Messages().Clear();
         window->SetValue(qint16(beyond));
-        QCOMPARE(MessageTexts(), QStringList{QStringLiteral("Invalid property value Parameter: ") + QString::number(tag)});
+        QCOMPARE(MessageTexts(),
+                 QStringList{QStringLiteral("Invalid property value Parameter: ") + QString::number(tag)});
         QCOMPARE(device->ParamValue(tag), before);
         QCOMPARE(window->windowTitle(), Caption(device, tag, beyond));
     }

@@ -119,7 +119,8 @@ private slots:
         QCOMPARE(shown, 1);
         QCOMPARE(win->OfflineRequested(), goesOffline);
         QCOMPARE(WritesTo(*sim, COMMAND_ENTRY_PARAM),
-                 madePermanent ? QList<quint16>({quint16(CMD_ENTRY_CODE), quint16(CMD_SAVE_PERMANENT)}) : QList<quint16>());
+                 madePermanent ? QList<quint16>({quint16(CMD_ENTRY_CODE), quint16(CMD_SAVE_PERMANENT)})
+                               : QList<quint16>());
         if (madePermanent) {
             // No question first, only the outcome.
             QCOMPARE(MessageTexts(), QStringList({"Parameters were successfully saved."}));
@@ -197,8 +198,9 @@ private slots:
         MarkNotPermanent(win);
         sim->QueueCommandFault(SimulatedController::CommandRefused);
         QCOMPARE(win->ToggleComStatus(), int(Vb::True));
-        QCOMPARE(MessageTexts(), QStringList({"Command entry error. Please try again",
-                                              "Enable Error: Parameters were not permanently saved!"}));
+        QCOMPARE(MessageTexts(),
+                 QStringList({"Command entry error. Please try again",
+                              "Enable Error: Parameters were not permanently saved!"}));
         QVERIFY(!win->OfflineRequested());
         QVERIFY(WaitForRequests(*sim, 3));
         QVERIFY(win->IsPortOpen());
@@ -256,8 +258,8 @@ private slots:
         QVERIFY(!win->WritesPending());
         QVERIFY(!device->WriteEntireSetFlag());
         QCOMPARE(WritesTo(*sim, 100).size(), before + 1);
-        QVERIFY(win->CommMachine()->CommState() != CommStateMachine::SEND_GROUP_WRITE &&
-                win->CommMachine()->CommState() != CommStateMachine::WAITING_FOR_GROUP_WRITE_RESPONSE);
+        QVERIFY(win->CommMachine()->CommState() != CommStateMachine::SEND_GROUP_WRITE
+                && win->CommMachine()->CommState() != CommStateMachine::WAITING_FOR_GROUP_WRITE_RESPONSE);
     }
 
     // A disabled device is never served: its whole-set write is not waited

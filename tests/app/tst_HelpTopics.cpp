@@ -25,10 +25,7 @@ using namespace MainFixture;
 
 namespace {
 
-QString ShippedHelp()
-{
-    return qEnvironmentVariable("ARVEXQX_BIN_DIR") + QStringLiteral("/help");
-}
+QString ShippedHelp() { return qEnvironmentVariable("ARVEXQX_BIN_DIR") + QStringLiteral("/help"); }
 
 // Every page under a help folder, as paths relative to it ("html/PID.htm").
 QStringList PagesUnder(const QString &folder)

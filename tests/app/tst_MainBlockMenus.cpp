@@ -54,8 +54,9 @@ private slots:
         win->TriggerItem(QStringLiteral("mnuPIDQXAccelDecelBoth"));
         win->TriggerItem(QStringLiteral("mnuAux"));
         win->TriggerItem(QStringLiteral("mnuAux"));
-        QCOMPARE(Captions(area).mid(2), (QStringList{"Setpoint Sum 1", "Setpoint Sum 2", "Accel/Decel 1",
-                                                     "Accel/Decel 2", "Auxillary Parameters"}));
+        QCOMPARE(Captions(area).mid(2),
+                 (QStringList{"Setpoint Sum 1", "Setpoint Sum 2", "Accel/Decel 1", "Accel/Decel 2",
+                              "Auxillary Parameters"}));
         QCOMPARE(area->currentSubWindow()->widget()->windowTitle(), QStringLiteral("Auxillary Parameters"));
     }
 
@@ -66,9 +67,15 @@ private slots:
         QTest::addColumn<QString>("items");
         QTest::addColumn<QString>("all");
         QTest::addColumn<QString>("prefix");
-        QTest::newRow("thresholds") << "mnuPIDBlockThreshold" << "mnuPIDBThreshAll" << "Threshold ";
-        QTest::newRow("timers") << "mnuPIDOptTimer" << "mnuPIDOptTimersAll" << "Timer ";
-        QTest::newRow("logic switches") << "mnuLogicSwitch" << "mnuLogicSwAll" << "Logic Switch ";
+        QTest::newRow("thresholds") << "mnuPIDBlockThreshold"
+                                    << "mnuPIDBThreshAll"
+                                    << "Threshold ";
+        QTest::newRow("timers") << "mnuPIDOptTimer"
+                                << "mnuPIDOptTimersAll"
+                                << "Timer ";
+        QTest::newRow("logic switches") << "mnuLogicSwitch"
+                                        << "mnuLogicSwAll"
+                                        << "Logic Switch ";
     }
     void switchBlockItems()
     {
@@ -119,8 +126,11 @@ private slots:
         {
             const char *block;
             int tab;
-        } cases[] = {{"AC-Tension Calc", 3}, {"AC-Diameter Calc", 3}, {"AC-CTCW", 4},
-                     {"AC-Roll Speed Calc", 2}, {"AC-Diameter Calc", 2}};
+        } cases[] = {{"AC-Tension Calc", 3},
+                     {"AC-Diameter Calc", 3},
+                     {"AC-CTCW", 4},
+                     {"AC-Roll Speed Calc", 2},
+                     {"AC-Diameter Calc", 2}};
         for (const auto &c : cases) {
             win->TriggerItem(QStringLiteral("mnuPIDOptLenCalc"));
             const int p = FirstOfBlock(device, QString::fromLatin1(c.block));
@@ -160,10 +170,17 @@ private slots:
         QVERIFY(win->MenuItem(QStringLiteral("mnuDebugShowall"))->isEnabled());
         win->SetFormArgument(3);
         win->TriggerItem(QStringLiteral("mnuDebugShowall"));
-        const QStringList shown = {"Analog Input 1",    "Analog Output 1", "Auxillary Parameters",
-                                   "Digital Input 1",   "Frequency/Digital Output 1",
-                                   "Frequency Input 2", "Internal Links",  "Relay Output 1",
-                                   "System",            "Threshold 1",     "Timer 1"};
+        const QStringList shown = {"Analog Input 1",
+                                   "Analog Output 1",
+                                   "Auxillary Parameters",
+                                   "Digital Input 1",
+                                   "Frequency/Digital Output 1",
+                                   "Frequency Input 2",
+                                   "Internal Links",
+                                   "Relay Output 1",
+                                   "System",
+                                   "Threshold 1",
+                                   "Timer 1"};
         QCOMPARE(Captions(win->MdiArea()), shown);
         QCOMPARE(win->FormArgument(), quint8(1));
         QCOMPARE(Active(win.w.get())->Tag(), QStringLiteral("1"));
@@ -208,8 +225,8 @@ private slots:
     void enterOpensTheEditor_data()
     {
         QTest::addColumn<QString>("item");
-        for (const char *item : {"mnuPIDLoop(1)", "mnuPIDQXBlockSum(1)", "mnuQXAccelDecel(1)", "mnuAux",
-                                 "mnuInternalLinks"})
+        for (const char *item :
+             {"mnuPIDLoop(1)", "mnuPIDQXBlockSum(1)", "mnuQXAccelDecel(1)", "mnuAux", "mnuInternalLinks"})
             QTest::newRow(item) << QString::fromLatin1(item);
     }
     void enterOpensTheEditor()
@@ -263,50 +280,82 @@ private slots:
     {
         QTest::addColumn<QString>("block");
         QTest::addColumn<QString>("caption");
-        QTest::newRow("PID1") << "PID1" << "PID Loop 1";
-        QTest::newRow("PID2") << "PID2" << "PID Loop 2";
-        QTest::newRow("Sum 1") << "Sum 1" << "Setpoint Sum 1";
-        QTest::newRow("Sum 2") << "Sum 2" << "Setpoint Sum 2";
-        QTest::newRow("Accel/Decel 1") << "Accel/Decel 1" << "Accel/Decel 1";
-        QTest::newRow("Accel/Decel 2") << "Accel/Decel 2" << "Accel/Decel 2";
-        QTest::newRow("Auxillary") << "Auxillary" << "Auxillary Parameters";
-        QTest::newRow("Threshold 3") << "Threshold 3" << "Threshold 3";
-        QTest::newRow("Timer 4") << "Timer 4" << "Timer 4";
-        QTest::newRow("Logic Switch 2") << "Logic Switch 2" << "Logic Switch 2";
-        QTest::newRow("Analog Input 3") << "Analog Input 3" << "Analog Input 3";
-        QTest::newRow("Digital Input 5") << "Digital Input 5" << "Digital Input 5";
-        QTest::newRow("Frequency Input 1") << "Frequency Input 1" << "Frequency Input 1";
-        QTest::newRow("Frequency Input 2") << "Frequency Input 2" << "Frequency Input 2";
-        QTest::newRow("Analog Input 1") << "Analog Input 1" << "Analog Input 1";
-        QTest::newRow("Digital Input 1") << "Digital Input 1" << "Digital Input 1";
-        QTest::newRow("Analog Output 1") << "Analog Output 1" << "Analog Output 1";
-        QTest::newRow("Analog Output 2") << "Analog Output 2" << "Analog Output 2";
-        QTest::newRow("Relay Output 1") << "Relay Output 1" << "Relay Output 1";
-        QTest::newRow("Relay Output 2") << "Relay Output 2" << "Relay Output 2";
-        QTest::newRow("Freq/Digital Output 1") << "Freq/Digital Output 1" << "Frequency/Digital Output 1";
-        QTest::newRow("Freq/Digital Output 2") << "Freq/Digital Output 2" << "Frequency/Digital Output 2";
-        QTest::newRow("LED-Run") << "LED-Run" << "Run LED";
-        QTest::newRow("LED-Fault") << "LED-Fault" << "Fault LED";
+        QTest::newRow("PID1") << "PID1"
+                              << "PID Loop 1";
+        QTest::newRow("PID2") << "PID2"
+                              << "PID Loop 2";
+        QTest::newRow("Sum 1") << "Sum 1"
+                               << "Setpoint Sum 1";
+        QTest::newRow("Sum 2") << "Sum 2"
+                               << "Setpoint Sum 2";
+        QTest::newRow("Accel/Decel 1") << "Accel/Decel 1"
+                                       << "Accel/Decel 1";
+        QTest::newRow("Accel/Decel 2") << "Accel/Decel 2"
+                                       << "Accel/Decel 2";
+        QTest::newRow("Auxillary") << "Auxillary"
+                                   << "Auxillary Parameters";
+        QTest::newRow("Threshold 3") << "Threshold 3"
+                                     << "Threshold 3";
+        QTest::newRow("Timer 4") << "Timer 4"
+                                 << "Timer 4";
+        QTest::newRow("Logic Switch 2") << "Logic Switch 2"
+                                        << "Logic Switch 2";
+        QTest::newRow("Analog Input 3") << "Analog Input 3"
+                                        << "Analog Input 3";
+        QTest::newRow("Digital Input 5") << "Digital Input 5"
+                                         << "Digital Input 5";
+        QTest::newRow("Frequency Input 1") << "Frequency Input 1"
+                                           << "Frequency Input 1";
+        QTest::newRow("Frequency Input 2") << "Frequency Input 2"
+                                           << "Frequency Input 2";
+        QTest::newRow("Analog Input 1") << "Analog Input 1"
+                                        << "Analog Input 1";
+        QTest::newRow("Digital Input 1") << "Digital Input 1"
+                                         << "Digital Input 1";
+        QTest::newRow("Analog Output 1") << "Analog Output 1"
+                                         << "Analog Output 1";
+        QTest::newRow("Analog Output 2") << "Analog Output 2"
+                                         << "Analog Output 2";
+        QTest::newRow("Relay Output 1") << "Relay Output 1"
+                                        << "Relay Output 1";
+        QTest::newRow("Relay Output 2") << "Relay Output 2"
+                                        << "Relay Output 2";
+        QTest::newRow("Freq/Digital Output 1") << "Freq/Digital Output 1"
+                                               << "Frequency/Digital Output 1";
+        QTest::newRow("Freq/Digital Output 2") << "Freq/Digital Output 2"
+                                               << "Frequency/Digital Output 2";
+        QTest::newRow("LED-Run") << "LED-Run"
+                                 << "Run LED";
+        QTest::newRow("LED-Fault") << "LED-Fault"
+                                   << "Fault LED";
         // The other instances of the numbered blocks.
         const struct
         {
             const char *name;
             QList<int> instances;
-        } others[] = {{"Analog Input", {2, 4}},  {"Digital Input", {2, 3, 4}}, {"Threshold", {1, 2, 4}},
-                      {"Timer", {1, 2, 3}},      {"Logic Switch", {1, 3, 4}}};
+        } others[] = {{"Analog Input", {2, 4}},
+                      {"Digital Input", {2, 3, 4}},
+                      {"Threshold", {1, 2, 4}},
+                      {"Timer", {1, 2, 3}},
+                      {"Logic Switch", {1, 3, 4}}};
         for (const auto &o : others)
             for (int n : o.instances) {
                 const QString name = QStringLiteral("%1 %2").arg(QLatin1String(o.name)).arg(n);
                 QTest::newRow(qPrintable(name)) << name << name;
             }
-        QTest::newRow("Reference Select 1") << "Reference Select 1" << "Reference Select 1";
-        QTest::newRow("Reference Select 2") << "Reference Select 2" << "Reference Select 2";
+        QTest::newRow("Reference Select 1") << "Reference Select 1"
+                                            << "Reference Select 1";
+        QTest::newRow("Reference Select 2") << "Reference Select 2"
+                                            << "Reference Select 2";
         for (int n = 1; n <= 4; ++n)
-            QTest::addRow("Logic Gate %d", n) << QStringLiteral("Logic Gate %1").arg(n)
-                                              << QStringLiteral("Logic Gate %1").arg(n);
-        QTest::newRow("Turret Logic") << "Turret Logic" << "Turret Logic ";
-        QTest::newRow("Brake Letoff") << "Brake Letoff" << "Brake Letoff";
-        QTest::newRow("no row: Processing Order") << "Processing Order" << "";
+            QTest::addRow("Logic Gate %d", n)
+                << QStringLiteral("Logic Gate %1").arg(n) << QStringLiteral("Logic Gate %1").arg(n);
+        QTest::newRow("Turret Logic") << "Turret Logic"
+                                      << "Turret Logic ";
+        QTest::newRow("Brake Letoff") << "Brake Letoff"
+                                      << "Brake Letoff";
+        QTest::newRow("no row: Processing Order") << "Processing Order"
+                                                  << "";
     }
     void openParentBlock()
     {

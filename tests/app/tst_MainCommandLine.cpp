@@ -54,9 +54,11 @@ private slots:
         QByteArray program("ArvexQXComm"), latin1("caf\xe9.aqx"), utf8("caf\xc3\xa9.aqx"), option("/ONLINE");
         char *argv[] = {program.data(), latin1.data(), utf8.data(), option.data()};
         QStringList unreadable;
-        QCOMPARE(AppMain::DecodedArguments(4, argv, &unreadable), QStringList({QStringLiteral("caf\u00e9.aqx"), "/ONLINE"}));
+        QCOMPARE(AppMain::DecodedArguments(4, argv, &unreadable),
+                 QStringList({QStringLiteral("caf\u00e9.aqx"), "/ONLINE"}));
         QCOMPARE(unreadable.size(), 1);
-        QVERIFY(AppMain::UnreadableNameText(unreadable.constFirst()).contains("not valid text in this system's character"));
+        QVERIFY(
+            AppMain::UnreadableNameText(unreadable.constFirst()).contains("not valid text in this system's character"));
     }
 
     void switches_data()

@@ -16,7 +16,10 @@ namespace {
 
 const QString kFilter = QStringLiteral("All Files (*.*)|*.*|Arvex QX Parameter Files (*.AQX)|*.AQX");
 
-QString Question(const QString &file) { return file + QStringLiteral(" from device Arvex QX 1 has been modified.\r\n\r\nSave changes?"); }
+QString Question(const QString &file)
+{
+    return file + QStringLiteral(" from device Arvex QX 1 has been modified.\r\n\r\nSave changes?");
+}
 
 } // namespace
 
@@ -205,7 +208,8 @@ private slots:
         win->TriggerItem("mnuFileSave(0)");
         QCOMPARE(Messages().Count(), 1);
         const RecordedMessage m = Messages().Last();
-        QVERIFY2(m.text.startsWith("Changes were not saved\r\n\r\nCould not save the parameter file"), qPrintable(m.text));
+        QVERIFY2(m.text.startsWith("Changes were not saved\r\n\r\nCould not save the parameter file"),
+                 qPrintable(m.text));
         QVERIFY(m.text.contains("x.aqx"));
         QCOMPARE(m.style, 48);
         QCOMPARE(m.caption, QStringLiteral("ArvexQX Link"));
@@ -448,9 +452,9 @@ private slots:
         for (int a : answers)
             Messages().Answer(a);
         QCOMPARE(win.Close(), closes);
-        const QStringList expected = QStringList({Question("Unnamed"),
-                                                  "Unnamed from device Arvex QX 2 has been modified.\r\n\r\nSave changes?"})
-                                         .mid(0, answers.size());
+        const QStringList expected =
+            QStringList({Question("Unnamed"), "Unnamed from device Arvex QX 2 has been modified.\r\n\r\nSave changes?"})
+                .mid(0, answers.size());
         QCOMPARE(MessageTexts(), expected);
         for (const RecordedMessage &m : Messages().Messages())
             QCOMPARE(m.style, 35);

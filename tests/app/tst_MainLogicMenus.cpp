@@ -24,9 +24,12 @@ private slots:
         QTest::addColumn<QString>("all");
         QTest::addColumn<QString>("prefix");
         QTest::addColumn<int>("count");
-        QTest::newRow("reference selects") << "mnuPIDQXBlockRefSel" << "mnuPIDQXBlockRefSelBoth" << "Reference Select "
-                                           << 2;
-        QTest::newRow("logic gates") << "mnuLogicGate" << "mnuLogicGateAll" << "Logic Gate " << 4;
+        QTest::newRow("reference selects") << "mnuPIDQXBlockRefSel"
+                                           << "mnuPIDQXBlockRefSelBoth"
+                                           << "Reference Select " << 2;
+        QTest::newRow("logic gates") << "mnuLogicGate"
+                                     << "mnuLogicGateAll"
+                                     << "Logic Gate " << 4;
     }
     void instanceItems()
     {

@@ -57,8 +57,9 @@ private slots:
         QStringList bar;
         for (const QAction *a : win->menuBar()->actions())
             bar.append(a->text());
-        QCOMPARE(bar, QStringList({"&File", "&Options", "F&unction Blocks", "&Tools", "&QX Builder && Calibrators",
-                                   "Debug", "&Checkout", "&Window", "&Help"}));
+        QCOMPARE(bar,
+                 QStringList({"&File", "&Options", "F&unction Blocks", "&Tools", "&QX Builder && Calibrators", "Debug",
+                              "&Checkout", "&Window", "&Help"}));
         // The two pop-up menus never reach the bar.
         QVERIFY(win->Menu("mnuLinkPopUp"));
         QVERIFY(win->Menu("mnuChartPopUp"));
@@ -81,25 +82,63 @@ private slots:
         QTest::addColumn<QString>("name");
         QTest::addColumn<QString>("caption");
         QTest::addColumn<QString>("shortcut");
-        QTest::newRow("new") << "mnuFileNew" << "&New" << "Ctrl+N";
-        QTest::newRow("open") << "mnuFileOpen" << "&Open..." << "Ctrl+O";
-        QTest::newRow("save") << "mnuFileSave(0)" << "&Save" << "Ctrl+S";
-        QTest::newRow("save as") << "mnuFileSave(1)" << "Save &As..." << "";
-        QTest::newRow("print") << "mnuFilePrint" << "&Print..." << "Ctrl+P";
-        QTest::newRow("exit") << "mnuFileExit" << "E&xit" << "";
-        QTest::newRow("show tips") << "mnuOptionsShowTipsonStartup" << "Show &Tips on Startup" << "";
-        QTest::newRow("summing") << "mnuPIDQXBlockSum(2)" << "Summing 2" << "";
-        QTest::newRow("auxiliary") << "mnuAux" << "Auxillary Parameters" << "";
-        QTest::newRow("list changed") << "mnuListParameters(1)" << "List Parameters &Changed from Defaults..." << "";
-        QTest::newRow("calibrate") << "mnuToolsCalInput(6)" << "Frequency 2" << "";
-        QTest::newRow("watch save as") << "mnuToolsWatchSave(1)" << "Save &As..." << "";
-        QTest::newRow("permanent") << "mnuToolsSaveDrive" << "&Make Arvex QX Parameters Permanent" << "";
-        QTest::newRow("builder") << "mnuTutoranes" << "&QX Builder && Calibrators" << "";
-        QTest::newRow("contents") << "mnuHelpContents" << "&Contents                      F1" << "";
-        QTest::newRow("close all") << "mnuWindowCloseAll" << "C&lose All" << "";
-        QTest::newRow("fault LED") << "mnuLEDitem(2)" << "Fault LED" << "";
-        QTest::newRow("link source") << "mnuLinkOpenSource" << "Open Link &Source Block" << "";
-        QTest::newRow("chart hide") << "mnuChartPopUpHide" << "Hide" << "";
+        QTest::newRow("new") << "mnuFileNew"
+                             << "&New"
+                             << "Ctrl+N";
+        QTest::newRow("open") << "mnuFileOpen"
+                              << "&Open..."
+                              << "Ctrl+O";
+        QTest::newRow("save") << "mnuFileSave(0)"
+                              << "&Save"
+                              << "Ctrl+S";
+        QTest::newRow("save as") << "mnuFileSave(1)"
+                                 << "Save &As..."
+                                 << "";
+        QTest::newRow("print") << "mnuFilePrint"
+                               << "&Print..."
+                               << "Ctrl+P";
+        QTest::newRow("exit") << "mnuFileExit"
+                              << "E&xit"
+                              << "";
+        QTest::newRow("show tips") << "mnuOptionsShowTipsonStartup"
+                                   << "Show &Tips on Startup"
+                                   << "";
+        QTest::newRow("summing") << "mnuPIDQXBlockSum(2)"
+                                 << "Summing 2"
+                                 << "";
+        QTest::newRow("auxiliary") << "mnuAux"
+                                   << "Auxillary Parameters"
+                                   << "";
+        QTest::newRow("list changed") << "mnuListParameters(1)"
+                                      << "List Parameters &Changed from Defaults..."
+                                      << "";
+        QTest::newRow("calibrate") << "mnuToolsCalInput(6)"
+                                   << "Frequency 2"
+                                   << "";
+        QTest::newRow("watch save as") << "mnuToolsWatchSave(1)"
+                                       << "Save &As..."
+                                       << "";
+        QTest::newRow("permanent") << "mnuToolsSaveDrive"
+                                   << "&Make Arvex QX Parameters Permanent"
+                                   << "";
+        QTest::newRow("builder") << "mnuTutoranes"
+                                 << "&QX Builder && Calibrators"
+                                 << "";
+        QTest::newRow("contents") << "mnuHelpContents"
+                                  << "&Contents                      F1"
+                                  << "";
+        QTest::newRow("close all") << "mnuWindowCloseAll"
+                                   << "C&lose All"
+                                   << "";
+        QTest::newRow("fault LED") << "mnuLEDitem(2)"
+                                   << "Fault LED"
+                                   << "";
+        QTest::newRow("link source") << "mnuLinkOpenSource"
+                                     << "Open Link &Source Block"
+                                     << "";
+        QTest::newRow("chart hide") << "mnuChartPopUpHide"
+                                    << "Hide"
+                                    << "";
     }
     void captions()
     {
@@ -118,12 +157,30 @@ private slots:
     {
         Window win;
         QVERIFY(win.Start());
-        for (const char *name : {"mnuFileNew", "mnuFileOpen", "mnuFileSave(0)", "mnuFileSave(1)", "mnuFileExit",
-                                 "mnuToolsOnline", "mnuOptionsShowToolbar", "mnuOptionsShowText",
-                                 "mnuOptionsShowTipsonStartup", "mnuWindowCascade", "mnuWindowCloseAll",
-                                 "mnuHelpContents", "mnuHelpArvexQXManual", "mnuNetwork", "mnuFileNotes",
-                                 "mnuSoftware", "mnuOptionsColorSettings", "mnuHelpAbout", "mnuGettingStartedTips",
-                                 "mnuDebugDebug", "mnuFormWizard", "mnuGraph", "mnuToolsWatchNew", "mnuToolsWatchOpen"})
+        for (const char *name : {"mnuFileNew",
+                                 "mnuFileOpen",
+                                 "mnuFileSave(0)",
+                                 "mnuFileSave(1)",
+                                 "mnuFileExit",
+                                 "mnuToolsOnline",
+                                 "mnuOptionsShowToolbar",
+                                 "mnuOptionsShowText",
+                                 "mnuOptionsShowTipsonStartup",
+                                 "mnuWindowCascade",
+                                 "mnuWindowCloseAll",
+                                 "mnuHelpContents",
+                                 "mnuHelpArvexQXManual",
+                                 "mnuNetwork",
+                                 "mnuFileNotes",
+                                 "mnuSoftware",
+                                 "mnuOptionsColorSettings",
+                                 "mnuHelpAbout",
+                                 "mnuGettingStartedTips",
+                                 "mnuDebugDebug",
+                                 "mnuFormWizard",
+                                 "mnuGraph",
+                                 "mnuToolsWatchNew",
+                                 "mnuToolsWatchOpen"})
             QVERIFY2(win->MenuItem(name)->isEnabled(), name);
         // Offline rules, and items whose windows are not there.
         for (const char *name : {"mnuToolsReInitDrive", "mnuToolsResetDrive", "mnuToolsLoadDrive", "mnuToolsSaveDrive",
@@ -199,8 +256,9 @@ private slots:
         Window win;
         QVERIFY(win.Start());
         const QStringList keys = {"Online", "Offline", "File Open", "File Save", "QX Save", "Help", "Exit"};
-        const QStringList tips = {"Work with an QX", "Work without an QX", "Open a file", "Save file",
-                                  "Make parameters permanent in QX", "Display Help", "Close Program"};
+        const QStringList tips = {
+            "Work with an QX", "Work without an QX", "Open a file", "Save file", "Make parameters permanent in QX",
+            "Display Help",    "Close Program"};
         QCOMPARE(win->MDIToolbar()->actions().size(), 7);
         for (int p = 1; p <= 7; ++p) {
             QCOMPARE(win->ToolbarButton(p)->data().toString(), keys[p - 1]);

@@ -152,7 +152,9 @@ private slots:
         Messages().Answer(MessageStyle::No);
         Dialogs().openAnswers.append(path);
         win->TriggerItem("mnuFileOpen");
-        QCOMPARE(MessageTexts(), QStringList({"Opening a file when online will load\r\nthe QX with the new settings.\r\n\r\nContinue?"}));
+        QCOMPARE(
+            MessageTexts(),
+            QStringList({"Opening a file when online will load\r\nthe QX with the new settings.\r\n\r\nContinue?"}));
         QCOMPARE(Messages().Last().style, 52);
         QCOMPARE(Dialogs().opened.size(), 0);
 

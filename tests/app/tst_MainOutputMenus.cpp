@@ -52,8 +52,7 @@ private slots:
         // Both: output 1, then output 2, which is left active.
         win->TriggerItem(QStringLiteral("mnuBlockFreqDigOutput"));
         win->TriggerItem(QStringLiteral("mnuPIDFreqDigOutBoth"));
-        QCOMPARE(Captions(area).mid(6),
-                 (QStringList{"Frequency/Digital Output 1", "Frequency/Digital Output 2"}));
+        QCOMPARE(Captions(area).mid(6), (QStringList{"Frequency/Digital Output 1", "Frequency/Digital Output 2"}));
         QCOMPARE(Active(area), QStringLiteral("Frequency/Digital Output 2"));
         win->TriggerItem(QStringLiteral("mnuBlockFreqDigOutput"));
         QCOMPARE(Active(area), QStringLiteral("Frequency/Digital Output 1"));

@@ -120,8 +120,10 @@ private slots:
                  QStringList({"Top=100", "Left=150", "Height=7000", "Width=11000", "WindowState=0"}));
         // Options, then colours, then the toolbar's options, then the placement.
         QVERIFY(Settings().writes.indexOf("Colors/ReadWrite=0") > Settings().writes.indexOf("Options/TipNumber=1"));
-        QVERIFY(Settings().writes.indexOf("Options/ToolbarVisible=True") > Settings().writes.indexOf("Colors/NotDefined=16776960"));
-        QVERIFY(Settings().writes.indexOf("Startup/Top=100") > Settings().writes.indexOf("Options/ToolbarShowText=True"));
+        QVERIFY(Settings().writes.indexOf("Options/ToolbarVisible=True")
+                > Settings().writes.indexOf("Colors/NotDefined=16776960"));
+        QVERIFY(Settings().writes.indexOf("Startup/Top=100")
+                > Settings().writes.indexOf("Options/ToolbarShowText=True"));
 
         // After a normal exit the tips come.
         Window next;
@@ -133,9 +135,12 @@ private slots:
     // table: Defaults after a start from other values gives what a first start reads.
     void dialogDefaultsAreTheFirstStartValues()
     {
-        for (const auto &[key, value] : {std::pair{"Options/BaudRate", "9600"}, {"Options/Parity", "E"},
-                                         {"Options/StopBits", "1"}, {"Options/CrcErrorLevel", "20"},
-                                         {"Options/TimeoutErrorLevel", "30"}, {"Options/Timeout", "400"},
+        for (const auto &[key, value] : {std::pair{"Options/BaudRate", "9600"},
+                                         {"Options/Parity", "E"},
+                                         {"Options/StopBits", "1"},
+                                         {"Options/CrcErrorLevel", "20"},
+                                         {"Options/TimeoutErrorLevel", "30"},
+                                         {"Options/Timeout", "400"},
                                          {"Options/FrameTimeout", "80"}})
             Settings().Set(key, value);
         Window win;
@@ -212,16 +217,26 @@ private slots:
         QTest::addColumn<int>("timeoutLevel");
         QTest::addColumn<int>("timeout");
         QTest::addColumn<int>("frame");
-        QTest::newRow("crc 2 becomes 50, not 15") << "CrcErrorLevel" << "2" << 50 << 15 << 220 << 60;
-        QTest::newRow("crc 0") << "CrcErrorLevel" << "0" << 50 << 15 << 220 << 60;
-        QTest::newRow("crc 3 kept") << "CrcErrorLevel" << "3" << 3 << 15 << 220 << 60;
-        QTest::newRow("timeout level 1") << "TimeoutErrorLevel" << "1" << 15 << 50 << 220 << 60;
-        QTest::newRow("timeout 9") << "Timeout" << "9" << 15 << 15 << 220 << 60;
-        QTest::newRow("timeout 10 kept") << "Timeout" << "10" << 15 << 15 << 10 << 60;
-        QTest::newRow("timeout 5") << "Timeout" << "5" << 15 << 15 << 220 << 60;
-        QTest::newRow("frame 0") << "FrameTimeout" << "0" << 15 << 15 << 220 << 60;
-        QTest::newRow("frame 1 kept") << "FrameTimeout" << "1" << 15 << 15 << 220 << 1;
-        QTest::newRow("empty text is the default") << "Timeout" << "" << 15 << 15 << 220 << 60;
+        QTest::newRow("crc 2 becomes 50, not 15") << "CrcErrorLevel"
+                                                  << "2" << 50 << 15 << 220 << 60;
+        QTest::newRow("crc 0") << "CrcErrorLevel"
+                               << "0" << 50 << 15 << 220 << 60;
+        QTest::newRow("crc 3 kept") << "CrcErrorLevel"
+                                    << "3" << 3 << 15 << 220 << 60;
+        QTest::newRow("timeout level 1") << "TimeoutErrorLevel"
+                                         << "1" << 15 << 50 << 220 << 60;
+        QTest::newRow("timeout 9") << "Timeout"
+                                   << "9" << 15 << 15 << 220 << 60;
+        QTest::newRow("timeout 10 kept") << "Timeout"
+                                         << "10" << 15 << 15 << 10 << 60;
+        QTest::newRow("timeout 5") << "Timeout"
+                                   << "5" << 15 << 15 << 220 << 60;
+        QTest::newRow("frame 0") << "FrameTimeout"
+                                 << "0" << 15 << 15 << 220 << 60;
+        QTest::newRow("frame 1 kept") << "FrameTimeout"
+                                      << "1" << 15 << 15 << 220 << 1;
+        QTest::newRow("empty text is the default") << "Timeout"
+                                                   << "" << 15 << 15 << 220 << 60;
     }
     void limits()
     {
@@ -244,14 +259,30 @@ private slots:
         QTest::addColumn<QString>("key");
         QTest::addColumn<QString>("stored");
         QTest::addColumn<QString>("description");
-        QTest::newRow("top not a number") << "Startup/Top" << "abc" << "Type mismatch";
-        QTest::newRow("window state 5") << "Startup/WindowState" << "5" << "Invalid property value";
-        QTest::newRow("colour too large") << "Colors/ICR-RW" << "99999999999" << "Overflow";
-        QTest::newRow("level 256") << "Options/CrcErrorLevel" << "256" << "Overflow";
-        QTest::newRow("timeout beyond 16 bits") << "Options/Timeout" << "40000" << "Overflow";
-        QTest::newRow("toolbar not a Boolean") << "Options/ToolbarVisible" << "maybe" << "Type mismatch";
-        QTest::newRow("port 17") << "Options/CommPort" << "17" << "Invalid port number";
-        QTest::newRow("parity X") << "Options/Parity" << "X" << "Invalid property value";
+        QTest::newRow("top not a number") << "Startup/Top"
+                                          << "abc"
+                                          << "Type mismatch";
+        QTest::newRow("window state 5") << "Startup/WindowState"
+                                        << "5"
+                                        << "Invalid property value";
+        QTest::newRow("colour too large") << "Colors/ICR-RW"
+                                          << "99999999999"
+                                          << "Overflow";
+        QTest::newRow("level 256") << "Options/CrcErrorLevel"
+                                   << "256"
+                                   << "Overflow";
+        QTest::newRow("timeout beyond 16 bits") << "Options/Timeout"
+                                                << "40000"
+                                                << "Overflow";
+        QTest::newRow("toolbar not a Boolean") << "Options/ToolbarVisible"
+                                               << "maybe"
+                                               << "Type mismatch";
+        QTest::newRow("port 17") << "Options/CommPort"
+                                 << "17"
+                                 << "Invalid port number";
+        QTest::newRow("parity X") << "Options/Parity"
+                                  << "X"
+                                  << "Invalid property value";
     }
     void conversionErrors()
     {
@@ -368,10 +399,14 @@ private slots:
         QTest::addColumn<QString>("stored");
         QTest::addColumn<QString>("device");
         QTest::addColumn<bool>("replaced");
-        QTest::newRow("number") << "4" << "/dev/ttyS3" << false;
-        QTest::newRow("device path") << "/dev/ttyUSB7" << "/dev/ttyUSB7" << false;
-        QTest::newRow("not a number") << "COM3" << "/dev/ttyS0" << true;
-        QTest::newRow("number rounded half to even") << "2.5" << "/dev/ttyS1" << false;
+        QTest::newRow("number") << "4"
+                                << "/dev/ttyS3" << false;
+        QTest::newRow("device path") << "/dev/ttyUSB7"
+                                     << "/dev/ttyUSB7" << false;
+        QTest::newRow("not a number") << "COM3"
+                                      << "/dev/ttyS0" << true;
+        QTest::newRow("number rounded half to even") << "2.5"
+                                                     << "/dev/ttyS1" << false;
     }
     void commPortSetting()
     {
@@ -383,8 +418,9 @@ private slots:
         QVERIFY(win.Start());
         QCOMPARE(win->MSComm1()->DeviceName(), device);
         if (replaced) {
-            QCOMPARE(MessageTexts(), QStringList({"Error reading CommPort value from registry.  "
-                                                  "CommPort has been reset to default value of 1."}));
+            QCOMPARE(MessageTexts(),
+                     QStringList({"Error reading CommPort value from registry.  "
+                                  "CommPort has been reset to default value of 1."}));
             QCOMPARE(Messages().Last().style, 48);
             QCOMPARE(Global::CommPort(), QStringLiteral("1"));
         } else {
@@ -481,8 +517,11 @@ private slots:
     {
         QTest::addColumn<int>("state");
         QTest::addColumn<QStringList>("written");
-        QTest::newRow("normal, unmoved") << 0 << QStringList({"Top=1505", "Left=150", "Height=7000", "Width=11000", "WindowState=0"});
-        QTest::newRow("moved") << 3 << QStringList({"Top=300", "Left=600", "Height=7500", "Width=9000", "WindowState=0"});
+        QTest::newRow("normal, unmoved") << 0
+                                         << QStringList({"Top=1505", "Left=150", "Height=7000", "Width=11000",
+                                                         "WindowState=0"});
+        QTest::newRow("moved") << 3
+                               << QStringList({"Top=300", "Left=600", "Height=7500", "Width=9000", "WindowState=0"});
         QTest::newRow("maximised") << 2 << QStringList({"WindowState=2"});
         QTest::newRow("minimised") << 1 << QStringList();
     }
@@ -532,9 +571,11 @@ private slots:
         QTest::addColumn<QStringList>("visible");
         QTest::addColumn<QStringList>("hidden");
         QTest::newRow("none") << "" << QStringList()
-                              << QStringList({"mnuDebug", "mnuCheckout", "mnuLinkPopUp", "mnuLoadNewFirmware", "mnuClearFirmware"});
+                              << QStringList({"mnuDebug", "mnuCheckout", "mnuLinkPopUp", "mnuLoadNewFirmware",
+                                              "mnuClearFirmware"});
         QTest::newRow("checkout") << "/CHECKOUT" << QStringList({"mnuCheckout"}) << QStringList({"mnuDebug"});
-        QTest::newRow("firmware") << "/Firmware" << QStringList({"mnuLoadNewFirmware", "mnuClearFirmware", "mnuFirmMacros"})
+        QTest::newRow("firmware") << "/Firmware"
+                                  << QStringList({"mnuLoadNewFirmware", "mnuClearFirmware", "mnuFirmMacros"})
                                   << QStringList({"mnuCheckout"});
     }
     void startupOptions()

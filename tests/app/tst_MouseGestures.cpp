@@ -44,10 +44,7 @@ void Drag(QWidget *main, QWidget *from, QWidget *onto, QPoint fromAt = QPoint(4,
     QTest::mouseMove(handle, start + QPoint(QApplication::startDragDistance() + 5, 0));
 }
 
-bool Shows(QWidget *w)
-{
-    return w->isVisible() && !w->visibleRegion().isEmpty();
-}
+bool Shows(QWidget *w) { return w->isVisible() && !w->visibleRegion().isEmpty(); }
 
 } // namespace
 

@@ -83,11 +83,15 @@ private slots:
     {
         QTest::addColumn<QString>("typed");
         QTest::addColumn<QString>("message");
-        QTest::newRow("missing device") << "%1/ttyNONE" << "The serial port \"%1/ttyNONE\" does not exist.";
-        QTest::newRow("a folder") << "%1" << "\"%1\" is not a serial device.";
-        QTest::newRow("a plain file") << "%1/file" << "\"%1/file\" is not a serial device.";
+        QTest::newRow("missing device") << "%1/ttyNONE"
+                                        << "The serial port \"%1/ttyNONE\" does not exist.";
+        QTest::newRow("a folder") << "%1"
+                                  << "\"%1\" is not a serial device.";
+        QTest::newRow("a plain file") << "%1/file"
+                                      << "\"%1/file\" is not a serial device.";
         QTest::newRow("neither listed nor a path")
-            << "COM3" << "Choose a port from the list or type the full path of a serial device, for example /dev/ttyUSB0.";
+            << "COM3"
+            << "Choose a port from the list or type the full path of a serial device, for example /dev/ttyUSB0.";
     }
     void typedPortIsChecked()
     {
@@ -145,8 +149,8 @@ private slots:
 
         Window again;
         QVERIFY(again.Start("/ONLINE"));
-        QVERIFY(QTest::qWaitFor([&] { return again->StatusPanel("ComStatus")->text() == QLatin1String("OnLine"); },
-                                30000));
+        QVERIFY(
+            QTest::qWaitFor([&] { return again->StatusPanel("ComStatus")->text() == QLatin1String("OnLine"); }, 30000));
         QCOMPARE(again->MSComm1()->CommPort(), link);
         again->SetMakeParamsPermWindow([&] { again->SetTag(QStringLiteral("1")); });
         QVERIFY(again.Close());
@@ -191,7 +195,7 @@ private slots:
         QMdiArea *area = win->MdiArea();
         const auto reachable = [area](QMdiSubWindow *sub) {
             return area->viewport()->rect().contains(sub->geometry()) || area->verticalScrollBar()->isVisible()
-                   || area->horizontalScrollBar()->isVisible();
+                || area->horizontalScrollBar()->isVisible();
         };
 
         win->TriggerItem("mnuDevice");
@@ -268,10 +272,11 @@ private slots:
         QCOMPARE(Dialogs().opened.size(), 1);
         QVERIFY(Dialogs().opened.constFirst().folder.isEmpty());
         const QString start = FileDialogHost::StartFolder(Dialogs().opened.constFirst());
-        QCOMPARE(start, QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation).isEmpty()
-                            || !QFileInfo(QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation)).isDir()
-                        ? QDir::homePath()
-                        : QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation));
+        QCOMPARE(start,
+                 QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation).isEmpty()
+                         || !QFileInfo(QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation)).isDir()
+                     ? QDir::homePath()
+                     : QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation));
         QVERIFY(start != QDir::currentPath());
 
         Dialogs().saveAnswers = {file};

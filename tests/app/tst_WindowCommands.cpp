@@ -31,10 +31,7 @@ QList<QMdiSubWindow *> Shown(QMdiArea *area)
 }
 
 // The height of a child window's caption row.
-int CaptionRow(const QMdiSubWindow *sub)
-{
-    return sub->widget()->geometry().top();
-}
+int CaptionRow(const QMdiSubWindow *sub) { return sub->widget()->geometry().top(); }
 
 } // namespace
 

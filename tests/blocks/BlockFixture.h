@@ -91,8 +91,7 @@ class EditorScript
 public:
     using Script = std::function<void(FormModifyValue &)>;
 
-    explicit EditorScript(Script script = {})
-        : m_script(std::move(script))
+    explicit EditorScript(Script script = {}) : m_script(std::move(script))
     {
         m_previous = FormModifyValue::SetModalRunner([this](FormModifyValue &form) {
             ++opened;

@@ -82,24 +82,28 @@ private slots:
         QTest::addColumn<QList<int>>("params");
         QTest::addColumn<QStringList>("captions");
 
-        const QStringList pid = {"Enable", "Prop Gain", "Integral Time", "Deriv Gain", "Integral Clamp", "Polarity",
-                                 "Deadband", "Setpoint", "Feedback", "Error", "Reset", "PID Scale", "PID Min Scale",
-                                 "PID Trim", "Proportional Status", "Integral Status", "Derivative Status", "Output",
-                                 "At Limit", "Integrator", "Integral Mode"};
+        const QStringList pid = {
+            "Enable",          "Prop Gain",         "Integral Time", "Deriv Gain", "Integral Clamp",
+            "Polarity",        "Deadband",          "Setpoint",      "Feedback",   "Error",
+            "Reset",           "PID Scale",         "PID Min Scale", "PID Trim",   "Proportional Status",
+            "Integral Status", "Derivative Status", "Output",        "At Limit",   "Integrator",
+            "Integral Mode"};
         QTest::newRow("PID loop 1") << int(BlockWindows::PidLoop) << 1 << "PID Loop 1"
                                     << Range(352, 370) + QList<int>{537, 545} << pid;
         QTest::newRow("PID loop 2") << int(BlockWindows::PidLoop) << 2 << "PID Loop 2"
                                     << Range(470, 488) + QList<int>{538, 546} << pid;
 
-        const QStringList sum = {"Ratio A", "Input A", "Invert A", "Ratio B", "Input B", "Invert B", "Ratio C",
-                                 "Input C", "Invert C", "Ratio D", "Input D", "Invert D", "Sum Output"};
+        const QStringList sum = {"Ratio A", "Input A",  "Invert A", "Ratio B", "Input B",  "Invert B",  "Ratio C",
+                                 "Input C", "Invert C", "Ratio D",  "Input D", "Invert D", "Sum Output"};
         QTest::newRow("summing 1") << int(BlockWindows::SetpointSum) << 1 << "Setpoint Sum 1" << Range(221, 233) << sum;
         QTest::newRow("summing 2") << int(BlockWindows::SetpointSum) << 2 << "Setpoint Sum 2" << Range(234, 246) << sum;
 
-        const QStringList ramp = {"Ramp Input", "Ramp Output", "Ramp Reset", "Ramp Hold", "Ramp Bypass",
-                                  "Accel Time", "Decel Time", "Ramp Threshold", "Ramping Status"};
-        QTest::newRow("accel/decel 1") << int(BlockWindows::AccelDecel) << 1 << "Accel/Decel 1" << Range(247, 263, 2) << ramp;
-        QTest::newRow("accel/decel 2") << int(BlockWindows::AccelDecel) << 2 << "Accel/Decel 2" << Range(248, 264, 2) << ramp;
+        const QStringList ramp = {"Ramp Input", "Ramp Output", "Ramp Reset",     "Ramp Hold",     "Ramp Bypass",
+                                  "Accel Time", "Decel Time",  "Ramp Threshold", "Ramping Status"};
+        QTest::newRow("accel/decel 1") << int(BlockWindows::AccelDecel) << 1 << "Accel/Decel 1" << Range(247, 263, 2)
+                                       << ramp;
+        QTest::newRow("accel/decel 2") << int(BlockWindows::AccelDecel) << 2 << "Accel/Decel 2" << Range(248, 264, 2)
+                                       << ramp;
 
         QTest::newRow("auxiliary") << int(BlockWindows::Aux) << 0 << "Auxillary Parameters" << Range(179, 185)
                                    << QStringList{"Aux 1", "Aux 2", "Aux 3", "Aux 4", "Aux 5", "Aux 6", "Aux 7"};
@@ -112,49 +116,108 @@ private slots:
                                    "Input",   "Output",  "Timer", "Timer Status"};
         const QStringList logicSwitch = {"Coil", "On Value", "Off Value", "Output"};
         for (int n = 1; n <= 4; ++n) {
-            QTest::addRow("threshold %d", n) << int(BlockWindows::Threshold) << n << QStringLiteral("Threshold %1").arg(n)
-                                             << Range(280 + n, 308, 4) << threshold;
+            QTest::addRow("threshold %d", n)
+                << int(BlockWindows::Threshold) << n << QStringLiteral("Threshold %1").arg(n) << Range(280 + n, 308, 4)
+                << threshold;
             QTest::addRow("timer %d", n) << int(BlockWindows::Timer) << n << QStringLiteral("Timer %1").arg(n)
                                          << Range(308 + n, 344, 4) << timer;
-            QTest::addRow("logic switch %d", n) << int(BlockWindows::LogicSwitch) << n
-                                                << QStringLiteral("Logic Switch %1").arg(n) << Range(264 + n, 280, 4)
-                                                << logicSwitch;
+            QTest::addRow("logic switch %d", n)
+                << int(BlockWindows::LogicSwitch) << n << QStringLiteral("Logic Switch %1").arg(n)
+                << Range(264 + n, 280, 4) << logicSwitch;
         }
 
         // Every page of the calculators, the hidden Roll Speed row (43) included.
         QList<int> calcs = Range(190, 206) + Range(504, 521) + QList<int>{536, 530, 190, 190, 206, 506, 201, 202, 199};
-        const QStringList calcCaptions = {
-            "Line Speed", "Line Speed Sum", "Diameter Select", "Core Diameter", "Max Diameter", "Material Thickness",
-            "Revolutions", "Length/Rev", "External Dia Ratio", "Roll Speed", "Roll Speed Sum", "Core/Dia Ratio",
-            "Diameter", "Tension Setpoint", "Taper Diameter", "Taper Percentage", "Tension Demand",
-            "External Roll Speed", "Diameter Memory Reset", "Diameter/Max Ratio", "Inertia Comp", "Friction Comp",
-            "Pulse Threshold", "Pulse Torque Level", "Pulse Torque Time", "Diameter Torque", "Inertia Torque",
-            "Friction Torque", "Static Friction Torque", "Pulse Torque", "Total Torque", "Torque Sum", "Inertia Mode",
-            "Sensitivity", "Line Speed Status", "Dia. Torque Trim", "Zero Speed Threshold", "Line Speed", "Line Speed",
-            "Tension Demand", "Dia/Max Ratio", "Core/Dia Ratio", "Diameter", "Roll Speed"};
-        QTest::newRow("application calculators") << int(BlockWindows::AppCalcs) << 0 << "Application Calculators"
-                                                 << calcs << calcCaptions;
-        QTest::newRow("length calculator") << int(BlockWindows::LengthCalculator) << 0 << "Length Calculator"
-                                           << Range(345, 351)
-                                           << QStringList{"Max Length (LSW)", "Max Length (MSW)", "Length/Rev",
-                                                          "Revolutions", "Length (LSW)", "Length (MSW)", "Length Ratio"};
-        const QStringList refSel = {"Reference Select (MSB)", "Reference Select (LSB)", "Reference 0", "Reference 1",
-                                    "Reference 2", "Reference 3", "Output"};
-        QTest::newRow("reference select 1") << int(BlockWindows::RefSel) << 1 << "Reference Select 1"
-                                            << Range(207, 213) << refSel;
-        QTest::newRow("reference select 2") << int(BlockWindows::RefSel) << 2 << "Reference Select 2"
-                                            << Range(214, 220) << refSel;
+        const QStringList calcCaptions = {"Line Speed",
+                                          "Line Speed Sum",
+                                          "Diameter Select",
+                                          "Core Diameter",
+                                          "Max Diameter",
+                                          "Material Thickness",
+                                          "Revolutions",
+                                          "Length/Rev",
+                                          "External Dia Ratio",
+                                          "Roll Speed",
+                                          "Roll Speed Sum",
+                                          "Core/Dia Ratio",
+                                          "Diameter",
+                                          "Tension Setpoint",
+                                          "Taper Diameter",
+                                          "Taper Percentage",
+                                          "Tension Demand",
+                                          "External Roll Speed",
+                                          "Diameter Memory Reset",
+                                          "Diameter/Max Ratio",
+                                          "Inertia Comp",
+                                          "Friction Comp",
+                                          "Pulse Threshold",
+                                          "Pulse Torque Level",
+                                          "Pulse Torque Time",
+                                          "Diameter Torque",
+                                          "Inertia Torque",
+                                          "Friction Torque",
+                                          "Static Friction Torque",
+                                          "Pulse Torque",
+                                          "Total Torque",
+                                          "Torque Sum",
+                                          "Inertia Mode",
+                                          "Sensitivity",
+                                          "Line Speed Status",
+                                          "Dia. Torque Trim",
+                                          "Zero Speed Threshold",
+                                          "Line Speed",
+                                          "Line Speed",
+                                          "Tension Demand",
+                                          "Dia/Max Ratio",
+                                          "Core/Dia Ratio",
+                                          "Diameter",
+                                          "Roll Speed"};
+        QTest::newRow("application calculators")
+            << int(BlockWindows::AppCalcs) << 0 << "Application Calculators" << calcs << calcCaptions;
+        QTest::newRow("length calculator")
+            << int(BlockWindows::LengthCalculator) << 0 << "Length Calculator" << Range(345, 351)
+            << QStringList{"Max Length (LSW)", "Max Length (MSW)", "Length/Rev",  "Revolutions",
+                           "Length (LSW)",     "Length (MSW)",     "Length Ratio"};
+        const QStringList refSel = {"Reference Select (MSB)",
+                                    "Reference Select (LSB)",
+                                    "Reference 0",
+                                    "Reference 1",
+                                    "Reference 2",
+                                    "Reference 3",
+                                    "Output"};
+        QTest::newRow("reference select 1")
+            << int(BlockWindows::RefSel) << 1 << "Reference Select 1" << Range(207, 213) << refSel;
+        QTest::newRow("reference select 2")
+            << int(BlockWindows::RefSel) << 2 << "Reference Select 2" << Range(214, 220) << refSel;
         // The logic gates' rows are read back in tst_LogicWindows: their Mode shapes the other rows.
-        QTest::newRow("turret logic")
-            << int(BlockWindows::TurretLogic) << 0 << "Turret Logic " << Range(371, 377) + Range(465, 469)
-            << QStringList{"Roll 1 Tension Enable", "Roll 2 Tension Enable", "Roll 1 Hold Speed", "Roll 2 Hold Speed",
-                           "Roll 1 Delayed Tension Enable", "Roll 2 Delayed Tension Enable", "PID Reset", "Roll 1 Run",
-                           "Roll 2 Run", "Roll 1 Speed Match", "Roll 2 Speed Match", "Diameter Reset"};
-        QTest::newRow("brake letoff")
-            << int(BlockWindows::BrakeLetoff) << 0 << "Brake Letoff" << Range(522, 529) + Range(531, 535)
-            << QStringList{"Stall", "Run", "Auto", "Emergency Stop", "Run Delay Mode", "Run Delay Time",
-                           "Stop Delay Mode", "Stop Delay Time", "Ramp Reset", "Ramp Bypass", "Torque Select",
-                           "Inertia Enable", "Brake Mode"};
+        QTest::newRow("turret logic") << int(BlockWindows::TurretLogic) << 0 << "Turret Logic "
+                                      << Range(371, 377) + Range(465, 469)
+                                      << QStringList{"Roll 1 Tension Enable",
+                                                     "Roll 2 Tension Enable",
+                                                     "Roll 1 Hold Speed",
+                                                     "Roll 2 Hold Speed",
+                                                     "Roll 1 Delayed Tension Enable",
+                                                     "Roll 2 Delayed Tension Enable",
+                                                     "PID Reset",
+                                                     "Roll 1 Run",
+                                                     "Roll 2 Run",
+                                                     "Roll 1 Speed Match",
+                                                     "Roll 2 Speed Match",
+                                                     "Diameter Reset"};
+        QTest::newRow("brake letoff") << int(BlockWindows::BrakeLetoff) << 0 << "Brake Letoff"
+                                      << Range(522, 529) + Range(531, 535) << QStringList{"Stall",
+                                                                                          "Run",
+                                                                                          "Auto",
+                                                                                          "Emergency Stop",
+                                                                                          "Run Delay Mode",
+                                                                                          "Run Delay Time",
+                                                                                          "Stop Delay Mode",
+                                                                                          "Stop Delay Time",
+                                                                                          "Ramp Reset",
+                                                                                          "Ramp Bypass",
+                                                                                          "Torque Select",
+                                                                                          "Inertia Enable",
+                                                                                          "Brake Mode"};
     }
     void rowsShowTheirParameters()
     {

@@ -74,7 +74,7 @@ private slots:
         QCOMPARE(ShownPages(window), PageOne(2));
         QTest::mouseClick(window.TabStrip1(), Qt::LeftButton, {}, window.TabStrip1()->tabRect(1).center());
         QCOMPARE(ShownPages(window), PageOne(2));
-        QVERIFY(window.Text1(0)->isVisible());  // Line Speed of the roll-speed page
+        QVERIFY(window.Text1(0)->isVisible());   // Line Speed of the roll-speed page
         QVERIFY(!window.Text1(37)->isVisible()); // Line Speed of the diameter page
     }
 
@@ -215,7 +215,7 @@ private slots:
         CurrentDevice();
         FormLengthCalculator window;
         QCOMPARE(window.windowTitle(), QStringLiteral("Length Calculator"));
-        const QStringList captions = {"Max Length (LSW)", "Max Length (MSW)", "Length/Rev", "Revolutions",
+        const QStringList captions = {"Max Length (LSW)", "Max Length (MSW)", "Length/Rev",  "Revolutions",
                                       "Length (LSW)",     "Length (MSW)",     "Length Ratio"};
         for (int i = 0; i < 7; ++i)
             QCOMPARE(window.Label1(i)->text(), QStringLiteral("(%1) %2").arg(345 + i).arg(captions[i]));

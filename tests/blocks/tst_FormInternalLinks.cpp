@@ -77,7 +77,8 @@ private slots:
         DeviceRefusingZero();
         FormInternalLinks refusing;
         refusing.Button(2)->click();
-        QCOMPARE(MessageTexts(), (QStringList{"Invalid property value Parameter: 144", "Invalid property value Parameter: 143"}));
+        QCOMPARE(MessageTexts(),
+                 (QStringList{"Invalid property value Parameter: 144", "Invalid property value Parameter: 143"}));
     }
 
     // Clear All asks first: Yes writes the forty zeros link by link,

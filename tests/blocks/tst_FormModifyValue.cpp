@@ -80,19 +80,25 @@ private slots:
         const QStringList none;
         const QSize twoOption(2760, 2000), numeric(4080, 2460);
         QTest::newRow("0 pointer") << 0 << "Select Parameter (100)" << none << QSize(4485, 1800) << false;
-        QTest::newRow("2 False/True") << 64 << "Select Value (100)" << QStringList{"False", "True"} << twoOption << false;
+        QTest::newRow("2 False/True") << 64 << "Select Value (100)" << QStringList{"False", "True"} << twoOption
+                                      << false;
         QTest::newRow("4") << 128 << "Select Value (100)" << QStringList{"Open", "Closed"} << twoOption << false;
         QTest::newRow("19") << 608 << "Select Value (100)" << QStringList{"Accel", "Decel"} << twoOption << false;
-        QTest::newRow("3 stop-only") << 112 << "Select Mode (100)" << QStringList{"Freq", "Digital"} << twoOption << false;
+        QTest::newRow("3 stop-only") << 112 << "Select Mode (100)" << QStringList{"Freq", "Digital"} << twoOption
+                                     << false;
         QTest::newRow("14") << 448 << "Select Mode (100)" << QStringList{"Down", "Up"} << twoOption << false;
         QTest::newRow("15") << 480 << "Select Mode (100)" << QStringList{"Freq", "Sonic"} << twoOption << false;
-        QTest::newRow("17") << 544 << "Select Polarity (100)" << QStringList{"Unipolar", "Bipolar"} << twoOption << false;
+        QTest::newRow("17") << 544 << "Select Polarity (100)" << QStringList{"Unipolar", "Bipolar"} << twoOption
+                            << false;
         QTest::newRow("27") << 864 << "Select Type (100)" << QStringList{"Linear", "Standard"} << twoOption << false;
-        QTest::newRow("10") << 320 << "Select Parity (100)" << QStringList{"None", "Odd", "Even"} << QSize(3000, 2000) << false;
-        QTest::newRow("18") << 576 << "Choose  (100)" << QStringList{"No Action", "Reset", "Preset"} << QSize(3000, 2000) << false;
+        QTest::newRow("10") << 320 << "Select Parity (100)" << QStringList{"None", "Odd", "Even"} << QSize(3000, 2000)
+                            << false;
+        QTest::newRow("18") << 576 << "Choose  (100)" << QStringList{"No Action", "Reset", "Preset"}
+                            << QSize(3000, 2000) << false;
         QTest::newRow("9") << 288 << "Select Baud Rate (100)" << QStringList{"2400", "4800", "9600", "19200", "38400"}
                            << QSize(3000, 2400) << false;
-        QTest::newRow("20") << 640 << "Choose  (100)" << QStringList{"Timer", "Speed", "Either", "Both"} << QSize(2760, 2000) << false;
+        QTest::newRow("20") << 640 << "Choose  (100)" << QStringList{"Timer", "Speed", "Either", "Both"}
+                            << QSize(2760, 2000) << false;
         QTest::newRow("1 stop-only one decimal") << 49 << "Enter New Value (100)" << none << numeric << true;
         QTest::newRow("11 stop-only two decimals") << 370 << "Enter New Value (100)" << none << numeric << true;
         for (int code : {5, 6, 7, 8, 22, 23, 24, 25, 26, 28, 29, 30, 31})
@@ -127,11 +133,14 @@ private slots:
         QTest::addColumn<QString>("first");
         QTest::addColumn<QString>("last");
         QTest::addColumn<QSize>("size");
-        QTest::newRow("gate types") << 12 << "Select Gate Type (100)" << 23 << "AND" << "Negative Edge Latch" << QSize(2760, 6560);
-        QTest::newRow("timer types") << 13 << "Select Timer Type (100)" << 7 << "On Delay" << "Delayed Start Repeat Cycle"
-                                     << QSize(4000, 2720);
-        QTest::newRow("21") << 21 << "Select Type (100)" << 8 << "E-Stop" << "Stop Delay" << QSize(4000, 2960);
-        QTest::newRow("16") << 16 << "Choose  (100)" << 5 << "None" << "" << QSize(3705, 2115);
+        QTest::newRow("gate types") << 12 << "Select Gate Type (100)" << 23 << "AND"
+                                    << "Negative Edge Latch" << QSize(2760, 6560);
+        QTest::newRow("timer types") << 13 << "Select Timer Type (100)" << 7 << "On Delay"
+                                     << "Delayed Start Repeat Cycle" << QSize(4000, 2720);
+        QTest::newRow("21") << 21 << "Select Type (100)" << 8 << "E-Stop"
+                            << "Stop Delay" << QSize(4000, 2960);
+        QTest::newRow("16") << 16 << "Choose  (100)" << 5 << "None"
+                            << "" << QSize(3705, 2115);
     }
     void optionLists()
     {
@@ -226,8 +235,10 @@ private slots:
         QTest::addColumn<QStringList>("boxes");
         QTest::addColumn<QString>("units");
 
-        QTest::newRow("one parameter") << 0 << "Enter New Value (100)" << QStringList{"200.00", "-200.00", "12.50"} << "%";
-        QTest::newRow("two-word") << 1 << "Enter New Value (100, 101)" << QStringList{"21474836.47", "0.00", "1000.00"} << "in";
+        QTest::newRow("one parameter") << 0 << "Enter New Value (100)" << QStringList{"200.00", "-200.00", "12.50"}
+                                       << "%";
+        QTest::newRow("two-word") << 1 << "Enter New Value (100, 101)" << QStringList{"21474836.47", "0.00", "1000.00"}
+                                  << "in";
         QTest::newRow("volts") << 2 << "Enter New Value" << QStringList{"10.00", "0.00", "5.00"} << "Volts";
     }
     void numericContents()
@@ -280,8 +291,8 @@ private slots:
     {
         QTest::addColumn<int>("mode");
         QTest::addColumn<int>("attributes");
-        QTest::addColumn<int>("max");    // of the parameter (the low word)
-        QTest::addColumn<int>("max2");   // of the high word
+        QTest::addColumn<int>("max");  // of the parameter (the low word)
+        QTest::addColumn<int>("max2"); // of the high word
         QTest::addColumn<QString>("entry");
         QTest::addColumn<bool>("accepted");
         QTest::addColumn<int>("value");
@@ -311,8 +322,8 @@ private slots:
                                                          << "Please enter a value between 7208.95 and 0.00";
         // Mended: one 32-bit value against the combined limits, each word
         // within its own (the old test let this low word through).
-        QTest::newRow("two-word low above its maximum") << 1 << 354 << 1000 << 10 << "1000" << false << 0 << 0
-                                                        << "Please enter a value between 6563.60 and 0.00";
+        QTest::newRow("two-word low above its maximum")
+            << 1 << 354 << 1000 << 10 << "1000" << false << 0 << 0 << "Please enter a value between 6563.60 and 0.00";
 
         // Volts: counts of 0.002443793 V.
         const QString volts = QStringLiteral("Please enter a value between 0.00 and 10.00");

@@ -25,7 +25,8 @@ void MakeListing(const QList<QStringList> &rows, bool withTable = true)
             ModelFixture::Exec(db, QStringLiteral("CREATE TABLE Other (x INTEGER)"));
             return;
         }
-        ModelFixture::Exec(db, QStringLiteral("CREATE TABLE IOListing (IONumber INTEGER, InputOutput TEXT, Assignment TEXT)"));
+        ModelFixture::Exec(
+            db, QStringLiteral("CREATE TABLE IOListing (IONumber INTEGER, InputOutput TEXT, Assignment TEXT)"));
         for (const QStringList &r : rows) {
             QSqlQuery q(db);
             q.prepare(QStringLiteral("INSERT INTO IOListing VALUES (?, ?, ?)"));
@@ -67,20 +68,19 @@ private slots:
         QTest::addColumn<QList<QStringList>>("rows");
         QTest::addColumn<QStringList>("listed");
         QTest::newRow("empty table") << QList<QStringList>{} << QStringList{};
-        QTest::newRow("two rows for one point")
-            << QList<QStringList>{{"6", "Analog Input 1, Terminal 5", "Line Speed"},
-                                  {"6", "Analog Input 1, Terminal 5", "Diameter"}}
-            << QStringList{"Analog Input 1, Terminal 5|Line Speed"};
+        QTest::newRow("two rows for one point") << QList<QStringList>{{"6", "Analog Input 1, Terminal 5", "Line Speed"},
+                                                                      {"6", "Analog Input 1, Terminal 5", "Diameter"}}
+                                                << QStringList{"Analog Input 1, Terminal 5|Line Speed"};
         QTest::newRow("points outside 0..20")
             << QList<QStringList>{{"21", "Nowhere", "X"}, {"-1", "Nowhere", "Y"}, {"20", "Automatic", "Auto"}}
             << QStringList{"Automatic|Auto"};
-        QTest::newRow("shuffled rows")
-            << QList<QStringList>{{"14", "Relay Output 1, Terminals 30-31", "Run"},
-                                  {"1", "Digital Input 1, Terminal 13", "Start"},
-                                  {"0", "None", "Unused"},
-                                  {"12", "Analog Output 1, Terminals 26-27", "Drive Speed"}}
-            << QStringList{"None|Unused", "Digital Input 1, Terminal 13|Start", "Analog Output 1, Terminals 26-27|Drive Speed",
-                           "Relay Output 1, Terminals 30-31|Run"};
+        QTest::newRow("shuffled rows") << QList<QStringList>{{"14", "Relay Output 1, Terminals 30-31", "Run"},
+                                                             {"1", "Digital Input 1, Terminal 13", "Start"},
+                                                             {"0", "None", "Unused"},
+                                                             {"12", "Analog Output 1, Terminals 26-27", "Drive Speed"}}
+                                       << QStringList{"None|Unused", "Digital Input 1, Terminal 13|Start",
+                                                      "Analog Output 1, Terminals 26-27|Drive Speed",
+                                                      "Relay Output 1, Terminals 30-31|Run"};
     }
     void listing()
     {

@@ -36,7 +36,7 @@ public:
     RecordingLinkMenu() { m_previous = Global::SetLinkMenuHost(this); }
     ~RecordingLinkMenu() override { Global::SetLinkMenuHost(m_previous); }
     void DisableLinkItems() override { ++asked; }
-    void SetLinkItems(const Global::LinkMenuItems &) override { }
+    void SetLinkItems(const Global::LinkMenuItems &) override {}
     void ShowLinkMenu(QWidget *, const QPoint &) override { ++shown; }
     int asked = 0;
     int shown = 0;

@@ -180,8 +180,8 @@ private slots:
         QTest::newRow("two used") << 2 << 0 << 210 << filled << 3 << "";
         QTest::newRow("half-filled link 1") << 0 << 77 << 210 << filled << 1 << "";
         QTest::newRow("all used") << 20 << 0 << 210 << full << 0 << "";
-        QTest::newRow("destination beyond limits") << 0 << 0 << 600 << refused << 0
-                                                   << "Invalid property value Parameter: 140";
+        QTest::newRow("destination beyond limits")
+            << 0 << 0 << 600 << refused << 0 << "Invalid property value Parameter: 140";
     }
     void allocation()
     {
@@ -268,14 +268,14 @@ private slots:
         QTest::addColumn<bool>("drags");
         // Row 0 is P200 (state 0), row 1 P300 (driven by P40).
         QTest::newRow("label in state 0") << false << 0 << 0 << false << false << false << QList<int>{0, 0, 0} << true;
-        QTest::newRow("label driven by P40") << false << 1 << 0 << true << true << false << QList<int>{40, 40, 0}
-                                             << true;
+        QTest::newRow("label driven by P40")
+            << false << 1 << 0 << true << true << false << QList<int>{40, 40, 0} << true;
         QTest::newRow("free source icon") << true << 0 << 0 << false << false << false << QList<int>{90, 0, 0} << true;
         QTest::newRow("used source icon") << true << 0 << 7 << true << true << false << QList<int>{90, 7, 0} << false;
-        QTest::newRow("free destination icon") << true << 1 << 0 << false << false << false << QList<int>{39, 0, 0}
-                                               << true;
-        QTest::newRow("used destination icon") << true << 1 << 8 << true << false << true << QList<int>{39, 0, 8}
-                                               << false;
+        QTest::newRow("free destination icon")
+            << true << 1 << 0 << false << false << false << QList<int>{39, 0, 0} << true;
+        QTest::newRow("used destination icon")
+            << true << 1 << 8 << true << false << true << QList<int>{39, 0, 8} << false;
     }
     void popUpItems()
     {
@@ -392,9 +392,10 @@ private slots:
         frame.host->online = true;
         FormQXPIDLoop one(1);
         Global::LinkDragDrop(one, LinkControl::Label1, 0, {dragged, LinkControl::Label1});
-        QCOMPARE(MessageTexts(), message ? QStringList{"Cannot link parameters while the Arvex QX 1 unit is in the RUN mode.\r\n"
-                                                "Place the device in the STOP mode and try again."}
-                                  : QStringList());
+        QCOMPARE(MessageTexts(),
+                 message ? QStringList{"Cannot link parameters while the Arvex QX 1 unit is in the RUN mode.\r\n"
+                                       "Place the device in the STOP mode and try again."}
+                         : QStringList());
         QCOMPARE(device->ParamValue(140) == 352, linked);
     }
 

@@ -231,18 +231,39 @@ private slots:
         QTest::addColumn<bool>("oneInput");
         QTest::addColumn<QString>("inputA");
         QTest::addColumn<QString>("inputB");
-        const QStringList texts = {"AND", "NAND", "OR", "NOR", "XOR", "XNOR", "NOT", "Greater Than",
-                                   "Greater Than or Equal", "Less Than", "Less Than or Equal", "Equal", "Not Equal",
-                                   "Absolute Value", "Negative Abs Val", "Inverter", "Sum", "Difference", "Ratio",
-                                   "Filter", "Set/Reset", "Positive Edge Latch", "Negative Edge Latch"};
+        const QStringList texts = {"AND",
+                                   "NAND",
+                                   "OR",
+                                   "NOR",
+                                   "XOR",
+                                   "XNOR",
+                                   "NOT",
+                                   "Greater Than",
+                                   "Greater Than or Equal",
+                                   "Less Than",
+                                   "Less Than or Equal",
+                                   "Equal",
+                                   "Not Equal",
+                                   "Absolute Value",
+                                   "Negative Abs Val",
+                                   "Inverter",
+                                   "Sum",
+                                   "Difference",
+                                   "Ratio",
+                                   "Filter",
+                                   "Set/Reset",
+                                   "Positive Edge Latch",
+                                   "Negative Edge Latch"};
         for (int code = 0; code < texts.size(); ++code) {
             const bool one = code == 6 || code == 13 || code == 14 || code == 15;
             QTest::addRow("%d %s", code, qPrintable(texts[code]))
                 << code << texts[code] << one << (code == 18 ? "(383) Ratio" : "(383) Input A")
                 << (code == 19 ? "(387) Filtering" : "(387) Input B");
         }
-        QTest::newRow("23, outside") << 23 << "" << false << "(383) Input A" << "(387) Input B";
-        QTest::newRow("-1, outside") << -1 << "" << false << "(383) Input A" << "(387) Input B";
+        QTest::newRow("23, outside") << 23 << "" << false << "(383) Input A"
+                                     << "(387) Input B";
+        QTest::newRow("-1, outside") << -1 << "" << false << "(383) Input A"
+                                     << "(387) Input B";
     }
     void gateLayouts()
     {
@@ -318,7 +339,8 @@ private slots:
             QCOMPARE(window.Text1(1)->y(), Twips::Px(one ? 885 : 705));
             QCOMPARE(window.Label1(1)->y(), Twips::Px(one ? 930 : 750));
             QCOMPARE(window.Text1(2)->isVisible(), !one);
-            QCOMPARE(window.Label1(1)->text(), code == 18 ? QStringLiteral("(382) Ratio") : QStringLiteral("(382) Input A"));
+            QCOMPARE(window.Label1(1)->text(),
+                     code == 18 ? QStringLiteral("(382) Ratio") : QStringLiteral("(382) Input A"));
             QCOMPARE(window.Label1(2)->text(),
                      code == 19 ? QStringLiteral("(386) Filtering") : QStringLiteral("(386) Input B"));
         }

@@ -150,11 +150,13 @@ private slots:
         QTest::addColumn<int>("attributes");
         QTest::addColumn<QString>("change");
         QTest::addColumn<QString>("message");
-        QTest::newRow("device went to RUN")
-            << 50 << "run" << "The new value was not stored: parameter (300) is now ICR-Read Only.";
+        QTest::newRow("device went to RUN") << 50 << "run"
+                                            << "The new value was not stored: parameter (300) is now ICR-Read Only.";
         QTest::newRow("a link took the parameter over")
-            << 34 << "link" << "The new value was not stored: parameter (300) is now Destination-Read Only from (40) P40.";
-        QTest::newRow("nothing changed") << 50 << "none" << "";
+            << 34 << "link"
+            << "The new value was not stored: parameter (300) is now Destination-Read Only from (40) P40.";
+        QTest::newRow("nothing changed") << 50 << "none"
+                                         << "";
     }
     void stateCheckedAgainBeforeTheStore()
     {
@@ -191,7 +193,8 @@ private slots:
         Modify(300);
         QCOMPARE(Devices().Item(1), second);
         QCOMPARE(second->ParamValue(300), 0);
-        QCOMPARE(Messages(), QStringList{QStringLiteral("The new value was not stored: the device is no longer there.")});
+        QCOMPARE(Messages(),
+                 QStringList{QStringLiteral("The new value was not stored: the device is no longer there.")});
     }
 
     // Mended: both words are checked before either is written, so a refused

@@ -30,9 +30,12 @@ class TestOnlineEdit : public QObject
         Global::SetCurrentDeviceKey(set->Key());
         rig.sim->SetParam(1, RUN_MODE_PARAM, 0);
         rig.GoOnline(0);
-        const bool stopped = QTest::qWaitFor([&] {
-            return rig.machine->CommState() >= CommStateMachine::ONLINE_IDLE && set->ParamValue(RUN_MODE_PARAM) == 0;
-        }, 30000);
+        const bool stopped = QTest::qWaitFor(
+            [&] {
+                return rig.machine->CommState() >= CommStateMachine::ONLINE_IDLE
+                    && set->ParamValue(RUN_MODE_PARAM) == 0;
+            },
+            30000);
         return stopped ? set : nullptr;
     }
 

@@ -109,7 +109,8 @@ private slots:
                                  << QList<int>{91, 93, 95, 97, 99, 91} << relay << QList<int>{5} << QList<int>{91}
                                  << QStringList{"LabelNO=33", "LabelNC=34", "LabelWiper=35"};
 
-        const QStringList fd = {"Source", "Absolute Value", "On Threshold", "Off Threshold", "Invert", "Status", "Mode"};
+        const QStringList fd = {"Source", "Absolute Value", "On Threshold", "Off Threshold",
+                                "Invert", "Status",         "Mode"};
         QTest::newRow("freq/dig 1") << int(BlockWindows::FreqDigOutput1) << 0 << "Frequency/Digital Output 1"
                                     << QList<int>{113, 115, 117, 119, 121, 123, 111, 126, 125, 113}
                                     << fd + QStringList{"Bias", "Gain", ""} << QList<int>{9} << QList<int>{113}
@@ -126,7 +127,8 @@ private slots:
                                  << QList<int>{6, 7, 8, 9, 10} << QList<int>{127, 128, 129, 130, 131} << QStringList{};
         QTest::newRow("fault LED") << int(BlockWindows::LedOutput) << 2 << "Fault LED"
                                    << QList<int>{133, 134, 135, 136, 137, 138, 133, 134, 135, 136, 137} << led
-                                   << QList<int>{6, 7, 8, 9, 10} << QList<int>{133, 134, 135, 136, 137} << QStringList{};
+                                   << QList<int>{6, 7, 8, 9, 10} << QList<int>{133, 134, 135, 136, 137}
+                                   << QStringList{};
     }
     void rowsShowTheirParameters()
     {
@@ -248,20 +250,54 @@ private slots:
 
         const int a = BlockWindows::AnalogOutput, r = BlockWindows::RelayOutput, f1 = BlockWindows::FreqDigOutput1,
                   f2 = BlockWindows::FreqDigOutput2, l = BlockWindows::LedOutput;
-        QTest::newRow("analog, 10 whole") << a << 1 << 5 << 101 << 5 << "ABCDEF" << "(5) ABCDEF" << "(5) ABCDEF" << "5";
-        QTest::newRow("analog, 11 cut") << a << 2 << 5 << 102 << 5 << "ABCDEFG" << "(5) ABCDEF..." << "(5) ABCDEFG" << "5";
-        QTest::newRow("relay, 11 cut") << r << 2 << 5 << 91 << 5 << "ABCDEFG" << "(5) ABCDEF..." << "(5) ABCDEFG" << "5";
-        QTest::newRow("relay, source 0") << r << 1 << 5 << 90 << 0 << "P0" << "(0) P0" << "(0) P0" << "0";
-        QTest::newRow("freq/dig 1, 11 cut") << f1 << 0 << 9 << 113 << 5 << "ABCDEFG" << "(5) ABCDEF..." << "(5) ABCDEFG" << "5";
-        QTest::newRow("freq/dig 2, 10 whole") << f2 << 0 << 7 << 114 << 5 << "ABCDEF" << "(5) ABCDEF" << "(5) ABCDEF" << "5";
-        QTest::newRow("LED, 20 whole") << l << 1 << 6 << 127 << 5 << "ABCDEFGHIJKLMNOP" << "(5) ABCDEFGHIJKLMNOP"
-                                       << "(5) ABCDEFGHIJKLMNOP" << "5";
-        QTest::newRow("LED, 21 cut") << l << 2 << 10 << 137 << 5 << "ABCDEFGHIJKLMNOPQ" << "(5) ABCDEFGHIJKLMNOP..."
-                                     << "(5) ABCDEFGHIJKLMNOPQ" << "5";
-        QTest::newRow("LED, source 0") << l << 1 << 7 << 128 << 0 << "P0" << "(0) P0" << "(0) P0" << "0";
-        QTest::newRow("analog, past the parameters") << a << 1 << 5 << 101 << 9999 << "" << "(9999) " << "(9999) " << "";
-        QTest::newRow("relay, negative") << r << 1 << 5 << 90 << -4 << "" << "(-4) " << "(-4) " << "";
-        QTest::newRow("LED, past the parameters") << l << 1 << 8 << 129 << 9999 << "" << "(9999) " << "(9999) " << "";
+        QTest::newRow("analog, 10 whole") << a << 1 << 5 << 101 << 5 << "ABCDEF"
+                                          << "(5) ABCDEF"
+                                          << "(5) ABCDEF"
+                                          << "5";
+        QTest::newRow("analog, 11 cut") << a << 2 << 5 << 102 << 5 << "ABCDEFG"
+                                        << "(5) ABCDEF..."
+                                        << "(5) ABCDEFG"
+                                        << "5";
+        QTest::newRow("relay, 11 cut") << r << 2 << 5 << 91 << 5 << "ABCDEFG"
+                                       << "(5) ABCDEF..."
+                                       << "(5) ABCDEFG"
+                                       << "5";
+        QTest::newRow("relay, source 0") << r << 1 << 5 << 90 << 0 << "P0"
+                                         << "(0) P0"
+                                         << "(0) P0"
+                                         << "0";
+        QTest::newRow("freq/dig 1, 11 cut") << f1 << 0 << 9 << 113 << 5 << "ABCDEFG"
+                                            << "(5) ABCDEF..."
+                                            << "(5) ABCDEFG"
+                                            << "5";
+        QTest::newRow("freq/dig 2, 10 whole") << f2 << 0 << 7 << 114 << 5 << "ABCDEF"
+                                              << "(5) ABCDEF"
+                                              << "(5) ABCDEF"
+                                              << "5";
+        QTest::newRow("LED, 20 whole") << l << 1 << 6 << 127 << 5 << "ABCDEFGHIJKLMNOP"
+                                       << "(5) ABCDEFGHIJKLMNOP"
+                                       << "(5) ABCDEFGHIJKLMNOP"
+                                       << "5";
+        QTest::newRow("LED, 21 cut") << l << 2 << 10 << 137 << 5 << "ABCDEFGHIJKLMNOPQ"
+                                     << "(5) ABCDEFGHIJKLMNOP..."
+                                     << "(5) ABCDEFGHIJKLMNOPQ"
+                                     << "5";
+        QTest::newRow("LED, source 0") << l << 1 << 7 << 128 << 0 << "P0"
+                                       << "(0) P0"
+                                       << "(0) P0"
+                                       << "0";
+        QTest::newRow("analog, past the parameters") << a << 1 << 5 << 101 << 9999 << ""
+                                                     << "(9999) "
+                                                     << "(9999) "
+                                                     << "";
+        QTest::newRow("relay, negative") << r << 1 << 5 << 90 << -4 << ""
+                                         << "(-4) "
+                                         << "(-4) "
+                                         << "";
+        QTest::newRow("LED, past the parameters") << l << 1 << 8 << 129 << 9999 << ""
+                                                  << "(9999) "
+                                                  << "(9999) "
+                                                  << "";
     }
     void linkedRowCaptions()
     {
@@ -355,9 +391,8 @@ private slots:
         QFETCH(bool, running);
         QFETCH(int, to);
         const int mode = kind == BlockWindows::FreqDigOutput1 ? 111 : 112;
-        ClassQXPID *device = CurrentDevice([&](QVector<FactoryRow> &rows) {
-            rows[mode].attributes = UnitFreqDigital | attributes;
-        });
+        ClassQXPID *device =
+            CurrentDevice([&](QVector<FactoryRow> &rows) { rows[mode].attributes = UnitFreqDigital | attributes; });
         device->SetParamUpdate(mode, from);
         device->SetParamUpdate(RUN_MODE_PARAM, running ? 1 : 0);
         if (linked)
@@ -598,8 +633,9 @@ private slots:
             BlockWindow *window = BlockWindows::Open(kind, 1, nullptr);
             bool found = false;
             for (QLabel *label : window->findChildren<QLabel *>())
-                found = found || (label->text() == QLatin1String("X")
-                                  && label->toolTip() == QLatin1String("Absolute Value Function"));
+                found = found
+                    || (label->text() == QLatin1String("X")
+                        && label->toolTip() == QLatin1String("Absolute Value Function"));
             QVERIFY2(found, qPrintable(window->windowTitle()));
         }
     }

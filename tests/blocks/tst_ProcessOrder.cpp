@@ -108,25 +108,48 @@ private slots:
         QTest::addColumn<QString>("op");
         QTest::addColumn<QString>("writes");
         QTest::addColumn<QString>("after");
-        QTest::newRow("pool item on an empty slot") << "1,2" << "pool 5 4" << "397=5" << "1,2,0,5";
-        QTest::newRow("pool item on slot 3 of 1..10")
-            << Range(1, 10) << "pool 20 3" << "404=10 403=9 402=8 401=7 400=6 399=5 398=4 397=3 396=20"
-            << "1,2,20,3,4,5,6,7,8,9,10";
-        QTest::newRow("pool item with no room behind") << Range(1, 45) + ",99" << "pool 46 40" << "" << Range(1, 45) + ",99";
-        QTest::newRow("slot 2 onto the first empty slot") << Range(1, 5) << "slot 2 6" << "395=3 396=4 397=5 398=2"
+        QTest::newRow("pool item on an empty slot") << "1,2"
+                                                    << "pool 5 4"
+                                                    << "397=5"
+                                                    << "1,2,0,5";
+        QTest::newRow("pool item on slot 3 of 1..10") << Range(1, 10) << "pool 20 3"
+                                                      << "404=10 403=9 402=8 401=7 400=6 399=5 398=4 397=3 396=20"
+                                                      << "1,2,20,3,4,5,6,7,8,9,10";
+        QTest::newRow("pool item with no room behind") << Range(1, 45) + ",99"
+                                                       << "pool 46 40"
+                                                       << "" << Range(1, 45) + ",99";
+        QTest::newRow("slot 2 onto the first empty slot") << Range(1, 5) << "slot 2 6"
+                                                          << "395=3 396=4 397=5 398=2"
                                                           << "1,3,4,5,2";
-        QTest::newRow("slot 2 onto slot 9 beyond a gap")
-            << "1,2,3,4,5,0,0,8,9,10" << "slot 2 9" << "395=3 396=4 397=5 398=2" << "1,3,4,5,2,0,0,8,9,10";
-        QTest::newRow("last of a run stays") << Range(1, 5) << "slot 5 9" << "398=5" << Range(1, 5);
-        QTest::newRow("slot 7 onto slot 2") << Range(1, 7) << "slot 7 2" << "400=6 399=5 398=4 397=3 396=2 395=7"
-                                           << "1,7,2,3,4,5,6";
-        QTest::newRow("slot onto itself") << Range(1, 3) << "slot 2 2" << "" << Range(1, 3);
-        QTest::newRow("empty slot dragged") << "1,0,3" << "slot 2 1" << "" << "1,0,3";
-        QTest::newRow("back to the pool with a gap behind")
-            << "1,2,3,4,0,6" << "back 2" << "395=0 395=3 396=0 396=4 397=0" << "1,3,4,0,0,6";
-        QTest::newRow("last slot back to the pool") << Range(1, 46) << "back 46" << "439=0" << Range(1, 45);
-        QTest::newRow("empty slot back to the pool") << "1" << "back 2" << "" << "1";
-        QTest::newRow("clear") << "1,0,3" << "clear" << "394=0 396=0" << "";
+        QTest::newRow("slot 2 onto slot 9 beyond a gap") << "1,2,3,4,5,0,0,8,9,10"
+                                                         << "slot 2 9"
+                                                         << "395=3 396=4 397=5 398=2"
+                                                         << "1,3,4,5,2,0,0,8,9,10";
+        QTest::newRow("last of a run stays") << Range(1, 5) << "slot 5 9"
+                                             << "398=5" << Range(1, 5);
+        QTest::newRow("slot 7 onto slot 2") << Range(1, 7) << "slot 7 2"
+                                            << "400=6 399=5 398=4 397=3 396=2 395=7"
+                                            << "1,7,2,3,4,5,6";
+        QTest::newRow("slot onto itself") << Range(1, 3) << "slot 2 2"
+                                          << "" << Range(1, 3);
+        QTest::newRow("empty slot dragged") << "1,0,3"
+                                            << "slot 2 1"
+                                            << ""
+                                            << "1,0,3";
+        QTest::newRow("back to the pool with a gap behind") << "1,2,3,4,0,6"
+                                                            << "back 2"
+                                                            << "395=0 395=3 396=0 396=4 397=0"
+                                                            << "1,3,4,0,0,6";
+        QTest::newRow("last slot back to the pool") << Range(1, 46) << "back 46"
+                                                    << "439=0" << Range(1, 45);
+        QTest::newRow("empty slot back to the pool") << "1"
+                                                     << "back 2"
+                                                     << ""
+                                                     << "1";
+        QTest::newRow("clear") << "1,0,3"
+                               << "clear"
+                               << "394=0 396=0"
+                               << "";
     }
     void edits()
     {

@@ -116,10 +116,7 @@ public:
     }
 
     // Source and destination of internal link k.
-    QPair<int, int> Link(int k) const
-    {
-        return {device->ParamValue(137 + 2 * k), device->ParamValue(138 + 2 * k)};
-    }
+    QPair<int, int> Link(int k) const { return {device->ParamValue(137 + 2 * k), device->ParamValue(138 + 2 * k)}; }
 
     ClassQXPID *device = nullptr;
     IOListingRecordset listing;

@@ -135,7 +135,8 @@ private slots:
         QFETCH(int, text);
         engine().PerformAction(screen);
         QVERIFY(engine().IOReserved(point));
-        const QList<ListingRow> expected = text ? QList<ListingRow>{BuilderFixture::Row(point, text)} : QList<ListingRow>{};
+        const QList<ListingRow> expected =
+            text ? QList<ListingRow>{BuilderFixture::Row(point, text)} : QList<ListingRow>{};
         QCOMPARE(BuilderFixture::Rows(), expected);
         QCOMPARE(BuilderFixture::Rows().value(0).assignment, text ? BuilderStrings[size_t(text)] : QString());
         // On a point already reserved the row is added again and the reservation stays.
@@ -253,9 +254,11 @@ private slots:
         QTest::addColumn<QString>("caption");
         QTest::addColumn<QString>("unitText");
         QTest::newRow("letoff") << 206 << 59 << "Choose the Letoff Speed Input:"
-                                << "Line Speed Divided by Letoff Speed" << "Line/Letoff";
+                                << "Line Speed Divided by Letoff Speed"
+                                << "Line/Letoff";
         QTest::newRow("winder") << 207 << 63 << "Choose the Winder Speed Input:"
-                                << "Line Speed Divided by Winder Speed" << "Line/Winder";
+                                << "Line Speed Divided by Winder Speed"
+                                << "Line/Winder";
     }
     void code13Wording()
     {
@@ -361,12 +364,11 @@ private slots:
     {
         QTest::addColumn<int>("param");
         QTest::addColumn<int>("point");
-        const QList<QPair<int, int>> cases{{0, 0},    {18, 0},   {19, 1},   {23, 5},   {24, 1},   {38, 5},
-                                           {39, 6},   {42, 9},   {66, 9},   {67, 10},  {68, 11},  {80, 11},
-                                           {81, 10},  {82, 10},  {83, 11},  {89, 11},  {90, 14},  {91, 15},
-                                           {99, 15},  {100, 0},  {101, 12}, {102, 13}, {110, 13}, {111, 16},
-                                           {114, 17}, {124, 17}, {125, 16}, {126, 16}, {127, 18}, {132, 18},
-                                           {133, 19}, {138, 19}, {139, 0},  {140, 0},  {141, 0}};
+        const QList<QPair<int, int>> cases{{0, 0},    {18, 0},   {19, 1},   {23, 5},   {24, 1},   {38, 5},   {39, 6},
+                                           {42, 9},   {66, 9},   {67, 10},  {68, 11},  {80, 11},  {81, 10},  {82, 10},
+                                           {83, 11},  {89, 11},  {90, 14},  {91, 15},  {99, 15},  {100, 0},  {101, 12},
+                                           {102, 13}, {110, 13}, {111, 16}, {114, 17}, {124, 17}, {125, 16}, {126, 16},
+                                           {127, 18}, {132, 18}, {133, 19}, {138, 19}, {139, 0},  {140, 0},  {141, 0}};
         for (const auto &c : cases)
             QTest::addRow("P%d", c.first) << c.first << c.second;
     }
@@ -407,7 +409,8 @@ private slots:
         QVERIFY(engine().IOReserved(12));
         QCOMPARE(ScriptedMessages::Instance().Count(), 1);
         QCOMPARE(ScriptedMessages::Instance().Last().style, 48);
-        QVERIFY(ScriptedMessages::Instance().Last().text.startsWith(QStringLiteral("The Input/Output listing could not be recorded:")));
+        QVERIFY(ScriptedMessages::Instance().Last().text.startsWith(
+            QStringLiteral("The Input/Output listing could not be recorded:")));
         f.Stop();
         BuilderFixture::InstallBuiltFactory();
     }

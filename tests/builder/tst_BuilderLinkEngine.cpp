@@ -97,7 +97,7 @@ private slots:
                  (QList<ListingRow>{BuilderFixture::Row(1, 55), BuilderFixture::Row(2, 56), BuilderFixture::Row(3, 57),
                                     BuilderFixture::Row(4, 58)}));
         const QList<QPair<int, int>> links{{369, 191}, {199, 212}, {199, 219}, {190, 210}, {190, 217}, {375, 255},
-                                           {213, 247}, {376, 256}, {220, 248}, {377, 362}, {469, 87}, {373, 253}};
+                                           {213, 247}, {376, 256}, {220, 248}, {377, 362}, {469, 87},  {373, 253}};
         for (int k = 1; k <= 12; ++k) {
             QCOMPARE(f.Link(k), links[k - 1]);
             QVERIFY(engine().LinkState().LinkUsed[size_t(k)]);

@@ -100,15 +100,15 @@ private slots:
         QTest::addColumn<QString>("caption");
         QTest::addColumn<QString>("name");
         QTest::addColumn<QList<int>>("params"); // 0%, 100%, bias, gain, status
-        QTest::addColumn<QStringList>("shown");   // the four boxes, then the two volts boxes
-        QTest::newRow("analog 3") << 3 << "Calibrate Analog Input 3" << "Analog Input 3"
-                                  << QList<int>{45, 49, 53, 57, 65}
+        QTest::addColumn<QStringList>("shown"); // the four boxes, then the two volts boxes
+        QTest::newRow("analog 3") << 3 << "Calibrate Analog Input 3"
+                                  << "Analog Input 3" << QList<int>{45, 49, 53, 57, 65}
                                   << QStringList{"45", "49", "0.53 %", "0.57 %", "0.11", "0.12"};
-        QTest::newRow("frequency 1") << 5 << "Calibrate Frequency Input 1" << "Frequency Input 1"
-                                     << QList<int>{69, 71, 73, 75, 79}
+        QTest::newRow("frequency 1") << 5 << "Calibrate Frequency Input 1"
+                                     << "Frequency Input 1" << QList<int>{69, 71, 73, 75, 79}
                                      << QStringList{"69 Hz", "71 Hz", "0.73 %", "0.75 %", "", ""};
-        QTest::newRow("frequency 2") << 6 << "Calibrate Frequency Input 2" << "Frequency Input 2"
-                                     << QList<int>{70, 72, 74, 76, 80}
+        QTest::newRow("frequency 2") << 6 << "Calibrate Frequency Input 2"
+                                     << "Frequency Input 2" << QList<int>{70, 72, 74, 76, 80}
                                      << QStringList{"70 Hz", "72 Hz", "0.74 %", "0.76 %", "", ""};
     }
     void arguments()
@@ -129,8 +129,7 @@ private slots:
         QCOMPARE(w.LabelHeader()->text(), "Calibrate Input for " + name);
         QCOMPARE(w.LabelBiasVerbage()->text(), "What value do you wish " + name + " to have when input is 0%?");
         QCOMPARE(w.LabelGainVerbage()->text(), "What value do you wish " + name + " to have when input is 100%?");
-        QCOMPARE((QList<int>{w.MinCalParam(), w.MaxCalParam(), w.BiasParam(), w.GainParam(), w.StatusParam()}),
-                 params);
+        QCOMPARE((QList<int>{w.MinCalParam(), w.MaxCalParam(), w.BiasParam(), w.GainParam(), w.StatusParam()}), params);
         const bool analog = argument <= 4;
         for (QWidget *v : {static_cast<QWidget *>(w.TextMinInputVolts()), static_cast<QWidget *>(w.TextMaxInputVolts()),
                            static_cast<QWidget *>(w.LabelMinInputVolts()),
@@ -162,8 +161,9 @@ private slots:
                                   analog.TextInputGain(), analog.TextMinInputVolts()})
             QTest::mouseClick(box, Qt::LeftButton);
         // The volts editor names no parameter in its caption.
-        QCOMPARE(editor.captions, (QStringList{"Enter New Value (45)", "Enter New Value (49)", "Enter New Value (53)",
-                                               "Enter New Value (57)", "Enter New Value"}));
+        QCOMPARE(editor.captions,
+                 (QStringList{"Enter New Value (45)", "Enter New Value (49)", "Enter New Value (53)",
+                              "Enter New Value (57)", "Enter New Value"}));
         frequency.TextMinInputVolts()->Click();
         frequency.TextMaxInputVolts()->Click();
         QCOMPARE(editor.opened, 5);

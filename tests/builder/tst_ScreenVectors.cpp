@@ -102,12 +102,15 @@ private slots:
         for (int n = 0; n < ScreenCount; ++n) {
             const ScreenRecord &r = Screen(n);
             for (int m : Successors(n))
-                QVERIFY2(m >= 0 && m < ScreenCount && InUse(m), qPrintable(QStringLiteral("screen %1 -> %2").arg(n).arg(m)));
+                QVERIFY2(m >= 0 && m < ScreenCount && InUse(m),
+                         qPrintable(QStringLiteral("screen %1 -> %2").arg(n).arg(m)));
             QVERIFY(r[ListingText] >= 0 && r[ListingText] < StringCount);
             if (r[ScreenType] == BranchScreen)
-                QVERIFY(r[BranchIndex] > 0 && r[BranchIndex] < BranchCount && BranchTable[size_t(r[BranchIndex])].Kind != 0);
+                QVERIFY(r[BranchIndex] > 0 && r[BranchIndex] < BranchCount
+                        && BranchTable[size_t(r[BranchIndex])].Kind != 0);
             if (r[ScreenType] == ActionScreen)
-                QVERIFY(r[ActionIndex] > 0 && r[ActionIndex] < ActionCount && ActionTable[size_t(r[ActionIndex])].ActionCode != 0);
+                QVERIFY(r[ActionIndex] > 0 && r[ActionIndex] < ActionCount
+                        && ActionTable[size_t(r[ActionIndex])].ActionCode != 0);
             if (r[ScreenType] == EndScreen)
                 QCOMPARE(int(r[NextScreen]), LAST_SCREEN);
             else if (InUse(n))
@@ -256,7 +259,8 @@ private slots:
             QVERIFY2(!BuilderStrings[size_t(i)].isEmpty(), qPrintable(QString::number(i)));
         for (int i = 63; i <= 100; ++i)
             QVERIFY(BuilderStrings[size_t(i)].isEmpty());
-        QCOMPARE(BuilderStrings[0], QStringLiteral("NOTE: If the Batching feature is to be used, select Frequency Input 2."));
+        QCOMPARE(BuilderStrings[0],
+                 QStringLiteral("NOTE: If the Batching feature is to be used, select Frequency Input 2."));
         QCOMPARE(BuilderStrings[7], QStringLiteral("Select the Level Control Feedback Input:"));
         QCOMPARE(BuilderStrings[23], QStringLiteral("Arvex QX Activation/Deactivation"));
         QCOMPARE(BuilderStrings[62], QStringLiteral("Select the Level Control Setpoint Input:"));
@@ -283,7 +287,8 @@ private slots:
     {
         QCOMPARE(ScreenTexts.Heading[0], QStringLiteral("Introduction!"));
         QCOMPARE(ScreenTexts.Heading[24], QStringLiteral("Finished!"));
-        QCOMPARE(ScreenTexts.CheckBoxCaption.value(0), QStringLiteral("Start with factory default parameter settings."));
+        QCOMPARE(ScreenTexts.CheckBoxCaption.value(0),
+                 QStringLiteral("Start with factory default parameter settings."));
         QCOMPARE(ScreenTexts.OptionCaption[229], QStringLiteral("Basic PID Control"));
         QCOMPARE(ScreenTexts.OptionCaption[196], QStringLiteral("Line Revolutions, Thickness and Length/Rev"));
         QCOMPARE(ScreenTexts.OptionCaption[220], QStringLiteral("Internal Setpoint"));
@@ -296,7 +301,8 @@ private slots:
             if (IsOptionScreen(n))
                 for (int i = 0; i < Screen(n)[OptionCount]; ++i) {
                     const int o = Screen(n)[FirstOption] + i;
-                    QVERIFY2(o == 199 || !ScreenTexts.OptionCaption[size_t(o)].isEmpty(), qPrintable(QString::number(o)));
+                    QVERIFY2(o == 199 || !ScreenTexts.OptionCaption[size_t(o)].isEmpty(),
+                             qPrintable(QString::number(o)));
                 }
         // Every row of a parameter-row screen has its label.
         for (int n = 0; n < ScreenCount; ++n)

@@ -174,8 +174,19 @@ private slots:
     void ctcwPath()
     {
         Open();
-        Walk({{0, -1}, {2, 1},   {49, 1},  {160, 0}, {170, -1}, {166, 3}, {214, 1}, {126, 0},
-              {127, 0}, {16, 1}, {133, 0}, {83, 0},  {84, -1}});
+        Walk({{0, -1},
+              {2, 1},
+              {49, 1},
+              {160, 0},
+              {170, -1},
+              {166, 3},
+              {214, 1},
+              {126, 0},
+              {127, 0},
+              {16, 1},
+              {133, 0},
+              {83, 0},
+              {84, -1}});
         QCOMPARE(w->Engine().WizardVars(0), qint16(7));
         QVERIFY(w->chkStartCTCWmenu()->isVisibleTo(w.get()));
         QVERIFY(!w->chkStartBLOmenu()->isVisibleTo(w.get()));
@@ -193,8 +204,22 @@ private slots:
     void brakeLetoffPath()
     {
         Open();
-        Walk({{0, -1}, {2, 2},   {46, 1},  {160, 0}, {170, -1}, {166, 4}, {124, 0}, {201, 0}, {203, 0},
-              {204, 0}, {205, 0}, {16, 1}, {208, 1}, {209, 2},  {83, 0},  {84, -1}});
+        Walk({{0, -1},
+              {2, 2},
+              {46, 1},
+              {160, 0},
+              {170, -1},
+              {166, 4},
+              {124, 0},
+              {201, 0},
+              {203, 0},
+              {204, 0},
+              {205, 0},
+              {16, 1},
+              {208, 1},
+              {209, 2},
+              {83, 0},
+              {84, -1}});
         QCOMPARE(w->Engine().WizardVars(0), qint16(8));
         QVERIFY(w->chkStartBLOmenu()->isVisibleTo(w.get()));
         Finish();
@@ -211,8 +236,7 @@ private slots:
     void turretWinderPath()
     {
         Open();
-        Walk({{0, -1}, {2, 5},  {89, 0},  {67, -1}, {73, 0}, {3, 0}, {4, -1}, {6, 0},
-              {9, -1}, {8, -1}, {16, 1}});
+        Walk({{0, -1}, {2, 5}, {89, 0}, {67, -1}, {73, 0}, {3, 0}, {4, -1}, {6, 0}, {9, -1}, {8, -1}, {16, 1}});
         QCOMPARE(w->LabelHeader(9)->text(), BuilderStrings[5]);
         QCOMPARE(w->LabelHeader(67)->text(), BuilderStrings[53]);
         // Screen 27's answer was fixed by the feedback choice.
@@ -244,12 +268,11 @@ private slots:
         QTest::newRow("pull roll, dancer")
             << (QList<int>{0, -1, 2, 3, 42, 2, 45, 0, 3, 2, 4, -1, 6, 0} + tail) << 4 << 41 << 360 << 2;
         QTest::newRow("center winder, velocity")
-            << QList<int>{0, -1, 2, 1, 49, 0, 51, 2, 86, 0, 93, -1, 61, -1, 62, 1, 67, -1, 27, -1,
-                          16, 1, 83, 0, 84, -1}
+            << QList<int>{0, -1, 2, 1, 49, 0, 51, 2, 86, 0, 93, -1, 61, -1, 62, 1, 67, -1, 27, -1, 16, 1, 83, 0, 84, -1}
             << 3 << 20 << 87 << 21;
         QTest::newRow("center unwinder, driven")
-            << QList<int>{0, -1, 2, 2, 46, 0, 47, 0, 26, 1, 3, 3, 4, -1, 6, 0, 9, -1, 8, -1, 10, 1, 120, 1, 88, -1,
-                          16, 1, 83, 0, 84, -1}
+            << QList<int>{0, -1, 2, 2,  46, 0, 47,  0, 26, 1,  3,  3, 4,  -1, 6,  0,
+                          9, -1, 8, -1, 10, 1, 120, 1, 88, -1, 16, 1, 83, 0,  84, -1}
             << 1 << 42 << 360 << 2;
     }
     void otherApplicationPaths()
@@ -327,7 +350,8 @@ private slots:
         w->CmdNav(3)->click();
         QCOMPARE(w->CurrentScreen(), 2);
         QCOMPARE(w->HistoryCount(), history);
-        QCOMPARE(ScriptedMessages::Instance().Last().text, QStringLiteral("You must choose one of the available options."));
+        QCOMPARE(ScriptedMessages::Instance().Last().text,
+                 QStringLiteral("You must choose one of the available options."));
     }
 
     // Back onto an I/O choice takes the answer back whole.

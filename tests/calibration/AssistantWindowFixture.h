@@ -16,8 +16,7 @@
 namespace AssistantWindowFixture {
 
 // The device every test starts from: the standard rows, `params` set as given.
-inline ClassQXPID *Device(const QMap<int, qint32> &params,
-                          const std::function<void(QVector<FactoryRow> &)> &edit = {})
+inline ClassQXPID *Device(const QMap<int, qint32> &params, const std::function<void(QVector<FactoryRow> &)> &edit = {})
 {
     ClassQXPID *device = BlockFixture::CurrentDevice(edit);
     for (auto it = params.cbegin(); it != params.cend(); ++it)

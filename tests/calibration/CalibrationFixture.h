@@ -18,7 +18,10 @@ using Wiring = QMap<int, int>;
 
 // Turret winder: feedback (360) on Analog Input 2, line speed (190) on
 // Frequency Input 1, the rolls' enables and runs on Digital Inputs 1 to 4.
-inline Wiring TurretWiring() { return {{19, 371}, {20, 372}, {21, 465}, {22, 466}, {40, 360}, {67, 190}, {101, 249}, {102, 250}}; }
+inline Wiring TurretWiring()
+{
+    return {{19, 371}, {20, 372}, {21, 465}, {22, 466}, {40, 360}, {67, 190}, {101, 249}, {102, 250}};
+}
 // CTCW: stall (267) on Digital Input 3, loadcell (478) on Analog Input 1,
 // line speed (190) on Analog Input 2, winder speed (383) on Frequency Input 2,
 // diameter (198) on Analog Input 3, torque reference (277) on Analog Output 2.
@@ -31,7 +34,8 @@ inline Wiring CtcwWiring()
 // Frequency Input 2, diameter (198) on Analog Input 4, relay 535.
 inline Wiring BrakeWiring()
 {
-    return {{19, 522}, {20, 523}, {21, 524}, {22, 525}, {40, 478}, {39, 190}, {68, 504}, {42, 198}, {90, 535}, {101, 277}};
+    return {{19, 522}, {20, 523}, {21, 524}, {22, 525}, {40, 478},
+            {39, 190}, {68, 504}, {42, 198}, {90, 535}, {101, 277}};
 }
 
 // A current device whose factory values carry the wiring.

@@ -19,7 +19,9 @@ using namespace CalibrationFixture;
 namespace {
 AssistantDesign Member(int member)
 {
-    return member == 0 ? AssistantMembers::Turret() : member == 1 ? AssistantMembers::Ctcw() : AssistantMembers::Brake();
+    return member == 0 ? AssistantMembers::Turret()
+        : member == 1  ? AssistantMembers::Ctcw()
+                       : AssistantMembers::Brake();
 }
 Wiring WiringOf(int member) { return member == 0 ? TurretWiring() : member == 1 ? CtcwWiring() : BrakeWiring(); }
 
@@ -94,18 +96,26 @@ private slots:
         QTest::addColumn<int>("connection"); // where the rows' input is wired
         QTest::addColumn<int>("function");
         QTest::addColumn<QList<int>>("rows");
-        QTest::addColumn<QString>("full");   // 4092 counts
+        QTest::addColumn<QString>("full");    // 4092 counts
         QTest::addColumn<QString>("quarter"); // 1023 counts; empty: hidden
         QTest::addColumn<bool>("captionFollows");
-        QTest::newRow("turret analog") << 0 << 40 << 360 << QList<int>{0, 1, 2, 3, 4, 5} << "10.00" << "2.50" << false;
-        QTest::newRow("turret frequency") << 0 << 67 << 360 << QList<int>{0, 1, 2, 3, 4, 5} << "" << "" << false;
-        QTest::newRow("ctcw analog") << 1 << 40 << 190 << QList<int>{0, 1, 2} << "10" << "2.5" << true;
-        QTest::newRow("ctcw frequency") << 1 << 68 << 383 << QList<int>{3, 4, 5} << "" << "" << true;
+        QTest::newRow("turret analog") << 0 << 40 << 360 << QList<int>{0, 1, 2, 3, 4, 5} << "10.00"
+                                       << "2.50" << false;
+        QTest::newRow("turret frequency") << 0 << 67 << 360 << QList<int>{0, 1, 2, 3, 4, 5} << ""
+                                          << "" << false;
+        QTest::newRow("ctcw analog") << 1 << 40 << 190 << QList<int>{0, 1, 2} << "10"
+                                     << "2.5" << true;
+        QTest::newRow("ctcw frequency") << 1 << 68 << 383 << QList<int>{3, 4, 5} << ""
+                                        << "" << true;
         // No input found passes the analog test; with no parameter the boxes keep their text.
-        QTest::newRow("ctcw no input") << 1 << 0 << 198 << QList<int>{38, 39, 40} << "old" << "old" << true;
-        QTest::newRow("brake loadcell") << 2 << 40 << 478 << QList<int>{0, 1, 2} << "10.00" << "2.50" << false;
-        QTest::newRow("brake line speed") << 2 << 39 << 190 << QList<int>{3, 4, 5} << "10" << "2.5" << true;
-        QTest::newRow("brake diameter frequency") << 2 << 67 << 198 << QList<int>{13, 14, 15} << "" << "" << true;
+        QTest::newRow("ctcw no input") << 1 << 0 << 198 << QList<int>{38, 39, 40} << "old"
+                                       << "old" << true;
+        QTest::newRow("brake loadcell") << 2 << 40 << 478 << QList<int>{0, 1, 2} << "10.00"
+                                        << "2.50" << false;
+        QTest::newRow("brake line speed") << 2 << 39 << 190 << QList<int>{3, 4, 5} << "10"
+                                          << "2.5" << true;
+        QTest::newRow("brake diameter frequency") << 2 << 67 << 198 << QList<int>{13, 14, 15} << ""
+                                                  << "" << true;
     }
     void voltsBoxes()
     {
@@ -186,7 +196,8 @@ private slots:
         QTest::keyClick(w->RowBox(22), Qt::Key_Return);
         QCOMPARE(editor.opened, 1);
         QCOMPARE(device->ParamValue(365), 55);
-        QTRY_COMPARE_WITH_TIMEOUT(w->RowBox(22)->text(), w->Devices().QXFormat(55, device->ParamAttributes(365), 0), 30000);
+        QTRY_COMPARE_WITH_TIMEOUT(w->RowBox(22)->text(), w->Devices().QXFormat(55, device->ParamAttributes(365), 0),
+                                  30000);
         // Other keys change nothing.
         QTest::keyClicks(w->RowBox(22), "9");
         QCOMPARE(device->ParamValue(365), 55);

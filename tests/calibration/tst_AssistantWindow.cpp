@@ -39,7 +39,10 @@ QList<int> Expect(int n, int current, QList<int> done = {}, QList<int> notApplic
 // The control's own enabled flag, whatever its page is.
 bool OwnEnabled(const QWidget *w) { return !w->testAttribute(Qt::WA_ForceDisabled); }
 
-QLineEdit *Box(const CalibrationAssistant &w, const char *name) { return w.ControlAs<QLineEdit>(QString::fromLatin1(name)); }
+QLineEdit *Box(const CalibrationAssistant &w, const char *name)
+{
+    return w.ControlAs<QLineEdit>(QString::fromLatin1(name));
+}
 } // namespace
 
 class TestAssistantWindow : public QObject
@@ -57,26 +60,30 @@ private slots:
         QTest::addColumn<int>("member");
         QTest::addColumn<QString>("caption");
         QTest::addColumn<QString>("what");
-        QTest::newRow("turret") << 0 << "Calibrate Turret Winder" << "Turret Winder";
-        QTest::newRow("ctcw") << 1 << "Calibrate CTCW" << "CTCW";
-        QTest::newRow("brake") << 2 << "Calibrate Brake Letoff" << "Brake Letoff";
+        QTest::newRow("turret") << 0 << "Calibrate Turret Winder"
+                                << "Turret Winder";
+        QTest::newRow("ctcw") << 1 << "Calibrate CTCW"
+                              << "CTCW";
+        QTest::newRow("brake") << 2 << "Calibrate Brake Letoff"
+                               << "Brake Letoff";
     }
     void openingOfflineAnsweredNo()
     {
         QFETCH(int, member);
         QFETCH(QString, caption);
         QFETCH(QString, what);
-        const AssistantDesign design = member == 0   ? AssistantMembers::Turret()
-                                       : member == 1 ? AssistantMembers::Ctcw()
-                                                     : AssistantMembers::Brake();
+        const AssistantDesign design = member == 0 ? AssistantMembers::Turret()
+            : member == 1                          ? AssistantMembers::Ctcw()
+                                                   : AssistantMembers::Brake();
         Device(member == 0 ? TurretWiring() : member == 1 ? CtcwWiring() : BrakeWiring());
         RecordedCommands commands;
         Opened w = Open(design);
 
         const auto &m = ScriptedMessages::Instance().Messages();
         QCOMPARE(m.size(), 2);
-        QCOMPARE(m[0].text, "In Order to use all of the features of the " + what
-                                + " Calibration Screens, the Arvex QX must be Online. \r\nGo Online?");
+        QCOMPARE(m[0].text,
+                 "In Order to use all of the features of the " + what
+                     + " Calibration Screens, the Arvex QX must be Online. \r\nGo Online?");
         QCOMPARE(m[0].style, 36);
         QVERIFY(m[0].captionIsNull);
         QCOMPARE(m[1].text, QStringLiteral("Some of the features will be disabled."));
@@ -140,9 +147,9 @@ private slots:
         QTest::addColumn<int>("member");
         QTest::addColumn<QString>("text");
         QTest::addColumn<int>("style");
-        QTest::newRow("turret") << 0
-                                << "You must run the QX Builder for the Turret Winder Application before Calibrating.\r\n"
-                                << 0;
+        QTest::newRow("turret")
+            << 0 << "You must run the QX Builder for the Turret Winder Application before Calibrating.\r\n"
+            << 0;
         QTest::newRow("ctcw") << 1
                               << "It does not appear that the QX Builder was used to build the application, or the "
                                  "application was built manually. Some to the CTCW Calibrator features may not funtion "
@@ -157,9 +164,9 @@ private slots:
         QFETCH(int, member);
         QFETCH(QString, text);
         QFETCH(int, style);
-        const AssistantDesign design = member == 0   ? AssistantMembers::Turret()
-                                       : member == 1 ? AssistantMembers::Ctcw()
-                                                     : AssistantMembers::Brake();
+        const AssistantDesign design = member == 0 ? AssistantMembers::Turret()
+            : member == 1                          ? AssistantMembers::Ctcw()
+                                                   : AssistantMembers::Brake();
         Device({}); // no application at all
         frame.host->online = true;
         Opened w(new BareAssistant(design));

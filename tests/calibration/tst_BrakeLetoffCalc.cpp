@@ -43,18 +43,18 @@ private slots:
         QTest::newRow("500 at 80, 40 in, 20 lbs")
             << System << Expected{{TensionAvailable, "25.00"}, {TorqueRequired, "400"}, {AirRequired, "64.0"}};
         QTest::newRow("rating to 0") << (System + Entries{{Rating, "0"}})
-                                     << Expected{{TensionAvailable, "25.00"}, {TorqueRequired, "0"}, {AirRequired, "64.0"}};
-        QTest::newRow("rating in letters")
-            << (System + Entries{{Rating, "abc"}})
-            << Expected{{TensionAvailable, ""}, {TorqueRequired, ""}, {AirRequired, ""}};
-        QTest::newRow("below 1 shows no leading zero") << Entries{{Rating, "2"}, {MaxDiameter, "10"}}
-                                                       << Expected{{TensionAvailable, ".40"}};
-        QTest::newRow("half to even") << Entries{{Rating, "5"}, {RatingPressure, "0.25"}, {MaxDiameter, "1"},
-                                                 {TensionRequired, "5"}}
-                                      << Expected{{TensionAvailable, "10.00"}, {TorqueRequired, "2"}, {AirRequired, "0.1"}};
-        QTest::newRow("nothing available") << Entries{{Rating, ".001"}, {RatingPressure, "80"}, {MaxDiameter, "40"},
-                                                      {TensionRequired, "20"}}
-                                           << Expected{{TensionAvailable, ".00"}, {TorqueRequired, ""}, {AirRequired, ""}};
+                                     << Expected{
+                                            {TensionAvailable, "25.00"}, {TorqueRequired, "0"}, {AirRequired, "64.0"}};
+        QTest::newRow("rating in letters") << (System + Entries{{Rating, "abc"}})
+                                           << Expected{{TensionAvailable, ""}, {TorqueRequired, ""}, {AirRequired, ""}};
+        QTest::newRow("below 1 shows no leading zero")
+            << Entries{{Rating, "2"}, {MaxDiameter, "10"}} << Expected{{TensionAvailable, ".40"}};
+        QTest::newRow("half to even")
+            << Entries{{Rating, "5"}, {RatingPressure, "0.25"}, {MaxDiameter, "1"}, {TensionRequired, "5"}}
+            << Expected{{TensionAvailable, "10.00"}, {TorqueRequired, "2"}, {AirRequired, "0.1"}};
+        QTest::newRow("nothing available")
+            << Entries{{Rating, ".001"}, {RatingPressure, "80"}, {MaxDiameter, "40"}, {TensionRequired, "20"}}
+            << Expected{{TensionAvailable, ".00"}, {TorqueRequired, ""}, {AirRequired, ""}};
     }
     void recalculation()
     {
@@ -74,11 +74,16 @@ private slots:
         QTest::addColumn<double>("speed");
         QTest::addColumn<QString>("core");
         QTest::addColumn<QString>("text");
-        QTest::newRow("600 PPR, 500 ft/min, 3 in") << "600" << 500.0 << "3" << "6366";
-        QTest::newRow("no speed taken") << "600" << 0.0 << "3" << "0";
-        QTest::newRow("core 0") << "600" << 500.0 << "0" << "";
-        QTest::newRow("encoder in letters") << "six" << 500.0 << "3" << "";
-        QTest::newRow("core empty") << "600" << 500.0 << "" << "";
+        QTest::newRow("600 PPR, 500 ft/min, 3 in") << "600" << 500.0 << "3"
+                                                   << "6366";
+        QTest::newRow("no speed taken") << "600" << 0.0 << "3"
+                                        << "0";
+        QTest::newRow("core 0") << "600" << 500.0 << "0"
+                                << "";
+        QTest::newRow("encoder in letters") << "six" << 500.0 << "3"
+                                            << "";
+        QTest::newRow("core empty") << "600" << 500.0 << ""
+                                    << "";
     }
     void letoffCalibration()
     {
@@ -128,10 +133,14 @@ private slots:
         QTest::addColumn<bool>("pass");
         QTest::addColumn<QString>("message");
         QTest::addColumn<int>("style");
-        QTest::newRow("equal") << false << "20" << "20" << true << QString() << 0;
-        QTest::newRow("above full load") << false << "20" << "25" << false << ForceAboveFullLoadMessage << 48;
-        QTest::newRow("force empty") << false << "20" << "" << false << InvalidForceMessage << 49;
-        QTest::newRow("no loadcell, force empty") << true << "20" << "" << true << QString() << 0;
+        QTest::newRow("equal") << false << "20"
+                               << "20" << true << QString() << 0;
+        QTest::newRow("above full load") << false << "20"
+                                         << "25" << false << ForceAboveFullLoadMessage << 48;
+        QTest::newRow("force empty") << false << "20"
+                                     << "" << false << InvalidForceMessage << 49;
+        QTest::newRow("no loadcell, force empty") << true << "20"
+                                                  << "" << true << QString() << 0;
     }
     void validateLoadcell()
     {

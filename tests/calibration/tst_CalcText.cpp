@@ -15,12 +15,24 @@ private slots:
         QTest::addColumn<QString>("hash00");
         QTest::addColumn<QString>("fixed00");
         QTest::addColumn<QString>("plain");
-        QTest::newRow("below one") << 0.5 << ".50" << "0.50" << "0.5";
-        QTest::newRow("negative below one") << -0.4 << "-.40" << "-0.40" << "-0.4";
-        QTest::newRow("whole") << 180.0 << "180.00" << "180.00" << "180";
-        QTest::newRow("half away") << 0.125 << ".13" << "0.13" << "0.125";
-        QTest::newRow("zero") << 0.0 << ".00" << "0.00" << "0";
-        QTest::newRow("fraction") << 129.15 << "129.15" << "129.15" << "129.15";
+        QTest::newRow("below one") << 0.5 << ".50"
+                                   << "0.50"
+                                   << "0.5";
+        QTest::newRow("negative below one") << -0.4 << "-.40"
+                                            << "-0.40"
+                                            << "-0.4";
+        QTest::newRow("whole") << 180.0 << "180.00"
+                               << "180.00"
+                               << "180";
+        QTest::newRow("half away") << 0.125 << ".13"
+                                   << "0.13"
+                                   << "0.125";
+        QTest::newRow("zero") << 0.0 << ".00"
+                              << "0.00"
+                              << "0";
+        QTest::newRow("fraction") << 129.15 << "129.15"
+                                  << "129.15"
+                                  << "129.15";
     }
     void formats()
     {

@@ -106,12 +106,18 @@ private slots:
         QTest::addColumn<QString>("maxTorque");
         QTest::addColumn<bool>("refused");
         QTest::addColumn<QString>("gain"); // null: kept
-        QTest::newRow("10 and 150") << "10" << "150" << false << "66.67";
-        QTest::newRow("0 accepted") << "0" << "150" << false << "0.00";
-        QTest::newRow("10.01") << "10.01" << "150" << true << QString();
-        QTest::newRow("-0.5") << "-0.5" << "150" << true << QString();
-        QTest::newRow("12 without a torque") << "12" << "" << false << QString();
-        QTest::newRow("torque 0 keeps") << "10" << "0" << false << QString();
+        QTest::newRow("10 and 150") << "10"
+                                    << "150" << false << "66.67";
+        QTest::newRow("0 accepted") << "0"
+                                    << "150" << false << "0.00";
+        QTest::newRow("10.01") << "10.01"
+                               << "150" << true << QString();
+        QTest::newRow("-0.5") << "-0.5"
+                              << "150" << true << QString();
+        QTest::newRow("12 without a torque") << "12"
+                                             << "" << false << QString();
+        QTest::newRow("torque 0 keeps") << "10"
+                                        << "0" << false << QString();
     }
     void outputGain()
     {
@@ -134,12 +140,21 @@ private slots:
         QTest::addColumn<int>("written"); // -1 nothing
         QTest::addColumn<QString>("message");
         QTest::addColumn<bool>("cleared");
-        QTest::newRow("61.73") << "162.00" << "100" << "61.73" << 6173 << QString() << false;
-        QTest::newRow("all of it") << "162.00" << "162" << "100.00" << 10000 << QString() << false;
-        QTest::newRow("200 exceeds") << "162.00" << "200" << "123.46" << -1 << TrimExceedsMessage << true;
-        QTest::newRow("no percentage") << "162.00" << "100" << "" << -1 << QString() << false;
-        QTest::newRow("required not a number") << "162.00" << "lots" << "61.73" << -1 << RequiredNotNumberMessage
-                                               << false;
+        QTest::newRow("61.73") << "162.00"
+                               << "100"
+                               << "61.73" << 6173 << QString() << false;
+        QTest::newRow("all of it") << "162.00"
+                                   << "162"
+                                   << "100.00" << 10000 << QString() << false;
+        QTest::newRow("200 exceeds") << "162.00"
+                                     << "200"
+                                     << "123.46" << -1 << TrimExceedsMessage << true;
+        QTest::newRow("no percentage") << "162.00"
+                                       << "100"
+                                       << "" << -1 << QString() << false;
+        QTest::newRow("required not a number") << "162.00"
+                                               << "lots"
+                                               << "61.73" << -1 << RequiredNotNumberMessage << false;
     }
     void setTrim()
     {
@@ -202,7 +217,8 @@ private slots:
     void diameterInstructions()
     {
         for (int connection : {0, 40, 42}) {
-            QCOMPARE(DiameterInstruction(0, connection), QStringLiteral("Input Core diameter signal and click 0% Auto."));
+            QCOMPARE(DiameterInstruction(0, connection),
+                     QStringLiteral("Input Core diameter signal and click 0% Auto."));
             QCOMPARE(DiameterInstruction(1, connection),
                      QStringLiteral("Input Maximum diameter signal and click 100% Auto."));
         }
@@ -219,11 +235,16 @@ private slots:
         QTest::addColumn<bool>("pass");
         QTest::addColumn<QString>("message");
         QTest::addColumn<int>("style");
-        QTest::newRow("162 of 162") << "162.00" << "162" << true << QString() << 0;
-        QTest::newRow("163 of 162") << "162.00" << "163" << false << TensionExceedsMessage << 0;
-        QTest::newRow("required empty") << "162.00" << "" << false << MissingInfoMessage << 49;
-        QTest::newRow("available empty") << "" << "100" << false << MissingInfoMessage << 49;
-        QTest::newRow("required not a number") << "162.00" << "lots" << false << RequiredNotNumberMessage << 48;
+        QTest::newRow("162 of 162") << "162.00"
+                                    << "162" << true << QString() << 0;
+        QTest::newRow("163 of 162") << "162.00"
+                                    << "163" << false << TensionExceedsMessage << 0;
+        QTest::newRow("required empty") << "162.00"
+                                        << "" << false << MissingInfoMessage << 49;
+        QTest::newRow("available empty") << ""
+                                         << "100" << false << MissingInfoMessage << 49;
+        QTest::newRow("required not a number") << "162.00"
+                                               << "lots" << false << RequiredNotNumberMessage << 48;
     }
     void validateSystemInfo()
     {
@@ -255,10 +276,14 @@ private slots:
         QTest::addColumn<QString>("force");
         QTest::addColumn<bool>("pass");
         QTest::addColumn<QString>("message");
-        QTest::newRow("100 and 100") << false << "100" << "100" << true << QString();
-        QTest::newRow("100 and 120") << false << "100" << "120" << false << ForceAboveFullLoadMessage;
-        QTest::newRow("force empty") << false << "100" << "" << false << InvalidForceMessage;
-        QTest::newRow("no loadcell") << true << "100" << "" << true << QString();
+        QTest::newRow("100 and 100") << false << "100"
+                                     << "100" << true << QString();
+        QTest::newRow("100 and 120") << false << "100"
+                                     << "120" << false << ForceAboveFullLoadMessage;
+        QTest::newRow("force empty") << false << "100"
+                                     << "" << false << InvalidForceMessage;
+        QTest::newRow("no loadcell") << true << "100"
+                                     << "" << true << QString();
     }
     void validateLoadcell()
     {

@@ -66,8 +66,9 @@ private slots:
         QCOMPARE(w->windowTitle(), QStringLiteral("Calibrate Brake Letoff"));
         QCOMPARE(w->TabStrip()->TabCount(), 13);
         QCOMPARE(w->Page(3)->title(), QStringLiteral("Step 2: Calibrate Voltage to Pressure (E/P) Transducer"));
-        QVERIFY(PageHas(*w, 3, QStringLiteral("2.3) Click the button to the right to set the analog output back to "
-                                              "normal.")));
+        QVERIFY(PageHas(*w, 3,
+                        QStringLiteral("2.3) Click the button to the right to set the analog output back to "
+                                       "normal.")));
         QVERIFY(PageHas(*w, 6, QStringLiteral("Step 5: Diameter Calibration Method: Letoff Revolutions")));
         QVERIFY(PageHas(*w, 7, QStringLiteral("IMPORTANT!: In order to continue with the calibration sequence")));
         QCOMPARE(RowsOn(*w, 4), (QList<int>{0, 1, 2}));

@@ -323,7 +323,7 @@ private slots:
     {
         auto w = Open(Ctcw(true));
         const QStringList typed = {"10", "1750", "10", "1", ".9", "100", "50", "10", "150"};
-        const QStringList names = {"txtCalc(0)", "txtCalc(1)", "txtCalc(3)", "txtCalc(4)", "txtCalc(5)",
+        const QStringList names = {"txtCalc(0)", "txtCalc(1)", "txtCalc(3)",     "txtCalc(4)", "txtCalc(5)",
                                    "txtCalc(8)", "Text2",      "txt100PcntTorq", "txtMaxTorq"};
         for (int k = 0; k < typed.size(); ++k)
             Box(*w, names[k])->setText(typed[k]);

@@ -314,8 +314,9 @@ private slots:
         Device({{19, 0}, {176, 359}});
         frame.host->online = true;
         FormCalibrateTurretWind w;
-        QCOMPARE(ScriptedMessages::Instance().Last().text,
-                 QStringLiteral("You must run the QX Builder for the Turret Winder Application before Calibrating.\r\n"));
+        QCOMPARE(
+            ScriptedMessages::Instance().Last().text,
+            QStringLiteral("You must run the QX Builder for the Turret Winder Application before Calibrating.\r\n"));
         QVERIFY(w.RowTag(17).isEmpty());
         w.tmrUpdateScreen_Timer();
         QVERIFY(w.RowBox(17)->text().isEmpty());

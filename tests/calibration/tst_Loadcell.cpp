@@ -47,14 +47,19 @@ private slots:
         QTest::addColumn<QList<int>>("present");    // present statuses
         QTest::addColumn<QStringList>("suggested"); // the 100% setting of each
         QTest::addColumn<QList<bool>>("red");
-        QTest::newRow("ratio 2") << "100" << "50" << 2.0 << "1860" << "4.55" << QList<int>{1700, 1860, 1861}
-                                 << QStringList{"3740", "4092", "4094"} << QList<bool>{false, false, true};
-        QTest::newRow("ratio 3.33") << "100" << "30" << 3.33 << "1117" << "2.73" << QList<int>{1117}
-                                    << QStringList{"4092"} << QList<bool>{false};
-        QTest::newRow("2.5 to even") << "1488" << "1" << 1488.0 << "2" << "0" << QList<int>{} << QStringList{}
-                                     << QList<bool>{};
-        QTest::newRow("15.5 to even") << "240" << "1" << 240.0 << "16" << "0.04" << QList<int>{} << QStringList{}
-                                      << QList<bool>{};
+        QTest::newRow("ratio 2") << "100"
+                                 << "50" << 2.0 << "1860"
+                                 << "4.55" << QList<int>{1700, 1860, 1861} << QStringList{"3740", "4092", "4094"}
+                                 << QList<bool>{false, false, true};
+        QTest::newRow("ratio 3.33") << "100"
+                                    << "30" << 3.33 << "1117"
+                                    << "2.73" << QList<int>{1117} << QStringList{"4092"} << QList<bool>{false};
+        QTest::newRow("2.5 to even") << "1488"
+                                     << "1" << 1488.0 << "2"
+                                     << "0" << QList<int>{} << QStringList{} << QList<bool>{};
+        QTest::newRow("15.5 to even") << "240"
+                                      << "1" << 240.0 << "16"
+                                      << "0.04" << QList<int>{} << QStringList{} << QList<bool>{};
     }
     void computation()
     {
@@ -106,7 +111,8 @@ private slots:
         QCOMPARE(TextColour(w->RowBox(33)), Red);
         // The button asks for the forces.
         w->btn100LoadcellCal_Click();
-        QCOMPARE(ScriptedMessages::Instance().Last().text, QStringLiteral("Please enter Full Load and Calibrating Forces"));
+        QCOMPARE(ScriptedMessages::Instance().Last().text,
+                 QStringLiteral("Please enter Full Load and Calibrating Forces"));
         // A calibrating force of 0 computes nothing; a full load of 0 gives ratio 0 and no maximum.
         Box(*w, "Text4")->setText("kept");
         Box(*w, "Text1")->setText("100");
@@ -135,11 +141,16 @@ private slots:
         QTest::addColumn<QString>("full");
         QTest::addColumn<QString>("force");
         QTest::addColumn<bool>("emptied");
-        QTest::newRow("turret, full load missing") << 0 << "" << "50" << true;
-        QTest::newRow("turret, force missing") << 0 << "100" << "x" << true;
-        QTest::newRow("brake, full load missing") << 2 << "" << "50" << false;
-        QTest::newRow("brake, force missing") << 2 << "100" << "x" << true;
-        QTest::newRow("ctcw, force missing") << 1 << "100" << "" << false;
+        QTest::newRow("turret, full load missing") << 0 << ""
+                                                   << "50" << true;
+        QTest::newRow("turret, force missing") << 0 << "100"
+                                               << "x" << true;
+        QTest::newRow("brake, full load missing") << 2 << ""
+                                                  << "50" << false;
+        QTest::newRow("brake, force missing") << 2 << "100"
+                                              << "x" << true;
+        QTest::newRow("ctcw, force missing") << 1 << "100"
+                                             << "" << false;
     }
     void boxesEmptiedWhenTheForcesAreNotNumbers()
     {
@@ -147,9 +158,9 @@ private slots:
         QFETCH(QString, full);
         QFETCH(QString, force);
         QFETCH(bool, emptied);
-        const AssistantDesign design = member == 0   ? AssistantMembers::Turret()
-                                       : member == 1 ? AssistantMembers::Ctcw()
-                                                     : AssistantMembers::Brake();
+        const AssistantDesign design = member == 0 ? AssistantMembers::Turret()
+            : member == 1                          ? AssistantMembers::Ctcw()
+                                                   : AssistantMembers::Brake();
         Device(member == 0 ? TurretWiring() : member == 1 ? CtcwWiring() : BrakeWiring());
         Opened w = Open(design);
         const Loadcell lc = *design.loadcell;

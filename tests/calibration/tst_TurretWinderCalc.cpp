@@ -40,14 +40,13 @@ private slots:
 
         const Entries motor{{Horsepower, "5"}, {BaseSpeed, "1750"}};
         QTest::newRow("5 HP at 1750 RPM") << motor << Expected{{MotorTorque, "180.00"}} << QString() << -1;
-        QTest::newRow("speed 0 keeps the torque") << (motor + Entries{{BaseSpeed, "0"}})
-                                                  << Expected{{MotorTorque, "180.00"}} << QString() << -1;
+        QTest::newRow("speed 0 keeps the torque")
+            << (motor + Entries{{BaseSpeed, "0"}}) << Expected{{MotorTorque, "180.00"}} << QString() << -1;
         QTest::newRow("7.5 HP at 1800 RPM") << Entries{{Horsepower, "7.5"}, {BaseSpeed, "1800"}}
                                             << Expected{{MotorTorque, "262.50"}} << QString() << -1;
 
         const Entries geared = motor + Entries{{GearFirst, "10"}, {GearSecond, "1"}, {Efficiency, ".95"}};
-        QTest::newRow("10 to 1 at .95") << geared
-                                        << Expected{{GearedTorque, "1710.00"}, {TensionAvailable, "71.25"}}
+        QTest::newRow("10 to 1 at .95") << geared << Expected{{GearedTorque, "1710.00"}, {TensionAvailable, "71.25"}}
                                         << QString() << -1;
         QTest::newRow("5 to 5 passes") << (motor + Entries{{Efficiency, "1"}, {GearFirst, "5"}, {GearSecond, "5"}})
                                        << Expected{{GearedTorque, "180.00"}} << QString() << -1;
@@ -62,7 +61,8 @@ private slots:
         QTest::newRow("efficiency 1.4 after a figure")
             << (geared + Entries{{Efficiency, "1.4"}}) << Expected{{Efficiency, ""}, {GearedTorque, "1710.00"}}
             << EfficiencyMessage << int(Efficiency);
-        QTest::newRow("efficiency -0.5") << (motor + Entries{{GearFirst, "10"}, {GearSecond, "1"}, {Efficiency, "-0.5"}})
+        QTest::newRow("efficiency -0.5") << (motor
+                                             + Entries{{GearFirst, "10"}, {GearSecond, "1"}, {Efficiency, "-0.5"}})
                                          << Expected{{GearedTorque, "-900.00"}} << QString() << -1;
 
         QTest::newRow("1024 at 2 to 1") << Entries{{EncoderPpr, "1024"}, {EncoderFirst, "2"}, {EncoderSecond, "1"}}
@@ -126,11 +126,16 @@ private slots:
         QTest::addColumn<QString>("typed");
         QTest::addColumn<QString>("after");
         QTest::addColumn<bool>("refused");
-        QTest::newRow("80 exceeds 71.25") << "80" << "" << true;
-        QTest::newRow("71.25 passes") << "71.25" << "71.25" << false;
-        QTest::newRow("50.456 rounds") << "50.456" << "50.46" << false;
-        QTest::newRow("70 stays") << "70" << "70" << false;
-        QTest::newRow("not a number") << "lots" << "lots" << false;
+        QTest::newRow("80 exceeds 71.25") << "80"
+                                          << "" << true;
+        QTest::newRow("71.25 passes") << "71.25"
+                                      << "71.25" << false;
+        QTest::newRow("50.456 rounds") << "50.456"
+                                       << "50.46" << false;
+        QTest::newRow("70 stays") << "70"
+                                  << "70" << false;
+        QTest::newRow("not a number") << "lots"
+                                      << "lots" << false;
     }
     void tensionRequiredCheck()
     {
@@ -176,8 +181,8 @@ private slots:
             << ForceAboveFullLoadMessage << 48 << int(CalibratingForce);
         QTest::newRow("tab 4 equal forces") << 4 << true << Expected{{FullLoadForce, "100"}, {CalibratingForce, "100"}}
                                             << 1 << true << QString() << 0 << -1;
-        QTest::newRow("tab 4 empty force") << 4 << true << Expected{{FullLoadForce, "100"}} << 1 << false
-                                           << InvalidForceMessage << 49 << -1;
+        QTest::newRow("tab 4 empty force")
+            << 4 << true << Expected{{FullLoadForce, "100"}} << 1 << false << InvalidForceMessage << 49 << -1;
         QTest::newRow("tab 4 empty force, Cancel stays too")
             << 4 << true << Expected{{FullLoadForce, "100"}} << 2 << false << InvalidForceMessage << 49 << -1;
         QTest::newRow("tab 4 dancer") << 4 << false << Expected{} << 1 << true << QString() << 0 << -1;

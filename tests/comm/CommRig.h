@@ -47,10 +47,12 @@ struct CommRig
         // A loaded machine fires the master's timers late: an exchange still in
         // flight gets time to end before the test looks.
         const int seen = events.size();
-        (void)QTest::qWaitFor([&] {
-            return events.size() > seen ||
-                   (master.mbState() != ModbusMaster::MB_WAITING && master.mbState() != ModbusMaster::MB_RECEIVING);
-        }, 10000);
+        (void)QTest::qWaitFor(
+            [&] {
+                return events.size() > seen
+                    || (master.mbState() != ModbusMaster::MB_WAITING && master.mbState() != ModbusMaster::MB_RECEIVING);
+            },
+            10000);
     }
 };
 

@@ -67,7 +67,7 @@ private slots:
     {
         ClassCrc c;
         QCOMPARE(c.CRC(), qint16(0));
-        c.MakeRevCRCTable(-24575);  // A001h as a signed 16-bit value
+        c.MakeRevCRCTable(-24575); // A001h as a signed 16-bit value
         QCOMPARE(quint16(c.CRC()), quint16(0xFFFF));
         QCOMPARE(crcOf(c, QByteArray("123456789")), quint16(0x4B37));
 

@@ -33,8 +33,8 @@ private slots:
         // address test, and that connect reads without a second question.
         QTest::newRow("mode 1, set not from a file, any case")
             << 1 << "UNNAMED" << 0
-            << QList<QByteArray>{ReadRequest(1, 1, 1), ReadRequest(1, 14, 1), ReadRequest(1, 1, 1), ReadRequest(1, 14, 1),
-                                 ReadRequest(1, 249, 125)}
+            << QList<QByteArray>{ReadRequest(1, 1, 1), ReadRequest(1, 14, 1), ReadRequest(1, 1, 1),
+                                 ReadRequest(1, 14, 1), ReadRequest(1, 249, 125)}
             << 1;
         // A set from a file writes its own mode, with the detected mode's numbering.
         QTest::newRow("mode 0, file asks for mode 1")
@@ -42,11 +42,10 @@ private slots:
             << QList<QByteArray>{ReadRequest(1, 1, 1), WriteRequest(1, 189, {1}), ReadRequest(1, 14, 1),
                                  ReadRequest(1, 124, 125)}
             << 1;
-        QTest::newRow("mode 1, file keeps mode 1")
-            << 1 << "/tmp/line 3.aqx" << 1
-            << QList<QByteArray>{ReadRequest(1, 1, 1), WriteRequest(1, 188, {1}), ReadRequest(1, 14, 1),
-                                 ReadRequest(1, 124, 125)}
-            << 1;
+        QTest::newRow("mode 1, file keeps mode 1") << 1 << "/tmp/line 3.aqx" << 1
+                                                   << QList<QByteArray>{ReadRequest(1, 1, 1), WriteRequest(1, 188, {1}),
+                                                                        ReadRequest(1, 14, 1), ReadRequest(1, 124, 125)}
+                                                   << 1;
     }
     void firstConnectReads()
     {
@@ -84,8 +83,9 @@ private slots:
         QVERIFY(ScriptedMessages::Instance().Messages().isEmpty());
 
         const QStringList log = OnlineRig::LogLines();
-        QCOMPARE(log.mid(0, 2), (QStringList{QStringLiteral("Inside WAITING_FOR_ADDR_TEST_RESPONSE"),
-                                             QStringLiteral("Receive reached")}));
+        QCOMPARE(
+            log.mid(0, 2),
+            (QStringList{QStringLiteral("Inside WAITING_FOR_ADDR_TEST_RESPONSE"), QStringLiteral("Receive reached")}));
         QVERIFY(log.contains(QStringLiteral("Inside WAITING_FOR_PARAM_COUNT_RESPONSE")));
         QCOMPARE(log.contains(QStringLiteral("Inside WAITING_FOR_CHANGE_ADDR_MODE_RESPONSE")),
                  fileName.toUpper() != QLatin1String("UNNAMED"));
@@ -144,7 +144,8 @@ private slots:
         QTRY_VERIFY_WITH_TIMEOUT(rig.Polled(1, 125, 125) && !rig.host.progressOpen, 10000);
 
         const QList<QByteArray> requests = rig.Requests();
-        QCOMPARE(requests.mid(0, 3), (QList<QByteArray>{ReadRequest(1, 1, 1), ReadRequest(1, 15, 1), ReadRequest(1, 132, 1)}));
+        QCOMPARE(requests.mid(0, 3),
+                 (QList<QByteArray>{ReadRequest(1, 1, 1), ReadRequest(1, 15, 1), ReadRequest(1, 132, 1)}));
         // One write per row of the write list, in order, the Run LED sources last.
         QList<QByteArray> writes;
         for (const QByteArray &f : requests)
@@ -184,9 +185,10 @@ private slots:
         const QList<RecordedMessage> shown = OnlineRig::Messages();
         QCOMPARE(shown.size(), 2);
         for (const RecordedMessage &m : shown) {
-            QCOMPARE(m.text, QStringLiteral("Cannot write parameters while the Arvex QX 1 unit is in the RUN mode.\r\n"
-                                            "Place the device in the STOP mode and then click RETRY or CANCEL to "
-                                            "abort."));
+            QCOMPARE(m.text,
+                     QStringLiteral("Cannot write parameters while the Arvex QX 1 unit is in the RUN mode.\r\n"
+                                    "Place the device in the STOP mode and then click RETRY or CANCEL to "
+                                    "abort."));
             QCOMPARE(m.style, 53);
             QCOMPARE(m.caption, QStringLiteral("Error"));
         }
@@ -246,7 +248,8 @@ private slots:
         QVERIFY(!rig.machine->PortOpen());
         QCOMPARE(rig.machine->CommState(), qint32(CommStateMachine::OFFLINE));
         const RecordedMessage m = ScriptedMessages::Instance().Last();
-        QCOMPARE(m.text, QStringLiteral("Please select an enabled QX device in the Network window before going online."));
+        QCOMPARE(m.text,
+                 QStringLiteral("Please select an enabled QX device in the Network window before going online."));
         QCOMPARE(m.style, 48);
         QCOMPARE(m.caption, Global::ProgramTitle());
         QVERIFY(rig.Requests().isEmpty());
@@ -287,8 +290,9 @@ private slots:
         // The queued events ran after the turn: they found the poll still
         // awaited and sent nothing twice.
         QTRY_VERIFY(rig.Requests().size() >= 4);
-        QCOMPARE(rig.Requests().mid(0, 4), (QList<QByteArray>{ReadRequest(1, 1, 1), ReadRequest(1, 15, 1),
-                                                               ReadRequest(1, 125, 125), ReadRequest(1, 250, 125)}));
+        QCOMPARE(rig.Requests().mid(0, 4),
+                 (QList<QByteArray>{ReadRequest(1, 1, 1), ReadRequest(1, 15, 1), ReadRequest(1, 125, 125),
+                                    ReadRequest(1, 250, 125)}));
         QCOMPARE(rig.host.prompts, 1);
         QVERIFY(!rig.machine->InTurn());
     }

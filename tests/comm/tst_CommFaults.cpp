@@ -38,24 +38,25 @@ private slots:
         QVERIFY(firstTest > 0);
         QCOMPARE(rig.Requests().mid(firstTest),
                  (QList<QByteArray>{ReadRequest(2, 1, 1), ReadRequest(2, 1, 1), ReadRequest(2, 1, 1)}));
-        QCOMPARE(rig.host.commErrors, QStringList{CommErrorText(QStringLiteral("Arvex QX 2"), 2,
-                                                                QStringLiteral("No Response Timeout"),
-                                                                QStringLiteral("None"))});
+        QCOMPARE(rig.host.commErrors,
+                 QStringList{CommErrorText(QStringLiteral("Arvex QX 2"), 2, QStringLiteral("No Response Timeout"),
+                                           QStringLiteral("None"))});
         QVERIFY(ProcessOrderState::ActvComErr());
 
         QStringList log = OnlineRig::LogLines();
         const int from = int(log.lastIndexOf(QStringLiteral("Receive reached"))) + 1;
-        QCOMPARE(log.mid(from), (QStringList{
-                                    QStringLiteral("Inside WAITING_FOR_ADDR_TEST_RESPONSE"),
-                                    QStringLiteral("Timeout Errors = 1"),
-                                    QStringLiteral("Going Back to ONLINE_INIT"),
-                                    QStringLiteral("Inside WAITING_FOR_ADDR_TEST_RESPONSE"),
-                                    QStringLiteral("Timeout Errors = 2"),
-                                    QStringLiteral("Going Back to ONLINE_INIT"),
-                                    QStringLiteral("Inside WAITING_FOR_ADDR_TEST_RESPONSE"),
-                                    QStringLiteral("Timeout Errors = 3"),
-                                    QStringLiteral("Timeout Error Level = 3"),
-                                }));
+        QCOMPARE(log.mid(from),
+                 (QStringList{
+                     QStringLiteral("Inside WAITING_FOR_ADDR_TEST_RESPONSE"),
+                     QStringLiteral("Timeout Errors = 1"),
+                     QStringLiteral("Going Back to ONLINE_INIT"),
+                     QStringLiteral("Inside WAITING_FOR_ADDR_TEST_RESPONSE"),
+                     QStringLiteral("Timeout Errors = 2"),
+                     QStringLiteral("Going Back to ONLINE_INIT"),
+                     QStringLiteral("Inside WAITING_FOR_ADDR_TEST_RESPONSE"),
+                     QStringLiteral("Timeout Errors = 3"),
+                     QStringLiteral("Timeout Error Level = 3"),
+                 }));
         QCOMPARE(rig.machine->TimeoutErrors(), qint16(0));
     }
 
@@ -69,8 +70,9 @@ private slots:
         rig.GoOnline(0);
         QTRY_VERIFY_WITH_TIMEOUT(polledAll(2), 5000);
         const int firstTest = rig.IndexOf(ReadRequest(2, 1, 1));
-        QCOMPARE(rig.Requests().mid(firstTest, 4), (QList<QByteArray>{ReadRequest(2, 1, 1), ReadRequest(2, 1, 1),
-                                                                        ReadRequest(2, 1, 1), ReadRequest(2, 15, 1)}));
+        QCOMPARE(rig.Requests().mid(firstTest, 4),
+                 (QList<QByteArray>{ReadRequest(2, 1, 1), ReadRequest(2, 1, 1), ReadRequest(2, 1, 1),
+                                    ReadRequest(2, 15, 1)}));
         QCOMPARE(rig.RequestsTo(1, 3).first().reg, quint16(1));
         QCOMPARE(rig.CountOf(ReadRequest(1, 1, 1)), 1);
         QTRY_VERIFY(rig.Polled(1, 0, 125));
@@ -166,9 +168,10 @@ private slots:
         QCOMPARE(rig.RequestsTo(1, 16).size(), set->WriteListCount() + 1 + 2);
         QCOMPARE(rig.host.commErrors.size(), 1);
         const RecordedMessage m = ScriptedMessages::Instance().Last();
-        QCOMPARE(m.text, QStringLiteral("Not every parameter was written to Arvex QX 1: %1 parameters in 1 group "
-                                        "were not written.")
-                             .arg(set->WriteList(1, 1)));
+        QCOMPARE(m.text,
+                 QStringLiteral("Not every parameter was written to Arvex QX 1: %1 parameters in 1 group "
+                                "were not written.")
+                     .arg(set->WriteList(1, 1)));
         QCOMPARE(m.style, 48);
         QCOMPARE(m.caption, Global::ProgramTitle());
         QCOMPARE(ScriptedMessages::Instance().Count(), 1);
@@ -250,8 +253,8 @@ private slots:
         connect(rig.machine, &CommStateMachine::TurnEnded, &watch, [&] { seen.append(third->ParamValue(309)); });
         QTRY_VERIFY(removed);
         const int mark = int(rig.Requests().size());
-        QTRY_VERIFY_WITH_TIMEOUT(rig.Requests().mid(mark).count(ReadRequest(3, 250, 125)) >= 1 &&
-                                     rig.Requests().mid(mark).count(ReadRequest(1, 250, 125)) >= 1,
+        QTRY_VERIFY_WITH_TIMEOUT(rig.Requests().mid(mark).count(ReadRequest(3, 250, 125)) >= 1
+                                     && rig.Requests().mid(mark).count(ReadRequest(1, 250, 125)) >= 1,
                                  5000);
         QVERIFY(!seen.isEmpty());
         for (qint32 v : seen)

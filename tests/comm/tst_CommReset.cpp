@@ -64,7 +64,6 @@ private slots:
         QCOMPARE(rig.host.prompts, 1);
     }
 
-
     // A controller that stays silent after the command has not restarted as
     // asked: the reconnect gives up at the time-out level and says so.
     void silentControllerFails()
@@ -77,9 +76,9 @@ private slots:
         QTRY_VERIFY_WITH_TIMEOUT(!rig.machine->PortOpen(), 10000);
 
         QCOMPARE(OnlineRig::MessageTexts(), QStringList{QStringLiteral("Reset/Re-initialze failed!")});
-        QCOMPARE(rig.host.commErrors, QStringList{CommErrorText(QStringLiteral("Arvex QX 1"), 1,
-                                                                QStringLiteral("No Response Timeout"),
-                                                                QStringLiteral("None"))});
+        QCOMPARE(rig.host.commErrors,
+                 QStringList{CommErrorText(QStringLiteral("Arvex QX 1"), 1, QStringLiteral("No Response Timeout"),
+                                           QStringLiteral("None"))});
         QCOMPARE(rig.host.pointerRestores, 1);
         // The reconnect's address tests went unanswered up to the level.
         const int command = rig.IndexOf(WriteRequest(1, COMMAND_ENTRY_PARAM, {CMD_RESET}));

@@ -238,13 +238,13 @@ private slots:
         QTest::addColumn<int>("kind");
         QTest::addColumn<int>("times");
         QTest::addColumn<QString>("text");
-        QTest::newRow("no answer")
-            << int(SimFault::NoAnswer) << 3
-            << CommErrorText(QStringLiteral("Arvex QX 1"), 1, QStringLiteral("No Response Timeout"), QStringLiteral("None"));
-        QTest::newRow("exception")
-            << int(SimFault::Exception) << 1
-            << CommErrorText(QStringLiteral("Arvex QX 1"), 1, QStringLiteral("Exception Response"),
-                             QStringLiteral("Illegal Data Address ScanIndex = 2"));
+        QTest::newRow("no answer") << int(SimFault::NoAnswer) << 3
+                                   << CommErrorText(QStringLiteral("Arvex QX 1"), 1,
+                                                    QStringLiteral("No Response Timeout"), QStringLiteral("None"));
+        QTest::newRow("exception") << int(SimFault::Exception) << 1
+                                   << CommErrorText(QStringLiteral("Arvex QX 1"), 1,
+                                                    QStringLiteral("Exception Response"),
+                                                    QStringLiteral("Illegal Data Address ScanIndex = 2"));
     }
     void pollFailuresReported()
     {

@@ -51,8 +51,8 @@ private slots:
         // Two blocks of values that tell every parameter apart (no rules of
         // the set act on them).
         for (int n = 250; n < 500; ++n)
-            if ((n < 378 || n > 381) && n != NETWORK_ADDRESS_PARAM && n != PORT_A_BAUD_PARAM && n != 489 &&
-                n != NOT_PERMANENT_PARAM)
+            if ((n < 378 || n > 381) && n != NETWORK_ADDRESS_PARAM && n != PORT_A_BAUD_PARAM && n != 489
+                && n != NOT_PERMANENT_PARAM)
                 rig.sim->SetParam(1, n, quint16(20000 + n));
         const int count = set->ParamCountHardware();
         QVector<qint16> before(count);
@@ -96,9 +96,9 @@ private slots:
         QTRY_VERIFY_WITH_TIMEOUT(!rig.host.commErrors.isEmpty(), 10000);
         QTRY_VERIFY(!rig.machine->PortOpen());
         QCOMPARE(rig.Requests(), (QList<QByteArray>{ReadRequest(1, 1, 1), ReadRequest(1, 1, 1), ReadRequest(1, 1, 1)}));
-        QCOMPARE(rig.host.commErrors, QStringList{CommErrorText(QStringLiteral("Arvex QX 1"), 1,
-                                                                QStringLiteral("No Response Timeout"),
-                                                                QStringLiteral("None"))});
+        QCOMPARE(rig.host.commErrors,
+                 QStringList{CommErrorText(QStringLiteral("Arvex QX 1"), 1, QStringLiteral("No Response Timeout"),
+                                           QStringLiteral("None"))});
         QCOMPARE(set->ParamCountHardware(), count);
         QCOMPARE(rig.host.versionNotices, 0);
         QCOMPARE(rig.host.prompts, 0);
@@ -144,8 +144,9 @@ private slots:
         rig.GoOnline(0);
         QTRY_VERIFY_WITH_TIMEOUT(!rig.host.commErrors.isEmpty(), 20000);
         QTRY_VERIFY(!rig.machine->PortOpen());
-        QCOMPARE(rig.host.commErrors, QStringList{CommErrorText(QStringLiteral("Arvex QX 1"), 1,
-                                                                QStringLiteral("CRC Error"), QStringLiteral("None"))});
+        QCOMPARE(rig.host.commErrors,
+                 QStringList{CommErrorText(QStringLiteral("Arvex QX 1"), 1, QStringLiteral("CRC Error"),
+                                           QStringLiteral("None"))});
         // On a loaded machine a try may see a gap and end as silence instead,
         // which counts towards the other level.
         const int tries = rig.CountOf(ReadRequest(1, 1, 1));
@@ -220,7 +221,8 @@ private slots:
         QCOMPARE(writes.size(), set->WriteListCount() + 1);
         for (const Request &r : writes)
             for (int n : {0, COMMAND_ENTRY_PARAM, COMMAND_STATUS_PARAM})
-                QVERIFY2(n < r.reg || n >= r.reg + r.count, qPrintable(QStringLiteral("%1+%2").arg(r.reg).arg(r.count)));
+                QVERIFY2(n < r.reg || n >= r.reg + r.count,
+                         qPrintable(QStringLiteral("%1+%2").arg(r.reg).arg(r.count)));
         QCOMPARE(rig.sim->Param(1, COMMAND_ENTRY_PARAM), quint16(0));
         QCOMPARE(rig.sim->Param(1, COMMAND_STATUS_PARAM), quint16(CMD_STATUS_DONE));
         QVERIFY(rig.machine->PortOpen());

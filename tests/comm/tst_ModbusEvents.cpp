@@ -16,7 +16,10 @@ class TestModbusEvents : public QObject
     SimulatedController *sim = nullptr;
     CommRig *rig = nullptr;
 
-    bool waitEvents(int n) { return QTest::qWaitFor([&] { return rig->events.size() >= n; }, 5000); }
+    bool waitEvents(int n)
+    {
+        return QTest::qWaitFor([&] { return rig->events.size() >= n; }, 5000);
+    }
 
 private slots:
     void init()
@@ -227,12 +230,12 @@ private slots:
     void texts()
     {
         const QStringList states{"Waiting for response", "Receiving response", "No Response Timeout",
-                                 "Received Frame", "CRC Error", "Exception Response"};
+                                 "Received Frame",       "CRC Error",          "Exception Response"};
         for (int i = 0; i < states.size(); ++i)
             QCOMPARE(ModbusMaster::StateText(i), states.at(i));
-        const QStringList codes{"None", "Illegal Function", "Illegal Data Address", "Illegal Data Value",
-                                "Slave Device Failure", "Acknowledge", "Slave Device Busy", "Negative Acknowledge",
-                                "Memory Parity Error"};
+        const QStringList codes{
+            "None",        "Illegal Function",  "Illegal Data Address", "Illegal Data Value", "Slave Device Failure",
+            "Acknowledge", "Slave Device Busy", "Negative Acknowledge", "Memory Parity Error"};
         for (int i = 0; i < codes.size(); ++i)
             QCOMPARE(ModbusMaster::ExceptionText(i), codes.at(i));
         QCOMPARE(ModbusMaster::ExceptionText(9), QStringLiteral("9 (9h)"));

@@ -14,12 +14,17 @@ enum Request { Read, Write, Diagnostic, ExtendedRead, ExtendedWrite };
 bool send(ModbusMaster &m, int kind, const QList<qint64> &a, const QByteArray &data)
 {
     switch (kind) {
-    case Read: return m.mmRead(quint8(a[0]), qint16(a[1]), qint16(a[2]), quint8(a[3]));
-    case Write: return m.mmWrite(quint8(a[0]), qint16(a[1]), data, qint16(a[2]), quint8(a[3]));
-    case Diagnostic: return m.mmDiagnostic(quint8(a[0]), qint32(a[1]), qint16(a[2]));
-    case ExtendedRead: return m.mmExtendedRead(quint8(a[0]), quint8(a[1]), qint32(a[2]), quint8(a[3]), quint8(a[4]));
+    case Read:
+        return m.mmRead(quint8(a[0]), qint16(a[1]), qint16(a[2]), quint8(a[3]));
+    case Write:
+        return m.mmWrite(quint8(a[0]), qint16(a[1]), data, qint16(a[2]), quint8(a[3]));
+    case Diagnostic:
+        return m.mmDiagnostic(quint8(a[0]), qint32(a[1]), qint16(a[2]));
+    case ExtendedRead:
+        return m.mmExtendedRead(quint8(a[0]), quint8(a[1]), qint32(a[2]), quint8(a[3]), quint8(a[4]));
     case ExtendedWrite:
-        return m.mmExtendedWrite(quint8(a[0]), quint8(a[1]), qint32(a[2]), data, qint32(a[3]), quint8(a[4]), quint8(a[5]));
+        return m.mmExtendedWrite(quint8(a[0]), quint8(a[1]), qint32(a[2]), data, qint32(a[3]), quint8(a[4]),
+                                 quint8(a[5]));
     }
     return false;
 }
@@ -64,30 +69,35 @@ private slots:
         QTest::addColumn<QByteArray>("frame");
         QTest::newRow("read register 0") << int(Read) << QList<qint64>{1, 0, 1, 0} << QByteArray()
                                          << Hex("01 03 00 00 00 01 84 0A");
-        QTest::newRow("read register 10, mode 1") << int(Read) << QList<qint64>{1, 10, 2, 1} << QByteArray()
-                                                  << Hex("01 03 00 09 00 02 14 09");
-        QTest::newRow("read parameter 0, mode 1") << int(Read) << QList<qint64>{1, 0, 125, 1} << QByteArray()
-                                                  << RtuFrame::WithCrc(Hex("01 03 FF FF 00 7D"));
-        QTest::newRow("write register 189") << int(Write) << QList<qint64>{1, 189, 1, 0} << Hex("12 34")
-                                            << Hex("01 10 00 BD 00 01 02 12 34 B0 0A");
-        QTest::newRow("write, mode 1, longer array") << int(Write) << QList<qint64>{7, 10, 2, 1} << Hex("00 01 00 02 FF")
-                                                     << RtuFrame::WithCrc(Hex("07 10 00 09 00 02 04 00 01 00 02"));
-        QTest::newRow("diagnostic probe") << int(Diagnostic) << QList<qint64>{5, 0, qint16(0xAA55)} << QByteArray()
-                                          << Hex("05 08 00 00 AA 55 5F 10");
+        QTest::newRow("read register 10, mode 1")
+            << int(Read) << QList<qint64>{1, 10, 2, 1} << QByteArray() << Hex("01 03 00 09 00 02 14 09");
+        QTest::newRow("read parameter 0, mode 1")
+            << int(Read) << QList<qint64>{1, 0, 125, 1} << QByteArray() << RtuFrame::WithCrc(Hex("01 03 FF FF 00 7D"));
+        QTest::newRow("write register 189")
+            << int(Write) << QList<qint64>{1, 189, 1, 0} << Hex("12 34") << Hex("01 10 00 BD 00 01 02 12 34 B0 0A");
+        QTest::newRow("write, mode 1, longer array")
+            << int(Write) << QList<qint64>{7, 10, 2, 1} << Hex("00 01 00 02 FF")
+            << RtuFrame::WithCrc(Hex("07 10 00 09 00 02 04 00 01 00 02"));
+        QTest::newRow("diagnostic probe")
+            << int(Diagnostic) << QList<qint64>{5, 0, qint16(0xAA55)} << QByteArray() << Hex("05 08 00 00 AA 55 5F 10");
         QTest::newRow("extended read") << int(ExtendedRead) << QList<qint64>{1, 1, 0x012345, 128, 0} << QByteArray()
                                        << Hex("01 43 01 01 23 45 80 FB F5");
         QTest::newRow("extended read, only 24 bits") << int(ExtendedRead) << QList<qint64>{2, 2, 0x7F000080, 16, 0}
                                                      << QByteArray() << RtuFrame::WithCrc(Hex("02 43 02 00 00 80 10"));
-        QTest::newRow("extended read, mode 1 one higher") << int(ExtendedRead) << QList<qint64>{1, 1, 0x10, 4, 1}
-                                                          << QByteArray() << RtuFrame::WithCrc(Hex("01 43 01 00 00 11 04"));
-        QTest::newRow("extended write, mode 1 one lower") << int(ExtendedWrite) << QList<qint64>{1, 1, 0x10, 0, 1, 1}
-                                                          << Hex("5A") << RtuFrame::WithCrc(Hex("01 50 01 00 00 0F 01 5A"));
-        QTest::newRow("extended write from index") << int(ExtendedWrite) << QList<qint64>{1, 2, 0x000100, 1, 3, 0}
-                                                   << Hex("AA BB CC DD") << RtuFrame::WithCrc(Hex("01 50 02 00 01 00 03 BB CC DD"));
+        QTest::newRow("extended read, mode 1 one higher")
+            << int(ExtendedRead) << QList<qint64>{1, 1, 0x10, 4, 1} << QByteArray()
+            << RtuFrame::WithCrc(Hex("01 43 01 00 00 11 04"));
+        QTest::newRow("extended write, mode 1 one lower")
+            << int(ExtendedWrite) << QList<qint64>{1, 1, 0x10, 0, 1, 1} << Hex("5A")
+            << RtuFrame::WithCrc(Hex("01 50 01 00 00 0F 01 5A"));
+        QTest::newRow("extended write from index")
+            << int(ExtendedWrite) << QList<qint64>{1, 2, 0x000100, 1, 3, 0} << Hex("AA BB CC DD")
+            << RtuFrame::WithCrc(Hex("01 50 02 00 01 00 03 BB CC DD"));
 
         QByteArray regs = counting(246);
         QByteArray big = Hex("01 10 00 00 00 7B F6") + regs;
-        QTest::newRow("write 123 registers") << int(Write) << QList<qint64>{1, 0, 123, 0} << regs << RtuFrame::WithCrc(big);
+        QTest::newRow("write 123 registers")
+            << int(Write) << QList<qint64>{1, 0, 123, 0} << regs << RtuFrame::WithCrc(big);
         QByteArray block = counting(247);
         QTest::newRow("extended write 247 bytes") << int(ExtendedWrite) << QList<qint64>{1, 1, 0, 0, 247, 0} << block
                                                   << RtuFrame::WithCrc(Hex("01 50 01 00 00 00 F7") + block);
@@ -117,15 +127,18 @@ private slots:
         QTest::newRow("write 0 registers") << int(Write) << QList<qint64>{1, 0, 0, 0} << counting(2) << overflow;
         QTest::newRow("write 124 registers") << int(Write) << QList<qint64>{1, 0, 124, 0} << counting(248) << overflow;
         QTest::newRow("write, array too short") << int(Write) << QList<qint64>{1, 0, 2, 0} << counting(3) << subscript;
-        QTest::newRow("register -32768 in mode 1") << int(Read) << QList<qint64>{1, -32768, 1, 1} << QByteArray() << overflow;
-        QTest::newRow("sub-function beyond 16 bits") << int(Diagnostic) << QList<qint64>{1, 32768, 0} << QByteArray() << overflow;
-        QTest::newRow("extended write 0 bytes") << int(ExtendedWrite) << QList<qint64>{1, 1, 0, 0, 0, 0} << counting(4) << overflow;
-        QTest::newRow("extended write 248 bytes") << int(ExtendedWrite) << QList<qint64>{1, 1, 0, 0, 248, 0} << counting(300)
-                                                  << overflow;
-        QTest::newRow("extended write past the array") << int(ExtendedWrite) << QList<qint64>{1, 1, 0, 2, 3, 0} << counting(4)
-                                                       << subscript;
-        QTest::newRow("extended write, negative index") << int(ExtendedWrite) << QList<qint64>{1, 1, 0, -1, 1, 0}
-                                                        << counting(4) << subscript;
+        QTest::newRow("register -32768 in mode 1")
+            << int(Read) << QList<qint64>{1, -32768, 1, 1} << QByteArray() << overflow;
+        QTest::newRow("sub-function beyond 16 bits")
+            << int(Diagnostic) << QList<qint64>{1, 32768, 0} << QByteArray() << overflow;
+        QTest::newRow("extended write 0 bytes")
+            << int(ExtendedWrite) << QList<qint64>{1, 1, 0, 0, 0, 0} << counting(4) << overflow;
+        QTest::newRow("extended write 248 bytes")
+            << int(ExtendedWrite) << QList<qint64>{1, 1, 0, 0, 248, 0} << counting(300) << overflow;
+        QTest::newRow("extended write past the array")
+            << int(ExtendedWrite) << QList<qint64>{1, 1, 0, 2, 3, 0} << counting(4) << subscript;
+        QTest::newRow("extended write, negative index")
+            << int(ExtendedWrite) << QList<qint64>{1, 1, 0, -1, 1, 0} << counting(4) << subscript;
     }
     void refusals()
     {
@@ -152,7 +165,8 @@ private slots:
         rig->port.SetPortOpen(false);
         QVERIFY(!rig->master.mmRead(1, 0, 1, 0));
         QCOMPARE(ScriptedMessages::Instance().Count(), 1);
-        QCOMPARE(ScriptedMessages::Instance().Last().text, QStringLiteral("Operation valid only when the port is open"));
+        QCOMPARE(ScriptedMessages::Instance().Last().text,
+                 QStringLiteral("Operation valid only when the port is open"));
         QVERIFY(!ScriptedMessages::Instance().Last().captionIsNull);
         rig->Settle();
         QVERIFY(rig->events.isEmpty());

@@ -17,8 +17,14 @@ class TestModbusReplyCheck : public QObject, private LineFixture
 {
     Q_OBJECT
 
-    bool waitEvents(int n) { return QTest::qWaitFor([&] { return rig->events.size() >= n; }, 5000); }
-    bool waitRequest(int bytes) { return QTest::qWaitFor([&] { return received.size() >= bytes; }, 5000); }
+    bool waitEvents(int n)
+    {
+        return QTest::qWaitFor([&] { return rig->events.size() >= n; }, 5000);
+    }
+    bool waitRequest(int bytes)
+    {
+        return QTest::qWaitFor([&] { return received.size() >= bytes; }, 5000);
+    }
 
 private slots:
     void init()
@@ -64,7 +70,8 @@ private slots:
         QTest::newRow("read: other function") << read << RtuFrame::WithCrc(Hex("01 04 04 00 01 00 02")) << false;
         QTest::newRow("read: exception of another function") << read << RtuFrame::WithCrc(Hex("01 90 02")) << false;
         QTest::newRow("read: byte count of another read") << read << RtuFrame::WithCrc(Hex("01 03 02 00 01")) << false;
-        QTest::newRow("read: count and length disagree") << read << RtuFrame::WithCrc(Hex("01 03 04 00 01 00")) << false;
+        QTest::newRow("read: count and length disagree")
+            << read << RtuFrame::WithCrc(Hex("01 03 04 00 01 00")) << false;
         QTest::newRow("read: exception too long") << read << RtuFrame::WithCrc(Hex("01 83 02 00")) << false;
         QTest::newRow("too short") << read << Hex("01 03 00 00") << false;
 
@@ -82,12 +89,16 @@ private slots:
         const QByteArray extRead = RtuFrame::WithCrc(Hex("01 43 01 00 01 00 04"));
         QTest::newRow("extended read: full page") << extRead << RtuFrame::WithCrc(Hex("01 43 04 AA BB CC DD")) << true;
         QTest::newRow("extended read: short page") << extRead << RtuFrame::WithCrc(Hex("01 43 02 AA BB")) << true;
-        QTest::newRow("extended read: more than asked") << extRead << RtuFrame::WithCrc(Hex("01 43 05 AA BB CC DD EE")) << false;
-        QTest::newRow("extended read: count and length disagree") << extRead << RtuFrame::WithCrc(Hex("01 43 04 AA BB")) << false;
+        QTest::newRow("extended read: more than asked")
+            << extRead << RtuFrame::WithCrc(Hex("01 43 05 AA BB CC DD EE")) << false;
+        QTest::newRow("extended read: count and length disagree")
+            << extRead << RtuFrame::WithCrc(Hex("01 43 04 AA BB")) << false;
 
         const QByteArray extWrite = RtuFrame::WithCrc(Hex("01 50 01 00 01 00 02 AA BB"));
-        QTest::newRow("extended write: acknowledged") << extWrite << RtuFrame::WithCrc(Hex("01 50 01 00 01 00 02")) << true;
-        QTest::newRow("extended write: other slave") << extWrite << RtuFrame::WithCrc(Hex("03 50 01 00 01 00 02")) << false;
+        QTest::newRow("extended write: acknowledged")
+            << extWrite << RtuFrame::WithCrc(Hex("01 50 01 00 01 00 02")) << true;
+        QTest::newRow("extended write: other slave")
+            << extWrite << RtuFrame::WithCrc(Hex("03 50 01 00 01 00 02")) << false;
         QTest::newRow("nothing asked") << QByteArray() << RtuFrame::WithCrc(Hex("01 03 02 00 01")) << false;
     }
     void matches()
@@ -105,8 +116,10 @@ private slots:
         QTest::addColumn<int>("exception");
         QTest::newRow("register value") << Hex("01 03 02 12 34 B5 33") << int(ModbusMaster::MB_FRAME_RECEIVED) << 0;
         QTest::newRow("exception") << Hex("01 83 02 C0 F1") << int(ModbusMaster::MB_EXCEPTION) << 2;
-        QTest::newRow("foreign slave, good CRC") << RtuFrame::WithCrc(Hex("02 03 02 12 34")) << int(ModbusMaster::MB_CRC_ERROR) << 0;
-        QTest::newRow("two registers for one") << RtuFrame::WithCrc(Hex("01 03 04 12 34 56 78")) << int(ModbusMaster::MB_CRC_ERROR) << 0;
+        QTest::newRow("foreign slave, good CRC")
+            << RtuFrame::WithCrc(Hex("02 03 02 12 34")) << int(ModbusMaster::MB_CRC_ERROR) << 0;
+        QTest::newRow("two registers for one")
+            << RtuFrame::WithCrc(Hex("01 03 04 12 34 56 78")) << int(ModbusMaster::MB_CRC_ERROR) << 0;
     }
     void theExamplesOfTheLine()
     {

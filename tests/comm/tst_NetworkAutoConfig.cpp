@@ -76,7 +76,9 @@ class TestNetworkAutoConfig : public QObject
         connect(chain.get(), &NetworkAutoConfig::DeviceSelected, this, [this](const QString &k) { selected << k; });
         connect(chain.get(), &NetworkAutoConfig::CountStored, this, [this](const QString &k) { stored << k; });
         connect(chain.get(), &NetworkAutoConfig::CommError, this,
-                [this](const QVariant &i, const QString &s, const QString &e) { errors.append({i.toString(), s, e}); });
+                [this](const QVariant &i, const QString &s, const QString &e) {
+                    errors.append({i.toString(), s, e});
+                });
         connect(chain.get(), &NetworkAutoConfig::RunEnded, this, [this] { ++ended; });
     }
 
@@ -218,12 +220,16 @@ private slots:
         QTest::addColumn<QString>("state");
         QTest::addColumn<QString>("exception");
         const SimFault crc = SimFault::Make(SimFault::CrcError);
-        QTest::newRow("three CRC errors, then good") << QList<SimFault>{crc, crc, crc} << 4 << "" << "";
-        QTest::newRow("four CRC errors") << QList<SimFault>{crc, crc, crc, crc} << 4 << "CRC Error" << "None";
+        QTest::newRow("three CRC errors, then good") << QList<SimFault>{crc, crc, crc} << 4 << ""
+                                                     << "";
+        QTest::newRow("four CRC errors") << QList<SimFault>{crc, crc, crc, crc} << 4 << "CRC Error"
+                                         << "None";
         QTest::newRow("exception") << QList<SimFault>{SimFault::Make(SimFault::Exception, 2)} << 1
-                                   << "Exception Response" << "Illegal Data Address";
-        QTest::newRow("CRC errors, then silence") << QList<SimFault>{crc, crc, SimFault::Make(SimFault::NoAnswer)}
-                                                  << 4 << "" << "";
+                                   << "Exception Response"
+                                   << "Illegal Data Address";
+        QTest::newRow("CRC errors, then silence")
+            << QList<SimFault>{crc, crc, SimFault::Make(SimFault::NoAnswer)} << 4 << ""
+            << "";
     }
     void crcErrorsAndExceptions()
     {
@@ -300,11 +306,12 @@ private slots:
         QCOMPARE(odd->ParamCountHardware(), before);
         QCOMPARE(ScriptedMessages::Instance().Count(), 1);
         const RecordedMessage m = ScriptedMessages::Instance().Last();
-        QCOMPARE(m.text, QStringLiteral("Arvex QX 1 at address 1 reports a parameter count of %1, outside 1 to %2 that "
-                                        "this program knows. Its parameter count stays %3.")
-                             .arg(count)
-                             .arg(odd->ParamCountSoftware())
-                             .arg(before));
+        QCOMPARE(m.text,
+                 QStringLiteral("Arvex QX 1 at address 1 reports a parameter count of %1, outside 1 to %2 that "
+                                "this program knows. Its parameter count stays %3.")
+                     .arg(count)
+                     .arg(odd->ParamCountSoftware())
+                     .arg(before));
         QCOMPARE(m.style, 48);
         QCOMPARE(m.caption, QStringLiteral("ArvexQX Link"));
         QCOMPARE(int(next->ParamCountHardware()), 250);

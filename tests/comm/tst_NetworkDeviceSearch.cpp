@@ -97,8 +97,9 @@ private slots:
         QCOMPARE(searching, (QList<int>{3, 4, 5, 6}));
         QCOMPARE(shown, QStringList{MainSettings});
         QCOMPARE(search->DevicesFound(), 2);
-        QCOMPARE(search->Results(), QStringLiteral("Device found at address 3 (03h), Comm Settings=38400,N,8,2\r\n"
-                                                   "Device found at address 5 (05h), Comm Settings=38400,N,8,2\r\n"));
+        QCOMPARE(search->Results(),
+                 QStringLiteral("Device found at address 3 (03h), Comm Settings=38400,N,8,2\r\n"
+                                "Device found at address 5 (05h), Comm Settings=38400,N,8,2\r\n"));
         QCOMPARE(ScriptedMessages::Instance().Count(), 0);
     }
 
@@ -181,7 +182,8 @@ private slots:
         start(199, 201);
         QCOMPARE(asked, (QList<int>{199, 200, 201}));
         QCOMPARE(search->Results(),
-                 QStringLiteral("Slave Device Failure exception error at address 0xC8 (200), Comm Settings=38400,N,8,2\r\n"));
+                 QStringLiteral(
+                     "Slave Device Failure exception error at address 0xC8 (200), Comm Settings=38400,N,8,2\r\n"));
         QCOMPARE(search->DevicesFound(), 0);
     }
 

@@ -57,7 +57,8 @@ private slots:
         const QString python = pythonWithPymodbus();
         if (python.isEmpty())
             QSKIP("python3-pymodbus is not installed (no Python here imports pymodbus)");
-        const QString script = qEnvironmentVariable("ARVEXQX_SOURCE_DIR") + QStringLiteral("/tests/comm/pymodbus_rtu_server.py");
+        const QString script =
+            qEnvironmentVariable("ARVEXQX_SOURCE_DIR") + QStringLiteral("/tests/comm/pymodbus_rtu_server.py");
         QVERIFY2(QFileInfo(script).isFile(), qPrintable(script));
         server.setProcessChannelMode(QProcess::ForwardedErrorChannel);
         server.start(python, {script, QStringLiteral("--unit"), QStringLiteral("1")});
@@ -76,7 +77,7 @@ private slots:
         delete rig;
         rig = nullptr;
         if (server.state() != QProcess::NotRunning) {
-            server.closeWriteChannel();  // the server ends when its input closes
+            server.closeWriteChannel(); // the server ends when its input closes
             if (!server.waitForFinished(5000)) {
                 server.kill();
                 server.waitForFinished(5000);
@@ -99,7 +100,8 @@ private slots:
 
     void writeMultipleRegisters()
     {
-        QCOMPARE(ask([&] { return rig->master.mmWrite(1, 20, Hex("00 2A 00 2B"), 2, 0); }), int(ModbusMaster::MB_FRAME_RECEIVED));
+        QCOMPARE(ask([&] { return rig->master.mmWrite(1, 20, Hex("00 2A 00 2B"), 2, 0); }),
+                 int(ModbusMaster::MB_FRAME_RECEIVED));
         QCOMPARE(rig->master.mbRxFrame(), Hex("01 10 00 14 00 02 01 CC"));
         QCOMPARE(ask([&] { return rig->master.mmRead(1, 20, 2, 0); }), int(ModbusMaster::MB_FRAME_RECEIVED));
         QCOMPARE(rig->master.mbRxFrame().mid(3, 4), Hex("00 2A 00 2B"));
@@ -107,7 +109,8 @@ private slots:
 
     void diagnostics()
     {
-        QCOMPARE(ask([&] { return rig->master.mmDiagnostic(1, 0, qint16(0xAA55)); }), int(ModbusMaster::MB_FRAME_RECEIVED));
+        QCOMPARE(ask([&] { return rig->master.mmDiagnostic(1, 0, qint16(0xAA55)); }),
+                 int(ModbusMaster::MB_FRAME_RECEIVED));
         QCOMPARE(rig->master.mbRxFrame(), Hex("01 08 00 00 AA 55 5E 94"));
     }
 

@@ -41,18 +41,30 @@ private slots:
     {
         QTest::addColumn<QString>("port");
         QTest::addColumn<QString>("device");
-        QTest::newRow("1") << "1" << "/dev/ttyS0";
-        QTest::newRow("16") << "16" << "/dev/ttyS15";
-        QTest::newRow("blanks") << " 3 " << "/dev/ttyS2";
-        QTest::newRow("usb") << "/dev/ttyUSB0" << "/dev/ttyUSB0";
-        QTest::newRow("acm") << "/dev/ttyACM0" << "/dev/ttyACM0";
-        QTest::newRow("pseudo-terminal") << "/dev/pts/7" << "/dev/pts/7";
-        QTest::newRow("0") << "0" << "";
-        QTest::newRow("17") << "17" << "";
-        QTest::newRow("negative") << "-1" << "";
-        QTest::newRow("windows name") << "COM1" << "";
-        QTest::newRow("relative path") << "ttyUSB0" << "";
-        QTest::newRow("empty") << "" << "";
+        QTest::newRow("1") << "1"
+                           << "/dev/ttyS0";
+        QTest::newRow("16") << "16"
+                            << "/dev/ttyS15";
+        QTest::newRow("blanks") << " 3 "
+                                << "/dev/ttyS2";
+        QTest::newRow("usb") << "/dev/ttyUSB0"
+                             << "/dev/ttyUSB0";
+        QTest::newRow("acm") << "/dev/ttyACM0"
+                             << "/dev/ttyACM0";
+        QTest::newRow("pseudo-terminal") << "/dev/pts/7"
+                                         << "/dev/pts/7";
+        QTest::newRow("0") << "0"
+                           << "";
+        QTest::newRow("17") << "17"
+                            << "";
+        QTest::newRow("negative") << "-1"
+                                  << "";
+        QTest::newRow("windows name") << "COM1"
+                                      << "";
+        QTest::newRow("relative path") << "ttyUSB0"
+                                       << "";
+        QTest::newRow("empty") << ""
+                               << "";
     }
     void portNames()
     {
@@ -61,7 +73,7 @@ private slots:
         SerialPortObject p;
         if (device.isEmpty()) {
             QCOMPARE(errorOf([&] { p.SetCommPort(port); }), long(SerialPortObject::InvalidPortNumber));
-            QCOMPARE(p.DeviceName(), QStringLiteral("/dev/ttyS0"));  // unchanged
+            QCOMPARE(p.DeviceName(), QStringLiteral("/dev/ttyS0")); // unchanged
         } else {
             p.SetCommPort(port);
             QCOMPARE(p.DeviceName(), device);
@@ -127,14 +139,17 @@ private slots:
         const QString busy = SerialPortObject::OpenFailureText(path, SerialPortObject::OpenFailure::Busy);
         QVERIFY2(busy.contains(path) && busy.contains(QStringLiteral("in use")), qPrintable(busy));
 
-        const QString other = SerialPortObject::OpenFailureText(path, SerialPortObject::OpenFailure::Other, QStringLiteral("Input/output error"));
+        const QString other = SerialPortObject::OpenFailureText(path, SerialPortObject::OpenFailure::Other,
+                                                                QStringLiteral("Input/output error"));
         QVERIFY2(other.contains(path) && other.contains(QStringLiteral("Input/output error")), qPrintable(other));
 
-        QCOMPARE(SerialPortObject::ClassifyOpenFailure(QStringLiteral("/dev/ttyArvexQXMissing"), QSerialPort::PermissionError),
+        QCOMPARE(SerialPortObject::ClassifyOpenFailure(QStringLiteral("/dev/ttyArvexQXMissing"),
+                                                       QSerialPort::PermissionError),
                  SerialPortObject::OpenFailure::Missing);
         QCOMPARE(SerialPortObject::ClassifyOpenFailure(path, QSerialPort::DeviceNotFoundError),
                  SerialPortObject::OpenFailure::Missing);
-        QCOMPARE(SerialPortObject::ClassifyOpenFailure(path, QSerialPort::ResourceError), SerialPortObject::OpenFailure::Other);
+        QCOMPARE(SerialPortObject::ClassifyOpenFailure(path, QSerialPort::ResourceError),
+                 SerialPortObject::OpenFailure::Other);
     }
 
     void deviceTakenByAnotherPort()
@@ -144,7 +159,8 @@ private slots:
         SerialPortObject first;
         first.SetCommPort(line.SlavePath());
         first.SetPortOpen(true);
-        QCOMPARE(errorOf([&] { first.SetCommPort(QStringLiteral("2")); }), long(SerialPortObject::PortAlreadyOpenNumber));
+        QCOMPARE(errorOf([&] { first.SetCommPort(QStringLiteral("2")); }),
+                 long(SerialPortObject::PortAlreadyOpenNumber));
 
         SerialPortObject second;
         second.SetCommPort(line.SlavePath());
@@ -166,7 +182,7 @@ private slots:
         QCOMPARE(errorOf([&] { p.Input(); }), notOpen);
         QCOMPARE(errorOf([&] { p.InBufferCount(); }), notOpen);
         QCOMPARE(errorOf([&] { p.SetInBufferCount(0); }), notOpen);
-        p.SetPortOpen(false);  // closing a closed port is harmless
+        p.SetPortOpen(false); // closing a closed port is harmless
     }
 
     void bytesBothWaysWithThreshold()
@@ -185,7 +201,7 @@ private slots:
         p.SetSettings(QStringLiteral("38400,n,8,2"));
         p.SetDTREnable(true);
         p.SetPortOpen(true);
-        p.SetDTREnable(false);  // a pseudo-terminal has no modem lines; no error
+        p.SetDTREnable(false); // a pseudo-terminal has no modem lines; no error
 
         p.Output(QByteArray::fromHex("010300000001840A"));
         QVERIFY(QTest::qWaitFor([&] { return atEndpoint.size() == 8; }, 5000));
@@ -204,7 +220,7 @@ private slots:
         QCOMPARE(p.Input(), QByteArray("xyz"));
         QCOMPARE(p.InBufferCount(), 0);
 
-        p.SetSettings(QStringLiteral("9600,E,8,1"));  // applies to the open port
+        p.SetSettings(QStringLiteral("9600,E,8,1")); // applies to the open port
         p.SetRThreshold(0);
         line.Write("q");
         QVERIFY(QTest::qWaitFor([&] { return p.InBufferCount() == 1; }, 5000));

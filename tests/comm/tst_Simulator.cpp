@@ -33,8 +33,9 @@ bool makeFactoryTable(const QString &path, const QStringList &values)
         db.setDatabaseName(path);
         ok = db.open();
         QSqlQuery q(db);
-        ok = ok && q.exec(QStringLiteral("CREATE TABLE Settings (Min TEXT, Max TEXT, Attributes TEXT, Preset TEXT, "
-                                         "Value TEXT, Name TEXT, Block TEXT)"));
+        ok = ok
+            && q.exec(QStringLiteral("CREATE TABLE Settings (Min TEXT, Max TEXT, Attributes TEXT, Preset TEXT, "
+                                     "Value TEXT, Name TEXT, Block TEXT)"));
         for (const QString &v : values) {
             q.prepare(QStringLiteral("INSERT INTO Settings VALUES ('0', '65535', '0', '0', ?, 'P', '0')"));
             q.addBindValue(v);
@@ -192,7 +193,7 @@ private slots:
         QCOMPARE(command(CMD_ENTRY_CODE), ok);
         QCOMPARE(command(CMD_SAVE_PERMANENT), ok);
         QCOMPARE(status(), quint16(CMD_STATUS_DONE));
-        QCOMPARE(command(CMD_SAVE_PERMANENT), ok);  // the entry code opens one command only
+        QCOMPARE(command(CMD_SAVE_PERMANENT), ok); // the entry code opens one command only
         QCOMPARE(status(), quint16(CMD_STATUS_ERROR));
         QCOMPARE(write(1, 100, 22), ok);
         QCOMPARE(command(CMD_ENTRY_CODE), ok);
@@ -281,7 +282,8 @@ private slots:
     {
         sim->AddDevice(5, 0);
         rig->Open(sim->SlavePath());
-        QCOMPARE(ask([&] { return rig->master.mmDiagnostic(5, 0, qint16(0xAA55)); }), int(ModbusMaster::MB_FRAME_RECEIVED));
+        QCOMPARE(ask([&] { return rig->master.mmDiagnostic(5, 0, qint16(0xAA55)); }),
+                 int(ModbusMaster::MB_FRAME_RECEIVED));
         QCOMPARE(rig->master.mbRxFrame(), QByteArray::fromHex("05080000AA555F10"));
         QCOMPARE(ask([&] { return rig->master.mmDiagnostic(5, 1, 0); }), int(ModbusMaster::MB_EXCEPTION));
         QCOMPARE(rig->master.mbExceptionCode(), 1);
@@ -291,11 +293,13 @@ private slots:
                  int(ModbusMaster::MB_FRAME_RECEIVED));
         QCOMPARE(sim->Memory(5, 2).mid(0x01FF80, 8), page.mid(2, 8));
         QCOMPARE(sim->Memory(5, 1).mid(0x01FF80, 8), QByteArray(8, char(0xFF)));
-        QCOMPARE(ask([&] { return rig->master.mmExtendedRead(5, 2, 0x01FF7F, 10, 0); }), int(ModbusMaster::MB_FRAME_RECEIVED));
-        QCOMPARE(rig->master.mbRxFrame().mid(2, 11), QByteArray(1, char(10)) + QByteArray(1, char(0xFF)) + page.mid(2, 8) +
-                                                         QByteArray(1, char(0xFF)));
+        QCOMPARE(ask([&] { return rig->master.mmExtendedRead(5, 2, 0x01FF7F, 10, 0); }),
+                 int(ModbusMaster::MB_FRAME_RECEIVED));
+        QCOMPARE(rig->master.mbRxFrame().mid(2, 11),
+                 QByteArray(1, char(10)) + QByteArray(1, char(0xFF)) + page.mid(2, 8) + QByteArray(1, char(0xFF)));
         // Past the end of the memory, and an unknown area.
-        QCOMPARE(ask([&] { return rig->master.mmExtendedRead(5, 1, 0x01FFFF, 2, 0); }), int(ModbusMaster::MB_EXCEPTION));
+        QCOMPARE(ask([&] { return rig->master.mmExtendedRead(5, 1, 0x01FFFF, 2, 0); }),
+                 int(ModbusMaster::MB_EXCEPTION));
         QCOMPARE(rig->master.mbExceptionCode(), 2);
         QCOMPARE(ask([&] { return rig->master.mmExtendedRead(5, 3, 0, 2, 0); }), int(ModbusMaster::MB_EXCEPTION));
         QCOMPARE(read(5, 0, 126), int(ModbusMaster::MB_EXCEPTION));
@@ -331,10 +335,10 @@ private slots:
         QStringList values;
         for (int i = 0; i < 40; ++i)
             values << QStringLiteral("0");
-        values[15] = QStringLiteral("30");  // 30 parameters; the extra records are ignored
+        values[15] = QStringLiteral("30"); // 30 parameters; the extra records are ignored
         values[20] = QStringLiteral("1234");
         values[21] = QStringLiteral("-5");
-        values[1] = QStringLiteral("7");    // the controller's own pattern wins
+        values[1] = QStringLiteral("7"); // the controller's own pattern wins
         QVERIFY(makeFactoryTable(path, values));
 
         QString error;
@@ -354,7 +358,7 @@ private slots:
         const QString missing = dir.filePath(QStringLiteral("missing.fil"));
         QVERIFY(!sim->LoadFactoryTable(missing, &error));
         QVERIFY2(error.contains(missing), qPrintable(error));
-        QVERIFY(!QFileInfo::exists(missing));  // not created by the attempt
+        QVERIFY(!QFileInfo::exists(missing)); // not created by the attempt
 
         const QString bad = dir.filePath(QStringLiteral("bad.fil"));
         QStringList values(20, QStringLiteral("0"));

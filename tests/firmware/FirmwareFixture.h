@@ -139,10 +139,7 @@ inline QList<QByteArray> RequestsOf(const SimulatedController &sim, int function
 }
 
 // The page a memory request (67, 80) asks for, at 128 bytes a page.
-inline int Page(const QByteArray &frame)
-{
-    return RtuFrame::Address24(frame, 3) / 128;
-}
+inline int Page(const QByteArray &frame) { return RtuFrame::Address24(frame, 3) / 128; }
 
 // The loader alone, without a window.
 struct Rig

@@ -48,8 +48,8 @@ private slots:
         QByteArray lower = HexProgram(16).replace(":00000001FF\r\n", "");
         lower.append(":02001000abcd76\r\n:00000001ff\r\n");
         QTest::newRow("word address 0010h, lower case") << lower << 162 << QByteArray::fromHex("ABCD");
-        QTest::newRow("records after the end record") << QByteArray(":00000001FF\n:020000001234B8\n") << 130
-                                                      << QByteArray::fromHex("1234");
+        QTest::newRow("records after the end record")
+            << QByteArray(":00000001FF\n:020000001234B8\n") << 130 << QByteArray::fromHex("1234");
         QTest::newRow("empty file") << QByteArray() << 128 << QByteArray::fromHex("00000000");
     }
     void hexPlacement()
@@ -79,7 +79,8 @@ private slots:
         QTest::newRow("no colon") << QByteArray(":0400000012345678E8\nxx\n") << "Invalid hex file.";
         QTest::newRow("empty line") << QByteArray(":0400000012345678E8\n\n:00000001FF\n") << "Invalid hex file.";
         QTest::newRow("check pair") << QByteArray(":0400000012345678E9\n") << "Checksum Error in hex file.";
-        QTest::newRow("type 04h") << QByteArray(":02000004000000\n") << "Extended Linear Address encountered in hex file.";
+        QTest::newRow("type 04h") << QByteArray(":02000004000000\n")
+                                  << "Extended Linear Address encountered in hex file.";
         QTest::newRow("type 02h") << QByteArray(":020000020000FC\n") << "Invalid record type encountered in hex file.";
         QTest::newRow("two records on one line") << QByteArray(":0400000012345678E8:00000001FF\r\n")
                                                  << "Line 1 of the hex file goes on after its check pair.";
@@ -88,11 +89,15 @@ private slots:
         QTest::newRow("CR-only, junk on line 3")
             << (HexProgram(16).replace("\r\n", "\r").replace(":00000001FF", ":00000001FF;"))
             << "Line 3 of the hex file goes on after its check pair.";
-        QTest::newRow("not hexadecimal") << QByteArray(":04000000123456ZZE8\n") << "Line 1 of the hex file is not a record.";
+        QTest::newRow("not hexadecimal") << QByteArray(":04000000123456ZZE8\n")
+                                         << "Line 1 of the hex file is not a record.";
         QTest::newRow("short line") << QByteArray(":040000001234\n") << "Line 1 of the hex file is not a record.";
-        QTest::newRow("address 8000h") << QByteArray(":0280000012345A\n") << "Line 1 of the hex file has an address of 8000h or more.";
-        QTest::newRow("odd total") << QByteArray(":0300000012345661\n") << "The hex file holds an odd number of data bytes (3).";
-        QTest::newRow("gap") << QByteArray(":020001001234B7\n") << "The hex file's data leaves a gap at word address 0h.";
+        QTest::newRow("address 8000h") << QByteArray(":0280000012345A\n")
+                                       << "Line 1 of the hex file has an address of 8000h or more.";
+        QTest::newRow("odd total") << QByteArray(":0300000012345661\n")
+                                   << "The hex file holds an odd number of data bytes (3).";
+        QTest::newRow("gap") << QByteArray(":020001001234B7\n")
+                             << "The hex file's data leaves a gap at word address 0h.";
         QTest::newRow("overlap") << QByteArray(":020000001234B8\n:020000001234B8\n")
                                  << "Line 2 of the hex file overwrites data of an earlier line.";
         QByteArray badMarker = QByteArray("-") + QByteArray(132, 0);
@@ -102,7 +107,8 @@ private slots:
         QTest::newRow("binary check byte") << badSum << "Checksum Error in firmware record file.";
         QByteArray past = QByteArray("-") + QByteArray::fromHex("01FF81") + QByteArray(128, 0);
         past.append(char((256 - ((0x01 + 0xFF + 0x81) & 0xFF)) & 0xFF));
-        QTest::newRow("binary past the image") << past << "Record 1 of the firmware file reaches past the end of the image.";
+        QTest::newRow("binary past the image")
+            << past << "Record 1 of the firmware file reaches past the end of the image.";
     }
     void refusals()
     {

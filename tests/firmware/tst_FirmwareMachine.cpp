@@ -74,7 +74,8 @@ private slots:
         QVERIFY(rig.WaitIdle());
         QCOMPARE(rig.Requests(80).size(), 1);
         QCOMPARE(rig.loader->FirmwareUpdateStatus(), qint32(FirmwareLoader::FW_WRITE_FAILED));
-        QCOMPARE(Texts(), QStringList{"Communication Error: Exception Response\r\nException Code: Slave Device Failure"});
+        QCOMPARE(Texts(),
+                 QStringList{"Communication Error: Exception Response\r\nException Code: Slave Device Failure"});
     }
 
     // Cancel ends the command at once, even while its reply is still awaited,

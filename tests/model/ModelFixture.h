@@ -71,9 +71,9 @@ inline QVector<FactoryRow> StandardRows(int count = 547)
         r.name = QStringLiteral("P%1").arg(k);
         r.block = QStringLiteral("Block %1").arg(k);
         const bool destination = (k >= 19 && k <= 23) || (k >= 39 && k <= 42) || k == 67 || k == 68 || k == 83
-                                 || (k >= 140 && k <= 178 && k % 2 == 0);
+            || (k >= 140 && k <= 178 && k % 2 == 0);
         const bool source = k == 90 || k == 91 || k == 113 || k == 114 || (k >= 127 && k <= 131)
-                            || (k >= 139 && k <= 177 && k % 2 == 1);
+            || (k >= 139 && k <= 177 && k % 2 == 1);
         if (destination || source) {
             r.min = 0;
             r.max = count - 1;
@@ -96,8 +96,9 @@ inline void WriteFactory(const QVector<FactoryRow> &rows, bool withIOListing = t
 {
     QFile::remove(FactoryPath());
     WithDatabase(FactoryPath(), [&](QSqlDatabase &db) {
-        Exec(db, QStringLiteral("CREATE TABLE Settings (Min INTEGER, Max INTEGER, Attributes INTEGER, "
-                                "Preset INTEGER, Value INTEGER, Name TEXT, Block TEXT)"));
+        Exec(db,
+             QStringLiteral("CREATE TABLE Settings (Min INTEGER, Max INTEGER, Attributes INTEGER, "
+                            "Preset INTEGER, Value INTEGER, Name TEXT, Block TEXT)"));
         if (withIOListing)
             Exec(db, QStringLiteral("CREATE TABLE IOListing (IONumber INTEGER, InputOutput TEXT, Assignment TEXT)"));
         db.transaction();

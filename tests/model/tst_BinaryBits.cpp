@@ -60,8 +60,8 @@ private slots:
         QFETCH(int, newX);
         QFETCH(int, carryOut);
         qint16 v = qint16(x);
-        const qint16 c = left ? ClassBinaryBits::ShiftLeft_8(v, qint16(carryIn))
-                              : ClassBinaryBits::ShiftRight_8(v, qint16(carryIn));
+        const qint16 c =
+            left ? ClassBinaryBits::ShiftLeft_8(v, qint16(carryIn)) : ClassBinaryBits::ShiftRight_8(v, qint16(carryIn));
         QCOMPARE(int(v), newX);
         QCOMPARE(int(c), carryOut);
     }
@@ -91,14 +91,22 @@ private slots:
         QTest::addColumn<int>("size");
         QTest::addColumn<QString>("bits");
         QTest::addColumn<QString>("hex");
-        QTest::newRow("5/8") << 5 << 8 << "00000101" << "05";
-        QTest::newRow("10/8") << 10 << 8 << "00001010" << "0A";
-        QTest::newRow("255/8") << 255 << 8 << "11111111" << "FF";
-        QTest::newRow("0/16") << 0 << 16 << "0000000000000000" << "0000";
-        QTest::newRow("4660/16") << 4660 << 16 << "0001001000110100" << "1234";
-        QTest::newRow("74565/20") << 74565 << 20 << "00000000000000000000" << "12345";
-        QTest::newRow("-1/16") << -1 << 16 << "1111111111111111" << "FFFF";
-        QTest::newRow("size 0") << 7 << 0 << "" << "";
+        QTest::newRow("5/8") << 5 << 8 << "00000101"
+                             << "05";
+        QTest::newRow("10/8") << 10 << 8 << "00001010"
+                              << "0A";
+        QTest::newRow("255/8") << 255 << 8 << "11111111"
+                               << "FF";
+        QTest::newRow("0/16") << 0 << 16 << "0000000000000000"
+                              << "0000";
+        QTest::newRow("4660/16") << 4660 << 16 << "0001001000110100"
+                                 << "1234";
+        QTest::newRow("74565/20") << 74565 << 20 << "00000000000000000000"
+                                  << "12345";
+        QTest::newRow("-1/16") << -1 << 16 << "1111111111111111"
+                               << "FFFF";
+        QTest::newRow("size 0") << 7 << 0 << ""
+                                << "";
     }
     void texts()
     {

@@ -90,24 +90,29 @@ private slots:
 
     void factoryFailures_data()
     {
-        QTest::addColumn<int>("rows");           // records in "Settings"; -1: no file, -2: not a database
-        QTest::addColumn<QVariant>("count");     // value of record 15
-        QTest::addColumn<int>("nullMinAt");      // record whose Min is Null, -1 none
+        QTest::addColumn<int>("rows");       // records in "Settings"; -1: no file, -2: not a database
+        QTest::addColumn<QVariant>("count"); // value of record 15
+        QTest::addColumn<int>("nullMinAt");  // record whose Min is Null, -1 none
         QTest::addColumn<bool>("ioListingTable");
         QTest::addColumn<bool>("created");
         QTest::addColumn<QString>("message");
         QTest::addColumn<bool>("ioListingEmptied");
-        QTest::addColumn<int>("readUpTo");       // parameters read from the file
+        QTest::addColumn<int>("readUpTo"); // parameters read from the file
 
         QTest::newRow("no file") << -1 << QVariant(20) << -1 << true << false << "Could not find file" << false << 0;
         QTest::newRow("not a database") << -2 << QVariant(20) << -1 << true << false << "not a database" << false << 0;
-        QTest::newRow("no count record") << 10 << QVariant(10) << -1 << true << false << "No current record." << false << 0;
-        QTest::newRow("count not a number") << 20 << QVariant("many") << -1 << true << false << "Type mismatch" << false << 0;
-        QTest::newRow("count zero") << 20 << QVariant(0) << -1 << true << false << "Subscript out of range" << false << 0;
+        QTest::newRow("no count record") << 10 << QVariant(10) << -1 << true << false << "No current record." << false
+                                         << 0;
+        QTest::newRow("count not a number")
+            << 20 << QVariant("many") << -1 << true << false << "Type mismatch" << false << 0;
+        QTest::newRow("count zero") << 20 << QVariant(0) << -1 << true << false << "Subscript out of range" << false
+                                    << 0;
         QTest::newRow("count too big") << 20 << QVariant(40000) << -1 << true << false << "Overflow" << false << 0;
-        QTest::newRow("fewer records than count") << 20 << QVariant(30) << -1 << true << true << "No current record." << false << 20;
+        QTest::newRow("fewer records than count")
+            << 20 << QVariant(30) << -1 << true << true << "No current record." << false << 20;
         QTest::newRow("null limit") << 20 << QVariant(20) << 17 << true << true << "Invalid use of Null" << false << 17;
-        QTest::newRow("no IOListing table") << 20 << QVariant(20) << -1 << false << true << "no such table" << false << 20;
+        QTest::newRow("no IOListing table")
+            << 20 << QVariant(20) << -1 << false << true << "no such table" << false << 20;
     }
     void factoryFailures()
     {
@@ -346,9 +351,9 @@ private slots:
     {
         QTest::addColumn<QString>("member");
         QTest::addColumn<int>("index");
-        for (const char *member : {"ParamMin", "ParamMax", "ParamAttributes", "ParamPreset", "ParamBlock",
-                                   "ParamSource", "ParamName", "ParamWriteFlag", "SetParamValue", "SetParamUpdate",
-                                   "SetParamWriteFlag", "RestoreFactory", "IsType"}) {
+        for (const char *member :
+             {"ParamMin", "ParamMax", "ParamAttributes", "ParamPreset", "ParamBlock", "ParamSource", "ParamName",
+              "ParamWriteFlag", "SetParamValue", "SetParamUpdate", "SetParamWriteFlag", "RestoreFactory", "IsType"}) {
             QTest::addRow("%s(547)", member) << member << 547;
             QTest::addRow("%s(-1)", member) << member << -1;
         }
@@ -474,9 +479,18 @@ private slots:
             {"SetParamCount", [&] { set->SetParamCount(200); }},
             {"ParamCountHardware", [&] { set->SetParamCountHardware(200); }},
             {"FileName", [&] { set->SetFileName(QStringLiteral("/tmp/a.aqx")); }},
-            {"CalData", [&] { set->SetCTCWCalData(8, QStringLiteral("12.5")); set->SetBrakeCalData(7, QStringLiteral("1")); }},
-            {"WriteFlags", [&] { set->SetParamWriteFlag(40, 2); set->SetAllWriteFlags(1); }},
-            {"DeviceFlags", [&] {
+            {"CalData",
+             [&] {
+                 set->SetCTCWCalData(8, QStringLiteral("12.5"));
+                 set->SetBrakeCalData(7, QStringLiteral("1"));
+             }},
+            {"WriteFlags",
+             [&] {
+                 set->SetParamWriteFlag(40, 2);
+                 set->SetAllWriteFlags(1);
+             }},
+            {"DeviceFlags",
+             [&] {
                  set->SetWriteFlag(true);
                  set->SetWriteEntireSetFlag(true);
                  set->SetTestAddressMode(true);
@@ -555,7 +569,10 @@ private slots:
         QFETCH(int, param);
         QFETCH(int, value);
         QFETCH(bool, expected);
-        auto set = MakeSet([](QVector<FactoryRow> &rows) { rows[MODEL_PARAM].value = 9; rows[RUN_MODE_PARAM].value = 9; });
+        auto set = MakeSet([](QVector<FactoryRow> &rows) {
+            rows[MODEL_PARAM].value = 9;
+            rows[RUN_MODE_PARAM].value = 9;
+        });
         set->SetParamUpdate(param, value);
         QCOMPARE(param == RUN_MODE_PARAM ? set->InStopMode() : set->IsValidModel(), expected);
     }

@@ -140,8 +140,10 @@ private slots:
         QTest::addColumn<QVariant>("index");
         QTest::addColumn<long>("error");
         QTest::newRow("Item, no index") << false << QVariant() << long(AppError::TypeMismatchNumber);
-        QTest::newRow("Item, a list") << false << QVariant(QStringList{"QX00001"}) << long(AppError::TypeMismatchNumber);
-        QTest::newRow("Remove, missing key") << true << QVariant(QStringLiteral("QX00009")) << long(AppError::InvalidCallNumber);
+        QTest::newRow("Item, a list") << false << QVariant(QStringList{"QX00001"})
+                                      << long(AppError::TypeMismatchNumber);
+        QTest::newRow("Remove, missing key")
+            << true << QVariant(QStringLiteral("QX00009")) << long(AppError::InvalidCallNumber);
         QTest::newRow("Remove, position 0") << true << QVariant(0) << long(AppError::SubscriptNumber);
         QTest::newRow("Remove, position Count+1") << true << QVariant(2) << long(AppError::SubscriptNumber);
         QTest::newRow("Remove, no index") << true << QVariant() << long(AppError::TypeMismatchNumber);

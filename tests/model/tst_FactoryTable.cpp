@@ -48,26 +48,45 @@ QList<int> SourcePointers()
 int EnumerationEntries(int unit)
 {
     switch (unit) {
-    case 2: case 3: case 4: case 14: case 15: case 17: case 19: case 27: return 2;
-    case 10: case 18: case 26: return 3;
-    case 20: return 4;
-    case 9: case 16: return 5;
-    case 13: return 7;
-    case 21: return 8;
-    case 12: return 23;
-    case 8: return 33; // model names
-    default: return 0; // numbers and pointers
+    case 2:
+    case 3:
+    case 4:
+    case 14:
+    case 15:
+    case 17:
+    case 19:
+    case 27:
+        return 2;
+    case 10:
+    case 18:
+    case 26:
+        return 3;
+    case 20:
+        return 4;
+    case 9:
+    case 16:
+        return 5;
+    case 13:
+        return 7;
+    case 21:
+        return 8;
+    case 12:
+        return 23;
+    case 8:
+        return 33; // model names
+    default:
+        return 0; // numbers and pointers
     }
 }
 
 QSet<QString> AllowedBlocks()
 {
-    QSet<QString> blocks{"Accel/Decel 1", "Accel/Decel 2", "AC-Diameter Calc", "AC-Roll Speed Calc",
-                         "AC-Tension Calc", "AC-CTCW", "Analog Output 1", "Analog Output 2", "Auxillary",
-                         "Brake Letoff", "Communications", "Freq/Digital Output 1", "Freq/Digital Output 2",
-                         "Frequency Input 1", "Frequency Input 2", "Internal Links", "LED-Fault", "LED-Run",
-                         "Length Calculator", "PID1", "PID2", "Reference Select 1", "Reference Select 2",
-                         "Relay Output 1", "Relay Output 2", "Sum 1", "Sum 2", "Turret Logic",
+    QSet<QString> blocks{"Accel/Decel 1", "Accel/Decel 2", "AC-Diameter Calc", "AC-Roll Speed Calc", "AC-Tension Calc",
+                         "AC-CTCW", "Analog Output 1", "Analog Output 2", "Auxillary", "Brake Letoff", "Communications",
+                         "Freq/Digital Output 1", "Freq/Digital Output 2", "Frequency Input 1", "Frequency Input 2",
+                         "Internal Links", "LED-Fault", "LED-Run", "Length Calculator", "PID1", "PID2",
+                         "Reference Select 1", "Reference Select 2", "Relay Output 1", "Relay Output 2", "Sum 1",
+                         "Sum 2", "Turret Logic",
                          // parameters of no block window
                          "System", "Processing Order", "Reserved"};
     for (int n = 1; n <= 4; ++n)
@@ -360,13 +379,13 @@ private slots:
         QTest::addColumn<int>("param");
         QTest::addColumn<qint64>("value");
         const QList<QPair<int, qint64>> writes{
-            {352, 1}, {359, 500}, {192, 1}, {192, 4}, {111, 0}, {112, 0}, {179, 14},
-            {179, 0x4000}, {179, 10000}, {180, 10000}, {181, 5000}, {365, 1000}, {357, 1},
-            {470, 0}, {482, 0}, {483, 1000}, {88, 0}, {271, 0}, {274, 2}, {273, 10000},
-            {378, 6}, {379, 19}, {536, 6173}, {536, 10000}, {103, 20000}, {104, 6667}, {125, 20000},
-            {55, 11000}, {75, 11000}, {51, 10000}, {56, 0}, {73, 10000}, {76, 0}, {81, 1}, {489, 1},
-            {24, 1}, {29, 0}, {27, 1}, {89, 512}, {47, 4092}, {71, 6366}, {63, 4092}, {79, 4000},
-            {34, 1}, {9, 101}, {9, 105}};
+            {352, 1},      {359, 500},   {192, 1},     {192, 4},     {111, 0},    {112, 0},     {179, 14},
+            {179, 0x4000}, {179, 10000}, {180, 10000}, {181, 5000},  {365, 1000}, {357, 1},     {470, 0},
+            {482, 0},      {483, 1000},  {88, 0},      {271, 0},     {274, 2},    {273, 10000}, {378, 6},
+            {379, 19},     {536, 6173},  {536, 10000}, {103, 20000}, {104, 6667}, {125, 20000}, {55, 11000},
+            {75, 11000},   {51, 10000},  {56, 0},      {73, 10000},  {76, 0},     {81, 1},      {489, 1},
+            {24, 1},       {29, 0},      {27, 1},      {89, 512},    {47, 4092},  {71, 6366},   {63, 4092},
+            {79, 4000},    {34, 1},      {9, 101},     {9, 105}};
         for (const auto &w : writes)
             QTest::addRow("P%d := %lld", w.first, w.second) << w.first << w.second;
     }

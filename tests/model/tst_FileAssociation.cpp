@@ -27,13 +27,20 @@ private slots:
     {
         QTest::addColumn<QString>("path");
         QTest::addColumn<QString>("exec");
-        QTest::newRow("plain") << "/opt/arvex/ArvexQXComm" << "/opt/arvex/ArvexQXComm";
-        QTest::newRow("blank") << "/opt/my apps/ArvexQXComm" << "\"/opt/my apps/ArvexQXComm\"";
-        QTest::newRow("percent, no quote needed") << "/opt/100%/ArvexQXComm" << "/opt/100%%/ArvexQXComm";
-        QTest::newRow("blank and percent") << "/home/op/QX 50%/ArvexQXComm" << "\"/home/op/QX 50%%/ArvexQXComm\"";
-        QTest::newRow("quote dollar backtick") << "/a\"b$c`d" << "\"/a\\\\\"b\\\\$c\\\\`d\"";
-        QTest::newRow("backslash") << "/a\\b" << "\"/a\\\\\\\\b\"";
-        QTest::newRow("shell characters") << "/a;b&c|d" << "\"/a;b&c|d\"";
+        QTest::newRow("plain") << "/opt/arvex/ArvexQXComm"
+                               << "/opt/arvex/ArvexQXComm";
+        QTest::newRow("blank") << "/opt/my apps/ArvexQXComm"
+                               << "\"/opt/my apps/ArvexQXComm\"";
+        QTest::newRow("percent, no quote needed") << "/opt/100%/ArvexQXComm"
+                                                  << "/opt/100%%/ArvexQXComm";
+        QTest::newRow("blank and percent") << "/home/op/QX 50%/ArvexQXComm"
+                                           << "\"/home/op/QX 50%%/ArvexQXComm\"";
+        QTest::newRow("quote dollar backtick") << "/a\"b$c`d"
+                                               << "\"/a\\\\\"b\\\\$c\\\\`d\"";
+        QTest::newRow("backslash") << "/a\\b"
+                                   << "\"/a\\\\\\\\b\"";
+        QTest::newRow("shell characters") << "/a;b&c|d"
+                                          << "\"/a;b&c|d\"";
     }
     void execQuoting()
     {
@@ -72,13 +79,15 @@ private slots:
         QVERIFY(lines.contains(QStringLiteral("Type=Application")));
 
         // Written once: a second start, even for another program, changes nothing.
-        FileAssociation::RegisterFileType(QStringLiteral(".AQX"), kTitle, kDescription, QStringLiteral("/elsewhere/Other"));
+        FileAssociation::RegisterFileType(QStringLiteral(".AQX"), kTitle, kDescription,
+                                          QStringLiteral("/elsewhere/Other"));
         QCOMPARE(readAll(package), xml);
         QCOMPARE(readAll(entry), desktop);
 
         // Our desktop entry alone also counts as an existing association.
         QVERIFY(QFile::remove(package));
-        FileAssociation::RegisterFileType(QStringLiteral("AQX"), kTitle, kDescription, QStringLiteral("/elsewhere/Other"));
+        FileAssociation::RegisterFileType(QStringLiteral("AQX"), kTitle, kDescription,
+                                          QStringLiteral("/elsewhere/Other"));
         QVERIFY(!QFile::exists(package));
         QCOMPARE(readAll(entry), desktop);
     }

@@ -99,7 +99,8 @@ private slots:
         if (store)
             QVERIFY(s.Save(app, QStringLiteral("Options"), QStringLiteral("BaudRate"), stored));
         const QString value = withDefault
-            ? Global::GetSettingDefault(app, QStringLiteral("Options"), QStringLiteral("BaudRate"), QStringLiteral("38400"))
+            ? Global::GetSettingDefault(app, QStringLiteral("Options"), QStringLiteral("BaudRate"),
+                                        QStringLiteral("38400"))
             : Global::GetSettingDefault(app, QStringLiteral("Options"), QStringLiteral("BaudRate"));
         QCOMPARE(value, result);
     }
@@ -111,7 +112,8 @@ private slots:
         QVERIFY(s.Save(app, QStringLiteral("Options"), QStringLiteral("Show Tips at Startup"), QStringLiteral("True")));
         QVERIFY(s.Save(app, QStringLiteral("MRUList"), QStringLiteral("Name1"), QStringLiteral("/jobs/a.aqx")));
         const QString file = IniSettingsStore::FileFor(app);
-        QVERIFY2(file.startsWith(qEnvironmentVariable("XDG_CONFIG_HOME") + QStringLiteral("/ArvexQX Link/")), qPrintable(file));
+        QVERIFY2(file.startsWith(qEnvironmentVariable("XDG_CONFIG_HOME") + QStringLiteral("/ArvexQX Link/")),
+                 qPrintable(file));
         QVERIFY(file.endsWith(QStringLiteral(".ini")));
         QVERIFY(QFile::exists(file));
 
@@ -123,7 +125,8 @@ private slots:
 
     void storeCanBeReplaced()
     {
-        struct Fixed : SettingsStore {
+        struct Fixed : SettingsStore
+        {
             QString Read(const QString &, const QString &, const QString &key, const QString &def) override
             {
                 return key == QLatin1String("Timeout") ? QStringLiteral("500") : def;
@@ -135,8 +138,8 @@ private slots:
         QCOMPARE(Global::GetSettingDefault(QStringLiteral("a"), QStringLiteral("Options"), QStringLiteral("Timeout"),
                                            QStringLiteral("220")),
                  QStringLiteral("500"));
-        QCOMPARE(Global::GetSettingDefault(QStringLiteral("a"), QStringLiteral("Options"), QStringLiteral("FrameTimeout"),
-                                           QStringLiteral("60")),
+        QCOMPARE(Global::GetSettingDefault(QStringLiteral("a"), QStringLiteral("Options"),
+                                           QStringLiteral("FrameTimeout"), QStringLiteral("60")),
                  QStringLiteral("60"));
         QCOMPARE(Global::SetSettingsStore(nullptr), &fixed);
     }

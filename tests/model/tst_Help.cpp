@@ -57,9 +57,12 @@ private slots:
     {
         QTest::addColumn<QString>("topic");
         QTest::addColumn<QString>("file");
-        QTest::newRow("in html folder") << "html\\Analog Inputs.htm" << "help/html/Analog Inputs.htm";
-        QTest::newRow("without folder") << "System.htm" << "help/System.htm";
-        QTest::newRow("slash works too") << "html/Analog Inputs.htm" << "help/html/Analog Inputs.htm";
+        QTest::newRow("in html folder") << "html\\Analog Inputs.htm"
+                                        << "help/html/Analog Inputs.htm";
+        QTest::newRow("without folder") << "System.htm"
+                                        << "help/System.htm";
+        QTest::newRow("slash works too") << "html/Analog Inputs.htm"
+                                         << "help/html/Analog Inputs.htm";
     }
     void topics()
     {

@@ -14,8 +14,8 @@ using namespace ModelFixture;
 namespace {
 
 // Parameters a pointer is made to name in these tests.
-constexpr int Target = 300;       // -50..50, every attribute bit a derived word drops
-constexpr int OtherTarget = 301;  // 10..20
+constexpr int Target = 300;      // -50..50, every attribute bit a derived word drops
+constexpr int OtherTarget = 301; // 10..20
 constexpr qint32 TargetAttributes = 8 | 16 | 1024 | 2048 | (7 << 5) | 2;
 constexpr qint32 TargetDerived = 2048 | (7 << 5) | 2;
 
@@ -278,11 +278,21 @@ private slots:
             const int p = params[i];
             Limits expected{};
             switch (shapes.at(i).toLatin1()) {
-            case 'B': expected = {0, 1, 64, 1}; break;
-            case 'O': expected = {0, 1, 72, 5000}; break;
-            case 'N': expected = {0, 15, 160, 15}; break;
-            case 'F': expected = {FactoryMin(p), FactoryMax(p), FactoryAttributes(p), FactoryMax(p)}; break;
-            case 'U': expected = {FactoryMin(p), FactoryMax(p), FactoryAttributes(p), 5000}; break;
+            case 'B':
+                expected = {0, 1, 64, 1};
+                break;
+            case 'O':
+                expected = {0, 1, 72, 5000};
+                break;
+            case 'N':
+                expected = {0, 15, 160, 15};
+                break;
+            case 'F':
+                expected = {FactoryMin(p), FactoryMax(p), FactoryAttributes(p), FactoryMax(p)};
+                break;
+            case 'U':
+                expected = {FactoryMin(p), FactoryMax(p), FactoryAttributes(p), 5000};
+                break;
             }
             QCOMPARE(Describe(LimitsOf(*set, p)), Describe(expected));
         }
@@ -372,7 +382,8 @@ private slots:
             return;
         }
         QVERIFY(messages.size() >= 1);
-        QCOMPARE(messages[0].text, QStringLiteral("P%1 is already set to (300) P300.\nOverwrite this input?").arg(pointer));
+        QCOMPARE(messages[0].text,
+                 QStringLiteral("P%1 is already set to (300) P300.\nOverwrite this input?").arg(pointer));
         QCOMPARE(messages[0].style, 4);
         QCOMPARE(messages[0].caption, QStringLiteral("Overwrite destination conflict?"));
         if (unlinked) {
@@ -402,15 +413,12 @@ private slots:
         QTest::addColumn<QString>("selected"); // empty: nothing selected
 
         // Read-only: 15, 200, 201, 300, the logic gates' outputs 390..393.
-        QTest::newRow("destination pointer") << 140 << 301 << QList<int>{140, 15, 200, 201, 300, 390}
-                                             << QList<int>{0, 139, 141, 546} << "301 P301";
+        QTest::newRow("destination pointer")
+            << 140 << 301 << QList<int>{140, 15, 200, 201, 300, 390} << QList<int>{0, 139, 141, 546} << "301 P301";
         QTest::newRow("destination at 0") << 19 << 0 << QList<int>{19, 15} << QList<int>{0} << "0 P0";
-        QTest::newRow("destination naming a read-only") << 142 << 200 << QList<int>{142, 200} << QList<int>{0}
-                                                        << "";
-        QTest::newRow("source pointer") << 90 << 15 << QList<int>{90} << QList<int>{0, 15, 200, 390, 546}
-                                        << "15 P15";
-        QTest::newRow("plain parameter naming itself") << 30 << 30 << QList<int>{30} << QList<int>{15, 29, 31}
-                                                       << "";
+        QTest::newRow("destination naming a read-only") << 142 << 200 << QList<int>{142, 200} << QList<int>{0} << "";
+        QTest::newRow("source pointer") << 90 << 15 << QList<int>{90} << QList<int>{0, 15, 200, 390, 546} << "15 P15";
+        QTest::newRow("plain parameter naming itself") << 30 << 30 << QList<int>{30} << QList<int>{15, 29, 31} << "";
     }
     void selectableParameters()
     {

@@ -133,7 +133,8 @@ private slots:
         QTest::newRow("internal link 6") << 150 << 77 << "Destination-Read Only via Internal Link 6 from (77) P77";
         QTest::newRow("internal link 1") << 140 << 12 << "Destination-Read Only via Internal Link 1 from (12) P12";
         QTest::newRow("internal link 20") << 178 << 0 << "Destination-Read Only via Internal Link 20 from (0) P0";
-        QTest::newRow("link source names nothing") << 150 << 900 << "Destination-Read Only via Internal Link 6 from (900) ";
+        QTest::newRow("link source names nothing")
+            << 150 << 900 << "Destination-Read Only via Internal Link 6 from (900) ";
     }
     void linkedTips()
     {

@@ -28,7 +28,7 @@ constexpr int ReadOnlyParam = 200;
 bool RuleDependent(int k)
 {
     return (k >= 24 && k <= 33) || (k >= 51 && k <= 58) || (k >= 69 && k <= 76) || k == 79 || k == 80
-           || (k >= 94 && k <= 97) || (k >= 117 && k <= 120) || (k >= 382 && k <= 393);
+        || (k >= 94 && k <= 97) || (k >= 117 && k <= 120) || (k >= 382 && k <= 393);
 }
 
 // What a file holds of one parameter, plus its link source.
@@ -150,8 +150,9 @@ private:
         auto source = std::make_unique<ClassQXPID>();
         Personalise(*source);
         source->SaveSettingsToFile(path);
-        Sql(path, {QStringLiteral("UPDATE Settings SET Value = 7000 + Tag, Preset = 3000 + Tag, Min = '-9000', "
-                                  "Max = '9000', Name = 'File ' || Tag WHERE Attributes = '0'")});
+        Sql(path,
+            {QStringLiteral("UPDATE Settings SET Value = 7000 + Tag, Preset = 3000 + Tag, Min = '-9000', "
+                            "Max = '9000', Name = 'File ' || Tag WHERE Attributes = '0'")});
         return source;
     }
 
@@ -198,12 +199,12 @@ private slots:
         notes.insert(254, QStringLiteral("\U0001F600")); // a character of two units across a cut
         source.SetNotes(notes);
         source.SetTurretCalData(10, QString(40, u'x')); // longer than its field was ever meant for
-        source.SetParamValue(19, 250);                    // a digital input writing into a plain parameter
-        source.SetParamValue(90, 300);                    // a relay watching another
+        source.SetParamValue(19, 250);                  // a digital input writing into a plain parameter
+        source.SetParamValue(90, 300);                  // a relay watching another
         source.SetParamValue(92, 1);
-        source.SetParamValue(140, 260);                   // an internal link
-        source.SetParamValue(378, 19);                    // gate 1 filters
-        source.SetParamValue(81, 1);                      // frequency input 1 in inches
+        source.SetParamValue(140, 260); // an internal link
+        source.SetParamValue(378, 19);  // gate 1 filters
+        source.SetParamValue(81, 1);    // frequency input 1 in inches
         for (int k : {200, 210, 220, 250})
             source.SetParamValue(k, source.ParamMin(k) + 3);
         source.SetParamCountHardware(300);
@@ -216,8 +217,9 @@ private slots:
         // Another factory table: other names, presets, and limits where no rule decides them.
         WithDatabase(FactoryPath(), [](QSqlDatabase &db) {
             Exec(db, QStringLiteral("UPDATE Settings SET Name = Name || ' (old)', Preset = Preset + 1"));
-            Exec(db, QStringLiteral("UPDATE Settings SET Min = Min - 1, Max = Max + 1, Value = Min - 1 "
-                                    "WHERE rowid BETWEEN 200 AND 240"));
+            Exec(db,
+                 QStringLiteral("UPDATE Settings SET Min = Min - 1, Max = Max + 1, Value = Min - 1 "
+                                "WHERE rowid BETWEEN 200 AND 240"));
         });
         ClassQXPID target;
         target.SetName(QStringLiteral("Target"));
@@ -254,7 +256,8 @@ private slots:
         QCOMPARE(run(QStringLiteral("SELECT name FROM sqlite_master WHERE type = 'table' ORDER BY rowid")),
                  QStringLiteral("Settings Properties CtcwData BrakeData TurretData"));
         const auto fields = [&](const QString &table) {
-            return run(QStringLiteral("SELECT name || ':' || type FROM pragma_table_info('%1') ORDER BY cid").arg(table));
+            return run(
+                QStringLiteral("SELECT name || ':' || type FROM pragma_table_info('%1') ORDER BY cid").arg(table));
         };
         QCOMPARE(fields(QStringLiteral("Settings")),
                  QStringLiteral("Tag:TEXT Min:TEXT Max:TEXT Attributes:TEXT Preset:TEXT Value:TEXT Name:TEXT"));
@@ -399,8 +402,7 @@ private slots:
         QTest::newRow("as written") << "" << true << all;
         QTest::newRow("extra field in CtcwData") << "ALTER TABLE CtcwData ADD COLUMN Field9 TEXT" << false << kept;
         QTest::newRow("extra field in BrakeData") << "ALTER TABLE BrakeData ADD COLUMN Field8 TEXT" << false << kept;
-        QTest::newRow("extra field in TurretData") << "ALTER TABLE TurretData ADD COLUMN Field11 TEXT" << false
-                                                   << kept;
+        QTest::newRow("extra field in TurretData") << "ALTER TABLE TurretData ADD COLUMN Field11 TEXT" << false << kept;
         QTest::newRow("other field name") << "ALTER TABLE CtcwData ADD COLUMN Remark TEXT" << false << kept;
         QTest::newRow("no record") << "DELETE FROM BrakeData" << false << kept;
         QTest::newRow("five fields") << "CREATE TABLE Five AS SELECT Field0, Field1, Field2, Field3, Field4 FROM "
@@ -517,15 +519,23 @@ private slots:
 
         const QString notOurs = QStringLiteral("is not a parameter file");
         const QString unreadable = QStringLiteral("Could not read the parameter file");
-        QTest::newRow("missing") << "missing" << "Could not find file" << false;
-        QTest::newRow("folder") << "folder" << "is a folder, not a parameter file" << false;
-        QTest::newRow("pipe") << "fifo" << "is a device, pipe or socket" << false;
-        QTest::newRow("no read permission") << "unreadable" << "permission to read it is denied" << false;
-        QTest::newRow("locked by another program") << "locked" << "Another program is using it" << false;
-        QTest::newRow("change left unfinished") << "hot journal" << "A change to it was left unfinished" << false;
+        QTest::newRow("missing") << "missing"
+                                 << "Could not find file" << false;
+        QTest::newRow("folder") << "folder"
+                                << "is a folder, not a parameter file" << false;
+        QTest::newRow("pipe") << "fifo"
+                              << "is a device, pipe or socket" << false;
+        QTest::newRow("no read permission") << "unreadable"
+                                            << "permission to read it is denied" << false;
+        QTest::newRow("locked by another program") << "locked"
+                                                   << "Another program is using it" << false;
+        QTest::newRow("change left unfinished") << "hot journal"
+                                                << "A change to it was left unfinished" << false;
         QTest::newRow("Settings without rowid")
-            << "rowid" << "Could not read the parameter file \"%1\".\nno such column: rowid" << false;
-        QTest::newRow("one byte cut off") << "one byte less" << "it was cut short" << false;
+            << "rowid"
+            << "Could not read the parameter file \"%1\".\nno such column: rowid" << false;
+        QTest::newRow("one byte cut off") << "one byte less"
+                                          << "it was cut short" << false;
         QTest::newRow("empty file") << "empty" << notOurs << false;
         QTest::newRow("garbage") << "garbage" << notOurs << false;
         QTest::newRow("legacy Jet file") << "jet" << notOurs << false;
@@ -534,16 +544,15 @@ private slots:
         QTest::newRow("another database") << "other" << notOurs << false;
         QTest::newRow("Settings of another kind") << "settings-fields" << notOurs << false;
         QTest::newRow("no records") << "UPDATE:DELETE FROM Settings" << unreadable << false;
-        QTest::newRow("value not a number") << "UPDATE:UPDATE Settings SET Value = 'fast' WHERE Tag = '30'"
-                                            << unreadable << false;
+        QTest::newRow("value not a number")
+            << "UPDATE:UPDATE Settings SET Value = 'fast' WHERE Tag = '30'" << unreadable << false;
         QTest::newRow("value not a number, from the factory")
             << "UPDATE:UPDATE Settings SET Value = 'fast' WHERE Tag = '30'" << unreadable << true;
-        QTest::newRow("Null limit") << "UPDATE:UPDATE Settings SET Min = NULL WHERE Tag = '546'" << unreadable
-                                    << false;
-        QTest::newRow("value too big") << "UPDATE:UPDATE Settings SET Max = '3000000000' WHERE Tag = '40'"
-                                       << unreadable << false;
-        QTest::newRow("Enabled not a Boolean") << "UPDATE:UPDATE Properties SET Enabled = 'maybe'" << unreadable
-                                               << false;
+        QTest::newRow("Null limit") << "UPDATE:UPDATE Settings SET Min = NULL WHERE Tag = '546'" << unreadable << false;
+        QTest::newRow("value too big") << "UPDATE:UPDATE Settings SET Max = '3000000000' WHERE Tag = '40'" << unreadable
+                                       << false;
+        QTest::newRow("Enabled not a Boolean")
+            << "UPDATE:UPDATE Properties SET Enabled = 'maybe'" << unreadable << false;
         QTest::newRow("Properties empty") << "UPDATE:DELETE FROM Properties" << unreadable << false;
     }
     void refusedFiles()
@@ -572,12 +581,14 @@ private slots:
             WriteBytes(path, whole.left(whole.size() / 2));
         } else if (kind == QLatin1String("other")) {
             QFile::remove(path);
-            Sql(path, {QStringLiteral("CREATE TABLE Customers (Name TEXT, City TEXT)"),
-                       QStringLiteral("INSERT INTO Customers VALUES ('Arvex', 'Leeds')")});
+            Sql(path,
+                {QStringLiteral("CREATE TABLE Customers (Name TEXT, City TEXT)"),
+                 QStringLiteral("INSERT INTO Customers VALUES ('Arvex', 'Leeds')")});
         } else if (kind == QLatin1String("settings-fields")) {
             QFile::remove(path);
-            Sql(path, {QStringLiteral("CREATE TABLE Settings (Key TEXT, Value TEXT)"),
-                       QStringLiteral("INSERT INTO Settings VALUES ('theme', 'dark')")});
+            Sql(path,
+                {QStringLiteral("CREATE TABLE Settings (Key TEXT, Value TEXT)"),
+                 QStringLiteral("INSERT INTO Settings VALUES ('theme', 'dark')")});
         } else if (kind == QLatin1String("fifo")) {
             QFile::remove(path);
             QCOMPARE(::mkfifo(QFile::encodeName(path).constData(), 0644), 0);
@@ -603,10 +614,11 @@ private slots:
             QVERIFY(QFile::rename(copy, path));
             QVERIFY(QFile::rename(copy + QStringLiteral("-journal"), path + QStringLiteral("-journal")));
         } else if (kind == QLatin1String("rowid")) {
-            Sql(path, {QStringLiteral("CREATE TABLE S2 (Tag TEXT PRIMARY KEY, Min, Max, Attributes, Preset, Value, "
-                                      "Name) WITHOUT ROWID"),
-                       QStringLiteral("INSERT INTO S2 SELECT * FROM Settings"), QStringLiteral("DROP TABLE Settings"),
-                       QStringLiteral("ALTER TABLE S2 RENAME TO Settings")});
+            Sql(path,
+                {QStringLiteral("CREATE TABLE S2 (Tag TEXT PRIMARY KEY, Min, Max, Attributes, Preset, Value, "
+                                "Name) WITHOUT ROWID"),
+                 QStringLiteral("INSERT INTO S2 SELECT * FROM Settings"), QStringLiteral("DROP TABLE Settings"),
+                 QStringLiteral("ALTER TABLE S2 RENAME TO Settings")});
         } else if (kind == QLatin1String("one byte less")) {
             const QByteArray whole = ReadBytes(path);
             WriteBytes(path, whole.left(whole.size() - 1));
@@ -692,8 +704,9 @@ private slots:
         QFETCH(bool, online);
         QFETCH(bool, fromFactory);
         auto source = SavedSet();
-        Sql(path, {QStringLiteral("UPDATE Settings SET Value = '9999', Name = 'From file' WHERE Tag IN ('15', '%1')")
-                       .arg(ReadOnlyParam)});
+        Sql(path,
+            {QStringLiteral("UPDATE Settings SET Value = '9999', Name = 'From file' WHERE Tag IN ('15', '%1')")
+                 .arg(ReadOnlyParam)});
 
         ClassQXPID target;
         const QString countName = target.ParamName(15);
@@ -720,10 +733,11 @@ private slots:
     void pointersAfterLoad()
     {
         auto source = SavedSet();
-        Sql(path, {QStringLiteral("UPDATE Settings SET Max = '100' WHERE Tag IN ('140', '90')"),
-                   QStringLiteral("UPDATE Settings SET Max = '600' WHERE Tag = '142'"),
-                   QStringLiteral("UPDATE Settings SET Value = '301' WHERE Tag = '152'"),
-                   QStringLiteral("UPDATE Settings SET Value = '302' WHERE Tag = '19'")});
+        Sql(path,
+            {QStringLiteral("UPDATE Settings SET Max = '100' WHERE Tag IN ('140', '90')"),
+             QStringLiteral("UPDATE Settings SET Max = '600' WHERE Tag = '142'"),
+             QStringLiteral("UPDATE Settings SET Value = '301' WHERE Tag = '152'"),
+             QStringLiteral("UPDATE Settings SET Value = '302' WHERE Tag = '19'")});
         ClassQXPID target;
         target.SetParamValue(150, 300);
         target.SetParamValue(19, 303);

@@ -202,9 +202,11 @@ private slots:
     {
         QTest::addColumn<int>("options");
         QTest::addColumn<QString>("pattern");
-        QTest::newRow("3") << 3 << "^9\t\\d{1,2}/\\d{1,2}/\\d{4} \\d{1,2}:\\d{2}:\\d{2} (AM|PM)\tOnline/Offline options Processed$";
+        QTest::newRow("3")
+            << 3 << "^9\t\\d{1,2}/\\d{1,2}/\\d{4} \\d{1,2}:\\d{2}:\\d{2} (AM|PM)\tOnline/Offline options Processed$";
         QTest::newRow("2") << 2 << "^9\tOnline/Offline options Processed$";
-        QTest::newRow("1") << 1 << "^\\d{1,2}/\\d{1,2}/\\d{4} \\d{1,2}:\\d{2}:\\d{2} (AM|PM)\tOnline/Offline options Processed$";
+        QTest::newRow("1")
+            << 1 << "^\\d{1,2}/\\d{1,2}/\\d{4} \\d{1,2}:\\d{2}:\\d{2} (AM|PM)\tOnline/Offline options Processed$";
         QTest::newRow("0") << 0 << "^Online/Offline options Processed$";
     }
     void logLineFormats()

@@ -79,8 +79,8 @@ private slots:
         // 189..457 is a run of 269: three requests.
         QTest::newRow("whole set") << QList<int>{} << 547
                                    << "1+8 11+4 16+111 132+54 189+123 312+123 435+23 459+1 461+86 127+5";
-        QTest::newRow("run of exactly 123") << QList<int>{312} << 547
-                                            << "1+8 11+4 16+111 132+54 189+123 313+123 436+22 459+1 461+86 127+5";
+        QTest::newRow("run of exactly 123")
+            << QList<int>{312} << 547 << "1+8 11+4 16+111 132+54 189+123 313+123 436+22 459+1 461+86 127+5";
         QTest::newRow("run of 124") << QList<int>{313} << 547
                                     << "1+8 11+4 16+111 132+54 189+123 312+1 314+123 437+21 459+1 461+86 127+5";
         QTest::newRow("read-only breaks a run") << QList<int>{50} << 60 << "1+8 11+4 16+34 51+9 127+5";

@@ -22,14 +22,30 @@ private slots:
         QTest::addColumn<QString>("path");
         QTest::addColumn<QString>("fileName");
         QTest::addColumn<QString>("folder");
-        QTest::newRow("windows") << "C:\\dir\\a.aqx" << "a.aqx" << "C:\\dir\\";
-        QTest::newRow("linux") << "/home/op/jobs/a.aqx" << "a.aqx" << "/home/op/jobs/";
-        QTest::newRow("mixed, slash last") << "C:\\dir/sub/a.aqx" << "a.aqx" << "C:\\dir/sub/";
-        QTest::newRow("mixed, backslash last") << "/home/op\\a.aqx" << "a.aqx" << "/home/op\\";
-        QTest::newRow("no separator") << "a.aqx" << "a.aqx" << "";
-        QTest::newRow("ends in separator") << "/home/op/" << "" << "/home/op/";
-        QTest::newRow("root file") << "/a.aqx" << "a.aqx" << "/";
-        QTest::newRow("empty") << "" << "" << "";
+        QTest::newRow("windows") << "C:\\dir\\a.aqx"
+                                 << "a.aqx"
+                                 << "C:\\dir\\";
+        QTest::newRow("linux") << "/home/op/jobs/a.aqx"
+                               << "a.aqx"
+                               << "/home/op/jobs/";
+        QTest::newRow("mixed, slash last") << "C:\\dir/sub/a.aqx"
+                                           << "a.aqx"
+                                           << "C:\\dir/sub/";
+        QTest::newRow("mixed, backslash last") << "/home/op\\a.aqx"
+                                               << "a.aqx"
+                                               << "/home/op\\";
+        QTest::newRow("no separator") << "a.aqx"
+                                      << "a.aqx"
+                                      << "";
+        QTest::newRow("ends in separator") << "/home/op/"
+                                           << ""
+                                           << "/home/op/";
+        QTest::newRow("root file") << "/a.aqx"
+                                   << "a.aqx"
+                                   << "/";
+        QTest::newRow("empty") << ""
+                               << ""
+                               << "";
     }
     void pathParts()
     {
@@ -55,12 +71,12 @@ private slots:
         QTest::addColumn<QStringList>("parts");
         QTest::newRow("windows file") << "C:\\dir\\f.hex" << QStringList{"C:\\dir", "f.hex"};
         QTest::newRow("windows root") << "C:\\f.hex" << QStringList{"C:\\", "f.hex"};
-        QTest::newRow("several")
-            << QString(QStringLiteral("C:\\dir") + z + "a.hex" + z + "b.hex") << QStringList{"C:\\dir", "a.hex", "b.hex"};
+        QTest::newRow("several") << QString(QStringLiteral("C:\\dir") + z + "a.hex" + z + "b.hex")
+                                 << QStringList{"C:\\dir", "a.hex", "b.hex"};
         QTest::newRow("linux file") << "/home/op/fw/f.hex" << QStringList{"/home/op/fw", "f.hex"};
         QTest::newRow("linux root") << "/f.hex" << QStringList{"/", "f.hex"};
-        QTest::newRow("linux several")
-            << QString(QStringLiteral("/home/op/fw") + z + "a.hex" + z + "b.hex") << QStringList{"/home/op/fw", "a.hex", "b.hex"};
+        QTest::newRow("linux several") << QString(QStringLiteral("/home/op/fw") + z + "a.hex" + z + "b.hex")
+                                       << QStringList{"/home/op/fw", "a.hex", "b.hex"};
         QTest::newRow("trailing zero adds no empty name")
             << QString(QStringLiteral("/fw") + z + "a.hex" + z) << QStringList{"/fw", "a.hex"};
         QTest::newRow("no separator") << "f.hex" << QStringList{"", "f.hex"};
@@ -147,8 +163,8 @@ private slots:
         QTest::addColumn<QStringList>("args");
         QTest::newRow("blanks only") << "   " << 0 << QStringList{};
         QTest::newRow("runs of blanks") << "file.aqx   /DEBUG" << 2 << QStringList{"file.aqx", "/DEBUG"};
-        QTest::newRow("quoted blank")
-            << "\"C:\\My Files\\a.aqx\" /ONLINE" << 2 << QStringList{"\"C:\\My Files\\a.aqx\"", "/ONLINE"};
+        QTest::newRow("quoted blank") << "\"C:\\My Files\\a.aqx\" /ONLINE" << 2
+                                      << QStringList{"\"C:\\My Files\\a.aqx\"", "/ONLINE"};
         QTest::newRow("unclosed quote") << "/DEBUG \"a b c" << 2 << QStringList{"/DEBUG", "\"a b c"};
         QTest::newRow("surrounding blanks") << "  /ONLINE  " << 1 << QStringList{"/ONLINE"};
         QTest::newRow("quote mid-word") << "a\"b c\"d e" << 2 << QStringList{"a\"b c\"d", "e"};
@@ -182,12 +198,18 @@ private slots:
     {
         QTest::addColumn<QString>("text");
         QTest::addColumn<QString>("result");
-        QTest::newRow("one quote") << "\"" << "";
-        QTest::newRow("both") << "\"a b\"" << "a b";
-        QTest::newRow("start only") << "\"a" << "a";
-        QTest::newRow("end only") << "a\"" << "a";
-        QTest::newRow("only one each") << "\"\"a\"\"" << "\"a\"";
-        QTest::newRow("none") << "abc" << "abc";
+        QTest::newRow("one quote") << "\""
+                                   << "";
+        QTest::newRow("both") << "\"a b\""
+                              << "a b";
+        QTest::newRow("start only") << "\"a"
+                                    << "a";
+        QTest::newRow("end only") << "a\""
+                                  << "a";
+        QTest::newRow("only one each") << "\"\"a\"\""
+                                       << "\"a\"";
+        QTest::newRow("none") << "abc"
+                              << "abc";
     }
     void stripQuotes()
     {
@@ -242,10 +264,13 @@ private slots:
     void numberFieldMatchesGeneralConversion_data()
     {
         QTest::addColumn<QString>("text");
-        for (const char *t : {"0", "7", "-7", "547", "-100000", "100000", "007", "-0", "000000000", "999999999",
-                              "-999999999", "1000000000", "2147483647", "-2147483648", "2147483648", "99999999999",
-                              "+5", " 5", "5 ", "- 5", "\t5", "5.", "5.0", "-.5", ".5", "1e3", "1D3", "1e400",
-                              "&H10", "&HFFFF", "&o17", "", " ", "-", "--5", "5-", "1,000", "0x10", "abc", "12a"})
+        for (const char *t :
+             {"0",          "7",           "-7",        "547",        "-100000",    "100000",     "007",
+              "-0",         "000000000",   "999999999", "-999999999", "1000000000", "2147483647", "-2147483648",
+              "2147483648", "99999999999", "+5",        " 5",         "5 ",         "- 5",        "\t5",
+              "5.",         "5.0",         "-.5",       ".5",         "1e3",        "1D3",        "1e400",
+              "&H10",       "&HFFFF",      "&o17",      "",           " ",          "-",          "--5",
+              "5-",         "1,000",       "0x10",      "abc",        "12a"})
             QTest::newRow(*t ? t : "empty") << QString::fromLatin1(t);
         QTest::newRow("arabic-indic digit") << QStringLiteral("\u0663");
         QTest::newRow("fullwidth digit") << QStringLiteral("\uFF15");

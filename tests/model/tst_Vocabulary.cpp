@@ -78,7 +78,7 @@ private slots:
     void getUnits()
     {
         ClassArvexQXDevices devices;
-        const QHash<int, QString> suffixes = {{1, "%"},   {6, "Hz"},      {7, "Sec"}, {11, "in"},
+        const QHash<int, QString> suffixes = {{1, "%"},       {6, "Hz"},   {7, "Sec"}, {11, "in"},
                                               {22, "in-lbs"}, {23, "lbs"}, {24, "HP"}, {25, "RPM"}};
         for (int code = 0; code < 32; ++code)
             QCOMPARE(devices.GetUnits(Unit(code) | 8 | 3), suffixes.value(code));

@@ -22,7 +22,11 @@ public:
     int ShowMessage(const QString &text, int style, const QString &caption) override;
 
     void Answer(int code) { m_answers.append(code); }
-    void Clear() { m_messages.clear(); m_answers.clear(); }
+    void Clear()
+    {
+        m_messages.clear();
+        m_answers.clear();
+    }
     const QList<RecordedMessage> &Messages() const { return m_messages; }
     int Count() const { return int(m_messages.size()); }
     RecordedMessage Last() const { return m_messages.isEmpty() ? RecordedMessage() : m_messages.last(); }

@@ -21,7 +21,8 @@ void PrepareEnvironment(const QString &root)
     make("XDG_CONFIG_HOME", QStringLiteral("home/.config"));
     make("XDG_CACHE_HOME", QStringLiteral("home/.cache"));
     make("XDG_RUNTIME_DIR", QStringLiteral("runtime"));
-    QFile::setPermissions(root + QStringLiteral("/runtime"), QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
+    QFile::setPermissions(root + QStringLiteral("/runtime"),
+                          QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
         qputenv("QT_QPA_PLATFORM", "offscreen");
 }

@@ -45,8 +45,8 @@ struct EmulatedSet
     {
         for (const auto &p : values) {
             if (V(p.first) != p.second)
-                QFAIL(qPrintable(QStringLiteral("parameter %1 holds %2, expected %3")
-                                     .arg(p.first).arg(V(p.first)).arg(p.second)));
+                QFAIL(qPrintable(
+                    QStringLiteral("parameter %1 holds %2, expected %3").arg(p.first).arg(V(p.first)).arg(p.second)));
         }
     }
 };
@@ -58,7 +58,8 @@ inline void RunBlock(ClassQXPIDEmulation &e, const QString &block)
         {QStringLiteral("AI"), [](ClassQXPIDEmulation &x, int n) { x.EmulateAnalogInput(n); }},
         {QStringLiteral("DI"), [](ClassQXPIDEmulation &x, int n) { x.EmulateDigitalInput(n); }},
         {QStringLiteral("FI"), [](ClassQXPIDEmulation &x, int n) { x.EmulateFrequencyInput(n); }},
-        {QStringLiteral("FD"), [](ClassQXPIDEmulation &x, int n) { n == 1 ? x.EmulateFreqDigOutput1() : x.EmulateFreqDigOutput2(); }},
+        {QStringLiteral("FD"),
+         [](ClassQXPIDEmulation &x, int n) { n == 1 ? x.EmulateFreqDigOutput1() : x.EmulateFreqDigOutput2(); }},
         {QStringLiteral("AO"), [](ClassQXPIDEmulation &x, int n) { x.EmulateAnalogOutput(n); }},
         {QStringLiteral("Relay"), [](ClassQXPIDEmulation &x, int n) { x.EmulateRelayOutput(n); }},
         {QStringLiteral("LED"), [](ClassQXPIDEmulation &x, int n) { x.EmulateLedOutput(n); }},

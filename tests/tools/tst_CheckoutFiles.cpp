@@ -46,15 +46,20 @@ private slots:
     {
         QTest::addColumn<int>("input");
         QTest::addColumn<Values>("on");
-        const Values off = {{P::RelayOutput::Status(1), 0}, {P::RelayOutput::Status(2), 0},
-                            {P::FreqDigOutput::Status(1), 0}, {P::FreqDigOutput::Status(2), 0}};
+        const Values off = {{P::RelayOutput::Status(1), 0},
+                            {P::RelayOutput::Status(2), 0},
+                            {P::FreqDigOutput::Status(1), 0},
+                            {P::FreqDigOutput::Status(2), 0}};
         QTest::newRow("none closed") << 0 << off;
-        QTest::newRow("input 1: relay 1") << 1 << Values{{P::RelayOutput::Status(1), 1}, {P::RelayOutput::Status(2), 0},
-                                                          {P::FreqDigOutput::Status(1), 0}};
-        QTest::newRow("input 2: relay 2") << 2 << Values{{P::RelayOutput::Status(1), 0}, {P::RelayOutput::Status(2), 1}};
+        QTest::newRow("input 1: relay 1")
+            << 1
+            << Values{{P::RelayOutput::Status(1), 1}, {P::RelayOutput::Status(2), 0}, {P::FreqDigOutput::Status(1), 0}};
+        QTest::newRow("input 2: relay 2")
+            << 2 << Values{{P::RelayOutput::Status(1), 0}, {P::RelayOutput::Status(2), 1}};
         QTest::newRow("input 3: digital output 1")
-            << 3 << Values{{P::FreqDigOutput::Status(1), -1}, {P::FreqDigOutput::Status(2), 0},
-                           {P::RelayOutput::Status(1), 0}};
+            << 3
+            << Values{
+                   {P::FreqDigOutput::Status(1), -1}, {P::FreqDigOutput::Status(2), 0}, {P::RelayOutput::Status(1), 0}};
         QTest::newRow("input 4: digital output 2")
             << 4 << Values{{P::FreqDigOutput::Status(2), -1}, {P::FreqDigOutput::Status(1), 0}};
         QTest::newRow("input 5: nothing") << 5 << off;
@@ -73,8 +78,10 @@ private slots:
         if (input > 0) {
             s.Set(P::DigitalInput::Status(input), 0);
             Pass(s);
-            s.Expect({{P::RelayOutput::Status(1), 0}, {P::RelayOutput::Status(2), 0},
-                      {P::FreqDigOutput::Status(1), 0}, {P::FreqDigOutput::Status(2), 0}});
+            s.Expect({{P::RelayOutput::Status(1), 0},
+                      {P::RelayOutput::Status(2), 0},
+                      {P::FreqDigOutput::Status(1), 0},
+                      {P::FreqDigOutput::Status(2), 0}});
         }
     }
 
@@ -99,12 +106,15 @@ private slots:
         Load(s, "AnOutFreqOutIn.AQX");
         s.Set({{179, level}, {180, level}, {181, level}});
         Pass(s);
-        s.Expect({{P::AnalogOutput::Status(1), analogStatus}, {P::AnalogOutput::Status(2), analogStatus},
-                  {P::FreqDigOutput::Status(1), hertz}, {P::FreqDigOutput::Status(2), hertz}});
+        s.Expect({{P::AnalogOutput::Status(1), analogStatus},
+                  {P::AnalogOutput::Status(2), analogStatus},
+                  {P::FreqDigOutput::Status(1), hertz},
+                  {P::FreqDigOutput::Status(2), hertz}});
         // Each output has its own source.
         s.Set({{179, 10000}, {180, 0}, {181, 0}});
         Pass(s);
-        s.Expect({{P::AnalogOutput::Status(1), 4095}, {P::AnalogOutput::Status(2), 0}, {P::FreqDigOutput::Status(1), 0}});
+        s.Expect(
+            {{P::AnalogOutput::Status(1), 4095}, {P::AnalogOutput::Status(2), 0}, {P::FreqDigOutput::Status(1), 0}});
     }
 };
 

@@ -22,8 +22,13 @@ struct TimerRig : EmulatedSet
 
     explicit TimerRig(int block, qint32 mode, qint32 delay1, qint32 delay2 = 0) : n(block)
     {
-        Set({{Mode(n), mode}, {DelayTime1(n), delay1}, {DelayTime2(n), delay2}, {ValueA(n), 100},
-             {ValueB(n), 200}, {Input(n), 0}, {Output(n), 0}});
+        Set({{Mode(n), mode},
+             {DelayTime1(n), delay1},
+             {DelayTime2(n), delay2},
+             {ValueA(n), 100},
+             {ValueB(n), 200},
+             {Input(n), 0},
+             {Output(n), 0}});
         Ticks(1); // the channels have been held reset once, as after the set's creation
     }
     // Exactly `count` more ticks of the channel timer (one per event-loop turn).

@@ -17,12 +17,12 @@
 namespace ViewsFixture {
 
 // Parameters with the limits the tests look at.
-constexpr int P1000 = 30;    // 0..1000, no decimals
-constexpr int P100_00 = 31;  // 0..10000, two decimals
-constexpr int PZero = 32;    // maximum 0
-constexpr int PBig = 33;     // 0..100000, no decimals
+constexpr int P1000 = 30;   // 0..1000, no decimals
+constexpr int P100_00 = 31; // 0..10000, two decimals
+constexpr int PZero = 32;   // maximum 0
+constexpr int PBig = 33;    // 0..100000, no decimals
 constexpr int PReadOnly = 34;
-constexpr int PStopOnly = 35;  // changeable in STOP only
+constexpr int PStopOnly = 35; // changeable in STOP only
 
 inline void WriteFactory()
 {
@@ -53,10 +53,7 @@ inline void InstallHelpPages(const QStringList &pages)
     }
 }
 
-inline std::unique_ptr<QMimeData> Drag(int param)
-{
-    return std::unique_ptr<QMimeData>(ParamDrop::MakeMimeData(param));
-}
+inline std::unique_ptr<QMimeData> Drag(int param) { return std::unique_ptr<QMimeData>(ParamDrop::MakeMimeData(param)); }
 
 // The child window of a type that is active in the main window.
 template <typename T>

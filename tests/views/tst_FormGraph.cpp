@@ -133,8 +133,9 @@ private slots:
         Messages().Clear();
         QVERIFY(!graph->MSChart1_DragDrop(Drag(PReadOnly).get()));
         QCOMPARE(Messages().Count(), 1);
-        QCOMPARE(Messages().Last().text,
-                 QStringLiteral("The graph can only display 5 parameters at a time. Remove a parameter and try again."));
+        QCOMPARE(
+            Messages().Last().text,
+            QStringLiteral("The graph can only display 5 parameters at a time. Remove a parameter and try again."));
         QCOMPARE(Messages().Last().style, 48);
         QCOMPARE(Messages().Last().caption, Global::ProgramTitle());
         QVERIFY(b.ChannelTags == tags);

@@ -178,8 +178,8 @@ private slots:
         f->RefreshList();
         QCOMPARE(icr->foreground(0).color(), Global::StateColour(ParamStateIcrReadOnly));
         QCOMPARE(icr->foreground(5).color(), Global::StateColour(ParamStateIcrReadOnly));
-        QCOMPARE(icr->toolTip(0), Global::GetParamStateText(Collection(), Global::CurrentDeviceKey(), PStopOnly,
-                                                             ParamStateIcrReadOnly));
+        QCOMPARE(icr->toolTip(0),
+                 Global::GetParamStateText(Collection(), Global::CurrentDeviceKey(), PStopOnly, ParamStateIcrReadOnly));
         QCOMPARE(f->ListView1()->topLevelItemCount(), win->Device()->ParamCountSoftware());
     }
 
@@ -242,8 +242,9 @@ private slots:
         // One record more: the three-line message, the extra record ignored.
         const QString more = SaveFile(QStringLiteral("more.aqx"), [](QSqlDatabase &db) {
             ModelFixture::Exec(db, QStringLiteral("INSERT INTO Settings SELECT * FROM Settings WHERE rowid = 1"));
-            ModelFixture::Exec(db, QStringLiteral("UPDATE Settings SET Tag = (SELECT COUNT(*) - 1 FROM Settings) "
-                                                  "WHERE rowid = (SELECT MAX(rowid) FROM Settings)"));
+            ModelFixture::Exec(db,
+                               QStringLiteral("UPDATE Settings SET Tag = (SELECT COUNT(*) - 1 FROM Settings) "
+                                              "WHERE rowid = (SELECT MAX(rowid) FROM Settings)"));
         });
         QCOMPARE(SettingsRows(more), count + 1);
         Dialogs().openAnswers = {more};
@@ -261,7 +262,8 @@ private slots:
 
         // Fewer records: the last parameters are undefined, listed even with Show Only Differences.
         const QString fewer = SaveFile(QStringLiteral("fewer.aqx"), [&](QSqlDatabase &db) {
-            ModelFixture::Exec(db, QStringLiteral("DELETE FROM Settings WHERE CAST(Tag AS INTEGER) >= %1").arg(count - 3));
+            ModelFixture::Exec(db,
+                               QStringLiteral("DELETE FROM Settings WHERE CAST(Tag AS INTEGER) >= %1").arg(count - 3));
         });
         Dialogs().openAnswers = {fewer};
         Messages().Clear();
@@ -337,7 +339,8 @@ private slots:
     void editFromARow()
     {
         FormViewParameters *f = Open(0);
-        BlockFixture::EditorScript editor([](FormModifyValue &form) { BlockFixture::Enter(form, QStringLiteral("12")); });
+        BlockFixture::EditorScript editor(
+            [](FormModifyValue &form) { BlockFixture::Enter(form, QStringLiteral("12")); });
         f->ListView1_DblClick(); // no row clicked yet
         QCOMPARE(editor.opened, 0);
         f->ListView1_ItemClick(Row(f, P1000));

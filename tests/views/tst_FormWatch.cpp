@@ -212,9 +212,11 @@ private slots:
     {
         FormWatch *w = NewWatch();
         QVERIFY(w->ListView1_DragDrop(Drag(P1000).get()));
-        w->AddWatch(QStringLiteral("Arvex QX"), QString(), qint16(P1000), QStringLiteral("Nobody"), QStringLiteral("n"));
+        w->AddWatch(QStringLiteral("Arvex QX"), QString(), qint16(P1000), QStringLiteral("Nobody"),
+                    QStringLiteral("n"));
         w->TimerUpdateWatch_Timer();
-        BlockFixture::EditorScript editor([](FormModifyValue &form) { BlockFixture::Enter(form, QStringLiteral("7")); });
+        BlockFixture::EditorScript editor(
+            [](FormModifyValue &form) { BlockFixture::Enter(form, QStringLiteral("7")); });
         Select(w, 1);
         QTest::keyClick(w->ListView1(), Qt::Key_Return);
         QCOMPARE(editor.opened, 1);
@@ -238,7 +240,8 @@ private slots:
         FormWatch *w = NewWatch();
         QVERIFY(w->ListView1_DragDrop(Drag(P1000).get()));
         QVERIFY(w->ListView1_DragDrop(Drag(P100_00).get()));
-        w->AddWatch(QStringLiteral("Arvex QX"), QString(), qint16(5), QStringLiteral("Nobody"), QStringLiteral("Edited, here"));
+        w->AddWatch(QStringLiteral("Arvex QX"), QString(), qint16(5), QStringLiteral("Nobody"),
+                    QStringLiteral("Edited, here"));
         const QString path = files.filePath(QStringLiteral("three.wat"));
         Dialogs().saveAnswers = {path};
         win->w->TriggerItem(QStringLiteral("mnuToolsWatchSave(0)"));
@@ -254,8 +257,9 @@ private slots:
         QCOMPARE(w->FileName(), path);
         QVERIFY(!w->Modified());
         const QByteArray name = DeviceName().toLatin1();
-        QCOMPARE(ReadBytes(path), QByteArray("3\r\n\"30\",\"" + name + "\",\"P30\",\"Arvex QX\"\r\n\"31\",\"" + name
-                                             + "\",\"P31\",\"Arvex QX\"\r\n\"5\",\"Nobody\",\"Edited, here\",\"Arvex QX\"\r\n"));
+        QCOMPARE(ReadBytes(path),
+                 QByteArray("3\r\n\"30\",\"" + name + "\",\"P30\",\"Arvex QX\"\r\n\"31\",\"" + name
+                            + "\",\"P31\",\"Arvex QX\"\r\n\"5\",\"Nobody\",\"Edited, here\",\"Arvex QX\"\r\n"));
 
         Dialogs().openAnswers = {path};
         win->w->TriggerItem(QStringLiteral("mnuToolsWatchOpen"));

@@ -145,7 +145,8 @@ class TestParameterListing : public QObject
     {
         QStringList out;
         for (const Drawn &d : canvas->texts)
-            if (d.document == first->document && d.page == first->page && qFuzzyCompare(d.y, first->y) && !d.text.isEmpty())
+            if (d.document == first->document && d.page == first->page && qFuzzyCompare(d.y, first->y)
+                && !d.text.isEmpty())
                 out.append(d.text);
         return out;
     }
@@ -243,8 +244,8 @@ private slots:
         QTest::addColumn<QString>("options");
         QTest::newRow("all") << 0 << false << "Print Options: All Parameters";
         QTest::newRow("changed") << 1 << false << "Print Options: Parameters Changed From Default";
-        QTest::newRow("changed, hidden") << 1 << true
-                                         << "Print Options: Parameters Changed From Default, Linked Destination Parameters Hidden";
+        QTest::newRow("changed, hidden")
+            << 1 << true << "Print Options: Parameters Changed From Default, Linked Destination Parameters Hidden";
         QTest::newRow("compare") << 2 << false << "Print Options: File Comparision";
         QTest::newRow("compare, differences") << 2 << true << "Print Options: File Comparision, Show Only Differences";
     }
@@ -284,7 +285,8 @@ private slots:
         // Rows in the list's order, the tag as the list shows it.
         QStringList printed;
         for (const Drawn &d : canvas->texts)
-            if (qFuzzyCompare(d.x, header->x) && (d.page > 1 || d.y > header->y) && d.text.size() == 3 && d.text != QLatin1String("Tag"))
+            if (qFuzzyCompare(d.x, header->x) && (d.page > 1 || d.y > header->y) && d.text.size() == 3
+                && d.text != QLatin1String("Tag"))
                 printed.append(d.text);
         QStringList shown;
         for (int i = 0; i < f->ListView1()->topLevelItemCount(); ++i)

@@ -33,7 +33,8 @@ class TestViewsOnline : public QObject
             if (n == RUN_MODE_PARAM || n == ADDR_MODE_PARAM || (set.ParamAttributes(n) & excluded))
                 continue;
             const int unit = (set.ParamAttributes(n) >> 5) & 31;
-            if ((set.ParamAttributes(n) & 3) != 0 || (unit != 0 && unit != 5) || set.ParamMax(n) > 30000 || set.ParamMax(n) < 100 || set.ParamMin(n) != 0)
+            if ((set.ParamAttributes(n) & 3) != 0 || (unit != 0 && unit != 5) || set.ParamMax(n) > 30000
+                || set.ParamMax(n) < 100 || set.ParamMin(n) != 0)
                 continue;
             return n;
         }

@@ -117,7 +117,9 @@ bool SimulatedController::ReadFactoryTable(const QString &path, QVector<quint16>
                     bool isNumber = false;
                     const double v = text.toDouble(&isNumber);
                     if (!isNumber || !std::isfinite(v) || std::fabs(v) > 2147483647.0) {
-                        why = QStringLiteral("record %1 has the value \"%2\", which is not a number").arg(record).arg(text);
+                        why = QStringLiteral("record %1 has the value \"%2\", which is not a number")
+                                  .arg(record)
+                                  .arg(text);
                         ok = false;
                         break;
                     }
@@ -221,7 +223,7 @@ void SimulatedController::parse()
     while (m_rx.size() >= 2) {
         const int need = RtuFrame::RequestLength(m_rx);
         if (need <= 0 || m_rx.size() < need)
-            return;  // more to come, or an unknown function that only silence ends
+            return; // more to come, or an unknown function that only silence ends
         const QByteArray frame = m_rx.left(need);
         m_rx.remove(0, need);
         if (!RtuFrame::CrcOk(frame)) {
@@ -258,7 +260,7 @@ void SimulatedController::handleFrame(const QByteArray &frame)
     const quint8 address = quint8(frame.at(0));
     auto it = m_devices.find(address);
     if (it == m_devices.end() || !it->silentUntil.hasExpired())
-        return;  // nobody at that address, or restarting
+        return; // nobody at that address, or restarting
 
     SimFault fault;
     const bool faulty = !m_faults.isEmpty();
@@ -348,8 +350,8 @@ QByteArray SimulatedController::bootLoaderReply(Device &dev, const QByteArray &f
         RtuFrame::AppendWord(body, v);
         return RtuFrame::Reply(address, function, body);
     }
-    if (function == FC_WRITE_MULTIPLE_REGISTERS && Word(frame, 2) == COMMAND_ENTRY_PARAM && Word(frame, 4) == 1 &&
-        frame.size() == 11) {
+    if (function == FC_WRITE_MULTIPLE_REGISTERS && Word(frame, 2) == COMMAND_ENTRY_PARAM && Word(frame, 4) == 1
+        && frame.size() == 11) {
         const quint16 v = Word(frame, 7);
         dev.image[COMMAND_ENTRY_PARAM] = v;
         if (v == quint16(CMD_ENTRY_CODE)) {
@@ -469,9 +471,9 @@ void SimulatedController::writeParam(Device &dev, int number, quint16 value, int
     case ADDR_SHIFT_PARAM:
     case COMMAND_STATUS_PARAM:
     case PARAM_COUNT_PARAM:
-        return;  // the controller's own values
+        return; // the controller's own values
     case NOT_PERMANENT_PARAM:
-        return;  // the controller's own value
+        return; // the controller's own value
     case ADDR_MODE_PARAM:
         dev.image[number] = value;
         dev.mode = value & 1;
@@ -501,8 +503,8 @@ void SimulatedController::writeParam(Device &dev, int number, quint16 value, int
         status = CMD_STATUS_READY;
         return;
     }
-    const bool command = value == CMD_SAVE_PERMANENT || value == CMD_LOAD_PERMANENT || value == CMD_RESET ||
-                         value == CMD_REINITIALIZE;
+    const bool command =
+        value == CMD_SAVE_PERMANENT || value == CMD_LOAD_PERMANENT || value == CMD_RESET || value == CMD_REINITIALIZE;
     if (!command || !dev.armed) {
         dev.armed = false;
         status = CMD_STATUS_ERROR;

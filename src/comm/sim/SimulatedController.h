@@ -22,26 +22,37 @@ class PtyEndpoint;
 struct SimFault
 {
     enum Kind {
-        NoAnswer,    // the request is lost
-        CrcError,    // the reply goes out with a broken CRC
-        Exception,   // an exception reply with `value` as its code
-        LateReply,   // the reply goes out `value` ms late
-        SplitReply,  // `splitAt` bytes, a pause of `value` ms, the rest
-        StrayBytes,  // `bytes` go out instead of the reply
+        NoAnswer,   // the request is lost
+        CrcError,   // the reply goes out with a broken CRC
+        Exception,  // an exception reply with `value` as its code
+        LateReply,  // the reply goes out `value` ms late
+        SplitReply, // `splitAt` bytes, a pause of `value` ms, the rest
+        StrayBytes, // `bytes` go out instead of the reply
     };
     Kind kind = NoAnswer;
     int value = 0;
     int splitAt = 0;
     QByteArray bytes;
 
-    static SimFault Make(Kind kind, int value = 0) { SimFault f; f.kind = kind; f.value = value; return f; }
+    static SimFault Make(Kind kind, int value = 0)
+    {
+        SimFault f;
+        f.kind = kind;
+        f.value = value;
+        return f;
+    }
     static SimFault Split(int splitAt, int pauseMs)
     {
         SimFault f = Make(SplitReply, pauseMs);
         f.splitAt = splitAt;
         return f;
     }
-    static SimFault Stray(const QByteArray &bytes) { SimFault f = Make(StrayBytes); f.bytes = bytes; return f; }
+    static SimFault Stray(const QByteArray &bytes)
+    {
+        SimFault f = Make(StrayBytes);
+        f.bytes = bytes;
+        return f;
+    }
 };
 
 class SimulatedController : public QObject

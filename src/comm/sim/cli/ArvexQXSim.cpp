@@ -39,22 +39,26 @@ int main(int argc, char *argv[])
     QCoreApplication::setApplicationName(QStringLiteral("ArvexQXSim"));
 
     QCommandLineParser parser;
-    parser.setApplicationDescription(QStringLiteral("Simulated Arvex QX controller: a Modbus RTU slave on a pseudo-terminal."));
+    parser.setApplicationDescription(
+        QStringLiteral("Simulated Arvex QX controller: a Modbus RTU slave on a pseudo-terminal."));
     parser.addHelpOption();
-    const QCommandLineOption addressOption({QStringLiteral("a"), QStringLiteral("address")},
-                                           QStringLiteral("Network addresses to answer at, 1 to 255, comma-separated or repeated (default 1)."),
-                                           QStringLiteral("list"));
+    const QCommandLineOption addressOption(
+        {QStringLiteral("a"), QStringLiteral("address")},
+        QStringLiteral("Network addresses to answer at, 1 to 255, comma-separated or repeated (default 1)."),
+        QStringLiteral("list"));
     const QCommandLineOption modeOption({QStringLiteral("m"), QStringLiteral("mode")},
                                         QStringLiteral("Addressing mode, 0 or 1 (default 0)."), QStringLiteral("mode"),
                                         QStringLiteral("0"));
-    const QCommandLineOption factoryOption({QStringLiteral("f"), QStringLiteral("factory")},
-                                           QStringLiteral("Factory database to take the parameters from (default: QXPIDpre.fil "
-                                                          "in the program folder when present, else a plain image of 547 parameters)."),
-                                           QStringLiteral("path"));
-    const QCommandLineOption linkOption({QStringLiteral("l"), QStringLiteral("link")},
-                                        QStringLiteral("Also make the pseudo-terminal reachable by this fixed path (a symbolic "
-                                                       "link, replaced when a link of an earlier run is there, removed at exit)."),
-                                        QStringLiteral("path"));
+    const QCommandLineOption factoryOption(
+        {QStringLiteral("f"), QStringLiteral("factory")},
+        QStringLiteral("Factory database to take the parameters from (default: QXPIDpre.fil "
+                       "in the program folder when present, else a plain image of 547 parameters)."),
+        QStringLiteral("path"));
+    const QCommandLineOption linkOption(
+        {QStringLiteral("l"), QStringLiteral("link")},
+        QStringLiteral("Also make the pseudo-terminal reachable by this fixed path (a symbolic "
+                       "link, replaced when a link of an earlier run is there, removed at exit)."),
+        QStringLiteral("path"));
     parser.addOptions({addressOption, modeOption, factoryOption, linkOption});
     parser.process(app);
 
@@ -116,7 +120,8 @@ int main(int argc, char *argv[])
         }
         if (linkPath.size() >= qsizetype(sizeof g_link)
             || ::symlink(QFile::encodeName(sim.SlavePath()).constData(), linkPath.constData()) != 0)
-            return fail(QStringLiteral("cannot make the link \"%1\": %2").arg(link, QString::fromLocal8Bit(std::strerror(errno))));
+            return fail(QStringLiteral("cannot make the link \"%1\": %2")
+                            .arg(link, QString::fromLocal8Bit(std::strerror(errno))));
         std::memcpy(g_link, linkPath.constData(), size_t(linkPath.size()) + 1);
         std::signal(SIGINT, removeLinkAndStop);
         std::signal(SIGTERM, removeLinkAndStop);
@@ -129,8 +134,9 @@ int main(int argc, char *argv[])
     for (quint8 a : std::as_const(addresses))
         shown << QString::number(a);
     std::fprintf(stderr, "ArvexQXSim: answering on %s at %s %s, addressing mode %d, %d parameters from %s\n",
-                 qPrintable(sim.SlavePath()), shown.size() == 1 ? "address" : "addresses", qPrintable(shown.join(QStringLiteral(", "))), mode,
-                 int(sim.FactoryImage().size()), qPrintable(source));
+                 qPrintable(sim.SlavePath()), shown.size() == 1 ? "address" : "addresses",
+                 qPrintable(shown.join(QStringLiteral(", "))), mode, int(sim.FactoryImage().size()),
+                 qPrintable(source));
     const int result = app.exec();
     if (g_link[0])
         ::unlink(g_link);
