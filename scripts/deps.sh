@@ -9,6 +9,8 @@ packages=(
   qt6-base-dev qt6-base-dev-tools qt6-serialport-dev qt6-charts-dev libqt6opengl6-dev
   libqt6sql6-sqlite libsqlite3-dev libgl-dev
   sqlite3 python3 python3-pymodbus socat poppler-utils
+  # The tree's formatting is checked (scripts/check-format.sh).
+  clang-format
   # The real mouse gestures run on a virtual display (scripts/with-display.sh).
   xvfb
 )
