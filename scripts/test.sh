@@ -17,4 +17,4 @@ fi
 "$root/scripts/build.sh"
 export QT_QPA_PLATFORM=offscreen
 cd "${ARVEX_BUILD_DIR:-$root/build}"
-ctest --output-on-failure --parallel "$(nproc)" --timeout 300
+ctest --output-on-failure --parallel "${ARVEX_JOBS:-$(nproc)}" --timeout 300
