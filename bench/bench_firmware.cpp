@@ -4,6 +4,7 @@
 // time the same bytes take on the wire at 38400 baud.
 
 #include "FirmwareLoader.h"
+#include "HexProgram.h"
 #include "Global.h"
 #include "GlobalOptions.h"
 #include "MessageHost.h"
@@ -18,22 +19,7 @@
 
 namespace {
 
-QByteArray Program(int words)
-{
-    QByteArray out;
-    for (int at = 0; at < 2 * words; at += 16) {
-        QByteArray rec;
-        rec.append(char(16)).append(char((at / 2) >> 8)).append(char((at / 2) & 0xFF)).append(char(0));
-        for (int i = 0; i < 16; ++i)
-            rec.append(char(at + i));
-        int sum = 0;
-        for (char c : std::as_const(rec))
-            sum += quint8(c);
-        rec.append(char((256 - (sum & 0xFF)) & 0xFF));
-        out.append(':').append(rec.toHex().toUpper()).append("\r\n");
-    }
-    return out.append(":00000001FF\r\n");
-}
+QByteArray Program(int words) { return HexRecords(words).append(":00000001FF\r\n"); }
 
 // 38400 baud, 8 data bits, no parity, 2 stop bits: 11 bits a byte.
 constexpr double Baud = 38400.0;

@@ -692,6 +692,8 @@ int MDIFormMain::ToggleComStatus()
     if (!m_machine)
         return 0;
     if (!IsPortOpen()) {
+        if (FirmwareRefusesOnline())
+            return 0;
         // The connection begins in this call.
         m_machine->RunCommStateMachine(true);
         return 0;

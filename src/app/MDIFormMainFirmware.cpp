@@ -1,7 +1,10 @@
 #include "MDIFormMainFirmware.h"
 #include "FormCommunications.h"
 #include "FormFirmware.h"
+#include "Global.h"
+#include "GlobalOptions.h"
 #include "MDIFormMain.h"
+#include "MessageHost.h"
 
 #include <QCoreApplication>
 #include <QDeadlineTimer>
@@ -41,6 +44,24 @@ void RunMacro(MDIFormMain &main, bool factory)
 }
 
 } // namespace
+
+bool FirmwareRefusesOnline()
+{
+    FormFirmware *form = FormFirmware::Loaded();
+    if (!form)
+        return false;
+    const FirmwareLoader &loader = form->Loader();
+    if (!loader.Updating() && loader.State() == FirmwareLoader::EE_IDLE)
+        return false;
+    Global::ShowMessage(loader.Updating() ? QStringLiteral("The serial port %1 is in use by the firmware update. Go "
+                                                           "online when the update has ended.")
+                                                .arg(Global::CommPort())
+                                          : QStringLiteral("The serial port %1 is in use by the firmware window. Go "
+                                                           "online when its command has ended.")
+                                                .arg(Global::CommPort()),
+                        MessageStyle::Exclamation, Global::ProgramTitle());
+    return true;
+}
 
 void ConnectFirmware(MDIFormMain &main)
 {

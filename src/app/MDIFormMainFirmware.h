@@ -4,3 +4,6 @@
 class MDIFormMain;
 
 void ConnectFirmware(MDIFormMain &main);
+// True, after telling the user, while the firmware loader uses the serial
+// port: going online waits until it has ended.
+bool FirmwareRefusesOnline();

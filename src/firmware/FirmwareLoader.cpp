@@ -10,6 +10,7 @@
 
 #include <QCoreApplication>
 #include <QDeadlineTimer>
+#include <QElapsedTimer>
 #include <QEventLoop>
 
 namespace {
@@ -155,7 +156,8 @@ void FirmwareLoader::EndCommand()
     m_command = EE_CMD_NONE;
     m_quiet = false;
     SetBusy(false);
-    emit ProgressClosed();
+    if (!m_updating)
+        emit ProgressClosed();
     try {
         if (m_port.PortOpen())
             m_port.SetPortOpen(false);
@@ -169,6 +171,7 @@ void FirmwareLoader::EndCommand()
 void FirmwareLoader::Cancel()
 {
     m_stopUpdate = true;
+    m_updateCancelled = m_updating;
     if (m_state == EE_IDLE)
         return;
     m_cancel = true;
@@ -185,6 +188,8 @@ void FirmwareLoader::EndIfCancelled()
         return;
     if (m_state == EE_WAIT_WRITE_PAGE || m_state == EE_WAIT_VERIFY_PAGE)
         m_status = FW_CANCELLED;
+    if (m_state == EE_WAIT_READ_REGISTER || m_state == EE_WAIT_WRITE_REGISTER)
+        m_registerOutcome = RegisterCancelled;
     EndCommand();
 }
 
@@ -227,13 +232,18 @@ void FirmwareLoader::StartCommand()
         emit ProgressShown(QString(), true);
         break;
     default:
-        emit ProgressShown(QString(), false);
+        // An update's progress window shows what its register commands are for.
+        if (!m_updating)
+            emit ProgressShown(QString(), false);
         break;
     }
     const int from = m_pages.from;
     const int to = m_pages.to;
-    emit ProgressRangeChanged(from, from == to ? to + 1 : to);
-    emit ProgressValueChanged(from);
+    const bool page = m_command == EE_CMD_READ || m_command == EE_CMD_WRITE || m_command == EE_CMD_VERIFY;
+    if (page || !m_updating) {
+        emit ProgressRangeChanged(from, from == to ? to + 1 : to);
+        emit ProgressValueChanged(from);
+    }
     switch (m_command) {
     case EE_CMD_READ:
         m_state = EE_SEND_READ_PAGE;
@@ -360,6 +370,7 @@ bool FirmwareLoader::Step()
 
     case EE_SEND_READ_REGISTER:
         if (m_cancel) {
+            m_registerOutcome = RegisterCancelled;
             EndCommand();
             return false;
         }
@@ -379,6 +390,7 @@ bool FirmwareLoader::Step()
 
     case EE_SEND_WRITE_REGISTER:
         if (m_cancel) {
+            m_registerOutcome = RegisterCancelled;
             EndCommand();
             return false;
         }
@@ -457,9 +469,12 @@ void FirmwareLoader::RetryOrFail(EEPromState retry, int failStatus)
         m_state = retry;
         return;
     }
-    // An exception fails at once; a count at its limit has already been reported.
-    if (s == ModbusMaster::MB_EXCEPTION)
+    // An exception fails at once (a poll's is its answer: a boot loader
+    // refusing the register); a count at its limit has already been reported.
+    if (s == ModbusMaster::MB_EXCEPTION && !m_quiet)
         FailRequest();
+    else if (s == ModbusMaster::MB_EXCEPTION)
+        m_crcErrors = m_noResponses = 0;
     else
         m_registerOutcome = RegisterSilent;
     if (failStatus >= 0)
@@ -514,7 +529,10 @@ bool FirmwareLoader::SendPageRead()
 bool FirmwareLoader::SendPageWrite()
 {
     const qint32 start = PageStart();
-    return m_master.mmExtendedWrite(Slave(), m_pages.icCode, start, m_image, start, quint8(m_pages.pageSize), 0);
+    const bool sent =
+        m_master.mmExtendedWrite(Slave(), m_pages.icCode, start, m_image, start, quint8(m_pages.pageSize), 0);
+    m_pageWritesSent += sent ? 1 : 0;
+    return sent;
 }
 
 bool FirmwareLoader::SendRegisterRead(qint16 reg) { return m_master.mmRead(Slave(), reg, 1, 0); }
@@ -584,7 +602,10 @@ std::optional<qint16> FirmwareLoader::WriteTag(qint16 r1, qint16 rt)
 
 std::optional<quint8> FirmwareLoader::ReadAddressMode()
 {
-    const auto v = ReadTag(ADDR_TEST_PARAM);
+    RegisterOutcome outcome = RegisterFailed;
+    const auto v = RegisterCommand(EE_CMD_READ_REGISTER, ADDR_TEST_PARAM, 0, false, &outcome);
+    if (!v && outcome == RegisterCancelled)
+        return std::nullopt;
     if (!v) {
         Say(QStringLiteral("The addressing mode of the controller at address %1 could not be read; "
                            "nothing was sent to its command register.")
@@ -611,14 +632,24 @@ bool FirmwareLoader::SendFullReset()
 
 std::optional<qint16> FirmwareLoader::WaitForBootLoader()
 {
+    return WaitForRestart(COMMAND_STATUS_PARAM, QStringLiteral("Waiting for the controller's boot loader"));
+}
+
+std::optional<qint16> FirmwareLoader::WaitForRestart(qint16 reg, const QString &awaited)
+{
     const QDeadlineTimer deadline(m_bootLoaderWaitMs);
-    m_stopUpdate = false;
+    QElapsedTimer clock;
+    clock.start();
+    emit ProgressShown(awaited, true);
+    emit ProgressRangeChanged(0, m_bootLoaderWaitMs);
+    emit ProgressValueChanged(0);
     for (;;) {
         RegisterOutcome outcome = RegisterFailed;
         // The controller is silent while it restarts: those misses are no error.
-        const auto status = RegisterCommand(EE_CMD_READ_REGISTER, COMMAND_STATUS_PARAM, 0, true, &outcome);
-        if (status || outcome != RegisterSilent || m_stopUpdate)
-            return status;
+        const auto answer = RegisterCommand(EE_CMD_READ_REGISTER, reg, 0, true, &outcome);
+        emit ProgressValueChanged(int(qMin<qint64>(clock.elapsed(), m_bootLoaderWaitMs)));
+        if (answer || outcome != RegisterSilent || m_stopUpdate)
+            return answer;
         if (deadline.hasExpired()) {
             Say(QStringLiteral("The controller did not answer within %1 s of its restart.")
                     .arg(m_bootLoaderWaitMs / 1000.0),

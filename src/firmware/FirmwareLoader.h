@@ -54,6 +54,8 @@ public:
         FW_OK = 2,
         FW_WRITE_FAILED = 3,
         FW_VERIFY_FAILED = 4,
+        // An update's other steps: a restart, the status after it.
+        FW_UPDATE_FAILED = 5,
     };
     static constexpr int EEPROM_RETRY_LIMIT = 3;
     static constexpr int ImageSize = HexFileFunctions::ImageSize;
@@ -125,8 +127,11 @@ public:
     // The command-entry code, then the reset command; false when the
     // addressing mode could not be read (nothing reached the command register).
     bool SendFullReset();
-    // Polls the status register of a restarting controller until its boot
-    // loader answers; nothing after the bound, a lost line or Cancel.
+    // Polls a register of a restarting controller until it answers, showing
+    // what is awaited; nothing after the bound, a lost line, Cancel or an
+    // exception reply (a boot loader refusing a register of the program).
+    std::optional<qint16> WaitForRestart(qint16 reg, const QString &awaited);
+    // The status register, which the boot loader answers.
     std::optional<qint16> WaitForBootLoader();
     void SetBootLoaderWaitMs(int ms) { m_bootLoaderWaitMs = ms; }
 
@@ -139,8 +144,12 @@ public:
     // messages) when it holds no program.
     bool LoadUpdateFile(const QString &path, QByteArray &image);
     // Erases page 0, restarts the controller into its boot loader, writes and
-    // verifies pages 1..1023 of `image`, clears page 0 and restarts it again.
+    // verifies pages 1..1023 of `image`, clears page 0, restarts it again and
+    // waits for the new program to answer. The progress window stays up from
+    // start to end; any end but success closes with a message that says
+    // where the controller was left.
     void RunUpdate(const QByteArray &image);
+    bool Updating() const { return m_updating; }
 
 signals:
     // The progress window is loaded (shown when `visible`), with a new caption unless empty.
@@ -156,9 +165,12 @@ signals:
     void BusyChanged(bool busy);
     // What the user is told; the caption is the program title or null for the default.
     void MessageRaised(const QString &text, int style, const QString &caption);
+    // An update step or byte-zero write sets the programming settings:
+    // 131072 bytes, 128-byte pages, all pages, memory area 1, pages from..to.
+    void UpdatePagesChosen(int from, int to);
 
 private:
-    enum RegisterOutcome { RegisterFailed, RegisterAnswered, RegisterSilent };
+    enum RegisterOutcome { RegisterFailed, RegisterAnswered, RegisterSilent, RegisterCancelled };
     using RegisterDone = std::function<void(RegisterOutcome, qint16)>;
 
     void Say(const QString &text, int style, bool titled = true);
@@ -191,6 +203,8 @@ private:
     bool SendRegisterWrite(qint16 reg, qint16 value);
     bool StorePageReply(QByteArray &target);
     bool ComparePage();
+    // The update's end other than success: progress closed, status, message.
+    void EndUpdate(const QString &text, bool cancelled);
 
     SerialPortObject m_port;
     ModbusMaster m_master;
@@ -219,5 +233,10 @@ private:
     bool m_busy = false;
     // Set by Cancel and a lost line; they end an update's waits.
     bool m_stopUpdate = false;
+    bool m_updateCancelled = false;
+    // An update runs: its progress window stays up between its commands.
+    bool m_updating = false;
+    // Page writes the master accepted (whether page 0 may have been touched).
+    int m_pageWritesSent = 0;
     int m_bootLoaderWaitMs = BootLoaderWaitMs;
 };

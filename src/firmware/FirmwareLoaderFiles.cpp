@@ -8,6 +8,8 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <cerrno>
+#include <sys/stat.h>
 
 QString FirmwareLoader::FactoryFirmwarePath()
 {
@@ -24,10 +26,40 @@ void FirmwareLoader::FillBytes(QByteArray &target, quint8 value)
 
 bool FirmwareLoader::LoadFirmwareFile(const QString &path) { return LoadFirmwareFile(path, m_image); }
 
+namespace {
+
+// Why a path is no firmware file to read, or nothing when it is one. A pipe
+// would wait for a writer and a device may never end: only a regular file
+// of a size a firmware file can have is opened.
+QString Refusal(const QString &path)
+{
+    const QFileInfo info(path);
+    if (!info.exists()) {
+        struct stat st
+        {
+        };
+        if (::stat(QFile::encodeName(path).constData(), &st) != 0 && errno == ELOOP)
+            return QStringLiteral("%1 is not a regular file: it is a link that leads back to itself.").arg(path);
+        return path + QStringLiteral(" not found.");
+    }
+    if (info.isDir())
+        return QStringLiteral("%1 is a folder, not a regular file.").arg(path);
+    if (!info.isFile())
+        return QStringLiteral("%1 is not a regular file: it is a device, pipe or socket.").arg(path);
+    if (info.size() > HexFileFunctions::MaxFileBytes)
+        return QStringLiteral("%1 is too large for a firmware file: %2 bytes, where a firmware file holds at most %3.")
+            .arg(path)
+            .arg(info.size())
+            .arg(HexFileFunctions::MaxFileBytes);
+    return QString();
+}
+
+} // namespace
+
 bool FirmwareLoader::LoadFirmwareFile(const QString &path, QByteArray &image, int *dataBytes)
 {
-    if (!QFileInfo(path).isFile()) {
-        Say(path + QStringLiteral(" not found."), MessageStyle::Critical);
+    if (const QString refusal = Refusal(path); !refusal.isEmpty()) {
+        Say(refusal, MessageStyle::Critical);
         return false;
     }
     QFile file(path);
@@ -35,16 +67,16 @@ bool FirmwareLoader::LoadFirmwareFile(const QString &path, QByteArray &image, in
         Say(QStringLiteral("%1 cannot be read: %2").arg(path, file.errorString()), MessageStyle::OkOnly, false);
         return false;
     }
-    const QByteArray data = file.readAll();
-    file.close();
     emit StatusTextChanged(QStringLiteral("Loading ") + path);
     // The image changes only when the whole file was good.
     QByteArray scratch = image;
     QString detail;
     int n = 0;
     bool ok = false;
-    if (!data.isEmpty() && data.at(0) == '-') {
-        n = HexFileFunctions::ReadBinaryRecords(data, scratch, &detail);
+    char first = 0;
+    if (file.peek(&first, 1) == 1 && first == '-') {
+        // The size was checked: a file that grew since is cut at the bound.
+        n = HexFileFunctions::ReadBinaryRecords(file.read(HexFileFunctions::MaxFileBytes), scratch, &detail);
         if (n == HexFileFunctions::InvalidLine)
             Say(QStringLiteral("Invalid firmware record file."), MessageStyle::Critical);
         else if (n == HexFileFunctions::ChecksumError)
@@ -53,7 +85,7 @@ bool FirmwareLoader::LoadFirmwareFile(const QString &path, QByteArray &image, in
             Say(detail, MessageStyle::Critical);
         ok = n >= 0;
     } else {
-        n = HexFileFunctions::ReadIntelHex(data, scratch, HexFileFunctions::BaseOffset, &detail);
+        n = HexFileFunctions::ReadIntelHex(file, scratch, HexFileFunctions::BaseOffset, &detail);
         switch (n) {
         case HexFileFunctions::InvalidLine:
             Say(QStringLiteral("Invalid hex file."), MessageStyle::Critical);
@@ -72,6 +104,10 @@ bool FirmwareLoader::LoadFirmwareFile(const QString &path, QByteArray &image, in
             break;
         case HexFileFunctions::Layout:
             Say(detail, MessageStyle::Critical);
+            break;
+        case HexFileFunctions::NoEndRecord:
+            Say(QStringLiteral("The hex file %1 has no end record: it may be cut short.").arg(path),
+                MessageStyle::Critical);
             break;
         default:
             HexFileFunctions::BuildImageHeader(scratch, n);

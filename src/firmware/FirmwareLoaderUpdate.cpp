@@ -1,13 +1,35 @@
 // The update sequence: the new program is loaded and checked before anything
 // on the controller changes; then page 0 (the boot flag) is erased, the
 // controller restarted into its boot loader and awaited, pages 1..1023
-// written and verified, page 0 cleared and the controller restarted again.
+// written and verified, page 0 cleared, the controller restarted again and
+// awaited running the new program. Every end but that one says where the
+// controller was left and that running the update again recovers it.
 
 #include "FirmwareLoader.h"
 #include "MessageHost.h"
 
+namespace {
+
+const QString kMayStartInBootLoader =
+    QStringLiteral("Page 0 may be erased: the controller may start in its boot loader. "
+                   "Running the update again to the end recovers it.");
+const QString kWillStartInBootLoader = QStringLiteral("Page 0 is erased: the controller will start in its boot loader. "
+                                                      "Running the update again to the end recovers it.");
+const QString kNotRestarted =
+    QStringLiteral("The controller did not restart into the new program; it may still be in its boot loader. "
+                   "Running the update again to the end recovers it.");
+const QString kCancelled = QStringLiteral("The firmware update was cancelled.");
+
+QString Lines(const QString &first, const QString &second)
+{
+    return second.isEmpty() ? first : first + QStringLiteral("\r\n") + second;
+}
+
+} // namespace
+
 bool FirmwareLoader::WriteAndVerify(const PageSettings &pages)
 {
+    emit UpdatePagesChosen(pages.from, pages.to);
     SetPageSettings(pages);
     m_status = FW_RUNNING;
     Start(EE_CMD_WRITE, 0, 0, false);
@@ -37,33 +59,81 @@ bool FirmwareLoader::LoadUpdateFile(const QString &path, QByteArray &image)
     return true;
 }
 
+void FirmwareLoader::EndUpdate(const QString &text, bool cancelled)
+{
+    if (cancelled)
+        m_status = FW_CANCELLED;
+    else if (m_status == FW_OK || m_status == FW_RUNNING || m_status == FW_CANCELLED)
+        m_status = FW_UPDATE_FAILED;
+    m_updating = false;
+    emit ProgressClosed();
+    Say(text, MessageStyle::OkOnly, false);
+}
+
 void FirmwareLoader::RunUpdate(const QByteArray &image)
 {
     m_stopUpdate = false;
+    m_updateCancelled = false;
+    m_pageWritesSent = 0;
+    m_updating = true;
+    // Whatever ends the update, its progress window goes with it.
+    struct Scope
+    {
+        FirmwareLoader &loader;
+        ~Scope()
+        {
+            if (loader.m_updating) {
+                loader.m_updating = false;
+                emit loader.ProgressClosed();
+            }
+        }
+    } scope{*this};
+
     m_showVerified = false;
     if (WriteByteZero(true)) {
-        Say(QStringLiteral("Failure while erasing Byte 0 from EEPROM"), MessageStyle::OkOnly, false);
+        const QString note = m_pageWritesSent > 0 ? kMayStartInBootLoader : QString();
+        EndUpdate(
+            Lines(m_updateCancelled ? kCancelled : QStringLiteral("Failure while erasing Byte 0 from EEPROM"), note),
+            m_updateCancelled);
         return;
     }
-    const bool reset = SendFullReset();
+    emit ProgressShown(QStringLiteral("Restarting the controller"), true);
+    const bool reset = !m_stopUpdate && SendFullReset();
     m_showVerified = true;
     // The boot loader may take a while to come up: it is polled, up to a bound.
     const auto status = reset && !m_stopUpdate ? WaitForBootLoader() : std::nullopt;
-    if (!status || *status != 0) {
-        Say(QStringLiteral("Loading Firmware Failed"), MessageStyle::OkOnly, false);
+    if (!status || *status != 0 || m_stopUpdate) {
+        EndUpdate(
+            Lines(m_updateCancelled ? kCancelled : QStringLiteral("Loading Firmware Failed"), kWillStartInBootLoader),
+            m_updateCancelled);
         return;
     }
 
     m_image = image;
-    if (!WriteAndVerify({1, DefaultPageSize, 1, LastPage})) {
-        Say(QStringLiteral("Loading Firmware Failed\r\nFirmwareUpdateStatus = %1").arg(m_status), MessageStyle::OkOnly,
-            false);
+    if (!WriteAndVerify({1, DefaultPageSize, 1, LastPage}) || m_stopUpdate) {
+        const QString failed = QStringLiteral("Loading Firmware Failed\r\nFirmwareUpdateStatus = %1").arg(m_status);
+        EndUpdate(Lines(m_updateCancelled ? kCancelled : failed, kWillStartInBootLoader), m_updateCancelled);
         return;
     }
     m_showVerified = false;
-    if (WriteByteZero(false))
-        Say(QStringLiteral("Failure while Clearing Byte 0 from EEPROM"), MessageStyle::OkOnly, false);
-    else
-        SendFullReset();
+    const bool notCleared = WriteByteZero(false);
     m_showVerified = true;
+    if (notCleared || m_stopUpdate) {
+        EndUpdate(Lines(m_updateCancelled ? kCancelled : QStringLiteral("Failure while Clearing Byte 0 from EEPROM"),
+                        kMayStartInBootLoader),
+                  m_updateCancelled);
+        return;
+    }
+    emit ProgressShown(QStringLiteral("Restarting the controller"), true);
+    // The boot loader does not answer the program's registers: an answer
+    // there is the new program running.
+    const bool restarted = SendFullReset() && !m_stopUpdate
+        && WaitForRestart(FIRMWARE_MAJOR_PARAM, QStringLiteral("Waiting for the controller to run the new program"))
+        && !m_stopUpdate;
+    if (!restarted) {
+        EndUpdate(Lines(m_updateCancelled ? kCancelled : QStringLiteral("Loading Firmware Failed"), kNotRestarted),
+                  m_updateCancelled);
+        return;
+    }
+    m_status = FW_OK;
 }

@@ -11,6 +11,7 @@
 #include <QCloseEvent>
 #include <QDir>
 #include <QEvent>
+#include <QFileInfo>
 #include <QGridLayout>
 #include <QGroupBox>
 #include <QGuiApplication>
@@ -34,6 +35,9 @@ QPointer<FormFirmware> g_loaded;
 QString Title() { return Global::ProgramTitle(); }
 
 const QString kHexFilter = QStringLiteral("Hex Files (*.hex)|*.hex|All Files (*.*)|*.*");
+
+// The folder the last firmware file was chosen from, for this run.
+QString g_firmwareFolder;
 
 QLineEdit *Box(const QString &tip, QWidget *parent)
 {
@@ -153,6 +157,7 @@ FormFirmware::FormFirmware(QWidget *parent) : QWidget(parent)
         auto *b = new QPushButton(caption, this);
         b->setObjectName(name);
         connect(b, &QPushButton::clicked, this, [this, action] { Handle(action); });
+        m_buttons.append(b);
         return b;
     };
     auto *buttons = new QVBoxLayout;
@@ -258,6 +263,16 @@ FormFirmware::FormFirmware(QWidget *parent) : QWidget(parent)
         m_statusBar->repaint();
     });
     connect(&m_loader, &FirmwareLoader::BusyChanged, this, &FormFirmware::SetBusyPointer);
+    // The window shows the settings an update step or byte-zero write used.
+    connect(&m_loader, &FirmwareLoader::UpdatePagesChosen, this, [this](int from, int to) {
+        m_textEESize->setText(QString::number(FirmwareLoader::ImageSize));
+        m_textPageSize->setText(QString::number(FirmwareLoader::DefaultPageSize));
+        m_optionAll->setChecked(true);
+        OptionAll_Click();
+        m_textFromPage->setText(QString::number(from));
+        m_textToPage->setText(QString::number(to));
+        m_textEECode->setText(QStringLiteral("1"));
+    });
 
     // Load: the present serial settings, counts, ranges, sizes and an erased buffer.
     ApplyCommSettings();
@@ -426,16 +441,28 @@ void FormFirmware::SetMenusEnabled(bool on)
 {
     for (QMenu *menu : std::as_const(m_menus))
         menu->menuAction()->setEnabled(on);
+    for (QPushButton *b : std::as_const(m_buttons))
+        b->setEnabled(on);
 }
 
-void FormFirmware::mnuFileLoad_Click()
+QStringList FormFirmware::ChooseFirmwareFiles()
 {
     FileDialogOptions options;
     options.filter = kHexFilter;
     options.filterIndex = 1;
-    options.fileName = QDir(Global::ProgramFolder()).filePath(QStringLiteral("Firmware/*.hex"));
+    options.folder = g_firmwareFolder.isEmpty() || !QFileInfo(g_firmwareFolder).isDir()
+        ? QDir(Global::ProgramFolder()).filePath(QStringLiteral("Firmware"))
+        : g_firmwareFolder;
     options.fileMustExist = true;
     const QStringList files = Global::FileDialogs().GetOpenFileNames(this, options);
+    if (!files.isEmpty())
+        g_firmwareFolder = QFileInfo(files.first()).absolutePath();
+    return files;
+}
+
+void FormFirmware::mnuFileLoad_Click()
+{
+    const QStringList files = ChooseFirmwareFiles();
     for (const QString &f : files)
         m_loader.LoadFirmwareFile(f);
 }

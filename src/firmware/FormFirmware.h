@@ -16,6 +16,7 @@ class QLabel;
 class QLineEdit;
 class QMdiArea;
 class QMenu;
+class QPushButton;
 class QRadioButton;
 class QStatusBar;
 
@@ -88,6 +89,9 @@ private:
     void SetMenusEnabled(bool on);
     void SetBusyPointer(bool on);
     void RunByteZero(bool eraseIt);
+    // The open dialog for firmware files: in the folder last chosen from
+    // (the program's Firmware folder at first), with no name filled in.
+    QStringList ChooseFirmwareFiles();
 
     FirmwareLoader m_loader;
     QPointer<FormProgress> m_progress;
@@ -105,4 +109,6 @@ private:
     QStatusBar *m_statusBar = nullptr;
     QLabel *m_panels[3] = {nullptr, nullptr, nullptr};
     QList<QMenu *> m_menus;
+    // Buttons that start a register command: off while a command runs.
+    QList<QPushButton *> m_buttons;
 };

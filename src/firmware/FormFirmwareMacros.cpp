@@ -7,8 +7,6 @@
 #include "GlobalOptions.h"
 #include "MessageHost.h"
 
-#include <QDir>
-
 namespace {
 
 bool Confirmed()
@@ -24,13 +22,15 @@ bool Confirmed()
 void FormFirmware::PIDFirmLoadMacro()
 {
     Handle([this] {
-        if (!Confirmed())
-            return;
+        // The factory file is read before the question: a missing or bad
+        // file is told without asking about an update that cannot run.
         QByteArray image;
         if (!m_loader.LoadUpdateFile(FirmwareLoader::FactoryFirmwarePath(), image)) {
             Global::ShowMessage(QStringLiteral("error in PIDFirmLoadMacro()"), MessageStyle::OkOnly, QString());
             return;
         }
+        if (!Confirmed())
+            return;
         m_loader.RunUpdate(image);
     });
 }
@@ -40,11 +40,7 @@ void FormFirmware::CustomFirmLoadMacro()
     Handle([this] {
         if (!Confirmed())
             return;
-        FileDialogOptions options;
-        options.filter = QStringLiteral("Hex Files (*.hex)|*.hex|All Files (*.*)|*.*");
-        options.fileName = QDir(Global::ProgramFolder()).filePath(QStringLiteral("Firmware/*.hex"));
-        options.fileMustExist = true;
-        const QStringList files = Global::FileDialogs().GetOpenFileNames(this, options);
+        const QStringList files = ChooseFirmwareFiles();
         // Cancelled: nothing has changed on the controller.
         if (files.isEmpty())
             return;

@@ -1,6 +1,6 @@
 #include "HexFileFunctions.h"
 
-#include <QList>
+#include <QIODevice>
 #include <QVector>
 
 namespace HexFileFunctions {
@@ -50,24 +50,47 @@ void Say(QString *detail, const QString &text)
         *detail = text;
 }
 
-// Lines end at CR LF, CR or LF alike; a final line end starts no empty line.
-QList<QByteArray> Lines(const QByteArray &text)
+// Lines of a device, read a chunk at a time up to MaxFileBytes (a file
+// growing while it is read ends there): CR LF, CR and LF alike end a line,
+// and a final line end starts no empty line.
+class LineSource
 {
-    QList<QByteArray> lines;
-    qsizetype start = 0;
-    for (qsizetype i = 0; i < text.size(); ++i) {
-        const char c = text.at(i);
-        if (c != '\r' && c != '\n')
-            continue;
-        lines.append(text.mid(start, i - start));
-        if (c == '\r' && i + 1 < text.size() && text.at(i + 1) == '\n')
-            ++i;
-        start = i + 1;
+public:
+    explicit LineSource(QIODevice &in) : m_in(in) {}
+
+    bool Next(QByteArray &line)
+    {
+        line.clear();
+        for (;;) {
+            while (m_pos < m_chunk.size()) {
+                const char c = m_chunk.at(m_pos++);
+                if (m_skipLf && c == '\n') {
+                    m_skipLf = false;
+                    continue;
+                }
+                m_skipLf = false;
+                if (c == '\r' || c == '\n') {
+                    m_skipLf = c == '\r';
+                    return true;
+                }
+                line.append(c);
+            }
+            m_chunk = m_in.read(qMin(ChunkBytes, m_left));
+            m_left -= m_chunk.size();
+            m_pos = 0;
+            if (m_chunk.isEmpty())
+                return !line.isEmpty();
+        }
     }
-    if (start < text.size())
-        lines.append(text.mid(start));
-    return lines;
-}
+
+private:
+    static constexpr qint64 ChunkBytes = 64 * 1024;
+    QIODevice &m_in;
+    QByteArray m_chunk;
+    qsizetype m_pos = 0;
+    qint64 m_left = MaxFileBytes;
+    bool m_skipLf = false;
+};
 
 bool OnlyBlanks(const QByteArray &rest)
 {
@@ -79,13 +102,16 @@ bool OnlyBlanks(const QByteArray &rest)
 
 } // namespace
 
-int ReadIntelHex(const QByteArray &text, QByteArray &image, int baseOffset, QString *detail)
+int ReadIntelHex(QIODevice &in, QByteArray &image, int baseOffset, QString *detail)
 {
-    const QList<QByteArray> lines = Lines(text);
+    LineSource lines(in);
     QVector<bool> written(image.size(), false);
     int total = 0;
-    for (int number = 0; number < lines.size(); ++number) {
-        const QByteArray &line = lines[number];
+    bool records = false;
+    bool endRecord = false;
+    QByteArray line;
+    for (int number = 0; lines.Next(line); ++number) {
+        records = true;
         if (line.isEmpty() || line.at(0) != ':')
             return InvalidLine;
         LineReader r{line};
@@ -139,6 +165,8 @@ int ReadIntelHex(const QByteArray &text, QByteArray &image, int baseOffset, QStr
         }
         if (type == 0)
             total += count;
+        else
+            endRecord = true;
     }
     // The header counts words from address 0: the data must fill them without a gap.
     if (total % 2 != 0) {
@@ -156,6 +184,9 @@ int ReadIntelHex(const QByteArray &text, QByteArray &image, int baseOffset, QStr
         Say(detail, QStringLiteral("The hex file's program and its sum do not fit the image."));
         return Layout;
     }
+    // A file cut at a record boundary reads like a whole, shorter program.
+    if (records && !endRecord)
+        return NoEndRecord;
     return total;
 }
 

@@ -1,20 +1,26 @@
 // The firmware entries of the Tools menu as a user reaches them: "Load New
 // Firmware" after a start with /FIRMWARE, the update entries, which take the
 // program offline first and start nothing while the port stays open, one
-// firmware window whatever the order of the entries, and the progress window
-// of a command over the main window, below its menu.
+// firmware window whatever the order of the entries, the progress window
+// of a command over the main window, below its menu, and an update from the
+// main menu: its progress window and Cancel in the restart wait, and Online
+// meanwhile naming the firmware update.
 
 #include "FormFirmware.h"
 #include "OnlineFixture.h"
+#include "RtuFrame.h"
 #include "TestMain.h"
 #include "TextFit.h"
 
+#include <QDir>
+#include <QFile>
 #include <QMdiArea>
 #include <QMdiSubWindow>
 #include <QMenuBar>
 #include <QPainter>
 #include <QProgressBar>
 #include <QPushButton>
+#include <QTimer>
 
 using namespace OnlineFixture;
 
@@ -36,7 +42,16 @@ class TestMainFirmware : public QObject
     Q_OBJECT
 private slots:
     void initTestCase() { InstallOnce(); }
-    void init() { Reset(); }
+    void init()
+    {
+        Reset();
+        // The update entries read the factory file before they ask.
+        const QDir home(Global::ProgramFolder());
+        home.mkpath(QStringLiteral("Firmware"));
+        QFile hex(home.filePath(QStringLiteral("Firmware/PID.hex")));
+        QVERIFY(hex.open(QIODevice::WriteOnly | QIODevice::Truncate));
+        hex.write(":0400000012345678E8\r\n:00000001FF\r\n");
+    }
 
     void loadNewFirmwareOpensTheWindow()
     {
@@ -161,6 +176,52 @@ private slots:
         QCOMPARE(form->Loader().State(), FirmwareLoader::EE_IDLE);
         QVERIFY(!form->Progress());
         QVERIFY(form->MenuAction(QStringLiteral("mnuCommands"))->isEnabled());
+    }
+
+    // From the main menu the firmware window is hidden: the progress window
+    // carries the restart wait and its Cancel, and Online meanwhile says
+    // what uses the port.
+    void mainMenuUpdateCancelledInTheRestartWait()
+    {
+        auto sim = StartController();
+        Window win;
+        QVERIFY(win.Start(QStringLiteral("/FIRMWARE")));
+        // Restarted, the controller stays silent: only Cancel ends the wait.
+        sim->SetRestartSilence(3600 * 1000);
+        bool polled = false;
+        QString caption;
+        bool visible = false;
+        connect(sim.get(), &SimulatedController::RequestTaken, win.w.get(), [&](const QByteArray &f) {
+            if (polled || quint8(f.at(1)) != FC_READ_HOLDING_REGISTERS || RtuFrame::Word(f, 2) != COMMAND_STATUS_PARAM)
+                return;
+            polled = true;
+            QTimer::singleShot(0, win.w.get(), [&] {
+                win->TriggerItem(QStringLiteral("mnuToolsOnline"));
+                FormProgress *progress = win->findChild<FormProgress *>();
+                QVERIFY(progress);
+                caption = progress->windowTitle();
+                visible = progress->isVisible();
+                progress->CommandCancel()->click();
+            });
+        });
+        Messages().Answer(MessageStyle::Yes);
+        win->TriggerItem(QStringLiteral("mnuLoadPIDFirm"));
+        QVERIFY(polled);
+        QVERIFY(visible);
+        QCOMPARE(caption, QStringLiteral("Waiting for the controller's boot loader"));
+        const QStringList texts = MessageTexts();
+        QCOMPARE(texts.size(), 3);
+        QCOMPARE(texts.at(1),
+                 QStringLiteral("The serial port %1 is in use by the firmware update. Go online when the "
+                                "update has ended.")
+                     .arg(sim->SlavePath()));
+        QCOMPARE(texts.at(2),
+                 QStringLiteral("The firmware update was cancelled.\r\nPage 0 is erased: the controller "
+                                "will start in its boot loader. Running the update again to the end "
+                                "recovers it."));
+        QVERIFY(!win->IsPortOpen());
+        QTRY_VERIFY(!FormFirmware::Loaded());
+        QVERIFY(!win->findChild<FormProgress *>());
     }
 };
 

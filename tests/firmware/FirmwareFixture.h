@@ -29,9 +29,11 @@ class ScriptedFiles : public FileDialogHost
 public:
     QStringList next;
     int asked = 0;
-    QStringList GetOpenFileNames(QWidget *, const FileDialogOptions &) override
+    FileDialogOptions options;
+    QStringList GetOpenFileNames(QWidget *, const FileDialogOptions &o) override
     {
         ++asked;
+        options = o;
         return next;
     }
     QString GetSaveFileName(QWidget *, const FileDialogOptions &) override { return next.value(0); }
@@ -93,15 +95,32 @@ struct ProgressSeen
     int maximum = -1;
     int shown = 0;
     int closed = 0;
+    // The window is up (shown, not closed since) with this caption.
+    bool up = false;
+    QString caption;
     void Watch(FirmwareLoader &loader)
     {
         QObject::connect(&loader, &FirmwareLoader::ProgressRangeChanged, &loader,
                          [this](int, int max) { maximum = max; });
-        QObject::connect(&loader, &FirmwareLoader::ProgressShown, &loader,
-                         [this](const QString &, bool visible) { shown += visible ? 1 : 0; });
-        QObject::connect(&loader, &FirmwareLoader::ProgressClosed, &loader, [this] { ++closed; });
+        QObject::connect(&loader, &FirmwareLoader::ProgressShown, &loader, [this](const QString &text, bool visible) {
+            shown += visible ? 1 : 0;
+            up = up || visible;
+            if (!text.isEmpty())
+                caption = text;
+        });
+        QObject::connect(&loader, &FirmwareLoader::ProgressClosed, &loader, [this] {
+            ++closed;
+            up = false;
+        });
     }
 };
+
+// What the closing message of an update that ended after page 0 was erased says.
+inline bool SaysBootLoader(const QString &text)
+{
+    return text.contains(QStringLiteral("boot loader"))
+        && text.endsWith(QStringLiteral("Running the update again to the end recovers it."));
+}
 
 // A controller at address 1 and the settings pointing at it.
 inline std::unique_ptr<SimulatedController> StartController()

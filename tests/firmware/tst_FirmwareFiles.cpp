@@ -1,7 +1,9 @@
 // Firmware files into the loader's image: the Intel HEX and binary record
 // formats, CR, LF and CR LF line ends alike, the header and sum after a HEX
-// load, every refusal leaving the image exactly as it was, and the buffer dump
-// that keeps the old file when it cannot be written whole.
+// load, every refusal (a file cut short among them) leaving the image exactly
+// as it was, paths that are no regular file, large files refused or read
+// within bounded memory, and the buffer dump that keeps the old file when it
+// cannot be written whole.
 
 #include "FirmwareFixture.h"
 #include "HexFileFunctions.h"
@@ -9,6 +11,7 @@
 
 #include <csignal>
 #include <sys/resource.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 using namespace FirmwareFixture;
@@ -109,6 +112,9 @@ private slots:
         past.append(char((256 - ((0x01 + 0xFF + 0x81) & 0xFF)) & 0xFF));
         QTest::newRow("binary past the image")
             << past << "Record 1 of the firmware file reaches past the end of the image.";
+        // A whole program cut after a record: the header would describe half a program.
+        QTest::newRow("cut after a record") << HexProgram(4000).replace(":00000001FF\r\n", "")
+                                            << "The hex file @ has no end record: it may be cut short.";
     }
     void refusals()
     {
@@ -116,8 +122,9 @@ private slots:
         QFETCH(QString, message);
         loader->ImageBuffer()[200] = char(0x42);
         const QByteArray before = loader->ImageBuffer();
-        QVERIFY(!loader->LoadFirmwareFile(WriteFile("bad.hex", content)));
-        QCOMPARE(Texts(), QStringList{message});
+        const QString path = WriteFile("bad.hex", content);
+        QVERIFY(!loader->LoadFirmwareFile(path));
+        QCOMPARE(Texts(), QStringList{QString(message).replace('@', path)});
         QCOMPARE(loader->ImageBuffer(), before);
     }
 
@@ -150,6 +157,88 @@ private slots:
         QVERIFY(!loader->LoadFirmwareFile(path));
         QCOMPARE(Texts(), QStringList{path + " not found."});
         QCOMPARE(ScriptedMessages::Instance().Last().style, 16);
+    }
+
+    // Only a regular file is read: the cause is named, nothing waits on a
+    // pipe or reads a device that never ends.
+    void notARegularFile_data()
+    {
+        QTest::addColumn<QString>("kind");
+        QTest::addColumn<QString>("message");
+        QTest::newRow("folder") << "folder"
+                                << "@ is a folder, not a regular file.";
+        QTest::newRow("FIFO") << "fifo"
+                              << "@ is not a regular file: it is a device, pipe or socket.";
+        QTest::newRow("/dev/zero") << "device"
+                                   << "@ is not a regular file: it is a device, pipe or socket.";
+        QTest::newRow("link loop") << "loop"
+                                   << "@ is not a regular file: it is a link that leads back to itself.";
+        QTest::newRow("missing") << "missing"
+                                 << "@ not found.";
+    }
+    void notARegularFile()
+    {
+        QFETCH(QString, kind);
+        QFETCH(QString, message);
+        const QDir home(qEnvironmentVariable("ARVEXQX_HOME"));
+        QString path = home.filePath(kind);
+        if (kind == "folder")
+            QVERIFY(home.mkpath(kind));
+        else if (kind == "fifo")
+            QCOMPARE(::mkfifo(QFile::encodeName(path).constData(), 0600), 0);
+        else if (kind == "device")
+            path = "/dev/zero";
+        else if (kind == "loop")
+            QVERIFY(QFile::link(path, path));
+        const QByteArray before = loader->ImageBuffer();
+        QVERIFY(!loader->LoadFirmwareFile(path));
+        QCOMPARE(Texts(), QStringList{message.replace('@', path)});
+        QCOMPARE(loader->ImageBuffer(), before);
+    }
+
+    // Large files are refused by their size before a byte is read, and a file
+    // under the bound is read a line at a time and given up at its first bad
+    // line: memory stays bounded whatever the file.
+    void largeFilesInBoundedMemory_data()
+    {
+        QTest::addColumn<qint64>("size");
+        QTest::addColumn<char>("fill");
+        QTest::addColumn<QString>("message");
+        const QString tooLarge = "@ is too large for a firmware file: %1 bytes, where a firmware file holds at most "
+                                 "8388608.";
+        QTest::newRow("100 MB") << qint64(100) << char(0) << tooLarge.arg(100 << 20);
+        QTest::newRow("30 MB of blank lines") << qint64(30) << '\n' << tooLarge.arg(30 << 20);
+        QTest::newRow("just under the bound, blank lines") << qint64(-1) << '\n' << "Invalid hex file.";
+        QTest::newRow("just under the bound, one line")
+            << qint64(-1) << ':' << "Line 1 of the hex file is not a record.";
+    }
+    void largeFilesInBoundedMemory()
+    {
+        QFETCH(qint64, size);
+        QFETCH(char, fill);
+        QFETCH(QString, message);
+        const qint64 bytes = size < 0 ? HexFileFunctions::MaxFileBytes : size << 20;
+        const QString path = QDir(qEnvironmentVariable("ARVEXQX_HOME")).filePath("large.hex");
+        QFile f(path);
+        QVERIFY(f.open(QIODevice::WriteOnly | QIODevice::Truncate));
+        if (fill == 0) {
+            QVERIFY(f.resize(bytes)); // sparse: nothing is written
+        } else {
+            const QByteArray chunk(1 << 20, fill);
+            for (qint64 at = 0; at < bytes; at += chunk.size())
+                QVERIFY(f.write(chunk.left(int(qMin<qint64>(chunk.size(), bytes - at)))) > 0);
+        }
+        f.close();
+        rusage before{};
+        getrusage(RUSAGE_SELF, &before);
+        QVERIFY(!loader->LoadFirmwareFile(path));
+        rusage after{};
+        getrusage(RUSAGE_SELF, &after);
+        QCOMPARE(Texts(), QStringList{message.replace('@', path)});
+        // Peak resident memory in KB: the file's size is never held twice over.
+        QVERIFY2(after.ru_maxrss - before.ru_maxrss < 3 * (HexFileFunctions::MaxFileBytes >> 10),
+                 qPrintable(QStringLiteral("%1 KB more").arg(after.ru_maxrss - before.ru_maxrss)));
+        QFile::remove(path);
     }
 
     // The dump: one line of two digits per byte; it is no firmware file.

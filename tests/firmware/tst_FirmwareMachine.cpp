@@ -3,7 +3,8 @@
 // Cancel (also while a reply is awaited), queued commands, short replies,
 // register commands and resets; a line lost during a page write, a verify
 // read and a register read; the update through slow restarts, a restart that
-// never ends and a line lost at the restart.
+// never ends and a line lost at the restart, each failure after page 0 was
+// erased saying where the controller was left.
 
 #include "FirmwareFixture.h"
 #include "TestMain.h"
@@ -287,11 +288,13 @@ private slots:
         QByteArray image;
         QVERIFY(rig.loader->LoadUpdateFile(WriteFile("p.hex", HexProgram(10)), image));
         rig.loader->RunUpdate(image);
-        QCOMPARE(
-            Texts(),
-            (QStringList{"The controller did not answer within 1.5 s of its restart.", "Loading Firmware Failed"}));
+        QCOMPARE(Texts(),
+                 (QStringList{"The controller did not answer within 1.5 s of its restart.",
+                              "Loading Firmware Failed\r\nPage 0 is erased: the controller will start in "
+                              "its boot loader. Running the update again to the end recovers it."}));
         QCOMPARE(rig.Requests(FC_EXTENDED_WRITE).size(), 1); // page 0 only
         QCOMPARE(rig.loader->State(), FirmwareLoader::EE_IDLE);
+        QCOMPARE(rig.loader->FirmwareUpdateStatus(), qint32(FirmwareLoader::FW_UPDATE_FAILED));
     }
 
     // The line lost during the update ends it with its status and message.
@@ -330,7 +333,8 @@ private slots:
         const QStringList texts = Texts();
         QCOMPARE(texts.size(), 2);
         QVERIFY2(texts.first().startsWith("The line to the controller was lost"), qPrintable(texts.first()));
-        QCOMPARE(texts.last(), last);
+        QVERIFY2(texts.last().startsWith(last + "\r\n") && SaysBootLoader(texts.last()), qPrintable(texts.last()));
+        QVERIFY(loader.FirmwareUpdateStatus() != FirmwareLoader::FW_OK);
         QCOMPARE(loader.State(), FirmwareLoader::EE_IDLE);
         QVERIFY(!loader.MSComm1().PortOpen());
         QCOMPARE(rig.Requests(function).size(), nth);

@@ -2,8 +2,11 @@
 // its state at load, the check of its programming settings, files loaded from
 // its menu, a page command from its menu with the progress window (a fixed
 // tool window of the main window, below its menu, the window's menus off
-// meanwhile), the status button, and the update macros end to end and each
-// way they can fail, never erasing page 0 before a good file.
+// meanwhile, and its buttons), the status button, the file dialog's folder,
+// and the update macros end to end and each way they can fail, never erasing
+// page 0 before a good file, each failure after it saying that the
+// controller will start in its boot loader, and the boxes showing what the
+// macros used.
 
 #include "FirmwareFixture.h"
 #include "TestMain.h"
@@ -35,11 +38,31 @@ private slots:
     void init() { rig.Start(); }
     void cleanup() { rig.Stop(); }
 
+    // The open dialog starts in the program's Firmware folder with no name,
+    // then, for the rest of the run, in the folder the last file came from.
+    // (First: no file has been chosen yet.)
+    void fileDialogFolder()
+    {
+        FormFirmware &form = *rig.form;
+        form.MenuAction("mnuFileLoad")->trigger();
+        QCOMPARE(rig.files.options.folder, QDir(Global::ProgramFolder()).filePath("Firmware"));
+        QCOMPARE(rig.files.options.fileName, QString());
+        const QString elsewhere = WriteFile("elsewhere/a.hex", ":00000001FF\n");
+        rig.files.next = {elsewhere};
+        form.MenuAction("mnuFileLoad")->trigger();
+        rig.files.next.clear();
+        ScriptedMessages::Instance().Answer(MessageStyle::Yes);
+        form.CustomFirmLoadMacro();
+        QCOMPARE(rig.files.options.folder, QFileInfo(elsewhere).absolutePath());
+        QCOMPARE(rig.files.options.fileName, QString());
+    }
+
     // Several files chosen load in order, each over what the last left.
     void loadSeveralFiles()
     {
         FormFirmware &form = *rig.form;
-        rig.files.next = {WriteFile("1.hex", ":020000001234B8\n"), WriteFile("2.hex", ":0400000012345678E8\n")};
+        rig.files.next = {WriteFile("1.hex", ":020000001234B8\n:00000001FF\n"),
+                          WriteFile("2.hex", ":0400000012345678E8\n:00000001FF\n")};
         form.MenuAction("mnuFileLoad")->trigger();
         QCOMPARE(form.Loader().ImageBuffer().mid(128, 8), QByteArray::fromHex("00021234567868AC"));
     }
@@ -128,6 +151,9 @@ private slots:
         QCOMPARE(progress->ProgressBar()->maximum(), 4);
         QVERIFY(!form.MenuAction("mnuCommands")->isEnabled());
         QVERIFY(progress->isVisible());
+        // A button pressed now could not run until the read ends.
+        for (const char *name : {"btnSendReset", "btnReadStatus", "btnFullReset", "btnReadConfig", "btnWriteEntryCode"})
+            QVERIFY2(!form.findChild<QPushButton *>(name)->isEnabled(), name);
         QCOMPARE(progress->parentWidget(), mainWindow.get());
         const Qt::WindowFlags flags = progress->windowFlags();
         QVERIFY(flags & Qt::MSWindowsFixedSizeDialogHint);
@@ -143,6 +169,7 @@ private slots:
         QVERIFY(rig.WaitIdle());
         QVERIFY(!form.Progress());
         QVERIFY(form.MenuAction("mnuCommands")->isEnabled());
+        QVERIFY(form.findChild<QPushButton *>("btnSendReset")->isEnabled());
         QCOMPARE(rig.Requests(FC_EXTENDED_READ).size(), 1);
     }
 
@@ -175,6 +202,7 @@ private slots:
         QVERIFY(QTest::qWaitFor([&] { return !rig.sim->Restarting(1); }, 5000));
         QVERIFY(!rig.sim->InBootLoader(1));
         QCOMPARE(rig.Requests(80).size(), 1 + 1023 + 1);
+        QCOMPARE(rig.form->Loader().FirmwareUpdateStatus(), qint32(FirmwareLoader::FW_OK));
     }
 
     void customUpdateEndToEnd()
@@ -196,22 +224,26 @@ private slots:
         QTest::addColumn<QStringList>("after");
         QTest::addColumn<bool>("erased");
         QTest::newRow("answered No") << "no" << QStringList{} << false;
+        // The factory file is checked before the question, which is then not asked.
         QTest::newRow("missing factory file")
             << "missing" << QStringList{"@ not found.", "error in PIDFirmLoadMacro()"} << false;
         QTest::newRow("file without program")
             << "empty" << QStringList{"@ holds no program.", "error in PIDFirmLoadMacro()"} << false;
-        QTest::newRow("status not 0") << "status" << QStringList{"Loading Firmware Failed"} << true;
+        const QString note = "\r\nPage 0 is erased: the controller will start in its boot loader. Running the "
+                             "update again to the end recovers it.";
+        QTest::newRow("status not 0") << "status" << QStringList{"Loading Firmware Failed" + note} << true;
         QTest::newRow("write exception") << "exception"
                                          << QStringList{"Communication Error: Exception Response\r\nException Code: "
                                                         "Illegal Data Value",
-                                                        "Loading Firmware Failed\r\nFirmwareUpdateStatus = 3"}
+                                                        "Loading Firmware Failed\r\nFirmwareUpdateStatus = 3" + note}
                                          << true;
         QTest::newRow("verify mismatch") << "stuck"
                                          << QStringList{"Verify Error at 000C8\r\nEEPROM: FF\r\nBuffer: 47",
-                                                        "Loading Firmware Failed\r\nFirmwareUpdateStatus = 4"}
+                                                        "Loading Firmware Failed\r\nFirmwareUpdateStatus = 4" + note}
                                          << true;
-        QTest::newRow("cancel") << "cancel" << QStringList{"Loading Firmware Failed\r\nFirmwareUpdateStatus = 0"}
-                                << true;
+        QTest::newRow("cancel") << "cancel" << QStringList{"The firmware update was cancelled." + note} << true;
+        // Closing the window stops the update as Cancel does.
+        QTest::newRow("window closed") << "close" << QStringList{"The firmware update was cancelled." + note} << true;
     }
     void updateFailures()
     {
@@ -228,19 +260,23 @@ private slots:
             rig.sim->SetStatusAfterRestart(1);
         if (kind == "stuck")
             rig.sim->SetStuckMemoryByte(200); // inside the program
-        if (kind == "exception" || kind == "cancel")
+        if (kind == "exception" || kind == "cancel" || kind == "close")
             connect(rig.sim.get(), &SimulatedController::RequestTaken, &form, [this, kind, &form](const QByteArray &f) {
                 if (quint8(f.at(1)) != FC_EXTENDED_WRITE || Page(f) != 2)
                     return;
                 if (kind == "exception")
                     rig.sim->QueueFault(SimFault::Make(SimFault::Exception, 3));
+                else if (kind == "close")
+                    form.close();
                 else if (form.Progress())
                     form.Progress()->CommandCancel()->click();
             });
         form.PIDFirmLoadMacro();
         QStringList texts = Texts();
-        if (!texts.isEmpty())
-            texts.removeFirst(); // the question
+        const bool asked = !texts.isEmpty() && texts.first().startsWith("You are about to update");
+        QCOMPARE(asked, kind != "missing" && kind != "empty");
+        if (asked)
+            texts.removeFirst();
         for (QString &t : after)
             t.replace('@', path);
         QCOMPARE(texts, after);
@@ -249,6 +285,9 @@ private slots:
             QCOMPARE(rig.sim->Requests().size(), 0); // page 0 is never erased before a good file
         else
             QVERIFY(rig.Requests(80).size() >= 1);
+        if (erased)
+            QVERIFY(form.Loader().FirmwareUpdateStatus() != FirmwareLoader::FW_OK);
+        QVERIFY(!form.Progress());
     }
 
     void customDialogCancelledSendsNothing()
@@ -261,9 +300,23 @@ private slots:
         QCOMPARE(Texts().size(), 1);
     }
 
+    // The entries also set the window's boxes to what they wrote.
     void byteZeroEntriesFillTheBuffer()
     {
+        FormFirmware &form = *rig.form;
+        form.TextEESize()->setText("4096");
+        form.TextPageSize()->setText("64");
+        form.TextEECode()->setText("2");
+        form.OptionPage()->click();
+        form.TextFromPage()->setText("5");
+        form.TextToPage()->setText("9");
         rig.form->mnuClearByteZero_Click();
+        QCOMPARE(form.TextEESize()->text(), QStringLiteral("131072"));
+        QCOMPARE(form.TextPageSize()->text(), QStringLiteral("128"));
+        QCOMPARE(form.TextEECode()->text(), QStringLiteral("1"));
+        QVERIFY(form.OptionAll()->isChecked());
+        QCOMPARE(form.TextFromPage()->text() + "-" + form.TextToPage()->text(), QStringLiteral("0-0"));
+        QVERIFY(!form.TextFromPage()->isEnabled());
         QCOMPARE(rig.form->Loader().ImageBuffer(), QByteArray(131072, char(0)));
         QCOMPARE(quint8(rig.sim->Memory(1, 1).at(0)), quint8(0));
         QVERIFY(rig.WaitIdle());

@@ -1,0 +1,120 @@
+// The ends of the update sequence after the new program was verified, and
+// Cancel while a restart is awaited: a final restart lost, silent, refused
+// or cancelled ends the update as failed, the controller possibly still in
+// its boot loader; Cancel in either restart wait ends it at once, the
+// progress window up there saying what is awaited. No end but success
+// leaves the status at FW_OK.
+
+#include "FirmwareFixture.h"
+#include "TestMain.h"
+
+using namespace FirmwareFixture;
+
+class TestFirmwareUpdateEnds : public QObject
+{
+    Q_OBJECT
+    Rig rig;
+
+private slots:
+    void init() { rig.Start(); }
+    void cleanup() { rig.Stop(); }
+
+    // After the last reset the controller must answer as the new program; a
+    // restart lost or cancelled there ends the update as failed, with the
+    // controller possibly still in its boot loader.
+    void finalRestartMustBeSeen_data()
+    {
+        QTest::addColumn<QString>("kind");
+        QTest::newRow("line lost at the last reset") << "lost";
+        QTest::newRow("silent from the last reset on") << "silent";
+        QTest::newRow("still in the boot loader") << "boot loader";
+        QTest::newRow("cancelled while awaited") << "cancel";
+    }
+    void finalRestartMustBeSeen()
+    {
+        QFETCH(QString, kind);
+        FirmwareLoader &loader = *rig.loader;
+        loader.SetBootLoaderWaitMs(1500);
+        // Once page 0 is cleared (the 1025th page write), the fault applies.
+        connect(rig.sim.get(), &SimulatedController::RequestTaken, &loader, [&, kind](const QByteArray &f) {
+            const int writes = int(rig.Requests(FC_EXTENDED_WRITE).size());
+            if (quint8(f.at(1)) == FC_EXTENDED_WRITE && writes == 1 + 1023 + 1) {
+                if (kind == "lost")
+                    rig.sim->CloseLineAt(FC_WRITE_MULTIPLE_REGISTERS, 2); // the reset after the entry code
+                else if (kind == "silent")
+                    rig.sim->SetRestartSilence(3600 * 1000);
+            }
+            // The reset refused: the boot loader keeps control and refuses the program's registers.
+            if (kind == "boot loader" && writes == 1025 && quint8(f.at(1)) == FC_WRITE_MULTIPLE_REGISTERS
+                && RtuFrame::Word(f, 7) == quint16(CMD_RESET))
+                rig.sim->QueueFault(SimFault::Make(SimFault::Exception, MB_EX_ILLEGAL_DATA_ADDRESS));
+            if (kind == "cancel" && writes == 1025 && quint8(f.at(1)) == FC_READ_HOLDING_REGISTERS
+                && RtuFrame::Word(f, 2) == FIRMWARE_MAJOR_PARAM)
+                loader.Cancel();
+        });
+        QByteArray image;
+        QVERIFY(loader.LoadUpdateFile(WriteFile("p.hex", HexProgram(100)), image));
+        loader.RunUpdate(image);
+        const QStringList texts = Texts();
+        QVERIFY(texts.contains("Verified"));
+        const QString first = kind == "cancel" ? "The firmware update was cancelled." : "Loading Firmware Failed";
+        QCOMPARE(texts.last(),
+                 first
+                     + "\r\nThe controller did not restart into the new program; it may still be "
+                       "in its boot loader. Running the update again to the end recovers it.");
+        QCOMPARE(loader.FirmwareUpdateStatus(),
+                 qint32(kind == "cancel" ? FirmwareLoader::FW_CANCELLED : FirmwareLoader::FW_UPDATE_FAILED));
+        QCOMPARE(loader.State(), FirmwareLoader::EE_IDLE);
+        QVERIFY(!rig.progress.up);
+    }
+
+    // Cancel in either restart wait ends the update at once: the progress
+    // window is up there saying what is awaited, and nothing more is sent.
+    void cancelDuringRestartWaits_data()
+    {
+        QTest::addColumn<int>("reg");
+        QTest::addColumn<QString>("caption");
+        QTest::addColumn<QString>("note");
+        QTest::newRow("boot loader") << int(COMMAND_STATUS_PARAM) << "Waiting for the controller's boot loader"
+                                     << "Page 0 is erased: the controller will start in its boot loader. Running the "
+                                        "update again to the end recovers it.";
+        QTest::newRow("new program") << int(FIRMWARE_MAJOR_PARAM) << "Waiting for the controller to run the new program"
+                                     << "The controller did not restart into the new program; it may still be in "
+                                        "its boot loader. Running the update again to the end recovers it.";
+    }
+    void cancelDuringRestartWaits()
+    {
+        QFETCH(int, reg);
+        QFETCH(QString, caption);
+        QFETCH(QString, note);
+        FirmwareLoader &loader = *rig.loader;
+        // Waits far longer than the test: only Cancel ends them.
+        loader.SetBootLoaderWaitMs(3600 * 1000);
+        bool upThere = false;
+        QString captionThere;
+        int sentAtCancel = -1;
+        connect(rig.sim.get(), &SimulatedController::RequestTaken, &loader, [&](const QByteArray &f) {
+            // Only the waits read these registers.
+            const bool poll = quint8(f.at(1)) == FC_READ_HOLDING_REGISTERS && RtuFrame::Word(f, 2) == reg;
+            if (!poll || sentAtCancel >= 0)
+                return;
+            rig.sim->QueueFault(SimFault::Make(SimFault::NoAnswer));
+            upThere = rig.progress.up;
+            captionThere = rig.progress.caption;
+            sentAtCancel = int(rig.sim->Requests().size());
+            loader.Cancel();
+        });
+        QByteArray image;
+        QVERIFY(loader.LoadUpdateFile(WriteFile("p.hex", HexProgram(100)), image));
+        loader.RunUpdate(image);
+        QVERIFY(upThere);
+        QCOMPARE(captionThere, caption);
+        QCOMPARE(int(rig.sim->Requests().size()), sentAtCancel);
+        QCOMPARE(Texts().last(), "The firmware update was cancelled.\r\n" + note);
+        QCOMPARE(loader.FirmwareUpdateStatus(), qint32(FirmwareLoader::FW_CANCELLED));
+        QVERIFY(!rig.progress.up);
+    }
+};
+
+ARVEX_TEST_MAIN(TestFirmwareUpdateEnds)
+#include "tst_FirmwareUpdateEnds.moc"
