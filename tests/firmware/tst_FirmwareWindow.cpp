@@ -290,6 +290,26 @@ private slots:
         QVERIFY(!form.Progress());
     }
 
+    // Closed while the new program's restart is awaited: the update ends as
+    // stopped, not verified, and says the controller may still be in its boot loader.
+    void closedAtTheLastRestart()
+    {
+        WriteFile("Firmware/PID.hex", HexProgram(50));
+        FormFirmware &form = *rig.form;
+        connect(rig.sim.get(), &SimulatedController::RequestTaken, &form, [&form](const QByteArray &f) {
+            if (quint8(f.at(1)) == FC_READ_HOLDING_REGISTERS && RtuFrame::Word(f, 2) == FIRMWARE_MAJOR_PARAM)
+                form.close();
+        });
+        ScriptedMessages::Instance().Answer(MessageStyle::Yes);
+        form.PIDFirmLoadMacro();
+        QCOMPARE(Texts().last(),
+                 QStringLiteral("The firmware update was cancelled.\r\nThe controller did not restart "
+                                "into the new program; it may still be in its boot loader. Running "
+                                "the update again to the end recovers it."));
+        QCOMPARE(form.Loader().FirmwareUpdateStatus(), qint32(FirmwareLoader::FW_CANCELLED));
+        QVERIFY(!form.Progress());
+    }
+
     void customDialogCancelledSendsNothing()
     {
         ScriptedMessages::Instance().Answer(MessageStyle::Yes);
