@@ -400,6 +400,86 @@ private slots:
         QCOMPARE(flow.rows, window.rows);
         QCOMPARE(flow.results, window.results);
     }
+
+    // What the flow gives the window to show, read without widgets.
+    void showsWithoutWidgets()
+    {
+        NewCurrentDevice();
+        ScriptedMessages::Instance().Clear();
+        BuilderFlow flow;
+        QVERIFY(flow.Load());
+        QVERIFY(!flow.BackEnabled() && flow.NextEnabled() && !flow.FinishEnabled());
+        const auto step = [&](int option) {
+            BuilderAnswer answer = flow.Shown();
+            if (option >= 0)
+                answer.option = ScreenTable[size_t(flow.CurrentScreen())][FirstOption] + option;
+            return flow.Next(answer);
+        };
+        step(kNext);
+        // A refused Next leaves the screen and the history as they were.
+        const int history = flow.HistoryCount();
+        QCOMPARE(step(kNext), QStringLiteral("You must choose one of the available options."));
+        QCOMPARE(flow.CurrentScreen(), 2);
+        QCOMPARE(flow.HistoryCount(), history);
+        step(4); // level control
+        QCOMPARE(flow.CurrentScreen(), 3);
+        QCOMPARE(flow.Heading(3), BuilderStrings[7]);
+        step(0);
+        QCOMPARE(flow.CurrentScreen(), 4);
+        QVERIFY(flow.CalibrationTimerOn());
+        const BuilderCalibrationShown &c = flow.Calibration(4);
+        QCOMPARE(c.point, 6);
+        QCOMPARE(flow.Heading(4), QStringLiteral("Calibrate signal input for Analog Input 1:"));
+        QCOMPARE(c.maxVolts, QStringLiteral("10.00"));
+        QVERIFY(c.voltsShown && !c.presentEnabled); // offline
+        step(kNext);
+        QCOMPARE(flow.CurrentScreen(), 6);
+        QVERIFY(!flow.CalibrationTimerOn());
+        QVERIFY(!flow.OptionEnabled(221)); // Analog Input 1, taken on screen 3
+        QVERIFY(flow.OptionEnabled(222));
+        // Back onto the I/O choice frees its point and takes its row back.
+        const QList<ListingRow> rows = BuilderFixture::Rows();
+        QCOMPARE(rows.last().point, 6);
+        flow.Back(flow.Shown());
+        QCOMPARE(flow.CurrentScreen(), 4);
+        QVERIFY(flow.CalibrationTimerOn());
+        flow.Back(flow.Shown());
+        QCOMPARE(flow.CurrentScreen(), 3);
+        QVERIFY(!flow.Engine().IOReserved(6));
+        QCOMPARE(BuilderFixture::Rows(), rows.mid(0, rows.size() - 1));
+    }
+
+    // An output screen shows the rows of the output chosen before it.
+    void outputScreenRows()
+    {
+        NewCurrentDevice();
+        BuilderFlow flow;
+        QVERIFY(flow.Load());
+        for (int i = 0; i + 1 < kBasicPid.size() - 4; i += 2) {
+            BuilderAnswer answer = flow.Shown();
+            if (kBasicPid[i + 1] >= 0)
+                answer.option = ScreenTable[size_t(flow.CurrentScreen())][FirstOption] + kBasicPid[i + 1];
+            flow.Next(answer);
+        }
+        QCOMPARE(flow.CurrentScreen(), 83);
+        BuilderAnswer answer = flow.Shown();
+        answer.option = ScreenTable[83][FirstOption] + 1; // Analog Output 2
+        flow.Next(answer);
+        QCOMPARE(flow.CurrentScreen(), 84);
+        QCOMPARE(ScreenTable[84][RowParam], qint16(104));
+        QCOMPARE(ScreenTable[84][RowParam + 1], qint16(106));
+        QCOMPARE(flow.Heading(84), QStringLiteral("Set Bias and Gain for Analog Output 2:"));
+        QVERIFY(!flow.OutputModeShown(84));
+        QVERIFY(!flow.RowBoxShown(ScreenTable[84][RowBox + 2]));
+        QVERIFY(flow.FinishEnabled() == false && flow.NextEnabled());
+        flow.Next(flow.Shown());
+        QCOMPARE(flow.CurrentScreen(), 24);
+        QVERIFY(flow.FinishEnabled() && !flow.NextEnabled());
+        for (BuilderFlow::FinishBox box :
+             {BuilderFlow::TurretWinderBox, BuilderFlow::BrakeLetoffBox, BuilderFlow::CtcwBox})
+            QVERIFY(!flow.FinishBoxShown(box) && !flow.FinishBoxTicked(box));
+        QVERIFY(!flow.MakePermanentEnabled() && !flow.FinishBoxTicked(BuilderFlow::MakePermanentBox));
+    }
 };
 
 ARVEX_TEST_MAIN(TestBuilderFlow)
