@@ -1,12 +1,11 @@
 #pragma once
-// "QX Builder": configures a controller from the answers to the table-driven
-// screens. Every answer goes to the builder's own device; Finish copies it
-// into the current device and hands back what the main window is to do next.
-// Each screen is one page, built from the tables' visible texts; the option
-// buttons, value boxes and labels are addressed by the tables' indexes.
+// "QX Builder": the window of the builder's screen flow (BuilderFlow). Each
+// screen is one page, built from the tables' visible texts; the option
+// buttons, value boxes and labels are addressed by the tables' indexes. The
+// window reads its controls into answers, hands them to the flow, shows what
+// the flow says each screen shows, and runs the calibration timer.
 
-#include "BuilderEngine.h"
-#include "IOListingRecordset.h"
+#include "BuilderFlow.h"
 #include "ScreenVectors.h"
 
 #include <QDialog>
@@ -21,19 +20,12 @@ class QPushButton;
 class QRadioButton;
 class QStackedWidget;
 
-class frmWizard : public QDialog, public BuilderView
+class frmWizard : public QDialog
 {
     Q_OBJECT
 public:
     // What the window hands back when it closes.
-    struct Result
-    {
-        quint8 wizWriteParams = 0; // 1 after Finish
-        quint8 FormArgument = 0;   // 1: make the parameters permanent
-        quint8 wizStartCTCWConfig = 0;
-        quint8 wizStartBLOConfig = 0;
-        quint8 wizStartTWConfig = 0;
-    };
+    using Result = BuilderFlow::Result;
 
     // The calibration controls of an input-calibration screen.
     struct CalibrationControls
@@ -55,7 +47,7 @@ public:
     // added, screen 0 shown. False (after saying why) when it cannot start;
     // the window is then to be closed as a cancel.
     bool Load();
-    Result Results() const { return m_result; }
+    Result Results() const { return m_flow.Results(); }
 
     // Controls by the tables' indexes; nullptr for an index no screen uses.
     QRadioButton *Option1(int index) const;
@@ -70,23 +62,18 @@ public:
     QCheckBox *chkStartBLOmenu() const { return m_finish[1]; }
     QCheckBox *chkStartCTCWmenu() const { return m_finish[2]; }
     QCheckBox *chkMakeParamsPermanent() const { return m_finish[3]; }
-    int CurrentScreen() const { return m_currentScreen; }
-    BuilderEngine &Engine() { return m_engine; }
+    int CurrentScreen() const { return m_flow.CurrentScreen(); }
+    BuilderFlow &Flow() { return m_flow; }
+    BuilderEngine &Engine() { return m_flow.Engine(); }
     QTimer &WizardCalibrationTimer() { return m_calibrationTimer; }
-    int HistoryCount() const { return m_historyTop; }
-    int HistoryCapacity() const { return int(m_history.size()); }
+    int HistoryCount() const { return m_flow.HistoryCount(); }
+    int HistoryCapacity() const { return m_flow.HistoryCapacity(); }
 
-    // The navigation steps (the buttons repeat them while screens pass through).
+    // Single steps of the flow on the answer the controls show (the buttons
+    // repeat them while screens pass through).
     void NextScreen(int n);
     void PreviousScreen(int n);
     void ShowScreen(int n);
-    void CopyBuilderToDevice();
-
-    // BuilderView
-    bool OptionValue(int index) const override;
-    void SetLabelHeader(int index, const QString &text) override;
-    void SetScreenLabelHeader(int index, const QString &text) override;
-    void SetOptionCaption(int index, const QString &text) override;
 
 protected:
     void closeEvent(QCloseEvent *event) override;
@@ -99,48 +86,27 @@ private:
     void CmdNav_Click(int index);
     void Finish();
     void Unload();
-    void MoveTo(int from, int to);
-    void PrepareScreen(int n);
-    void PrepareCalibration(int n);
-    void PrepareOutput(int n);
-    void PrepareFinish();
-    void ShowRows(int n);
-    bool TakeCalibration(int s);
-    void HistoryPush(int screen);
-    void HistoryPop();
+    // The answer the current screen's controls show.
+    BuilderAnswer ReadAnswer() const;
+    // Every control as the flow says; the calibration controls of one screen.
+    void ShowFlow();
+    void ShowCalibration(int n);
     void SetOption(int index, bool checked);
-    int OptionPoint(int index) const;
-    void TextBox_Click(int index);
     void CalibrationBox_Click(QLineEdit *box);
-    void AutoCapture(bool hundredPercent);
+    void Capture(bool hundredPercent);
     void WizardCalibrationTimer_Timer();
-    // The calibration parameters of an input point (0% cal, 100% cal, bias, gain); false for another point.
-    static bool InputParams(int point, std::array<int, 4> &params);
-    QString FormatValue(int param) const;
-    qint32 CurrentAttributes(int param) const;
 
     QStackedWidget *m_stack = nullptr;
     std::array<QRadioButton *, ScreenVectors::OptionButtons> m_options{};
-    std::array<QLineEdit *, 41> m_boxes{};
+    std::array<QLineEdit *, BuilderFlow::TextBoxes> m_boxes{};
     QMap<int, QCheckBox *> m_checkBoxes;
     std::array<QLabel *, ScreenVectors::ScreenCount> m_headers{};
     QMap<int, QLabel *> m_notes, m_outputModeLabels;
     QMap<int, CalibrationControls> m_calibration;
     std::array<QCheckBox *, 4> m_finish{};
     std::array<QPushButton *, 5> m_nav{};
-    QMap<int, int> m_calibrationPoint;              // screen -> point shown (the frame's Tag)
-    QMap<int, qint64> m_answerRow;                  // I/O screen -> listing row its answer added
-    QMap<int, std::array<qint16, 13>> m_outputRows; // output screens' rows as loaded
 
-    BuilderEngine m_engine;
-    IOListingRecordset m_listing;
+    BuilderFlow m_flow;
     QTimer m_calibrationTimer;
-    Result m_result;
-    int m_currentScreen = 0;
-    std::vector<int> m_history;
-    int m_historyTop = 0;
-    bool m_passThrough = false;
-    bool m_loaded = false;
     bool m_unloaded = false;
-    bool m_finished = false;
 };
