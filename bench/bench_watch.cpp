@@ -20,6 +20,7 @@
 #include <QElapsedTimer>
 #include <QFile>
 #include <QTemporaryDir>
+#include <QTimer>
 #include <QTreeWidget>
 
 #include <cstdio>
@@ -62,6 +63,7 @@ int main(int argc, char *argv[])
             return 0;
         }
         FormWatch watch;
+        watch.TimerUpdateWatch()->stop(); // its refresh is a figure of its own (bench_views)
         watch.show();
         watch.SetFileName(args[2]);
         QElapsedTimer wall;
