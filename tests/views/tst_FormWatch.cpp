@@ -606,6 +606,7 @@ private slots:
         w->PopupCommand(0x6001);
         QVERIFY(dialog->isVisible());
         QCOMPARE(dialog->TextTag()->selectedText(), QStringLiteral("31"));
+        QVERIFY(SaveScreenshot(dialog, QStringLiteral("FormWatchAdd")));
         QTest::keyClicks(dialog->TextTag(), QStringLiteral("63"));
         QTest::keyClick(dialog->TextTag(), Qt::Key_Return);
         QTest::keyClicks(dialog->TextTag(), QStringLiteral("190"));
