@@ -334,6 +334,31 @@ class Bench:
         self.add("full firmware update vs its bytes at 38400 baud", seconds, wire, "s", 2.0, [seconds / wire],
                  "on a pseudo-terminal, where the bytes take no time: 60 ms end-of-frame silence per reply")
 
+    def watch(self):
+        ours = os.path.join(self.bench, "ArvexQXBenchWatch")
+        floor = self.exe(self.bench, "bench_watch_floor")
+        if not floor:
+            self.skip("watch file open", "the floor is not built")
+            return
+        env = self.user_env("watch")
+
+        def run(command):
+            n, wall, cpu = subprocess.run(command, env=env, capture_output=True, text=True,
+                                          check=True).stdout.split()
+            return float(wall), float(cpu)
+
+        # Up to the most items the format holds.
+        for n in (1000, 8000, 32767):
+            sample = self.path("watch-%d.wat" % n)
+            subprocess.run([ours, "make", sample, str(n)], env=env, check=True, capture_output=True)
+            pair = self.alternate(lambda: run([ours, "open", sample]), lambda: run([floor, sample]))
+            note("Watch file of %d items opened in a shown window" % n)
+            results = self.rounds(pair)
+            self.add("open a watch file of %d items" % n, statistics.median(1000 * x[0] for x, _ in results),
+                     statistics.median(1000 * y[0] for _, y in results), "ms", 3.0,
+                     [x[0] / y[0] for x, y in results],
+                     "CPU ratio %.2f" % statistics.median(x[1] / y[1] for x, y in results))
+
     # ------------------------------------------------------------ run
 
     def start_display(self):
@@ -391,7 +416,8 @@ class Bench:
         try:
             only = set(self.args.only.split(",")) if self.args.only else None
             for name, step in (("modbus", self.modbus_requests), ("online", self.online),
-                               ("startup", self.startup), ("files", self.files), ("firmware", self.firmware)):
+                               ("startup", self.startup), ("files", self.files), ("firmware", self.firmware),
+                               ("watch", self.watch)):
                 if only is None or name in only:
                     step()
         finally:
@@ -406,7 +432,7 @@ def main():
     parser = argparse.ArgumentParser(description=__doc__.splitlines()[0])
     parser.add_argument("--build", default=os.path.join(ROOT, "build"))
     parser.add_argument("--rounds", type=int, default=5, help="pairs of runs per figure (start-up and files: twice)")
-    parser.add_argument("--only", default="", help="modbus,online,startup,files,firmware")
+    parser.add_argument("--only", default="", help="modbus,online,startup,files,firmware,watch")
     parser.add_argument("--platform", choices=("auto", "xcb", "offscreen"), default="auto")
     parser.add_argument("--requests-slow", type=int, default=40, help="requests per case at 60 ms")
     parser.add_argument("--requests-fast", type=int, default=300, help="requests per case at 1 ms")

@@ -62,9 +62,10 @@ FormWatch::FormWatch(QWidget *parent) : QWidget(parent)
     m_list->setSelectionMode(QAbstractItemView::SingleSelection);
     m_list->setHeaderLabels({QStringLiteral("Tag"), QStringLiteral("Device Name"), QStringLiteral("Description"),
                              QStringLiteral("Value"), QStringLiteral("Device Type")});
+    // The design's widths, or a caption's where a larger font needs more.
     const int widths[] = {700, 1500, 2500, 1000, 1500};
     for (int c = 0; c < 5; ++c)
-        m_list->setColumnWidth(c, widths[c] / kPixel);
+        m_list->setColumnWidth(c, qMax(widths[c] / kPixel, m_list->header()->sectionSizeHint(c)));
     m_list->setAcceptDrops(true);
     m_list->viewport()->setAcceptDrops(true);
     m_list->viewport()->installEventFilter(this);
@@ -88,7 +89,7 @@ FormWatch::~FormWatch() = default;
 QSize FormWatch::sizeHint() const
 {
     int width = 2 * m_list->frameWidth() + m_list->style()->pixelMetric(QStyle::PM_ScrollBarExtent, nullptr, m_list);
-    for (int c = ColTag; c <= ColValue; ++c)
+    for (int c = ColTag; c <= ColDeviceType; ++c)
         width += m_list->columnWidth(c);
     return {qMax(5000 / kPixel, width), 3000 / kPixel};
 }
@@ -107,20 +108,35 @@ QTreeWidgetItem *FormWatch::Selected() const
 void FormWatch::AddWatch(const QString &deviceType, const QVariant &, qint16 param, const QString &deviceName,
                          const QString &description)
 {
-    // After the selected item; first in an empty list; last when none is selected.
-    int position = m_list->topLevelItemCount();
-    if (QTreeWidgetItem *selected = Selected())
-        position = m_list->indexOfTopLevelItem(selected) + 1;
+    InsertItems({NewItem(deviceType, param, deviceName, description)});
+}
+
+QTreeWidgetItem *FormWatch::NewItem(const QString &deviceType, qint16 param, const QString &deviceName,
+                                    const QString &description)
+{
     ++m_itemCounter;
     auto *item = new QTreeWidgetItem;
+    // The last column first: the item makes room for all columns at once.
+    item->setText(ColDeviceType, deviceType);
     item->setData(0, kKeyRole, QStringLiteral("Key%1").arg(m_itemCounter));
     item->setText(ColTag, QString::number(param));
     item->setText(ColDeviceName, deviceName);
     item->setText(ColDescription, description);
-    item->setText(ColDeviceType, deviceType);
-    m_list->insertTopLevelItem(position, item);
-    m_list->setCurrentItem(item);
-    item->setSelected(true);
+    return item;
+}
+
+void FormWatch::InsertItems(const QList<QTreeWidgetItem *> &items)
+{
+    if (items.isEmpty())
+        return;
+    // After the selected item; first in an empty list; last when none is selected.
+    int position = m_list->topLevelItemCount();
+    if (QTreeWidgetItem *selected = Selected())
+        position = m_list->indexOfTopLevelItem(selected) + 1;
+    // All at once: one by one, each insertion and selection costs the length of the list.
+    m_list->insertTopLevelItems(position, items);
+    m_list->setCurrentItem(items.last());
+    items.last()->setSelected(true);
     SetModified(true);
 }
 
@@ -158,16 +174,27 @@ void FormWatch::changeEvent(QEvent *event)
 
 void FormWatch::OpenWatch()
 {
-    QList<WatchItemRecord> items;
+    // A number is checked against the item's own device; one of a device not
+    // here (or of another type) only against what the format holds.
+    const auto parameters = [](const WatchItemRecord &r) {
+        ClassArvexQXDevices *devices = DeviceCollectionOf(r.deviceType);
+        const QString key = devices ? FindDeviceKey(r.deviceName) : QString();
+        const ClassQXPID *device = key.isEmpty() ? nullptr : devices->Item(key);
+        return device ? int(device->ParamCountSoftware()) : 0;
+    };
+    QList<WatchItemRecord> records;
     std::optional<AppError> damage;
     try {
-        WatchFile::Read(m_fileName, items);
+        WatchFile::Read(m_fileName, records, parameters);
     } catch (const AppError &e) {
         damage = e;
     }
     // What was read before any damage is kept; the window stays modified then.
-    for (const WatchItemRecord &r : items)
-        AddWatch(r.deviceType, FindDeviceKey(r.deviceName), r.param, r.deviceName, r.description);
+    QList<QTreeWidgetItem *> items;
+    items.reserve(records.size());
+    for (const WatchItemRecord &r : std::as_const(records))
+        items.append(NewItem(r.deviceType, r.param, r.deviceName, r.description));
+    InsertItems(items);
     if (damage) {
         ReportError(*damage);
         return;

@@ -81,7 +81,7 @@ public:
     static ClassArvexQXDevices *DeviceCollectionOf(const QString &deviceType);
     static QString NotFoundText() { return QStringLiteral("Device not found!"); }
 
-    // The size a new window opens with: wide enough for the Value column.
+    // The size a new window opens with: wide enough for every column.
     QSize sizeHint() const override;
 
 protected:
@@ -92,6 +92,11 @@ protected:
 
 private:
     void Form_KeyUp(int key);
+    // An item with the next key, not yet in the list.
+    QTreeWidgetItem *NewItem(const QString &deviceType, qint16 param, const QString &deviceName,
+                             const QString &description);
+    // Puts items after the selected one, selects the last and marks the window modified.
+    void InsertItems(const QList<QTreeWidgetItem *> &items);
     void SetModified(bool on);
     // The caption the main window gave, with "*" while modified.
     void ShowModified();

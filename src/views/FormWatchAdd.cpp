@@ -117,6 +117,14 @@ void FormWatchAdd::CommandAdd_Click()
     if (m_parentFrm)
         m_parentFrm->AddWatch(QStringLiteral("Arvex QX"), device->Key(), param, device->Name(),
                               m_textDescription->text());
+    SelectTag();
+}
+
+void FormWatchAdd::SelectTag()
+{
+    // The next number typed replaces the last one.
+    m_textTag->setFocus();
+    TextBoxFunctions::SelectAllText(m_textTag);
 }
 
 void FormWatchAdd::ShowRangeMessage()
@@ -133,6 +141,8 @@ void FormWatchAdd::showEvent(QShowEvent *event)
     if (!event->spontaneous() && m_parentFrm)
         WindowFit::PlaceNear(this, m_parentFrm);
     QDialog::showEvent(event);
+    if (!event->spontaneous())
+        SelectTag();
 }
 
 void FormWatchAdd::keyPressEvent(QKeyEvent *event)

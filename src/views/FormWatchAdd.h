@@ -1,7 +1,8 @@
 #pragma once
 // "Add to Watch Window": a parameter number of the current device and a
 // description (the parameter's name as the number is typed); Add puts the
-// item into the watch window that opened the dialog and leaves it open.
+// item into the watch window that opened the dialog and leaves it open. The
+// tag box's text is selected at each opening and after each Add.
 
 #include <QDialog>
 #include <QPointer>
@@ -37,6 +38,8 @@ private:
     // The typed number when it names a parameter of the current device.
     bool ValidTag(qint16 *param) const;
     void ShowRangeMessage();
+    // Focuses the tag box with its whole text selected.
+    void SelectTag();
 
     QPointer<FormWatch> m_parentFrm;
     QLineEdit *m_textTag = nullptr;

@@ -6,6 +6,7 @@
 #include <QFile>
 #include <QFileInfo>
 #include <cmath>
+#include <optional>
 
 namespace WatchFile {
 
@@ -18,20 +19,53 @@ class FieldReader
 public:
     explicit FieldReader(QString text) : m_text(std::move(text)) {}
 
+    // Whether no field is left.
+    bool AtEnd()
+    {
+        SkipBlanks();
+        return m_pos >= m_text.size();
+    }
+    // Whether nothing but blanks and line ends is left.
+    bool OnlyBlanksLeft() const
+    {
+        for (qsizetype i = m_pos; i < m_text.size(); ++i)
+            if (!IsBlank(m_text.at(i)) && m_text.at(i) != QLatin1Char('\r') && m_text.at(i) != QLatin1Char('\n'))
+                return false;
+        return true;
+    }
+    // Where the last field read starts, and the end.
+    qsizetype FieldStart() const { return m_fieldStart; }
+    qsizetype End() const { return m_text.size(); }
+    // The line (from 1) of a place; counted only for a message: CR LF, a lone
+    // CR and a lone LF each end a line.
+    int LineAt(qsizetype pos) const
+    {
+        int line = 1;
+        for (qsizetype i = 0; i < pos && i < m_text.size(); ++i) {
+            const QChar c = m_text.at(i);
+            if (c == QLatin1Char('\n')
+                || (c == QLatin1Char('\r') && (i + 1 >= m_text.size() || m_text.at(i + 1) != QLatin1Char('\n'))))
+                ++line;
+        }
+        return line;
+    }
+
+    // The next field; empty at the end.
     QString Next()
     {
         SkipBlanks();
+        m_fieldStart = m_pos;
         if (m_pos >= m_text.size())
-            throw AppError(62, QStringLiteral("Input past end of file"));
+            return QString();
         QString field;
         if (m_text.at(m_pos) == QLatin1Char('"')) {
-            const int close = int(m_text.indexOf(QLatin1Char('"'), m_pos + 1));
-            const int end = close < 0 ? int(m_text.size()) : close;
+            const qsizetype close = m_text.indexOf(QLatin1Char('"'), m_pos + 1);
+            const qsizetype end = close < 0 ? m_text.size() : close;
             field = m_text.mid(m_pos + 1, end - m_pos - 1);
-            m_pos = close < 0 ? int(m_text.size()) : close + 1;
+            m_pos = close < 0 ? m_text.size() : close + 1;
             SkipBlanks();
         } else {
-            int end = m_pos;
+            qsizetype end = m_pos;
             while (end < m_text.size() && !IsSeparator(m_text.at(end)))
                 ++end;
             field = m_text.mid(m_pos, end - m_pos).trimmed();
@@ -42,13 +76,14 @@ public:
     }
 
 private:
+    static bool IsBlank(QChar c) { return c == QLatin1Char(' ') || c == QLatin1Char('\t'); }
     static bool IsSeparator(QChar c)
     {
         return c == QLatin1Char(',') || c == QLatin1Char('\r') || c == QLatin1Char('\n');
     }
     void SkipBlanks()
     {
-        while (m_pos < m_text.size() && (m_text.at(m_pos) == QLatin1Char(' ') || m_text.at(m_pos) == QLatin1Char('\t')))
+        while (m_pos < m_text.size() && IsBlank(m_text.at(m_pos)))
             ++m_pos;
     }
     void SkipSeparator()
@@ -67,14 +102,22 @@ private:
     }
 
     QString m_text;
-    int m_pos = 0;
+    qsizetype m_pos = 0;
+    qsizetype m_fieldStart = 0;
 };
 
-qint16 ToInteger(const QString &field)
+// A number field's value, rounded half to even when asked; none when it is
+// no number (or too large for a double).
+std::optional<double> Number(const QString &field, bool rounded = true)
 {
     if (!Vb::IsNumeric(field))
-        throw AppError::TypeMismatch();
-    return Vb::CInt(field);
+        return std::nullopt;
+    try {
+        const double v = Vb::CDbl(field);
+        return rounded ? Vb::RoundHalfEven(v) : v;
+    } catch (const AppError &) {
+        return std::nullopt;
+    }
 }
 
 bool Storable(const QString &text)
@@ -87,7 +130,7 @@ bool Storable(const QString &text)
 
 } // namespace
 
-void Read(const QString &fileName, QList<WatchItemRecord> &items)
+void Read(const QString &fileName, QList<WatchItemRecord> &items, const ParameterCount &parameters)
 {
     // A pipe would wait for a writer and a device may never end: only a
     // regular file is opened, and no more than a watch file can hold is read.
@@ -117,25 +160,77 @@ void Read(const QString &fileName, QList<WatchItemRecord> &items)
     file.close();
     if (bytes.size() > MaxFileBytes)
         throw tooLarge(bytes.size());
+
     FieldReader fields(QString::fromLatin1(bytes));
-    const qint16 count = ToInteger(fields.Next());
-    for (int i = 0; i < count; ++i) {
+    // `at` is a place in the text; its line is counted only here.
+    const auto damaged = [&](long number, qsizetype at, const QString &what) {
+        return AppError(number,
+                        QStringLiteral("The watch file \"%1\" is damaged at line %2: %3")
+                            .arg(fileName)
+                            .arg(fields.LineAt(at))
+                            .arg(what));
+    };
+    if (fields.AtEnd())
+        throw damaged(62, 0, QStringLiteral("the file is empty, where the item count belongs."));
+    const QString countText = fields.Next();
+    const std::optional<double> count = Number(countText, false);
+    if (!count || *count != std::floor(*count) || *count < 0 || *count > MaxItems)
+        throw damaged(
+            AppError::TypeMismatchNumber, fields.FieldStart(),
+            QStringLiteral("the item count \"%1\" is not a whole number from 0 to %2.").arg(countText).arg(MaxItems));
+    const int total = int(*count);
+    items.reserve(items.size() + total);
+    for (int i = 0; i < total; ++i) {
         WatchItemRecord r;
-        r.param = ToInteger(fields.Next());
-        r.deviceName = fields.Next();
-        r.description = fields.Next();
-        r.deviceType = fields.Next();
+        QString *texts[] = {nullptr, &r.deviceName, &r.description, &r.deviceType};
+        QString paramText;
+        qsizetype itemStart = 0;
+        for (int f = 0; f < 4; ++f) {
+            if (fields.AtEnd() && f == 0)
+                throw damaged(
+                    62, fields.End(),
+                    QStringLiteral("the file ends after %1 of the %2 items its count says.").arg(i).arg(total));
+            if (fields.AtEnd())
+                throw damaged(62, itemStart,
+                              QStringLiteral("item %1 ends after %2 of its 4 fields.").arg(i + 1).arg(f));
+            const QString field = fields.Next();
+            if (f == 0) {
+                itemStart = fields.FieldStart();
+                paramText = field;
+            } else {
+                *texts[f] = field;
+            }
+        }
+        const std::optional<double> param = Number(paramText);
+        if (!param)
+            throw damaged(AppError::TypeMismatchNumber, itemStart,
+                          QStringLiteral("the parameter number \"%1\" is not a number.").arg(paramText));
+        const int known = parameters ? parameters(r) : 0;
+        const int last = known > 0 ? known - 1 : MaxItems;
+        if (*param < 0 || *param > last)
+            throw damaged(AppError::OverflowNumber, itemStart,
+                          known > 0
+                              ? QStringLiteral("%1 is not a parameter of the device \"%2\", whose parameters "
+                                               "are 0 to %3.")
+                                    .arg(paramText, r.deviceName)
+                                    .arg(last)
+                              : QStringLiteral("%1 is not a parameter number from 0 to %2.").arg(paramText).arg(last));
+        r.param = qint16(*param);
         items.append(r);
+    }
+    if (!fields.OnlyBlanksLeft()) {
+        fields.Next();
+        throw damaged(62, fields.FieldStart(),
+                      QStringLiteral("more items follow than the %1 its count on line 1 says.").arg(total));
     }
 }
 
-QList<WatchItemRecord> Read(const QString &fileName)
+QList<WatchItemRecord> Read(const QString &fileName, const ParameterCount &parameters)
 {
     QList<WatchItemRecord> items;
-    Read(fileName, items);
+    Read(fileName, items, parameters);
     return items;
 }
-
 void Write(const QString &fileName, const QList<WatchItemRecord> &items)
 {
     QByteArray out = QByteArray::number(items.size()) + "\r\n";

@@ -6,6 +6,7 @@
 #include <QList>
 #include <QString>
 #include <QtGlobal>
+#include <functional>
 
 struct WatchItemRecord
 {
@@ -19,15 +20,22 @@ namespace WatchFile {
 
 // Larger than any watch file of 32767 items: such a file is not read.
 constexpr qint64 MaxFileBytes = qint64(8) << 20;
+// The item count is a 16-bit number.
+constexpr int MaxItems = 32767;
+
+// How many parameters the device an item names has; 0 when that device is
+// not known (then any number from 0 to 32767 is taken).
+using ParameterCount = std::function<int(const WatchItemRecord &item)>;
 
 // Reads the file, appending each item to `items` as it is read; an AppError
 // (with a description fit for the user) when it is no regular file, is
-// larger than MaxFileBytes, cannot be read, holds fewer items than it says,
-// or an item's parameter number is not a 16-bit number. The items read
-// before the damage stay in `items`.
-void Read(const QString &fileName, QList<WatchItemRecord> &items);
+// larger than MaxFileBytes or cannot be read, and, naming the file and the
+// line, when its count is not a whole number from 0 to MaxItems, it holds
+// fewer or more items than its count, or an item's parameter number is not
+// a parameter of its device. The items read before the damage stay in `items`.
+void Read(const QString &fileName, QList<WatchItemRecord> &items, const ParameterCount &parameters = {});
 // The same, all or nothing.
-QList<WatchItemRecord> Read(const QString &fileName);
+QList<WatchItemRecord> Read(const QString &fileName, const ParameterCount &parameters = {});
 
 // Writes the whole file or nothing (the old file stays): an AppError when a
 // field cannot be stored (a double quote, a character outside Latin-1, a line

@@ -9,10 +9,13 @@
 #include "GlobalBlockFrame.h"
 #include "TestMain.h"
 #include "TextFit.h"
+#include "Twips.h"
 #include "ViewsFixture.h"
 #include "WatchFile.h"
 
 #include <QDir>
+#include <QHeaderView>
+#include <QScopeGuard>
 #include <QLineEdit>
 #include <QMenu>
 #include <QPushButton>
@@ -297,27 +300,46 @@ private slots:
     {
         QTest::addColumn<QByteArray>("bytes");
         QTest::addColumn<int>("kept");
-        QTest::newRow("short") << QByteArray(
-            "3\r\n\"30\",\"A\",\"B\",\"Arvex QX\"\r\n\"31\",\"A\",\"B\",\"Arvex QX\"\r\n")
-                               << 2;
+        QTest::addColumn<int>("line");
+        QTest::addColumn<QString>("reason");
+        const QByteArray item30 = "\"30\",\"DEV\",\"B\",\"Arvex QX\"\r\n";
+        const QByteArray item31 = "\"31\",\"DEV\",\"B\",\"Arvex QX\"\r\n";
+        const auto items = [](const QByteArray &count, const QByteArray &lines) { return count + "\r\n" + lines; };
+        QTest::newRow("fewer items than the count") << items("3", item30 + item31) << 2 << 4 << "ends after 2 of the 3";
+        QTest::newRow("more items than the count") << items("1", item30 + item31 + item31) << 1 << 3 << "more items";
+        QTest::newRow("item cut short") << items("2", item30 + "\"31\",\"DEV\"\r\n") << 1 << 3 << "after 2 of its 4";
         QTest::newRow("bad number after one")
-            << QByteArray("2\r\n\"30\",\"A\",\"B\",\"Arvex QX\"\r\n\"abc\",\"A\",\"B\",\"Arvex QX\"\r\n") << 1;
-        QTest::newRow("bad number") << QByteArray("1\r\n\"abc\",\"A\",\"B\",\"Arvex QX\"\r\n") << 0;
-        QTest::newRow("too large") << QByteArray("1\r\n\"70000\",\"A\",\"B\",\"Arvex QX\"\r\n") << 0;
-        QTest::newRow("bad count") << QByteArray("x\r\n") << 0;
-        QTest::newRow("missing") << QByteArray() << 0;
+            << items("2", item30 + "\"abc\",\"A\",\"B\",\"Arvex QX\"\r\n") << 1 << 3 << "\"abc\" is not a number";
+        QTest::newRow("blank line between items") << items("2", item30 + "\r\n" + item31) << 1 << 3 << "not a number";
+        QTest::newRow("count not a number") << QByteArray("x\r\n") << 0 << 1 << "count \"x\"";
+        QTest::newRow("count negative") << items("-3", item30) << 0 << 1 << "count \"-3\"";
+        QTest::newRow("count a fraction") << items("2.7", item30 + item31 + item31) << 0 << 1 << "count \"2.7\"";
+        QTest::newRow("count beyond 16 bits") << items("32768", item30) << 0 << 1 << "count \"32768\"";
+        QTest::newRow("empty file") << QByteArray("") << 0 << 1 << "empty";
+        // A number its own device lacks: beyond the last, negative, beyond 16 bits.
+        for (const char *param : {"547", "600", "32767", "-1", "-32768", "70000"})
+            QTest::newRow(qPrintable(QStringLiteral("parameter %1").arg(param)))
+                << items("2", item30 + "\"" + param + "\",\"DEV\",\"B\",\"Arvex QX\"\r\n") << 1 << 3
+                << QStringLiteral("%1 is not a parameter of the device").arg(param);
+        // Of a device not here, any number the format holds is kept.
+        QTest::newRow("unknown device, negative")
+            << items("1", "\"-1\",\"Nobody\",\"B\",\"Arvex QX\"\r\n") << 0 << 2 << "-1 is not a parameter number";
+        QTest::newRow("missing") << QByteArray() << 0 << 0 << "File not found";
     }
-    // A failed read shows the error and keeps the items read before the
-    // damage, in order: the window is then modified (its caption says so)
-    // and asks before closing; with none read it stays empty and unmodified.
+    // A failed read names the file and the line (when it has one), shows the
+    // error and keeps the items read before the damage, in order: the window
+    // is then modified (its caption says so) and asks before closing; with
+    // none read it stays empty and unmodified.
     void badFiles()
     {
         QFETCH(QByteArray, bytes);
         QFETCH(int, kept);
+        QFETCH(int, line);
+        QFETCH(QString, reason);
         const QString path = files.filePath(QStringLiteral("bad.wat"));
         QFile::remove(path);
-        if (!bytes.isEmpty())
-            WriteBytes(path, bytes);
+        if (line > 0)
+            WriteBytes(path, bytes.replace("DEV", DeviceName().toLatin1()));
         Dialogs().openAnswers = {path};
         Messages().Clear();
         win->w->TriggerItem(QStringLiteral("mnuToolsWatchOpen"));
@@ -325,7 +347,10 @@ private slots:
         QVERIFY(w);
         QCOMPARE(Messages().Count(), 1);
         QCOMPARE(Messages().Last().style, 0);
-        QVERIFY(!Messages().Last().text.isEmpty());
+        const QString text = Messages().Last().text;
+        QVERIFY2(text.contains(path) && text.contains(reason), qPrintable(text));
+        if (line > 0)
+            QVERIFY2(text.contains(QStringLiteral("line %1:").arg(line)), qPrintable(text));
         QCOMPARE(Column(w, 0), (QStringList{"30", "31"}).mid(0, kept));
         QCOMPARE(w->Modified(), kept > 0);
         QCOMPARE(w->windowTitle(), kept > 0 ? QStringLiteral("bad.wat*") : QStringLiteral("bad.wat"));
@@ -341,6 +366,32 @@ private slots:
         held->OpenWatch();
         QCOMPARE(held->ListView1()->topLevelItemCount(), 1 + kept);
         QVERIFY(held->Modified());
+    }
+
+    // The most items a file holds open whole, in order, the last selected;
+    // the first and last parameter of the device are parameters.
+    void largestFile()
+    {
+        QList<WatchItemRecord> records;
+        for (int i = 0; i < WatchFile::MaxItems; ++i)
+            records.append({qint16(i % 547), DeviceName(), QStringLiteral("D%1").arg(i), QStringLiteral("Arvex QX")});
+        const QString path = files.filePath(QStringLiteral("largest.wat"));
+        WatchFile::Write(path, records);
+        Dialogs().openAnswers = {path};
+        Messages().Clear();
+        win->w->TriggerItem(QStringLiteral("mnuToolsWatchOpen"));
+        FormWatch *w = Active<FormWatch>(*win);
+        QVERIFY(w);
+        QCOMPARE(Messages().Count(), 0);
+        QTreeWidget *list = w->ListView1();
+        QCOMPARE(list->topLevelItemCount(), WatchFile::MaxItems);
+        QVERIFY(!w->Modified());
+        QTreeWidgetItem *last = list->topLevelItem(WatchFile::MaxItems - 1);
+        QCOMPARE(last->text(FormWatch::ColTag), QString::number((WatchFile::MaxItems - 1) % 547));
+        QCOMPARE(last->text(FormWatch::ColDescription), QStringLiteral("D32766"));
+        QCOMPARE(FormWatch::ItemKey(last), QStringLiteral("Key32767"));
+        QCOMPARE(list->topLevelItem(547)->text(FormWatch::ColTag), QStringLiteral("0"));
+        QCOMPARE(list->selectedItems(), QList<QTreeWidgetItem *>{last});
     }
 
     // Only a regular file of a watch file's size is read: a pipe, a device
@@ -549,6 +600,53 @@ private slots:
         QCOMPARE(Column(w, 1), (QStringList{DeviceName(), DeviceName()}));
         dialog->CommandClose()->click();
         QVERIFY(!dialog->isVisible());
+
+        // Opened again, and after each Add by Enter, the tag box's text is
+        // selected: what is typed next replaces it.
+        w->PopupCommand(0x6001);
+        QVERIFY(dialog->isVisible());
+        QCOMPARE(dialog->TextTag()->selectedText(), QStringLiteral("31"));
+        QVERIFY(SaveScreenshot(dialog, QStringLiteral("FormWatchAdd")));
+        QTest::keyClicks(dialog->TextTag(), QStringLiteral("63"));
+        QTest::keyClick(dialog->TextTag(), Qt::Key_Return);
+        QTest::keyClicks(dialog->TextTag(), QStringLiteral("190"));
+        QCOMPARE(dialog->TextTag()->text(), QStringLiteral("190"));
+        QTest::keyClick(dialog->TextTag(), Qt::Key_Return);
+        QCOMPARE(Column(w, 0), (QStringList{"30", "31", "63", "190"}));
+        QCOMPARE(dialog->TextTag()->selectedText(), QStringLiteral("190"));
+        QTest::keyClick(dialog, Qt::Key_Escape);
+        QVERIFY(!dialog->isVisible());
+    }
+
+    // A new window, opened from its menu item, shows every column whole with
+    // its caption, in the program's font and in a larger one.
+    void newWindowShowsEveryColumn_data()
+    {
+        QTest::addColumn<double>("scale");
+        QTest::newRow("program font") << 1.0;
+        QTest::newRow("larger font") << 1.6;
+    }
+    void newWindowShowsEveryColumn()
+    {
+        QFETCH(double, scale);
+        const QFont font = QApplication::font();
+        const auto restore = qScopeGuard([&] { QApplication::setFont(font); });
+        QFont larger = font;
+        larger.setPointSizeF(font.pointSizeF() * scale);
+        QApplication::setFont(larger);
+        FormWatch *w = NewWatch();
+        QVERIFY(w && QTest::qWaitForWindowExposed(w));
+        const QHeaderView *header = w->ListView1()->header();
+        QVERIFY2(header->length() <= w->ListView1()->viewport()->width(),
+                 qPrintable(QStringLiteral("columns %1 wide in %2")
+                                .arg(header->length())
+                                .arg(w->ListView1()->viewport()->width())));
+        for (int c = FormWatch::ColTag; c <= FormWatch::ColDeviceType; ++c)
+            QVERIFY2(header->sectionSize(c) >= header->sectionSizeHint(c), qPrintable(QString::number(c)));
+        QVERIFY(header->sectionSize(FormWatch::ColDeviceType) >= 1500 / Twips::PerPixel);
+        QCOMPARE(TextFit::Problems(w->parentWidget()), QStringList());
+        if (scale == 1.0)
+            QVERIFY(SaveScreenshot(w->parentWidget(), QStringLiteral("FormWatchNew")));
     }
 };
 

@@ -1,0 +1,84 @@
+// Opening a watch file in a shown watch window, through the program's own
+// code, timed from the call to the filled list.
+//
+//   build/bench/ArvexQXBenchWatch make FILE N   writes a watch file of N items
+//   build/bench/ArvexQXBenchWatch open FILE     opens FILE in a new window
+// open prints: items, wall seconds, CPU seconds. ARVEX_FACTORY is the
+// factory database the bench device is made from.
+
+#include "AppError.h"
+#include "ClassArvexQXDevices.h"
+#include "ClassQXPID.h"
+#include "Devices.h"
+#include "FormWatch.h"
+#include "GlobalDevices.h"
+#include "GlobalParamState.h"
+#include "WatchFile.h"
+
+#include <QApplication>
+#include <QDir>
+#include <QElapsedTimer>
+#include <QFile>
+#include <QTemporaryDir>
+#include <QTimer>
+#include <QTreeWidget>
+
+#include <cstdio>
+#include <ctime>
+
+namespace {
+
+double CpuSeconds()
+{
+    timespec ts{};
+    clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &ts);
+    return double(ts.tv_sec) + double(ts.tv_nsec) / 1e9;
+}
+
+} // namespace
+
+int main(int argc, char *argv[])
+{
+    QTemporaryDir home;
+    qputenv("ARVEXQX_HOME", home.path().toLocal8Bit());
+    QApplication app(argc, argv);
+    const QStringList args = app.arguments();
+    if (args.size() < 3 || (args[1] == QLatin1String("make") && args.size() < 4)) {
+        std::fprintf(stderr, "usage: ArvexQXBenchWatch make FILE N | open FILE\n");
+        return 2;
+    }
+    QFile::copy(QStringLiteral(ARVEX_FACTORY), QDir(home.path()).filePath(QStringLiteral("QXPIDpre.fil")));
+    Global::InitStateColors();
+    ClassQXPID *device = Global::MainDevices().AvxQx().Add(QStringLiteral("Bench"), 1);
+    Global::SetCurrentDeviceKey(device->Key());
+    try {
+        if (args[1] == QLatin1String("make")) {
+            QList<WatchItemRecord> items;
+            const int n = args[3].toInt();
+            for (int i = 0; i < n; ++i) {
+                const int param = i % device->ParamCountSoftware();
+                items.append({qint16(param), device->Name(), device->ParamName(param), QStringLiteral("Arvex QX")});
+            }
+            WatchFile::Write(args[2], items);
+            return 0;
+        }
+        FormWatch watch;
+        watch.TimerUpdateWatch()->stop(); // its refresh is a figure of its own (bench_views)
+        watch.show();
+        watch.SetFileName(args[2]);
+        QElapsedTimer wall;
+        const double cpu0 = CpuSeconds();
+        wall.start();
+        watch.OpenWatch();
+        QCoreApplication::processEvents();
+        std::printf("%d %.6f %.6f\n", watch.ListView1()->topLevelItemCount(), double(wall.nsecsElapsed()) / 1e9,
+                    CpuSeconds() - cpu0);
+        if (watch.Modified())
+            return 1; // a failed read: nothing to time
+        watch.SetFileName(QString());
+    } catch (const AppError &e) {
+        std::fprintf(stderr, "%s\n", qPrintable(e.Description()));
+        return 1;
+    }
+    return 0;
+}
