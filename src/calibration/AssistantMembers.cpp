@@ -1,4 +1,7 @@
 #include "AssistantMembers.h"
+#include "BlockParameters.h"
+
+namespace P = BlockParameters;
 
 namespace AssistantMembers {
 
@@ -107,43 +110,52 @@ AssistantDesign Turret()
     d.rows[8] = In(Line, Status);
     d.rows[9] = In(Line, Cal0);
     d.rows[10] = In(Line, Cal100);
-    d.rows[11] = Fixed(36, "Digital Input 3:");
-    d.rows[12] = Fixed(37, "Digital Input 4:");
-    d.rows[13] = Fixed(359, "Dancer Position Setpoint:");
-    d.rows[14] = Fixed(34, "Roll 1 Tension Enable (Dig In 1):");
-    d.rows[15] = Fixed(36, "Roll 1 Run (Dig In 3):");
-    d.rows[16] = Fixed(193, "Core Diameter");
-    d.rows[17] = Fixed(194, "Maximum Diameter");
-    d.rows[18] = Fixed(89, "Frequency In 2 PPR");
-    d.rows[19] = Fixed(195, "Material Thickness");
-    d.rows[20] = Fixed(202, "Diameter:");
-    d.rows[21] = Fixed(370, "Integral Sat Status:");
-    d.rows[22] = Fixed(365, "PID Trim:");
-    d.rows[23] = Fixed(206, "Tension Setpoint:");
-    d.rows[24] = Fixed(204, "Taper Diameter Setpoint:");
-    d.rows[25] = Fixed(205, "Taper Percentage:");
-    d.rows[26] = Fixed(103, "Analog Output 1 Gain:");
-    d.rows[27] = Fixed(104, "Analog Output 2 Gain:");
+    d.rows[11] = Fixed(P::DigitalInput::Status(3), "Digital Input 3:");
+    d.rows[12] = Fixed(P::DigitalInput::Status(4), "Digital Input 4:");
+    d.rows[13] = Fixed(P::PID::Setpoint(1), "Dancer Position Setpoint:");
+    d.rows[14] = Fixed(P::DigitalInput::Status(1), "Roll 1 Tension Enable (Dig In 1):");
+    d.rows[15] = Fixed(P::DigitalInput::Status(3), "Roll 1 Run (Dig In 3):");
+    d.rows[16] = Fixed(P::AppCalculators::CoreDiameter, "Core Diameter");
+    d.rows[17] = Fixed(P::AppCalculators::MaxDiameter, "Maximum Diameter");
+    d.rows[18] = Fixed(P::FrequencyInput::PulsesPerRev, "Frequency In 2 PPR");
+    d.rows[19] = Fixed(P::AppCalculators::MaterialThickness, "Material Thickness");
+    d.rows[20] = Fixed(P::AppCalculators::Diameter, "Diameter:");
+    d.rows[21] = Fixed(P::PID::AtLimit(1), "Integral Sat Status:");
+    d.rows[22] = Fixed(P::PID::Trim(1), "PID Trim:");
+    d.rows[23] = Fixed(P::AppCalculators::TensionDemand, "Tension Setpoint:");
+    d.rows[24] = Fixed(P::AppCalculators::TaperDiameter, "Taper Diameter Setpoint:");
+    d.rows[25] = Fixed(P::AppCalculators::TaperPercentage, "Taper Percentage:");
+    d.rows[26] = Fixed(P::AnalogOutput::Gain(1), "Analog Output 1 Gain:");
+    d.rows[27] = Fixed(P::AnalogOutput::Gain(2), "Analog Output 2 Gain:");
     for (int i : {28, 29, 30, 31, 40})
         d.rows[i].exists = false;
-    d.rows[32] = Fixed(206, "Tension Setpoint:");
-    d.rows[33] = Fixed(353, "Proportional Gain:");
-    d.rows[34] = Fixed(354, "Integral Time:");
-    d.rows[35] = Fixed(197, "Length Per Revolution");
-    d.rows[36] = Fixed(34, "Roll 1 Tension Enable (Dig In 1):");
-    d.rows[37] = Fixed(36, "Roll 1 Run (Dig In 3):");
-    d.rows[38] = Fixed(353, "Proportional Gain:");
-    d.rows[39] = Fixed(354, "Integral Time:");
-    d.rows[41] = Fixed(202, "Diameter:");
-    d.rows[42] = Fixed(370, "Integral Sat Status:");
-    d.rows[43] = Fixed(365, "PID Trim:");
+    d.rows[32] = Fixed(P::AppCalculators::TensionDemand, "Tension Setpoint:");
+    d.rows[33] = Fixed(P::PID::PropGain(1), "Proportional Gain:");
+    d.rows[34] = Fixed(P::PID::IntegralTime(1), "Integral Time:");
+    d.rows[35] = Fixed(P::AppCalculators::LengthPerRev, "Length Per Revolution");
+    d.rows[36] = Fixed(P::DigitalInput::Status(1), "Roll 1 Tension Enable (Dig In 1):");
+    d.rows[37] = Fixed(P::DigitalInput::Status(3), "Roll 1 Run (Dig In 3):");
+    d.rows[38] = Fixed(P::PID::PropGain(1), "Proportional Gain:");
+    d.rows[39] = Fixed(P::PID::IntegralTime(1), "Integral Time:");
+    d.rows[41] = Fixed(P::AppCalculators::Diameter, "Diameter:");
+    d.rows[42] = Fixed(P::PID::AtLimit(1), "Integral Sat Status:");
+    d.rows[43] = Fixed(P::PID::Trim(1), "PID Trim:");
     Mark(d.rows, {0, 1, 2, 3, 4, 5}, &RowDesign::volts);
     d.rows[1].voltsCaption = QStringLiteral("Current Input Voltage**:");
     Mark(d.rows, {22, 24, 25, 26, 27, 33, 34, 38, 39, 43}, &RowDesign::upDown);
 
-    d.functions = {371, 372, 465, 466, 190, 203, 359, 360, 249, 250};
-    d.check = {19,
-               371,
+    d.functions = {P::TurretLogic::TensionEnable(1),
+                   P::TurretLogic::TensionEnable(2),
+                   P::TurretLogic::Run(1),
+                   P::TurretLogic::Run(2),
+                   P::AppCalculators::LineSpeed,
+                   P::AppCalculators::TensionSetpoint,
+                   P::PID::Setpoint(1),
+                   P::PID::Feedback(1),
+                   P::Ramp::Output(1),
+                   P::Ramp::Output(2)};
+    d.check = {P::DigitalInput::Destination(1),
+               P::TurretLogic::TensionEnable(1),
                CheckFailure::Untagged,
                QStringLiteral("You must run the QX Builder for the Turret Winder Application before Calibrating.\r\n"),
                0,
@@ -222,52 +234,62 @@ AssistantDesign Ctcw()
     d.rows[4] = In(Winder, Cal100);
     d.rows[5] = In(Winder, Status);
     d.rows[6] = R("Winder Output Gain:", RowSource::GainOf(Output));
-    d.rows[7] = Fixed(203, "Tension Setpoint:");
-    d.rows[8] = Fixed(470, "Loadcell Enable:");
-    d.rows[9] = Fixed(515, "Static Friction Torque:");
-    d.rows[10] = Fixed(504, "External Roll Speed:");
-    d.rows[11] = Fixed(508, "Friction Compensation:");
-    d.rows[12] = Fixed(507, "Inertia Compensation:");
-    d.rows[13] = Fixed(203, "Tension Setpoint:");
-    d.rows[14] = Fixed(478, "Tension Feedback:");
-    d.rows[15] = Fixed(510, "Pulse Torque Level:");
-    d.rows[16] = Fixed(511, "Pulse Torque Time:");
-    d.rows[17] = Fixed(509, "Pulse Torque Threshold:");
-    d.rows[18] = Fixed(483, "Loadcell Trim Adjustment:");
-    d.rows[19] = Fixed(471, "Proportional Gain:");
-    d.rows[20] = Fixed(472, "Integral Time:");
-    d.rows[21] = Fixed(488, "Integral Saturation Status:");
-    d.rows[22] = Fixed(478, "Tension Feedback:");
-    d.rows[23] = Fixed(204, "Taper Diameter Setpoint:");
-    d.rows[24] = Fixed(205, "Taper Percentage:");
-    d.rows[25] = Fixed(34, "Jog Mode Input:");
-    d.rows[26] = Fixed(35, "CTCW Run Input:");
-    d.rows[27] = Fixed(36, "Stall Mode Input:");
-    d.rows[28] = Fixed(275, "Stall Mode Torque Level:");
-    d.rows[29] = Fixed(34, "Jog Mode Input:");
-    d.rows[30] = Fixed(359, "Jog Speed:");
+    d.rows[7] = Fixed(P::AppCalculators::TensionSetpoint, "Tension Setpoint:");
+    d.rows[8] = Fixed(P::PID::Enable(2), "Loadcell Enable:");
+    d.rows[9] = Fixed(P::Ctcw::StaticFrictionTorque, "Static Friction Torque:");
+    d.rows[10] = Fixed(P::AppCalculators::ExternalRollSpeed, "External Roll Speed:");
+    d.rows[11] = Fixed(P::Ctcw::FrictionComp, "Friction Compensation:");
+    d.rows[12] = Fixed(P::Ctcw::InertiaComp, "Inertia Compensation:");
+    d.rows[13] = Fixed(P::AppCalculators::TensionSetpoint, "Tension Setpoint:");
+    d.rows[14] = Fixed(P::PID::Feedback(2), "Tension Feedback:");
+    d.rows[15] = Fixed(P::Ctcw::PulseTorqueLevel, "Pulse Torque Level:");
+    d.rows[16] = Fixed(P::Ctcw::PulseTorqueTime, "Pulse Torque Time:");
+    d.rows[17] = Fixed(P::Ctcw::PulseThreshold, "Pulse Torque Threshold:");
+    d.rows[18] = Fixed(P::PID::Trim(2), "Loadcell Trim Adjustment:");
+    d.rows[19] = Fixed(P::PID::PropGain(2), "Proportional Gain:");
+    d.rows[20] = Fixed(P::PID::IntegralTime(2), "Integral Time:");
+    d.rows[21] = Fixed(P::PID::AtLimit(2), "Integral Saturation Status:");
+    d.rows[22] = Fixed(P::PID::Feedback(2), "Tension Feedback:");
+    d.rows[23] = Fixed(P::AppCalculators::TaperDiameter, "Taper Diameter Setpoint:");
+    d.rows[24] = Fixed(P::AppCalculators::TaperPercentage, "Taper Percentage:");
+    d.rows[25] = Fixed(P::DigitalInput::Status(1), "Jog Mode Input:");
+    d.rows[26] = Fixed(P::DigitalInput::Status(2), "CTCW Run Input:");
+    d.rows[27] = Fixed(P::DigitalInput::Status(3), "Stall Mode Input:");
+    d.rows[28] = Fixed(P::LogicSwitch::OffValue(3), "Stall Mode Torque Level:");
+    d.rows[29] = Fixed(P::DigitalInput::Status(1), "Jog Mode Input:");
+    d.rows[30] = Fixed(P::PID::Setpoint(1), "Jog Speed:");
     d.rows[31] = In(LoadCell, Cal0);
     d.rows[32] = In(LoadCell, Cal100);
     d.rows[33] = In(LoadCell, Status, "Current Input Status**:");
-    d.rows[34] = Fixed(470, "Loadcell Enable:");
-    d.rows[35] = Fixed(193, "Core Diameter:");
-    d.rows[36] = Fixed(194, "Max Diameter:");
-    d.rows[37] = Fixed(536, "Diameter Torque Trim:");
+    d.rows[34] = Fixed(P::PID::Enable(2), "Loadcell Enable:");
+    d.rows[35] = Fixed(P::AppCalculators::CoreDiameter, "Core Diameter:");
+    d.rows[36] = Fixed(P::AppCalculators::MaxDiameter, "Max Diameter:");
+    d.rows[37] = Fixed(P::Ctcw::DiaTorqueTrim, "Diameter Torque Trim:");
     d.rows[38] = In(Diameter, Status);
     d.rows[39] = In(Diameter, Cal100);
     d.rows[40] = In(Diameter, Cal0);
-    d.rows[41] = Fixed(195, "Material Thickness:");
-    d.rows[42] = Fixed(89, "Pulses Per Revolution:");
-    d.rows[43] = Fixed(195, "Material Thickness:");
-    d.rows[44] = Fixed(89, "Pulses Per Revolution:");
-    d.rows[45] = Fixed(197, "Length Per Revolution:");
+    d.rows[41] = Fixed(P::AppCalculators::MaterialThickness, "Material Thickness:");
+    d.rows[42] = Fixed(P::FrequencyInput::PulsesPerRev, "Pulses Per Revolution:");
+    d.rows[43] = Fixed(P::AppCalculators::MaterialThickness, "Material Thickness:");
+    d.rows[44] = Fixed(P::FrequencyInput::PulsesPerRev, "Pulses Per Revolution:");
+    d.rows[45] = Fixed(P::AppCalculators::LengthPerRev, "Length Per Revolution:");
     Mark(d.rows, {0, 1, 2, 3, 4, 5, 31, 32, 33, 38, 39, 40}, &RowDesign::volts);
     Mark(d.rows, {9, 11, 12, 13, 15, 16, 17, 18, 19, 20, 23, 24, 28, 30}, &RowDesign::upDown);
     Mark(d.rows, {13}, &RowDesign::hideWhenLinked);
 
-    d.functions = {265, 266, 267, 359, 478, 190, 383, 203, 277, 132, 198};
-    d.check = {21,
-               267,
+    d.functions = {P::LogicSwitch::Coil(1),
+                   P::LogicSwitch::Coil(2),
+                   P::LogicSwitch::Coil(3),
+                   P::PID::Setpoint(1),
+                   P::PID::Feedback(2),
+                   P::AppCalculators::LineSpeed,
+                   P::LogicGate::InputA(2),
+                   P::AppCalculators::TensionSetpoint,
+                   P::LogicSwitch::Output(1),
+                   P::LedOutput::Status(1),
+                   P::AppCalculators::ExternalDiaRatio};
+    d.check = {P::DigitalInput::Destination(3),
+               P::LogicSwitch::Coil(3),
                CheckFailure::Warn,
                QStringLiteral("It does not appear that the QX Builder was used to build the application, or the "
                               "application was built manually. Some to the CTCW Calibrator features may not funtion "
@@ -356,48 +378,51 @@ AssistantDesign Brake()
     d.rows[5] = In(Line, Cal100);
     d.rows[6] = R("Calibration:", RowSource::OffsetOf(Letoff, 2));
     d.rows[7] = R("Calibration:", RowSource::OffsetOf(Letoff, 4));
-    d.rows[8] = Fixed(195, "Material Thickness:");
-    d.rows[9] = Fixed(89, "Pulses Per Revolution:");
-    d.rows[10] = Fixed(197, "Length Per Revolution:");
-    d.rows[11] = Fixed(195, "Material Thickness:");
-    d.rows[12] = Fixed(89, "Pulses Per Revolution:");
+    d.rows[8] = Fixed(P::AppCalculators::MaterialThickness, "Material Thickness:");
+    d.rows[9] = Fixed(P::FrequencyInput::PulsesPerRev, "Pulses Per Revolution:");
+    d.rows[10] = Fixed(P::AppCalculators::LengthPerRev, "Length Per Revolution:");
+    d.rows[11] = Fixed(P::AppCalculators::MaterialThickness, "Material Thickness:");
+    d.rows[12] = Fixed(P::FrequencyInput::PulsesPerRev, "Pulses Per Revolution:");
     d.rows[13] = In(Diameter, Cal0);
     d.rows[14] = In(Diameter, Cal100);
     d.rows[15] = In(Diameter, Status);
-    d.rows[16] = Fixed(34, "Stall Input:");
-    d.rows[17] = Fixed(209, "Stall Torque:");
-    d.rows[18] = Fixed(526, "Run Delay Mode:");
-    d.rows[19] = Fixed(527, "Run Delay Time:");
-    d.rows[20] = Fixed(528, "Stop Delay Mode:");
-    d.rows[21] = Fixed(529, "Stop Delay Time:");
-    d.rows[22] = Fixed(530, "Zero Speed Setpoint:");
-    d.rows[23] = Fixed(273, "E-Stop Torque:");
-    d.rows[24] = Fixed(35, "Run Input:");
-    d.rows[25] = Fixed(36, "Auto Input:");
-    d.rows[26] = Fixed(37, "E-Stop Input:");
-    d.rows[27] = Fixed(526, "Run Delay Mode:");
-    d.rows[28] = Fixed(209, "Stall Torque:");
-    d.rows[29] = Fixed(210, "Initial Run");
-    d.rows[30] = Fixed(258, "Accel Time:");
-    d.rows[31] = Fixed(260, "Decel Time:");
-    d.rows[32] = Fixed(36, "Auto Input:");
-    d.rows[33] = Fixed(35, "Run Input:");
-    d.rows[34] = Fixed(210, "Initial Run Torque:");
-    d.rows[35] = Fixed(209, "Stall Torque:");
-    d.rows[36] = Fixed(507, "Inertia Compensation:");
-    d.rows[37] = Fixed(258, "Accel Time:");
-    d.rows[38] = Fixed(260, "Decel Time:");
-    d.rows[39] = Fixed(470, "PID 1 Enable:");
-    d.rows[40] = Fixed(471, "Prop Gain:");
-    d.rows[41] = Fixed(472, "Integral Time:");
+    d.rows[16] = Fixed(P::DigitalInput::Status(1), "Stall Input:");
+    d.rows[17] = Fixed(P::ReferenceSelect::Reference(1, 0), "Stall Torque:");
+    d.rows[18] = Fixed(P::BrakeLetoff::RunDelayMode, "Run Delay Mode:");
+    d.rows[19] = Fixed(P::BrakeLetoff::RunDelayTime, "Run Delay Time:");
+    d.rows[20] = Fixed(P::BrakeLetoff::StopDelayMode, "Stop Delay Mode:");
+    d.rows[21] = Fixed(P::BrakeLetoff::StopDelayTime, "Stop Delay Time:");
+    d.rows[22] = Fixed(P::AppCalculators::ZeroSpeedThreshold, "Zero Speed Setpoint:");
+    d.rows[23] = Fixed(P::LogicSwitch::OffValue(1), "E-Stop Torque:");
+    d.rows[24] = Fixed(P::DigitalInput::Status(2), "Run Input:");
+    d.rows[25] = Fixed(P::DigitalInput::Status(3), "Auto Input:");
+    d.rows[26] = Fixed(P::DigitalInput::Status(4), "E-Stop Input:");
+    d.rows[27] = Fixed(P::BrakeLetoff::RunDelayMode, "Run Delay Mode:");
+    d.rows[28] = Fixed(P::ReferenceSelect::Reference(1, 0), "Stall Torque:");
+    d.rows[29] = Fixed(P::ReferenceSelect::Reference(1, 1), "Initial Run");
+    d.rows[30] = Fixed(P::Ramp::AccelTime(2), "Accel Time:");
+    d.rows[31] = Fixed(P::Ramp::DecelTime(2), "Decel Time:");
+    d.rows[32] = Fixed(P::DigitalInput::Status(3), "Auto Input:");
+    d.rows[33] = Fixed(P::DigitalInput::Status(2), "Run Input:");
+    d.rows[34] = Fixed(P::ReferenceSelect::Reference(1, 1), "Initial Run Torque:");
+    d.rows[35] = Fixed(P::ReferenceSelect::Reference(1, 0), "Stall Torque:");
+    d.rows[36] = Fixed(P::Ctcw::InertiaComp, "Inertia Compensation:");
+    d.rows[37] = Fixed(P::Ramp::AccelTime(2), "Accel Time:");
+    d.rows[38] = Fixed(P::Ramp::DecelTime(2), "Decel Time:");
+    d.rows[39] = Fixed(P::PID::Enable(2), "PID 1 Enable:");
+    d.rows[40] = Fixed(P::PID::PropGain(2), "Prop Gain:");
+    d.rows[41] = Fixed(P::PID::IntegralTime(2), "Integral Time:");
     Mark(d.rows, {0, 1, 2, 3, 4, 5, 13, 14, 15}, &RowDesign::volts);
     d.rows[1].voltsCaption = QStringLiteral("Current Input Voltage**:");
     Mark(d.rows, {17, 19, 21, 22, 23, 28, 29, 30, 31, 34, 35, 36, 37, 38, 40, 41}, &RowDesign::upDown);
     Mark(d.rows, {17, 23, 28, 29, 30, 31, 34, 35, 36, 37, 38, 40, 41}, &RowDesign::hideWhenLinked);
 
-    d.functions = {522, 523, 524, 525, 247, 478, 190, 504, 535, 535, 277, 198};
-    d.check = {19,
-               522,
+    d.functions = {
+        P::BrakeLetoff::Stall, P::BrakeLetoff::Run,  P::BrakeLetoff::Auto,         P::BrakeLetoff::EmergencyStop,
+        P::Ramp::Input(1),     P::PID::Feedback(2),  P::AppCalculators::LineSpeed, P::AppCalculators::ExternalRollSpeed,
+        P::BrakeLetoff::Mode,  P::BrakeLetoff::Mode, P::LogicSwitch::Output(1),    P::AppCalculators::ExternalDiaRatio};
+    d.check = {P::DigitalInput::Destination(1),
+               P::BrakeLetoff::Stall,
                CheckFailure::Zero,
                QStringLiteral("You must run the QX Builder for the Brake Letoff Application before Calibrating.\r\n"),
                0,

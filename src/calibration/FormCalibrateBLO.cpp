@@ -6,6 +6,7 @@
 #include "CalibrationTabStrip.h"
 #include "ClassQXPID.h"
 #include "Delay.h"
+#include "BlockParameters.h"
 #include "StepControls.h"
 
 #include <QElapsedTimer>
@@ -15,6 +16,8 @@
 #include <QLineEdit>
 #include <QPushButton>
 #include <QVBoxLayout>
+
+namespace P = BlockParameters;
 
 using namespace Assistant;
 using namespace StepControls;
@@ -410,7 +413,8 @@ void FormCalibrateBLO::BeforeMakePermanent()
     auto pending = [this] {
         const ClassQXPID *device = Device();
         return device
-            && (device->ParamWriteFlag(Calc::EStopTorque) != 0 || device->ParamWriteFlag(Calc::EStopOpenValue) != 0);
+            && (device->ParamWriteFlag(P::LogicSwitch::OffValue(1)) != 0
+                || device->ParamWriteFlag(P::DigitalInput::OpenValue(4)) != 0);
     };
     // Bounded: a connection that stops answering is the online machine's to report.
     QElapsedTimer waited;

@@ -11,6 +11,7 @@
 #include "Global.h"
 #include "GlobalParamState.h"
 #include "IODiscovery.h"
+#include "BlockParameters.h"
 #include "StepControls.h"
 
 #include <QGroupBox>
@@ -19,6 +20,8 @@
 #include <QLineEdit>
 #include <QPushButton>
 #include <QVBoxLayout>
+
+namespace P = BlockParameters;
 
 using namespace Assistant;
 using namespace StepControls;
@@ -43,7 +46,8 @@ QStringList Buttons(std::initializer_list<int> rows)
     return names;
 }
 
-constexpr int LoadcellEnableToFeedback = 8; // row 8's 470 + 8 is 478
+// Row 8 shows PID 2's Enable; its Feedback stands this far after it.
+constexpr int LoadcellEnableToFeedback = P::PID::Feedback(2) - P::PID::Enable(2);
 
 } // namespace
 

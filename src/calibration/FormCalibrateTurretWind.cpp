@@ -5,6 +5,7 @@
 #include "BoxRecalc.h"
 #include "CalibrationTabStrip.h"
 #include "ClassQXPID.h"
+#include "BlockParameters.h"
 #include "StepControls.h"
 #include "TurretWinderCalc.h"
 
@@ -15,6 +16,8 @@
 #include <QLineEdit>
 #include <QPushButton>
 #include <QVBoxLayout>
+
+namespace P = BlockParameters;
 
 using namespace Assistant;
 using namespace StepControls;
@@ -396,7 +399,7 @@ void FormCalibrateTurretWind::BuildSteps()
 void FormCalibrateTurretWind::LastOpeningStep()
 {
     const ClassQXPID *device = Device();
-    m_loadcellUsed = device && Calc::LoadcellUsed(device->ParamValue(176));
+    m_loadcellUsed = device && Calc::LoadcellUsed(device->ParamValue(P::InternalLink::Destination(19)));
     if (m_loadcellUsed)
         return;
     // The dancer variant has no motor, gearing or force figures to enter.
@@ -456,7 +459,7 @@ void FormCalibrateTurretWind::LoadingSignalRule()
     bool loading = true; // a test that cannot be made counts as met
     Quietly([&] {
         if (const ClassQXPID *device = Device())
-            loading = Calc::LoadingSignal(device->ParamValue(113));
+            loading = Calc::LoadingSignal(device->ParamValue(P::FreqDigOutput::Source(1)));
     });
     SetShown(*this, {N("labCal", 32), N("txtCal", 32), QStringLiteral("Frame18")}, loading);
     if (auto *label = ControlAs<QLabel>(QStringLiteral("Label29")))
