@@ -14,7 +14,6 @@
 #include "LinkMenuHost.h"
 #include "MDIFormFunctions.h"
 #include "MDIFormMain.h"
-#include "MDIFormMainViews.h"
 
 #include <QAction>
 #include <QHash>
@@ -237,5 +236,4 @@ void ConnectBlockWindows(MDIFormMain &main)
     main.SetItemHandler(QStringLiteral("mnuLinkOpenDestination"),
                         [m](int) { m->OpenParentBlock(TagOf(*m, "mnuLinkOpenDestination")); });
     main.SetItemHandler(QStringLiteral("mnuLinkCancel"), [](int) {});
-    ConnectViewWindows(main);
 }
