@@ -9,7 +9,7 @@
 #include "ClassQXPIDEmulation.h"
 #include "DataLogger.h"
 #include "Devices.h"
-#include "EmulationParameters.h"
+#include "BlockParameters.h"
 #include "GlobalDevices.h"
 
 #include <QCoreApplication>
@@ -21,7 +21,7 @@
 #include <cstdio>
 #include <vector>
 
-namespace P = EmulationParameters;
+namespace P = BlockParameters;
 
 namespace {
 

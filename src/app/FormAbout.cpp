@@ -6,6 +6,7 @@
 #include "Global.h"
 #include "GlobalDevices.h"
 #include "MDIFormFunctions.h"
+#include "BlockParameters.h"
 #include "RegisterMap.h"
 
 #include <QApplication>
@@ -18,6 +19,8 @@
 #include <QStandardPaths>
 #include <QStyle>
 #include <QVBoxLayout>
+
+namespace P = BlockParameters;
 
 namespace {
 
@@ -102,10 +105,16 @@ QString FormAbout::InfoText(bool online)
     if (device) {
         info += QStringLiteral("\r\nArvex QX Firmware Version ")
             + versionOf(*device, {FIRMWARE_MAJOR_PARAM, FIRMWARE_MINOR_PARAM, FIRMWARE_REVISION_PARAM});
-        info += QStringLiteral("\r\nArvex QX Bootloader Version ") + versionOf(*device, {12, 13, 14});
-        const int a = COM_A_VERSION_PARAM;
-        info += QStringLiteral("\r\nArvex QX Com A Version ") + versionOf(*device, {a, a + 1, a + 2, a + 3});
-        info += QStringLiteral("\r\nArvex QX Com B Version ") + versionOf(*device, {541, 542, 543, 544});
+        info += QStringLiteral("\r\nArvex QX Bootloader Version ")
+            + versionOf(*device,
+                        {P::System::BootloaderVersion(0), P::System::BootloaderVersion(1),
+                         P::System::BootloaderVersion(2)});
+        using P::Communications::ComAVersion;
+        info += QStringLiteral("\r\nArvex QX Com A Version ")
+            + versionOf(*device, {ComAVersion(0), ComAVersion(1), ComAVersion(2), ComAVersion(3)});
+        using P::System::ComBVersion;
+        info += QStringLiteral("\r\nArvex QX Com B Version ")
+            + versionOf(*device, {ComBVersion(0), ComBVersion(1), ComBVersion(2), ComBVersion(3)});
     }
     const QStringList contact = {
         QString(),

@@ -11,6 +11,7 @@
 #include "MDIFormFunctions.h"
 #include "MDIFormMain.h"
 #include "MessageHost.h"
+#include "BlockParameters.h"
 #include "RegisterMap.h"
 
 #include <QGridLayout>
@@ -26,6 +27,8 @@
 #include <QTimer>
 #include <QVBoxLayout>
 
+namespace P = BlockParameters;
+
 namespace {
 
 struct RowDef
@@ -38,13 +41,10 @@ struct RowDef
 
 // Rows 1 to 7: two in "Arvex QX", two in "Com Port A", three in "Com Port C".
 const RowDef kRows[FormQXComm::RowCount] = {
-    {"Addressing Mode", ADDR_MODE_PARAM, false},
-    {"Network Address", NETWORK_ADDRESS_PARAM, true},
-    {"Status", 459, false},
-    {"Baud Rate", PORT_A_BAUD_PARAM, true},
-    {"Baud Rate", 186, true},
-    {"Parity", 187, true},
-    {"Stop Bits", 188, true},
+    {"Addressing Mode", ADDR_MODE_PARAM, false},           {"Network Address", NETWORK_ADDRESS_PARAM, true},
+    {"Status", P::Communications::PortAStatus, false},     {"Baud Rate", PORT_A_BAUD_PARAM, true},
+    {"Baud Rate", P::Communications::PortCBaudRate, true}, {"Parity", P::Communications::PortCParity, true},
+    {"Stop Bits", P::Communications::PortCStopBits, true},
 };
 
 QPointer<FormQXComm> g_loaded;
@@ -190,7 +190,7 @@ void FormQXComm::TimerUpdateScreen_Timer()
         }
         QStringList version;
         for (int k = 0; k < 4; ++k)
-            version.append(QString::number(device->ParamValue(COM_A_VERSION_PARAM + k)));
+            version.append(QString::number(device->ParamValue(P::Communications::ComAVersion(k))));
         m_textComARev->setText(version.join(QLatin1Char('.')));
     });
     if (!ok)

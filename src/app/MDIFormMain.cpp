@@ -4,6 +4,7 @@
 #include "MDIFormMainCalibration.h"
 #include "MDIFormMainCheckout.h"
 #include "MDIFormMainFirmware.h"
+#include "MDIFormMainViews.h"
 #include "ClassArvexQXDevices.h"
 #include "ClassMyHtmlHelp.h"
 #include "ClassQXPID.h"
@@ -547,6 +548,7 @@ void MDIFormMain::ConnectHandlers()
     on("mnuQuorvantWeb", [](int) { QDesktopServices::openUrl(QUrl(QStringLiteral("https://www.quorvant.com/"))); });
     on("mnuLinkCancel", [](int) {});
     ConnectBlockWindows(*this);
+    ConnectViewWindows(*this);
     ConnectApplicationBuilder(*this);
     ConnectCalibrationAssistants(*this);
     ConnectFirmware(*this);

@@ -14,9 +14,9 @@
 #include "LinkMenuHost.h"
 #include "MDIFormFunctions.h"
 #include "MDIFormMain.h"
-#include "MDIFormMainViews.h"
 
 #include <QAction>
+#include <QHash>
 #include <QMdiArea>
 #include <QMdiSubWindow>
 #include <QMenu>
@@ -26,17 +26,22 @@
 namespace {
 
 // Find-or-open: the instance number is handed over only to a new window.
-void OpenInstance(MDIFormMain &main, BlockWindows::Kind kind, int n)
+void OpenInstance(MDIFormMain &main, const BlockWindows::Row &row, int n)
 {
-    if (MDIFormFunctions::FindFormByCaption(BlockWindows::Caption(kind, n)) == 0)
+    if (MDIFormFunctions::FindFormByCaption(BlockWindows::Caption(row, n)) == 0)
         main.SetFormArgument(quint8(n));
-    BlockWindows::Open(kind, n, main.MdiArea());
+    BlockWindows::Open(row, n, main.MdiArea());
 }
 
-void OpenAll(MDIFormMain &main, BlockWindows::Kind kind)
+void OpenInstance(MDIFormMain &main, BlockWindows::Kind kind, int n)
 {
-    for (int n = 1; n <= BlockWindows::InstanceCount(kind); ++n)
-        OpenInstance(main, kind, n);
+    OpenInstance(main, BlockWindows::RowOf(kind), n);
+}
+
+void OpenAll(MDIFormMain &main, const BlockWindows::Row &row)
+{
+    for (int n = 1; n <= BlockWindows::InstanceCount(row); ++n)
+        OpenInstance(main, row, n);
 }
 
 // Debug > Show All: a fixed set of windows. Its threshold and timer windows
@@ -121,70 +126,28 @@ qint16 TagOf(MDIFormMain &main, const char *item)
     return action ? qint16(action->data().toString().toInt()) : qint16(0);
 }
 
-// A block name and the menu item that opens its window; tab > 0 also selects
-// that tab of the window the item brings forward.
+// The block names whose window is no block window's: the communications
+// dialog. Internal links are followed to the link's source.
+const char *const CommunicationsBlock = "Communications";
+const char *const LinksBlock = "Internal Links";
+
+// The menu item that opens the window showing block `name`, and its tab.
 struct ParentBlock
 {
-    const char *name;
-    const char *item;
+    QString item;
     int tab = 0;
 };
 
-const ParentBlock ParentBlocks[] = {
-    {"Accel/Decel 1", "mnuQXAccelDecel(1)"},
-    {"Accel/Decel 2", "mnuQXAccelDecel(2)"},
-    {"AC-Diameter Calc", "mnuBlockAppCalc"},
-    {"AC-Roll Speed Calc", "mnuBlockAppCalc", 2},
-    {"AC-Tension Calc", "mnuBlockAppCalc", 3},
-    {"AC-CTCW", "mnuBlockAppCalc", 4},
-    {"Analog Input 1", "mnuBlockAnalogInput(1)"},
-    {"Analog Input 2", "mnuBlockAnalogInput(2)"},
-    {"Analog Input 3", "mnuBlockAnalogInput(3)"},
-    {"Analog Input 4", "mnuBlockAnalogInput(4)"},
-    {"Analog Output 1", "mnuBlockAnalogOutput(1)"},
-    {"Analog Output 2", "mnuBlockAnalogOutput(2)"},
-    {"Auxillary", "mnuAux"},
-    {"Brake Letoff", "mnuBrakeLetoff"},
-    {"Communications", "mnuCommunications"},
-    {"Digital Input 1", "mnuBlockDigitalInput(1)"},
-    {"Digital Input 2", "mnuBlockDigitalInput(2)"},
-    {"Digital Input 3", "mnuBlockDigitalInput(3)"},
-    {"Digital Input 4", "mnuBlockDigitalInput(4)"},
-    {"Digital Input 5", "mnuBlockDigitalInput(5)"},
-    {"Freq/Digital Output 1", "mnuBlockFreqDigOutput"},
-    {"Freq/Digital Output 2", "mnuBlockDigOutput"},
-    {"Frequency Input 1", "mnuBlockFreqInput1"},
-    {"Frequency Input 2", "mnuBlockFreqInput2"},
-    {"Internal Links", nullptr}, // followed to the link's source
-    {"LED-Fault", "mnuLEDitem(2)"},
-    {"LED-Run", "mnuLEDitem(1)"},
-    {"Length Calculator", "mnuPIDOptLenCalc"},
-    {"Logic Gate 1", "mnuLogicGate(1)"},
-    {"Logic Gate 2", "mnuLogicGate(2)"},
-    {"Logic Gate 3", "mnuLogicGate(3)"},
-    {"Logic Gate 4", "mnuLogicGate(4)"},
-    {"Logic Switch 1", "mnuLogicSwitch(1)"},
-    {"Logic Switch 2", "mnuLogicSwitch(2)"},
-    {"Logic Switch 3", "mnuLogicSwitch(3)"},
-    {"Logic Switch 4", "mnuLogicSwitch(4)"},
-    {"PID1", "mnuPIDLoop(1)"},
-    {"PID2", "mnuPIDLoop(2)"},
-    {"Reference Select 1", "mnuPIDQXBlockRefSel(1)"},
-    {"Reference Select 2", "mnuPIDQXBlockRefSel(2)"},
-    {"Relay Output 1", "mnuBlockRelayOutput(1)"},
-    {"Relay Output 2", "mnuBlockRelayOutput(2)"},
-    {"Sum 1", "mnuPIDQXBlockSum(1)"},
-    {"Sum 2", "mnuPIDQXBlockSum(2)"},
-    {"Threshold 1", "mnuPIDBlockThreshold(1)"},
-    {"Threshold 2", "mnuPIDBlockThreshold(2)"},
-    {"Threshold 3", "mnuPIDBlockThreshold(3)"},
-    {"Threshold 4", "mnuPIDBlockThreshold(4)"},
-    {"Timer 1", "mnuPIDOptTimer(1)"},
-    {"Timer 2", "mnuPIDOptTimer(2)"},
-    {"Timer 3", "mnuPIDOptTimer(3)"},
-    {"Timer 4", "mnuPIDOptTimer(4)"},
-    {"Turret Logic", "mnuPIDTurretLog"},
-};
+ParentBlock ParentOf(const QString &name)
+{
+    if (name == QLatin1String(CommunicationsBlock))
+        return {QStringLiteral("mnuCommunications")};
+    for (const BlockWindows::Row &row : BlockWindows::Rows())
+        for (const BlockWindows::BlockName &block : row.blocks)
+            if (block.name == name && row.menu.item)
+                return {row.MenuItem(block.instance), block.tab};
+    return {};
+}
 
 } // namespace
 
@@ -201,87 +164,51 @@ void MDIFormMain::OpenParentBlock(qint16 p)
         if (!device || param < 0 || param >= device->ParamCountSoftware())
             return;
         const QString name = device->ParamBlock(param);
-        const ParentBlock *row = nullptr;
-        for (const ParentBlock &r : ParentBlocks)
-            if (name == QLatin1String(r.name)) {
-                row = &r;
-                break;
-            }
-        if (!row)
-            return;
-        if (!row->item) {
+        if (name == QLatin1String(LinksBlock)) {
             param = qint16(device->ParamValue(param - 1));
             continue;
         }
-        const QString item = QString::fromLatin1(row->item);
-        if (!HasItemHandler(item))
+        const ParentBlock parent = ParentOf(name);
+        if (parent.item.isEmpty() || !HasItemHandler(parent.item))
             return;
-        TriggerItem(item);
-        if (row->tab > 0)
+        TriggerItem(parent.item);
+        if (parent.tab > 0)
             if (QMdiSubWindow *sub = MdiArea()->currentSubWindow())
                 if (auto *window = qobject_cast<BlockWindow *>(sub->widget()))
-                    window->SelectTab(row->tab);
+                    window->SelectTab(parent.tab);
         return;
     }
 }
 
 void ConnectBlockWindows(MDIFormMain &main)
 {
-    const struct
-    {
-        const char *items;
-        const char *both;
-        BlockWindows::Kind kind;
-    } kinds[] = {
-        {"mnuPIDLoop", "mnuPIDLoopsBoth", BlockWindows::PidLoop},
-        {"mnuPIDQXBlockSum", "mnuPIDQXBlockSumBoth", BlockWindows::SetpointSum},
-        {"mnuQXAccelDecel", "mnuPIDQXAccelDecelBoth", BlockWindows::AccelDecel},
-        {"mnuBlockAnalogOutput", "mnuBlockAnalogOutputsAll", BlockWindows::AnalogOutput},
-        {"mnuBlockRelayOutput", "mnuBlockRelayOutputsAll", BlockWindows::RelayOutput},
-        {"mnuLEDitem", "mnuLEDboth", BlockWindows::LedOutput},
-        {"mnuPIDBlockThreshold", "mnuPIDBThreshAll", BlockWindows::Threshold},
-        {"mnuPIDOptTimer", "mnuPIDOptTimersAll", BlockWindows::Timer},
-        {"mnuLogicSwitch", "mnuLogicSwAll", BlockWindows::LogicSwitch},
-        {"mnuBlockAnalogInput", "mnuBlockAnalogInputsAll", BlockWindows::AnalogInput},
-        {"mnuBlockDigitalInput", "mnuBlockDigitalInputsAll", BlockWindows::DigitalInput},
-        {"mnuPIDQXBlockRefSel", "mnuPIDQXBlockRefSelBoth", BlockWindows::RefSel},
-        {"mnuLogicGate", "mnuLogicGateAll", BlockWindows::LogicGate},
-    };
     MDIFormMain *m = &main;
-    for (const auto &k : kinds) {
-        const BlockWindows::Kind kind = k.kind;
-        main.SetItemHandler(QString::fromLatin1(k.items), [m, kind](int n) { OpenInstance(*m, kind, n); });
-        main.SetItemHandler(QString::fromLatin1(k.both), [m, kind](int) { OpenAll(*m, kind); });
+    // Each row's items; a group's first item opens every instance, or shows
+    // each single window of the group and leaves the last one active.
+    QHash<QString, QVector<const BlockWindows::Row *>> groups;
+    for (const BlockWindows::Row &row : BlockWindows::Rows()) {
+        if (!row.menu.item)
+            continue;
+        const BlockWindows::Row *r = &row;
+        if (BlockWindows::Single(row))
+            main.SetItemHandler(row.MenuItem(), [m, r](int) { BlockWindows::Show(*r, m->MdiArea()); });
+        else
+            main.SetItemHandler(QString::fromLatin1(row.menu.item), [m, r](int n) { OpenInstance(*m, *r, n); });
+        if (row.menu.group)
+            groups[QString::fromLatin1(row.menu.all)].append(r);
     }
-    // Pairs of single windows (frequency/digital outputs, frequency inputs):
-    // each item shows and focuses its window; Both leaves the second active.
-    const struct
-    {
-        const char *first;
-        const char *second;
-        const char *both;
-        BlockWindows::Kind kinds[2];
-    } pairs[] = {
-        {"mnuBlockFreqDigOutput",
-         "mnuBlockDigOutput",
-         "mnuPIDFreqDigOutBoth",
-         {BlockWindows::FreqDigOutput1, BlockWindows::FreqDigOutput2}},
-        {"mnuBlockFreqInput1",
-         "mnuBlockFreqInput2",
-         "mnuBlockFreqInputBoth",
-         {BlockWindows::FreqInput1, BlockWindows::FreqInput2}},
-    };
-    for (const auto &pair : pairs) {
-        const BlockWindows::Kind first = pair.kinds[0], second = pair.kinds[1];
-        main.SetItemHandler(QString::fromLatin1(pair.first),
-                            [m, first](int) { BlockWindows::Show(first, m->MdiArea()); });
-        main.SetItemHandler(QString::fromLatin1(pair.second),
-                            [m, second](int) { BlockWindows::Show(second, m->MdiArea()); });
-        main.SetItemHandler(QString::fromLatin1(pair.both), [m, first, second](int) {
-            BlockWindow *one = BlockWindows::Show(first, m->MdiArea(), false);
-            BlockWindow *two = BlockWindows::Show(second, m->MdiArea(), false);
-            BlockWindows::Focus(one);
-            BlockWindows::Focus(two);
+    for (auto g = groups.cbegin(); g != groups.cend(); ++g) {
+        const QVector<const BlockWindows::Row *> rows = g.value();
+        main.SetItemHandler(g.key(), [m, rows](int) {
+            if (rows.size() == 1 && !BlockWindows::Single(*rows.first())) {
+                OpenAll(*m, *rows.first());
+                return;
+            }
+            QVector<BlockWindow *> shown;
+            for (const BlockWindows::Row *r : rows)
+                shown.append(BlockWindows::Show(*r, m->MdiArea(), false));
+            for (BlockWindow *w : std::as_const(shown))
+                BlockWindows::Focus(w);
         });
     }
     // The input windows' "Calibrate Input" runs Tools > Calibrate Inputs.
@@ -289,11 +216,6 @@ void ConnectBlockWindows(MDIFormMain &main)
         if (p)
             p->TriggerItem(QStringLiteral("mnuToolsCalInput(%1)").arg(n));
     });
-    main.SetItemHandler(QStringLiteral("mnuAux"), [m](int) { BlockWindows::Show(BlockWindows::Aux, m->MdiArea()); });
-    main.SetItemHandler(QStringLiteral("mnuPIDTurretLog"),
-                        [m](int) { BlockWindows::Show(BlockWindows::TurretLogic, m->MdiArea()); });
-    main.SetItemHandler(QStringLiteral("mnuBrakeLetoff"),
-                        [m](int) { BlockWindows::Show(BlockWindows::BrakeLetoff, m->MdiArea()); });
     main.SetItemHandler(QStringLiteral("mnuToolsIOSimulator"),
                         [m](int) { FormIOSimulator::ShowSimulator(m->MdiArea()); });
     main.SetItemHandler(QStringLiteral("mnuToolsVirtualSignalInput"),
@@ -302,12 +224,6 @@ void ConnectBlockWindows(MDIFormMain &main)
                         [m](int) { FormVirtualDigitalInput::Open(m->MdiArea()); });
     main.SetItemHandler(QStringLiteral("mnuProcessOrder"), [m](int) { FormProcessOrder::Open(m->MdiArea()); });
     main.SetItemHandler(QStringLiteral("mnuShowIOList"), [m](int) { FormIOConnections::Open(m->MdiArea()); });
-    main.SetItemHandler(QStringLiteral("mnuInternalLinks"),
-                        [m](int) { BlockWindows::Show(BlockWindows::InternalLinks, m->MdiArea()); });
-    main.SetItemHandler(QStringLiteral("mnuBlockAppCalc"),
-                        [m](int) { BlockWindows::Show(BlockWindows::AppCalcs, m->MdiArea()); });
-    main.SetItemHandler(QStringLiteral("mnuPIDOptLenCalc"),
-                        [m](int) { BlockWindows::Show(BlockWindows::LengthCalculator, m->MdiArea()); });
 
     auto *showAll = new ShowAllWindows(main);
     main.SetItemHandler(QStringLiteral("mnuDebugShowall"), [showAll](int) { showAll->Show(); });
@@ -320,5 +236,4 @@ void ConnectBlockWindows(MDIFormMain &main)
     main.SetItemHandler(QStringLiteral("mnuLinkOpenDestination"),
                         [m](int) { m->OpenParentBlock(TagOf(*m, "mnuLinkOpenDestination")); });
     main.SetItemHandler(QStringLiteral("mnuLinkCancel"), [](int) {});
-    ConnectViewWindows(main);
 }

@@ -1,6 +1,7 @@
 // The main window's menu tree, as data: every item with its name, caption,
 // shortcut and parent menu, in menu order. BuildMenus turns it into actions.
 
+#include "BlockWindows.h"
 #include "MDIFormMain.h"
 
 #include <QAction>
@@ -9,6 +10,7 @@
 #include <QMdiSubWindow>
 #include <QMenu>
 #include <QMenuBar>
+#include <QHash>
 #include <QSet>
 
 namespace {
@@ -65,88 +67,10 @@ const MenuItemDef kMenuTree[] = {
 
     // Function Blocks
     {"mnuFlavorBlocks", "F&unction Blocks", nullptr, nullptr, NoFlags},
-    {"mnuPIDQXAccelDecel", "Accel/Decel", nullptr, "mnuFlavorBlocks", NoFlags},
-    {"mnuPIDQXAccelDecelBoth", "Both", nullptr, "mnuPIDQXAccelDecel", NoFlags},
-    {"mnuQXAccelDecel(1)", "Accel/Decel 1", nullptr, "mnuPIDQXAccelDecel", NoFlags},
-    {"mnuQXAccelDecel(2)", "Accel/Decel 2", nullptr, "mnuPIDQXAccelDecel", NoFlags},
-    {"mnuBlockAppCalc", "Application Calculators", nullptr, "mnuFlavorBlocks", NoFlags},
-    {"mnuAux", "Auxillary Parameters", nullptr, "mnuFlavorBlocks", NoFlags},
-    {"mnuBrakeLetoff", "Brake Letoff", nullptr, "mnuFlavorBlocks", NoFlags},
+    // The block windows' items join these from their rows (BlockWindows), alphabetically.
     {"mnuCommunications", "&Communications", nullptr, "mnuFlavorBlocks", NoFlags},
     {"mnuBlockInputs", "&Inputs", nullptr, "mnuFlavorBlocks", NoFlags},
-    {"mnuBlockAnalogInputs", "&Analog Inputs", nullptr, "mnuBlockInputs", NoFlags},
-    {"mnuBlockAnalogInputsAll", "&All", nullptr, "mnuBlockAnalogInputs", NoFlags},
-    {"mnuBlockAnalogInput(1)", "Analog Input &1", nullptr, "mnuBlockAnalogInputs", NoFlags},
-    {"mnuBlockAnalogInput(2)", "Analog Input &2", nullptr, "mnuBlockAnalogInputs", NoFlags},
-    {"mnuBlockAnalogInput(3)", "Analog Input &3", nullptr, "mnuBlockAnalogInputs", NoFlags},
-    {"mnuBlockAnalogInput(4)", "Analog Input &4", nullptr, "mnuBlockAnalogInputs", NoFlags},
-    {"mnuBlockDigitalInputs", "&Digital Inputs", nullptr, "mnuBlockInputs", NoFlags},
-    {"mnuBlockDigitalInputsAll", "&All", nullptr, "mnuBlockDigitalInputs", NoFlags},
-    {"mnuBlockDigitalInput(1)", "Digital Input &1", nullptr, "mnuBlockDigitalInputs", NoFlags},
-    {"mnuBlockDigitalInput(2)", "Digital Input &2", nullptr, "mnuBlockDigitalInputs", NoFlags},
-    {"mnuBlockDigitalInput(3)", "Digital Input &3", nullptr, "mnuBlockDigitalInputs", NoFlags},
-    {"mnuBlockDigitalInput(4)", "Digital Input &4", nullptr, "mnuBlockDigitalInputs", NoFlags},
-    {"mnuBlockDigitalInput(5)", "Digital Input &5", nullptr, "mnuBlockDigitalInputs", NoFlags},
-    {"mnuBlockFreqInputs", "&Frequency Inputs", nullptr, "mnuBlockInputs", NoFlags},
-    {"mnuBlockFreqInputBoth", "Both", nullptr, "mnuBlockFreqInputs", NoFlags},
-    {"mnuBlockFreqInput1", "Frequency Input 1", nullptr, "mnuBlockFreqInputs", NoFlags},
-    {"mnuBlockFreqInput2", "Frequency Input 2", nullptr, "mnuBlockFreqInputs", NoFlags},
-    {"mnuInternalLinks", "Internal Links", nullptr, "mnuFlavorBlocks", NoFlags},
-    {"mnuPIDOptLenCalc", "Length Calculator", nullptr, "mnuFlavorBlocks", NoFlags},
-    {"mnuLogicGateMain", "Logic Gates", nullptr, "mnuFlavorBlocks", NoFlags},
-    {"mnuLogicGateAll", "All", nullptr, "mnuLogicGateMain", NoFlags},
-    {"mnuLogicGate(1)", "Logic Gate 1", nullptr, "mnuLogicGateMain", NoFlags},
-    {"mnuLogicGate(2)", "Logic Gate 2", nullptr, "mnuLogicGateMain", NoFlags},
-    {"mnuLogicGate(3)", "Logic Gate 3", nullptr, "mnuLogicGateMain", NoFlags},
-    {"mnuLogicGate(4)", "Logic Gate 4", nullptr, "mnuLogicGateMain", NoFlags},
-    {"mnuLogicSwitches", "Logic Switches", nullptr, "mnuFlavorBlocks", NoFlags},
-    {"mnuLogicSwAll", "All", nullptr, "mnuLogicSwitches", NoFlags},
-    {"mnuLogicSwitch(1)", "Logic Switch 1", nullptr, "mnuLogicSwitches", NoFlags},
-    {"mnuLogicSwitch(2)", "Logic Switch 2", nullptr, "mnuLogicSwitches", NoFlags},
-    {"mnuLogicSwitch(3)", "Logic Switch 3", nullptr, "mnuLogicSwitches", NoFlags},
-    {"mnuLogicSwitch(4)", "Logic Switch 4", nullptr, "mnuLogicSwitches", NoFlags},
     {"mnuBlockOutputs", "&Outputs", nullptr, "mnuFlavorBlocks", NoFlags},
-    {"mnuBlockAnalogOut", "&Analog Outputs", nullptr, "mnuBlockOutputs", NoFlags},
-    {"mnuBlockAnalogOutputsAll", "&All", nullptr, "mnuBlockAnalogOut", NoFlags},
-    {"mnuBlockAnalogOutput(1)", "Analog Output &1", nullptr, "mnuBlockAnalogOut", NoFlags},
-    {"mnuBlockAnalogOutput(2)", "Analog Output &2", nullptr, "mnuBlockAnalogOut", NoFlags},
-    {"mnuPIDFreqDigOut", "Frequency/Digital Outputs", nullptr, "mnuBlockOutputs", NoFlags},
-    {"mnuPIDFreqDigOutBoth", "Both", nullptr, "mnuPIDFreqDigOut", NoFlags},
-    {"mnuBlockFreqDigOutput", "&Frequency/Digital Output 1", nullptr, "mnuPIDFreqDigOut", NoFlags},
-    {"mnuBlockDigOutput", "Frequency/Digital Output 2", nullptr, "mnuPIDFreqDigOut", NoFlags},
-    {"mnuPIDLEDIndicators", "LED Indicators", nullptr, "mnuBlockOutputs", NoFlags},
-    {"mnuLEDboth", "Both", nullptr, "mnuPIDLEDIndicators", NoFlags},
-    {"mnuLEDitem(1)", "Run LED", nullptr, "mnuPIDLEDIndicators", NoFlags},
-    {"mnuLEDitem(2)", "Fault LED", nullptr, "mnuPIDLEDIndicators", NoFlags},
-    {"mnuBlockRelayOutputs", "&Relay Outputs", nullptr, "mnuBlockOutputs", NoFlags},
-    {"mnuBlockRelayOutputsAll", "&Both", nullptr, "mnuBlockRelayOutputs", NoFlags},
-    {"mnuBlockRelayOutput(1)", "Relay Output &1", nullptr, "mnuBlockRelayOutputs", NoFlags},
-    {"mnuBlockRelayOutput(2)", "Relay Output &2", nullptr, "mnuBlockRelayOutputs", NoFlags},
-    {"mnuPIDLoops", "PID Loops", nullptr, "mnuFlavorBlocks", NoFlags},
-    {"mnuPIDLoopsBoth", "Both", nullptr, "mnuPIDLoops", NoFlags},
-    {"mnuPIDLoop(1)", "PID Loop 1", nullptr, "mnuPIDLoops", NoFlags},
-    {"mnuPIDLoop(2)", "PID Loop 2", nullptr, "mnuPIDLoops", NoFlags},
-    {"mnuPIDQXBlockRefSels", "Reference Selects", nullptr, "mnuFlavorBlocks", NoFlags},
-    {"mnuPIDQXBlockRefSelBoth", "Both", nullptr, "mnuPIDQXBlockRefSels", NoFlags},
-    {"mnuPIDQXBlockRefSel(1)", "Reference Select 1", nullptr, "mnuPIDQXBlockRefSels", NoFlags},
-    {"mnuPIDQXBlockRefSel(2)", "Reference Select 2", nullptr, "mnuPIDQXBlockRefSels", NoFlags},
-    {"mnuPIDQXBlockSumming", "Summing", nullptr, "mnuFlavorBlocks", NoFlags},
-    {"mnuPIDQXBlockSumBoth", "Both", nullptr, "mnuPIDQXBlockSumming", NoFlags},
-    {"mnuPIDQXBlockSum(1)", "Summing 1", nullptr, "mnuPIDQXBlockSumming", NoFlags},
-    {"mnuPIDQXBlockSum(2)", "Summing 2", nullptr, "mnuPIDQXBlockSumming", NoFlags},
-    {"mnuPIDBlockThresholds", "Thresholds", nullptr, "mnuFlavorBlocks", NoFlags},
-    {"mnuPIDBThreshAll", "All", nullptr, "mnuPIDBlockThresholds", NoFlags},
-    {"mnuPIDBlockThreshold(1)", "Threshold 1", nullptr, "mnuPIDBlockThresholds", NoFlags},
-    {"mnuPIDBlockThreshold(2)", "Threshold 2", nullptr, "mnuPIDBlockThresholds", NoFlags},
-    {"mnuPIDBlockThreshold(3)", "Threshold 3", nullptr, "mnuPIDBlockThresholds", NoFlags},
-    {"mnuPIDBlockThreshold(4)", "Threshold 4", nullptr, "mnuPIDBlockThresholds", NoFlags},
-    {"mnuPIDOptionsTimers", "Timers", nullptr, "mnuFlavorBlocks", NoFlags},
-    {"mnuPIDOptTimersAll", "All", nullptr, "mnuPIDOptionsTimers", NoFlags},
-    {"mnuPIDOptTimer(1)", "Timer 1", nullptr, "mnuPIDOptionsTimers", NoFlags},
-    {"mnuPIDOptTimer(2)", "Timer 2", nullptr, "mnuPIDOptionsTimers", NoFlags},
-    {"mnuPIDOptTimer(3)", "Timer 3", nullptr, "mnuPIDOptionsTimers", NoFlags},
-    {"mnuPIDOptTimer(4)", "Timer 4", nullptr, "mnuPIDOptionsTimers", NoFlags},
-    {"mnuPIDTurretLog", "Turret Logic", nullptr, "mnuFlavorBlocks", NoFlags},
     {"menuspace", "-", nullptr, "mnuFlavorBlocks", NoFlags},
     {"mnuProcessOrder", "Processing Order", nullptr, "mnuFlavorBlocks", NoFlags},
 
@@ -234,20 +158,86 @@ const MenuItemDef kMenuTree[] = {
     {"mnuChartPopUpHide", "Hide", nullptr, "mnuChartPopUp", Checkable},
 };
 
+struct TreeItem
+{
+    QString name, caption, shortcut, parent;
+    unsigned flags = NoFlags;
+};
+
+QString Latin1(const char *text) { return text ? QString::fromLatin1(text) : QString(); }
+
+TreeItem ItemOf(const MenuItemDef &def)
+{
+    return {Latin1(def.name), Latin1(def.caption), Latin1(def.shortcut), Latin1(def.parent), def.flags};
+}
+
+// A caption as it sorts: without its mnemonic mark.
+QString SortKey(const QString &caption) { return QString(caption).remove(QLatin1Char('&')).toLower(); }
+
+// Puts `unit` (an item, or a submenu followed by its items) among its
+// parent's items in alphabetical order, before any separator there.
+void InsertSorted(QVector<TreeItem> &tree, const QVector<TreeItem> &unit)
+{
+    const TreeItem &top = unit.first();
+    qsizetype at = tree.size();
+    for (qsizetype i = 0; i < tree.size(); ++i)
+        if (tree[i].parent == top.parent
+            && (tree[i].caption == QLatin1String("-") || SortKey(tree[i].caption) > SortKey(top.caption))) {
+            at = i;
+            break;
+        }
+    for (const TreeItem &item : unit)
+        tree.insert(at++, item);
+}
+
+// The menu tree with the block windows' items, each block's place taken
+// from its row: a group's submenu, its first item, then each row's items.
+QVector<TreeItem> MenuTree()
+{
+    QVector<TreeItem> tree;
+    for (const MenuItemDef &def : kMenuTree)
+        tree.append(ItemOf(def));
+    QVector<QVector<TreeItem>> units;
+    QHash<QString, qsizetype> groups;
+    for (const BlockWindows::Row &row : BlockWindows::Rows()) {
+        const BlockWindows::MenuPlace &m = row.menu;
+        if (!m.item)
+            continue;
+        QVector<TreeItem> items;
+        for (int n = 1; n <= BlockWindows::InstanceCount(row); ++n)
+            items.append(TreeItem{row.MenuItem(n), row.MenuCaption(n), {}, Latin1(m.group ? m.group : m.parent)});
+        if (!m.group) {
+            units.append(items);
+            continue;
+        }
+        const QString group = Latin1(m.group);
+        if (!groups.contains(group)) {
+            groups.insert(group, units.size());
+            units.append(QVector<TreeItem>{TreeItem{group, Latin1(m.groupCaption), {}, Latin1(m.parent)},
+                                           TreeItem{Latin1(m.all), Latin1(m.allCaption), {}, group}});
+        }
+        units[groups.value(group)] += items;
+    }
+    for (const QVector<TreeItem> &unit : std::as_const(units))
+        InsertSorted(tree, unit);
+    return tree;
+}
+
 } // namespace
 
 void MDIFormMain::BuildMenus()
 {
+    const QVector<TreeItem> tree = MenuTree();
     QSet<QString> parents;
-    for (const MenuItemDef &def : kMenuTree)
-        if (def.parent)
-            parents.insert(QString::fromLatin1(def.parent));
+    for (const TreeItem &def : tree)
+        if (!def.parent.isEmpty())
+            parents.insert(def.parent);
 
-    for (const MenuItemDef &def : kMenuTree) {
-        const QString name = QString::fromLatin1(def.name);
-        const QString caption = QString::fromLatin1(def.caption);
-        QMenu *parentMenu = def.parent ? m_menus.value(QString::fromLatin1(def.parent)) : nullptr;
-        Q_ASSERT(!def.parent || parentMenu);
+    for (const TreeItem &def : tree) {
+        const QString &name = def.name;
+        const QString &caption = def.caption;
+        QMenu *parentMenu = def.parent.isEmpty() ? nullptr : m_menus.value(def.parent);
+        Q_ASSERT(def.parent.isEmpty() || parentMenu);
         QAction *action = nullptr;
         if (parents.contains(name)) {
             auto *menu = new QMenu(caption, this);
@@ -264,8 +254,8 @@ void MDIFormMain::BuildMenus()
             action->setProperty("submenu", true);
         } else {
             action = new QAction(caption, this);
-            if (def.shortcut)
-                action->setShortcut(QKeySequence(QString::fromLatin1(def.shortcut)));
+            if (!def.shortcut.isEmpty())
+                action->setShortcut(QKeySequence(def.shortcut));
             action->setCheckable(def.flags & Checkable);
             parentMenu->addAction(action);
             connect(action, &QAction::triggered, this, [this, action] { Dispatch(action); });

@@ -33,59 +33,119 @@ namespace BlockWindows {
 
 namespace {
 
-// A kind's window: its declaration and how to make one.
-struct Entry
-{
-    Kind kind;
-    BlockDesign (*design)();
-    BlockWindow *(*create)(int instance);
-};
+// Block names "pattern" with %1 the instance, for every instance of the row.
+QVector<BlockName> Numbered(const char *pattern) { return {{QString::fromLatin1(pattern), -1, 0}}; }
 
 template <class Form>
-constexpr Entry Of(Kind kind)
+Row Of(Kind kind, MenuPlace menu, QVector<BlockName> blocks)
 {
-    return {kind, &Form::Design, [](int instance) -> BlockWindow * { return new Form(instance); }};
+    return {kind, &Form::Design, [](int instance) -> BlockWindow * { return new Form(instance); }, menu,
+            std::move(blocks)};
 }
 
-// One row a kind: a new window is added here and in the Kind list.
-const Entry Entries[] = {
-    Of<FormQXPIDLoop>(PidLoop),
-    Of<FormPIDQXSetpointSum>(SetpointSum),
-    Of<FormQXAccelDecel>(AccelDecel),
-    Of<FormAux>(Aux),
-    Of<FormSystem>(System),
-    Of<FormAnalogOutputs>(AnalogOutput),
-    Of<FormRelayOutputs>(RelayOutput),
-    Of<FormLEDout>(LedOutput),
-    Of<FormFreqDigOutput>(FreqDigOutput1),
-    Of<FormFreqDigOutput2>(FreqDigOutput2),
-    Of<FormInternalLinks>(InternalLinks),
-    Of<FormThresholds>(Threshold),
-    Of<FormTimer>(Timer),
-    Of<FormLogicSwitch>(LogicSwitch),
-    Of<FormAnalogInputs>(AnalogInput),
-    Of<FormDigitalInputs>(DigitalInput),
-    Of<FormFreqInputOnly>(FreqInput1),
-    Of<FormFreqInput>(FreqInput2),
-    Of<FormAppCalcs>(AppCalcs),
-    Of<FormLengthCalculator>(LengthCalculator),
-    Of<FormPIDQXRefSel>(RefSel),
-    Of<FormLogicGate>(LogicGate),
-    Of<FormQXTurretLogic>(TurretLogic),
-    Of<FormBrakeLetoff>(BrakeLetoff),
-};
-
-const Entry &EntryOf(Kind kind)
+QVector<Row> MakeRows()
 {
-    for (const Entry &e : Entries)
-        if (e.kind == kind)
-            return e;
-    throw AppError::SubscriptOutOfRange(QStringLiteral("BlockWindows"));
+    const char *blocks = "mnuFlavorBlocks", *inputs = "mnuBlockInputs", *outputs = "mnuBlockOutputs";
+    // One row a window: its kind, its menu place and the block names it shows.
+    QVector<Row> rows = {
+        Of<FormQXPIDLoop>(PidLoop,
+                          {"mnuPIDLoop", "PID Loop %1", blocks, "mnuPIDLoops", "PID Loops", "mnuPIDLoopsBoth", "Both"},
+                          Numbered("PID%1")),
+        Of<FormPIDQXSetpointSum>(SetpointSum,
+                                 {"mnuPIDQXBlockSum", "Summing %1", blocks, "mnuPIDQXBlockSumming", "Summing",
+                                  "mnuPIDQXBlockSumBoth", "Both"},
+                                 Numbered("Sum %1")),
+        Of<FormQXAccelDecel>(AccelDecel,
+                             {"mnuQXAccelDecel", "Accel/Decel %1", blocks, "mnuPIDQXAccelDecel", "Accel/Decel",
+                              "mnuPIDQXAccelDecelBoth", "Both"},
+                             Numbered("Accel/Decel %1")),
+        Of<FormAux>(Aux, {"mnuAux", "Auxillary Parameters", blocks}, {{QStringLiteral("Auxillary")}}),
+        Of<FormSystem>(System, {}, {}),
+        Of<FormAnalogOutputs>(AnalogOutput,
+                              {"mnuBlockAnalogOutput", "Analog Output &%1", outputs, "mnuBlockAnalogOut",
+                               "&Analog Outputs", "mnuBlockAnalogOutputsAll", "&All"},
+                              Numbered("Analog Output %1")),
+        Of<FormRelayOutputs>(RelayOutput,
+                             {"mnuBlockRelayOutput", "Relay Output &%1", outputs, "mnuBlockRelayOutputs",
+                              "&Relay Outputs", "mnuBlockRelayOutputsAll", "&Both"},
+                             Numbered("Relay Output %1")),
+        Of<FormLEDout>(LedOutput,
+                       {"mnuLEDitem", nullptr, outputs, "mnuPIDLEDIndicators", "LED Indicators", "mnuLEDboth", "Both"},
+                       {{QStringLiteral("LED-Run"), 1}, {QStringLiteral("LED-Fault"), 2}}),
+        Of<FormFreqDigOutput>(FreqDigOutput1,
+                              {"mnuBlockFreqDigOutput", "&Frequency/Digital Output 1", outputs, "mnuPIDFreqDigOut",
+                               "Frequency/Digital Outputs", "mnuPIDFreqDigOutBoth", "Both"},
+                              {{QStringLiteral("Freq/Digital Output 1")}}),
+        Of<FormFreqDigOutput2>(FreqDigOutput2,
+                               {"mnuBlockDigOutput", "Frequency/Digital Output 2", outputs, "mnuPIDFreqDigOut",
+                                "Frequency/Digital Outputs", "mnuPIDFreqDigOutBoth", "Both"},
+                               {{QStringLiteral("Freq/Digital Output 2")}}),
+        // A link's own block is followed to its source, not opened.
+        Of<FormInternalLinks>(InternalLinks, {"mnuInternalLinks", "Internal Links", blocks}, {}),
+        Of<FormThresholds>(Threshold,
+                           {"mnuPIDBlockThreshold", "Threshold %1", blocks, "mnuPIDBlockThresholds", "Thresholds",
+                            "mnuPIDBThreshAll", "All"},
+                           Numbered("Threshold %1")),
+        Of<FormTimer>(
+            Timer, {"mnuPIDOptTimer", "Timer %1", blocks, "mnuPIDOptionsTimers", "Timers", "mnuPIDOptTimersAll", "All"},
+            Numbered("Timer %1")),
+        Of<FormLogicSwitch>(
+            LogicSwitch,
+            {"mnuLogicSwitch", "Logic Switch %1", blocks, "mnuLogicSwitches", "Logic Switches", "mnuLogicSwAll", "All"},
+            Numbered("Logic Switch %1")),
+        Of<FormAnalogInputs>(AnalogInput,
+                             {"mnuBlockAnalogInput", "Analog Input &%1", inputs, "mnuBlockAnalogInputs",
+                              "&Analog Inputs", "mnuBlockAnalogInputsAll", "&All"},
+                             Numbered("Analog Input %1")),
+        Of<FormDigitalInputs>(DigitalInput,
+                              {"mnuBlockDigitalInput", "Digital Input &%1", inputs, "mnuBlockDigitalInputs",
+                               "&Digital Inputs", "mnuBlockDigitalInputsAll", "&All"},
+                              Numbered("Digital Input %1")),
+        Of<FormFreqInputOnly>(FreqInput1,
+                              {"mnuBlockFreqInput1", "Frequency Input 1", inputs, "mnuBlockFreqInputs",
+                               "&Frequency Inputs", "mnuBlockFreqInputBoth", "Both"},
+                              {{QStringLiteral("Frequency Input 1")}}),
+        Of<FormFreqInput>(FreqInput2,
+                          {"mnuBlockFreqInput2", "Frequency Input 2", inputs, "mnuBlockFreqInputs", "&Frequency Inputs",
+                           "mnuBlockFreqInputBoth", "Both"},
+                          {{QStringLiteral("Frequency Input 2")}}),
+        Of<FormAppCalcs>(AppCalcs, {"mnuBlockAppCalc", "Application Calculators", blocks},
+                         {{QStringLiteral("AC-Diameter Calc")},
+                          {QStringLiteral("AC-Roll Speed Calc"), 0, 2},
+                          {QStringLiteral("AC-Tension Calc"), 0, 3},
+                          {QStringLiteral("AC-CTCW"), 0, 4}}),
+        Of<FormLengthCalculator>(LengthCalculator, {"mnuPIDOptLenCalc", "Length Calculator", blocks},
+                                 {{QStringLiteral("Length Calculator")}}),
+        Of<FormPIDQXRefSel>(RefSel,
+                            {"mnuPIDQXBlockRefSel", "Reference Select %1", blocks, "mnuPIDQXBlockRefSels",
+                             "Reference Selects", "mnuPIDQXBlockRefSelBoth", "Both"},
+                            Numbered("Reference Select %1")),
+        Of<FormLogicGate>(
+            LogicGate,
+            {"mnuLogicGate", "Logic Gate %1", blocks, "mnuLogicGateMain", "Logic Gates", "mnuLogicGateAll", "All"},
+            Numbered("Logic Gate %1")),
+        Of<FormQXTurretLogic>(TurretLogic, {"mnuPIDTurretLog", "Turret Logic", blocks},
+                              {{QStringLiteral("Turret Logic")}}),
+        Of<FormBrakeLetoff>(BrakeLetoff, {"mnuBrakeLetoff", "Brake Letoff", blocks},
+                            {{QStringLiteral("Brake Letoff")}}),
+    };
+    // Numbered names stand for every instance.
+    for (Row &row : rows) {
+        QVector<BlockName> names;
+        for (const BlockName &b : std::as_const(row.blocks)) {
+            if (b.instance >= 0) {
+                names.append(b);
+                continue;
+            }
+            for (int n = 1; n <= InstanceCount(row); ++n)
+                names.append({b.name.arg(n), n, b.tab});
+        }
+        row.blocks = names;
+    }
+    return rows;
 }
 
-bool Single(Kind kind) { return EntryOf(kind).design().instances == 0; }
-
-BlockWindow *Create(Kind kind, int instance) { return EntryOf(kind).create(instance); }
+BlockWindow *Create(const Row &row, int instance) { return row.create(instance); }
 
 BlockWindow *Present(BlockWindow *window, QMdiArea *area)
 {
@@ -103,14 +163,46 @@ BlockWindow *Present(BlockWindow *window, QMdiArea *area)
 
 } // namespace
 
+const QVector<Row> &Rows()
+{
+    static const QVector<Row> rows = MakeRows();
+    return rows;
+}
+
+const Row &RowOf(Kind kind)
+{
+    for (const Row &row : Rows())
+        if (row.kind == kind && kind != Unnamed)
+            return row;
+    throw AppError::SubscriptOutOfRange(QStringLiteral("BlockWindows"));
+}
+
+QString Row::MenuItem(int instance) const
+{
+    const QString stem = QString::fromLatin1(menu.item);
+    return Single(*this) ? stem : stem + QStringLiteral("(%1)").arg(instance);
+}
+
+QString Row::MenuCaption(int instance) const
+{
+    if (!menu.caption)
+        return Caption(*this, instance);
+    const QString caption = QString::fromLatin1(menu.caption);
+    return Single(*this) ? caption : caption.arg(instance);
+}
+
 void SetCalibrateInputHandler(std::function<void(int)> handler)
 {
     InputBlockLayout::SetCalibrateHandler(std::move(handler));
 }
 
-QString Caption(Kind kind, int instance) { return EntryOf(kind).design().Caption(instance); }
+bool Single(const Row &row) { return row.design().instances == 0; }
 
-int InstanceCount(Kind kind) { return qMax(1, EntryOf(kind).design().instances); }
+QString Caption(const Row &row, int instance) { return row.design().Caption(instance); }
+QString Caption(Kind kind, int instance) { return Caption(RowOf(kind), instance); }
+
+int InstanceCount(const Row &row) { return qMax(1, row.design().instances); }
+int InstanceCount(Kind kind) { return InstanceCount(RowOf(kind)); }
 
 void Focus(QWidget *window)
 {
@@ -126,23 +218,25 @@ void Focus(QWidget *window)
     window->setFocus();
 }
 
-BlockWindow *Open(Kind kind, int instance, QMdiArea *area)
+BlockWindow *Open(const Row &row, int instance, QMdiArea *area)
 {
-    if (Single(kind))
-        return Show(kind, area);
-    if (instance < 1 || instance > InstanceCount(kind))
+    if (Single(row))
+        return Show(row, area);
+    if (instance < 1 || instance > InstanceCount(row))
         throw AppError::SubscriptOutOfRange(QStringLiteral("BlockWindows.Open"));
-    const int found = MDIFormFunctions::FindFormByCaption(Caption(kind, instance));
+    const int found = MDIFormFunctions::FindFormByCaption(Caption(row, instance));
     if (found > 0) {
         // An open window is only brought forward; its state is left alone.
         auto *window = qobject_cast<BlockWindow *>(MDIFormFunctions::FormAt(found));
         Focus(MDIFormFunctions::FormAt(found));
         return window;
     }
-    return Present(Create(kind, instance), area);
+    return Present(Create(row, instance), area);
 }
 
-BlockWindow *OpenApart(Kind kind, int instance, QMdiArea *area) { return Present(Create(kind, instance), area); }
+BlockWindow *Open(Kind kind, int instance, QMdiArea *area) { return Open(RowOf(kind), instance, area); }
+
+BlockWindow *OpenApart(Kind kind, int instance, QMdiArea *area) { return Present(Create(RowOf(kind), instance), area); }
 
 void OpenAll(Kind kind, QMdiArea *area)
 {
@@ -150,17 +244,19 @@ void OpenAll(Kind kind, QMdiArea *area)
         Open(kind, n, area);
 }
 
-BlockWindow *Show(Kind kind, QMdiArea *area, bool focus)
+BlockWindow *Show(const Row &row, QMdiArea *area, bool focus)
 {
-    if (!Single(kind))
-        return Open(kind, 1, area);
-    const int found = MDIFormFunctions::FindFormByCaption(Caption(kind));
+    if (!Single(row))
+        return Open(row, 1, area);
+    const int found = MDIFormFunctions::FindFormByCaption(Caption(row));
     BlockWindow *window = found > 0 ? qobject_cast<BlockWindow *>(MDIFormFunctions::FormAt(found)) : nullptr;
     if (!window)
-        window = Present(Create(kind, 0), area);
+        window = Present(Create(row, 0), area);
     if (focus)
         Focus(window);
     return window;
 }
+
+BlockWindow *Show(Kind kind, QMdiArea *area, bool focus) { return Show(RowOf(kind), area, focus); }
 
 } // namespace BlockWindows

@@ -6,9 +6,12 @@
 #include "GlobalDevices.h"
 #include "InputBlockLayout.h"
 #include "ModifyValueRules.h"
+#include "BlockParameters.h"
 
 #include <QLabel>
 #include <QPainter>
+
+namespace P = BlockParameters;
 
 namespace {
 
@@ -21,7 +24,7 @@ void Draw(QPainter &p) { InputBlockLayout::DrawPath(p, 5); }
 void Simulate(BlockWindow &window, int counts)
 {
     if (ClassQXPID *device = window.Devices().Item(Global::CurrentDeviceKey()))
-        device->SetParamValue(62 + window.Instance(), counts);
+        device->SetParamValue(P::AnalogInput::Status(window.Instance()), counts);
 }
 
 } // namespace
@@ -31,7 +34,7 @@ BlockDesign BlockDesigns::AnalogInputs()
     using namespace InputBlockLayout;
     BlockDesign d =
         Window(QStringLiteral("Analog Input "), 4, QStringLiteral("html\\Analog Inputs.htm"), QSize(8085, 3450));
-    d.parameter = [](int n, int row) { return 38 + n + 4 * row; };
+    d.parameter = [](int n, int row) { return P::AnalogInput::Destination(n) + P::AnalogInput::Count * row; };
     d.entry = BoxEntry::Click;
     d.rows = {
         Pointer("Destination"),
@@ -44,7 +47,7 @@ BlockDesign BlockDesigns::AnalogInputs()
         Destination(),
     };
     d.linked = {{7, 0, 15}};
-    d.links = {{[](int n) { return 38 + n; }, PointerLink()}};
+    d.links = {{[](int n) { return P::AnalogInput::Destination(n); }, PointerLink()}};
     d.buttons = {Calibrate([](int n) { return n; })};
     d.texts = Terminals({"4", "6", "8", "10"}, {"5", "7", "9", "11"});
     d.texts.append(

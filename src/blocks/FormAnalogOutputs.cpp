@@ -2,9 +2,12 @@
 #include "BlockControls.h"
 #include "BlockDrawing.h"
 #include "GlobalBlockFrame.h"
+#include "BlockParameters.h"
 
 #include <QLabel>
 #include <QPainter>
+
+namespace P = BlockParameters;
 
 namespace {
 
@@ -37,8 +40,8 @@ BlockDesign BlockDesigns::AnalogOutputs()
                                         QSize(7545, 2520));
     d.parameter = [](int n, int row) {
         if (row == ModeRow)
-            return n == 1 ? 100 : BlockDesign::NoRow;
-        return 100 + n + 2 * row;
+            return n == 1 ? P::AnalogOutput::Mode : BlockDesign::NoRow;
+        return P::AnalogOutput::Source(n) + P::AnalogOutput::Count * row;
     };
     const int w = 855, h = 285;
     d.rows = {
@@ -51,7 +54,7 @@ BlockDesign BlockDesigns::AnalogOutputs()
         BlockRow::Left(QStringLiteral("Mode"), 1320, 120, w, h, 1200),
     };
     d.linked = {{5, 0, 10}};
-    d.links = {{[](int n) { return 100 + n; }, QPoint(2220, 1200)}};
+    d.links = {{[](int n) { return P::AnalogOutput::Source(n); }, QPoint(2220, 1200)}};
     d.closeAt = QPoint(6090, 120);
     d.texts = {
         BlockText::Terminal("LabelOutput", {"26", "28"}, 6960, 1462),

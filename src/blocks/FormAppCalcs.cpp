@@ -4,6 +4,7 @@
 #include "ClassArvexQXDevices.h"
 #include "ClassQXPID.h"
 #include "GlobalDevices.h"
+#include "BlockParameters.h"
 #include "RegisterMap.h"
 
 #include <QGroupBox>
@@ -11,6 +12,8 @@
 #include <QTabBar>
 #include <cmath>
 #include <tuple>
+
+namespace P = BlockParameters;
 
 namespace {
 
@@ -31,11 +34,16 @@ const int PageOfRow[Rows] = {
 
 int Parameter(int, int row)
 {
+    using namespace P::AppCalculators;
+    using namespace P::Ctcw;
+    // Rows 0 to 16 run from Line Speed to Tension Demand, rows 17 to 34 from
+    // External Roll Speed to Line Speed Status; then the rows shown twice.
     if (row <= 16)
-        return 190 + row;
+        return LineSpeed + row;
     if (row <= 34)
-        return 487 + row;
-    static const int tail[] = {536, 530, 190, 190, 206, 506, 201, 202, 199};
+        return ExternalRollSpeed + row - 17;
+    static const int tail[] = {DiaTorqueTrim,    ZeroSpeedThreshold, LineSpeed, LineSpeed, TensionDemand,
+                               DiameterMaxRatio, CoreDiaRatio,       Diameter,  RollSpeed};
     return tail[row - 35];
 }
 

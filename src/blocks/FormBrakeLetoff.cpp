@@ -1,12 +1,15 @@
 #include "FormBrakeLetoff.h"
 #include "LogicBlockLayout.h"
+#include "BlockParameters.h"
+
+namespace P = BlockParameters;
 
 BlockDesign BlockDesigns::BrakeLetoff()
 {
     BlockDesign d = BlockDesign::Window(QStringLiteral("Brake Letoff"), 0, QStringLiteral("html\\Brake Letoff.htm"),
                                         QSize(8700, 3255));
-    // P530 belongs to the diameter calculator, so the right side skips it.
-    d.parameter = [](int, int i) { return i <= 7 ? 522 + i : 523 + i; };
+    // The zero speed threshold between them belongs to the diameter calculator, so the right side skips it.
+    d.parameter = [](int, int i) { return i <= 7 ? P::BrakeLetoff::Stall + i : P::BrakeLetoff::RampReset + i - 8; };
     LogicBlockLayout::Lay(
         d, {QRect(3330, 90, 2055, 2685), 2220, 5610, 150, 2100},
         {{0, "Stall"},

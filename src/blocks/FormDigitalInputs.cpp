@@ -3,9 +3,12 @@
 #include "ClassArvexQXDevices.h"
 #include "ClassQXPID.h"
 #include "GlobalDevices.h"
+#include "BlockParameters.h"
 #include "ParameterSetHost.h"
 
 #include <QPainter>
+
+namespace P = BlockParameters;
 
 namespace {
 
@@ -62,7 +65,7 @@ void Actuate(BlockWindow &window)
     ClassQXPID *device = window.Devices().Item(Global::CurrentDeviceKey());
     if (!device)
         return;
-    const int status = 33 + window.Instance();
+    const int status = P::DigitalInput::Status(window.Instance());
     device->SetParamValue(status, device->ParamValue(status) == 0 ? 1 : 0);
 }
 
@@ -84,7 +87,7 @@ BlockDesign BlockDesigns::DigitalInputs()
 {
     BlockDesign d = BlockDesign::Window(QStringLiteral("Digital Input "), 5, QStringLiteral("html\\Digital Inputs.htm"),
                                         QSize(8400, 3000));
-    d.parameter = [](int n, int row) { return 18 + n + 5 * row; };
+    d.parameter = [](int n, int row) { return P::DigitalInput::Destination(n) + P::DigitalInput::Count * row; };
     d.entry = BoxEntry::Click;
     d.rows = {
         BlockRow::Above(QStringLiteral("Destination"), 5400, 1080, BoxWidth, BoxHeight, 1200),
@@ -94,7 +97,7 @@ BlockDesign BlockDesigns::DigitalInputs()
         BlockRow::Above(QStringLiteral("Destination"), 5400, 1770, BoxWidth, BoxHeight, 1200),
     };
     d.linked = {{4, 0, 10}};
-    d.links = {{[](int n) { return 18 + n; }, QPoint(6300, 1080)}};
+    d.links = {{[](int n) { return P::DigitalInput::Destination(n); }, QPoint(6300, 1080)}};
     d.closeAt = QPoint(6960, 120);
     d.texts = {BlockText::Terminal("LabelInput", {"13", "14", "16", "17", "19"}, 1920, ActuatorY - 120)};
     // "Open" puts the blade on the right contact; any other text on the left.

@@ -5,8 +5,11 @@
 #include "ClassQXPID.h"
 #include "GlobalBlockFrame.h"
 #include "GlobalDevices.h"
+#include "BlockParameters.h"
 
 #include <QPainter>
+
+namespace P = BlockParameters;
 
 namespace {
 
@@ -136,8 +139,11 @@ void BlockDesigns::ToggleMode(BlockWindow &window, int modeRow)
 
 BlockDesign BlockDesigns::FreqDigOutput()
 {
-    BlockDesign d = Common(QStringLiteral("Frequency/Digital Output 1"), 113, {"37", "38", "39"});
-    static const int Params[] = {113, 115, 117, 119, 121, 123, 111, 126, 125};
+    namespace F = P::FreqDigOutput;
+    BlockDesign d = Common(QStringLiteral("Frequency/Digital Output 1"), F::Source(1), {"37", "38", "39"});
+    static const int Params[] = {F::Source(1), F::AbsoluteValue(1), F::OnThreshold(1), F::OffThreshold(1),
+                                 F::Invert(1), F::Status(1),        F::Mode(1),        F::Bias1,
+                                 F::Gain1};
     d.parameter = [](int, int row) { return row >= 0 && row < 9 ? Params[row] : BlockDesign::NoRow; };
     const int w = 855, h = 285;
     const BlockRow::Column column = BlockRow::LeftColumn(1440, w, h, 1320);
@@ -151,11 +157,13 @@ BlockDesign BlockDesigns::FreqDigOutput()
 
 BlockDesign BlockDesigns::FreqDigOutput2()
 {
-    BlockDesign d = Common(QStringLiteral("Frequency/Digital Output 2"), 114, {"42", "43", "44"});
-    static const int Params[] = {114, 116, 118, 120, 122, 124, 112};
+    namespace F = P::FreqDigOutput;
+    BlockDesign d = Common(QStringLiteral("Frequency/Digital Output 2"), F::Source(2), {"42", "43", "44"});
+    static const int Params[] = {F::Source(2), F::AbsoluteValue(2), F::OnThreshold(2), F::OffThreshold(2),
+                                 F::Invert(2), F::Status(2),        F::Mode(2)};
     d.parameter = [](int, int row) {
         if (row == Output1StatusRow)
-            return 123;
+            return F::Status(1);
         return row >= 0 && row < 7 ? Params[row] : BlockDesign::NoRow;
     };
     const int w = 855, h = 285;

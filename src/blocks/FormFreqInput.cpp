@@ -5,9 +5,12 @@
 #include "ClassQXPID.h"
 #include "GlobalDevices.h"
 #include "InputBlockLayout.h"
+#include "BlockParameters.h"
 
 #include <QPainter>
 #include <cmath>
+
+namespace P = BlockParameters;
 
 namespace {
 
@@ -22,9 +25,6 @@ constexpr int CounterTop = 3720;
 constexpr QRect Counter(2160, 4440, 4815, 480);
 
 // Input m's parameters of the common rows.
-int ModeOf(int m) { return m == 1 ? 81 : 489; }
-int CalibrationOf(int m) { return 68 + m; }
-int StatusOf(int m) { return 78 + m; }
 
 // The bar's V (0 at the bottom to 10000 at the top) as a Status: across the
 // 0% Calibration's limits when the Mode is not 0, else from 0 to its upper
@@ -34,10 +34,11 @@ void Simulate(BlockWindow &window, int m, int v)
     ClassQXPID *device = window.Devices().Item(Global::CurrentDeviceKey());
     if (!device)
         return;
-    const int cal = CalibrationOf(m);
+    const int cal = P::FrequencyInput::Calibration0(m);
     const double max = device->ParamMax(cal), min = device->ParamMin(cal);
-    const double x = device->ParamValue(ModeOf(m)) != 0 ? v / 10000.0 * (max - min) + min : v / 10000.0 * max;
-    device->SetParamValue(StatusOf(m), qint32(std::nearbyint(x)));
+    const double x =
+        device->ParamValue(P::FrequencyInput::Mode(m)) != 0 ? v / 10000.0 * (max - min) + min : v / 10000.0 * max;
+    device->SetParamValue(P::FrequencyInput::Status(m), qint32(std::nearbyint(x)));
 }
 
 BlockSimulator Bar(int m)
@@ -75,7 +76,10 @@ BlockDesign BlockDesigns::FreqInputOnly()
 {
     BlockDesign d =
         Window(QStringLiteral("Frequency Input 1"), 0, QStringLiteral("html\\Frequency Inputs.htm"), QSize(8085, 3450));
-    static const int Params[] = {67, 77, 79, 81, 69, 71, 73, 75, 82};
+    namespace F = P::FrequencyInput;
+    static const int Params[] = {F::Destination(1), F::Filtering(1),    F::Status(1),
+                                 F::Mode(1),        F::Calibration0(1), F::Calibration100(1),
+                                 F::Bias(1),        F::Gain(1),         F::OutOfRange(1)};
     d.parameter = [](int, int row) { return row >= 0 && row < 9 ? Params[row] : BlockDesign::NoRow; };
     d.entry = BoxEntry::Click;
     d.rows = {
@@ -91,7 +95,7 @@ BlockDesign BlockDesigns::FreqInputOnly()
         Destination(),
     };
     d.linked = {{9, 0, 10}};
-    d.links = {{[](int) { return 67; }, PointerLink()}};
+    d.links = {{[](int) { return P::FrequencyInput::Destination(1); }, PointerLink()}};
     d.buttons = {Calibrate([](int) { return 5; })};
     d.texts = Terminals({"1"}, {"3"});
     d.simulators = {Bar(1)};
@@ -103,7 +107,11 @@ BlockDesign BlockDesigns::FreqInput()
 {
     BlockDesign d =
         Window(QStringLiteral("Frequency Input 2"), 0, QStringLiteral("html\\Frequency Inputs.htm"), QSize(8505, 6225));
-    static const int Params[] = {68, 78, 80, 70, 72, 74, 76, 83, 84, 85, 87, 88, 89, 86, 489, 490};
+    namespace F = P::FrequencyInput;
+    static const int Params[] = {F::Destination(2),    F::Filtering(2), F::Status(2),  F::Calibration0(2),
+                                 F::Calibration100(2), F::Bias(2),      F::Gain(2),    F::RevDestination,
+                                 F::CountLsw,          F::CountMsw,     F::CountReset, F::CountDirection,
+                                 F::PulsesPerRev,      F::CountEnable,  F::Mode(2),    F::OutOfRange(2)};
     d.parameter = [](int, int row) { return row >= 0 && row < 16 ? Params[row] : BlockDesign::NoRow; };
     const auto counter = [](const char *caption, int k) {
         return BlockRow::Above(QString::fromLatin1(caption), 2160 + 1320 * k, CounterTop, BoxWidth, BoxHeight, 1200);
@@ -133,8 +141,8 @@ BlockDesign BlockDesigns::FreqInput()
         BlockRow::Above(QStringLiteral("Destination"), 5040, Text2Place.top(), BoxWidth, BoxHeight, 1200),
     };
     d.linked = {{16, 0, 10}, {17, 7, 10}};
-    d.links = {{[](int) { return 68; }, PointerLink()},
-               {[](int) { return 83; }, QPoint(6600 + BoxWidth + 45, Text2Place.top())}};
+    d.links = {{[](int) { return P::FrequencyInput::Destination(2); }, PointerLink()},
+               {[](int) { return P::FrequencyInput::RevDestination; }, QPoint(6600 + BoxWidth + 45, Text2Place.top())}};
     d.buttons = {Calibrate([](int) { return 6; })};
     d.texts = Terminals({"2"}, {"3"});
     BlockText label2(QStringLiteral("(84, 85) Count"), QRect(Text2Place.left(), Text2Place.top() - 240, 1800, 225),

@@ -22,8 +22,8 @@ void ClearLink(BlockWindow &window, int k)
     ClassQXPID *device = window.Devices().Item(Global::CurrentDeviceKey());
     if (!device || !Global::LinksAllowed(*device))
         return;
-    device->SetParamValue(Global::InternalLinkDestination(k), 0);
-    device->SetParamValue(Global::InternalLinkSource(k), 0);
+    device->SetParamValue(BlockParameters::InternalLink::Destination(k), 0);
+    device->SetParamValue(BlockParameters::InternalLink::Source(k), 0);
 }
 
 void ClearAll(BlockWindow &window)
@@ -32,7 +32,7 @@ void ClearAll(BlockWindow &window)
                             Global::ProgramTitle())
         != MessageStyle::Yes)
         return;
-    for (int k = 1; k <= Global::InternalLinkCount; ++k)
+    for (int k = 1; k <= BlockParameters::InternalLink::Count; ++k)
         ClearLink(window, k);
 }
 
@@ -42,7 +42,7 @@ BlockDesign BlockDesigns::InternalLinks()
 {
     BlockDesign d = BlockDesign::Window(QStringLiteral("Internal Links"), 0, QStringLiteral("html\\Internal Links.htm"),
                                         QSize(6720, 7935));
-    for (int k = 1; k <= Global::InternalLinkCount; ++k) {
+    for (int k = 1; k <= BlockParameters::InternalLink::Count; ++k) {
         const int top = RowTop + RowPitch * (k - 1);
         d.rows.append(BlockRow::Left(QStringLiteral("Source %1").arg(k), 1440, top, 975, 285, 690));
         d.rows.append(BlockRow::Left(QStringLiteral("Destination %1").arg(k), 4200, top, 975, 285, 975));
@@ -50,7 +50,7 @@ BlockDesign BlockDesigns::InternalLinks()
                           [k](BlockWindow &w) { ClearLink(w, k); }, ClearAllowed});
     }
     d.buttons.append({QStringLiteral("Clear All"), QRect(2640, 7440, 1335, 375), ClearAll, ClearAllowed});
-    d.parameter = [](int, int row) { return Global::InternalLinkSource(1) + row; };
+    d.parameter = [](int, int row) { return BlockParameters::InternalLink::Source(1) + row; };
     d.closeAt = QPoint(1200, 7440);
     d.helpAt = QPoint(4080, 7440);
     d.entry = BoxEntry::Click;

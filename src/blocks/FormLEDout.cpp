@@ -6,8 +6,11 @@
 #include "GlobalBlockFrame.h"
 #include "GlobalDevices.h"
 #include "GlobalParamState.h"
+#include "BlockParameters.h"
 
 #include <QPainter>
+
+namespace P = BlockParameters;
 
 namespace {
 
@@ -69,7 +72,9 @@ BlockDesign BlockDesigns::LEDout()
     BlockDesign d = BlockDesign::Window(QStringLiteral("LED Output"), 2, QStringLiteral("html\\LED Outputs.htm"),
                                         QSize(8700, 3600), QPoint(300, 0));
     d.captions = {QStringLiteral("Run LED"), QStringLiteral("Fault LED")};
-    d.parameter = [](int n, int row) { return 127 + 6 * (n - 1) + row; };
+    d.parameter = [](int n, int row) {
+        return row < P::LedOutput::SourceCount ? P::LedOutput::Source(n, row) : P::LedOutput::Status(n);
+    };
     const int w = 855, h = 285;
     const char *names = "ABCDE";
     for (int i = 0; i < Sources; ++i)
@@ -80,7 +85,7 @@ BlockDesign BlockDesigns::LEDout()
         d.rows.append(
             BlockRow::Left(QStringLiteral("Source ") + QLatin1Char(names[i]), 4560, Top + Pitch * i, w, h, 2040));
         d.linked.append({StatusRow + 1 + i, i, 20});
-        d.links.append({[i](int n) { return 127 + 6 * (n - 1) + i; }, QPoint(2220, Top + Pitch * i)});
+        d.links.append({[i](int n) { return P::LedOutput::Source(n, i); }, QPoint(2220, Top + Pitch * i)});
     }
     d.closeAt = QPoint(6840, 120);
     d.helpAt = QPoint(6840, 540);

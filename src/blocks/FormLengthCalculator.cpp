@@ -6,12 +6,14 @@
 #include "Global.h"
 #include "GlobalDevices.h"
 #include "GlobalModifyParamValue.h"
+#include "BlockParameters.h"
 
 #include <QPainter>
 
+namespace P = BlockParameters;
+
 namespace {
 
-constexpr int FirstParam = 345;
 constexpr int MaxLengthRow = 0; // low word; the high word follows it
 constexpr int LengthRow = 4;
 
@@ -48,7 +50,7 @@ BlockDesign BlockDesigns::LengthCalculator()
     // The word rows lie below the drawing; the window is tall enough to show them.
     BlockDesign d = BlockDesign::Window(QStringLiteral("Length Calculator"), 0,
                                         QStringLiteral("html\\Length Calculator.htm"), QSize(6495, 3240));
-    d.parameter = [](int, int row) { return FirstParam + row; };
+    d.parameter = [](int, int row) { return P::LengthCalculator::MaxLengthLsw + row; };
     d.entry = BoxEntry::Click;
     const int w = 975, h = 285;
     const BlockRow::Column words = BlockRow::LeftColumn(2220, w, h, 2040);
@@ -64,8 +66,9 @@ BlockDesign BlockDesigns::LengthCalculator()
         BlockRow::Above(QStringLiteral("Length Ratio"), 4740, 1140, w, h, 1680),
     };
     d.texts = {
-        Heading("Label2", "Max Length", "Maximum Length", FirstParam + MaxLengthRow, QRect(120, 120, 2400, 225)),
-        Heading("Label3", "Length", "Length", FirstParam + LengthRow, QRect(4740, 120, 1575, 225)),
+        Heading("Label2", "Max Length", "Maximum Length", P::LengthCalculator::MaxLengthLsw,
+                QRect(120, 120, 2400, 225)),
+        Heading("Label3", "Length", "Length", P::LengthCalculator::LengthLsw, QRect(4740, 120, 1575, 225)),
         {QStringLiteral("Length Calculator"), Block.adjusted(0, 60, 0, 0), Qt::AlignHCenter | Qt::AlignTop,
          QStringLiteral("Label5")},
     };

@@ -7,12 +7,15 @@
 #include "Global.h"
 #include "GlobalDevices.h"
 #include "GlobalModifyParamValue.h"
+#include "BlockParameters.h"
 #include "SwitchBlockWindow.h"
 
 #include <QEvent>
 #include <QLabel>
 #include <QMouseEvent>
 #include <QPainter>
+
+namespace P = BlockParameters;
 
 namespace {
 
@@ -40,7 +43,7 @@ BlockDesign BlockDesigns::LogicGate()
 {
     BlockDesign d = BlockDesign::Window(QStringLiteral("Logic Gate "), 4, QStringLiteral("html\\Logic Gate Blocks.htm"),
                                         QSize(5640, 2160));
-    d.parameter = [](int n, int i) { return SwitchBlockWindow::RowParameter({378, 379, 380, 381}, n, i); };
+    d.parameter = [](int n, int i) { return P::LogicGate::Mode(n) + P::LogicGate::Count * i; };
     // Input labels stand a little lower than their boxes.
     const auto input = [](const char *caption, int boxTop) {
         return BlockRow{QString::fromLatin1(caption), QRect(1560, boxTop, 975, 285), QRect(60, boxTop + 45, 1440, 225)};

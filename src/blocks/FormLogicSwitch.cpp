@@ -6,10 +6,13 @@
 #include "Global.h"
 #include "GlobalBlockFrame.h"
 #include "GlobalDevices.h"
+#include "BlockParameters.h"
 
 #include <QEvent>
 #include <QLabel>
 #include <QPainter>
+
+namespace P = BlockParameters;
 
 namespace {
 
@@ -31,7 +34,7 @@ BlockDesign BlockDesigns::LogicSwitch()
 {
     BlockDesign d = BlockDesign::Window(QStringLiteral("Logic Switch "), 4,
                                         QStringLiteral("html\\Logic Switch Blocks.htm"), QSize(6600, 2400));
-    d.parameter = [](int n, int i) { return SwitchBlockWindow::RowParameter({265, 266, 267, 268}, n, i); };
+    d.parameter = [](int n, int i) { return P::LogicSwitch::Coil(n) + P::LogicSwitch::Count * i; };
     const BlockRow::Column column = BlockRow::LeftColumn(1980, 975, 285, 1800);
     d.rows = {
         column("Coil", 180),

@@ -7,9 +7,12 @@
 #include "GlobalBlockFrame.h"
 #include "GlobalDevices.h"
 #include "GlobalModifyParamValue.h"
+#include "BlockParameters.h"
 
 #include <QPainter>
 #include <array>
+
+namespace P = BlockParameters;
 
 namespace {
 
@@ -124,7 +127,7 @@ BlockDesign BlockDesigns::PIDQXRefSel()
     BlockDesign d =
         BlockDesign::Window(QStringLiteral("Reference Select "), 2, QStringLiteral("html\\Reference Select Blocks.htm"),
                             QSize(8190, 3060), QPoint(450, 0));
-    d.parameter = [](int n, int i) { return 207 + 7 * (n - 1) + i; };
+    d.parameter = [](int n, int i) { return P::ReferenceSelect::Msb(n) + i; };
     const BlockRow::Column column = BlockRow::LeftColumn(2280, 975, 285, 2160);
     d.rows = {
         column("Reference Select (MSB)", 300),

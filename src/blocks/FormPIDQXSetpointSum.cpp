@@ -1,7 +1,10 @@
 #include "FormPIDQXSetpointSum.h"
 #include "BlockDrawing.h"
+#include "BlockParameters.h"
 
 #include <QPainter>
+
+namespace P = BlockParameters;
 
 namespace {
 
@@ -33,7 +36,7 @@ BlockDesign BlockDesigns::PIDQXSetpointSum()
 {
     BlockDesign d = BlockDesign::Window(QStringLiteral("Setpoint Sum "), 2, QStringLiteral("html\\Sum Blocks.htm"),
                                         QSize(6840, 4440));
-    d.parameter = [](int block, int row) { return 221 + 13 * (block - 1) + row; };
+    d.parameter = [](int block, int row) { return P::Summing::Ratio(block, 0) + row; };
     const char *channels = "ABCD";
     for (int c = 0; c < 4; ++c) {
         const QString ch = QString(QLatin1Char(channels[c]));

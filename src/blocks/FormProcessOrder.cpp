@@ -352,7 +352,7 @@ void FormProcessOrder::ReadProcessOrder()
     // Every read starts from an empty order, so the window shows exactly what is stored.
     m_slots.fill(0);
     for (int i = 1; i <= SlotCount; ++i) {
-        const int param = SlotParam(i);
+        const int param = BlockParameters::ProcessOrder::Slot(i);
         QLabel *caption = m_label1[size_t(i)];
         caption->setProperty("Tag", QString::number(param));
         caption->setText(QStringLiteral("(%1)  Block%2").arg(param).arg(i));

@@ -1,7 +1,10 @@
 #include "FormQXAccelDecel.h"
 #include "BlockDrawing.h"
+#include "BlockParameters.h"
 
 #include <QPainter>
+
+namespace P = BlockParameters;
 
 namespace {
 
@@ -41,7 +44,7 @@ BlockDesign BlockDesigns::QXAccelDecel()
     BlockDesign d = BlockDesign::Window(QStringLiteral("Accel/Decel "), 2, QStringLiteral("html\\AccelDecel.htm"),
                                         QSize(8040, 4080), QPoint(300, 0));
     // The two ramps' parameters interleave.
-    d.parameter = [](int block, int row) { return 246 + block + 2 * row; };
+    d.parameter = [](int block, int row) { return P::Ramp::Input(block) + P::Ramp::Count * row; };
     const int w = 855, h = 285;
     const BlockRow::Column left = BlockRow::LeftColumn(1860, w, h, 1740);
     d.rows = {

@@ -1,7 +1,10 @@
 #include "FormQXPIDLoop.h"
 #include "BlockDrawing.h"
+#include "BlockParameters.h"
 
 #include <QPainter>
+
+namespace P = BlockParameters;
 
 namespace {
 
@@ -42,10 +45,10 @@ void Draw(QPainter &p)
 int Parameter(int loop, int row)
 {
     if (row == 19)
-        return 536 + loop;
+        return P::PID::IntegratorHold(loop);
     if (row == 20)
-        return 544 + loop;
-    return (loop == 2 ? 470 : 352) + row;
+        return P::PID::IntegralMode(loop);
+    return P::PID::Enable(loop) + row;
 }
 
 } // namespace

@@ -1,7 +1,10 @@
 #include "FormRelayOutputs.h"
 #include "BlockDrawing.h"
+#include "BlockParameters.h"
 
 #include <QPainter>
+
+namespace P = BlockParameters;
 
 namespace {
 
@@ -56,7 +59,7 @@ BlockDesign BlockDesigns::RelayOutputs()
 {
     BlockDesign d = BlockDesign::Window(QStringLiteral("Relay Output "), 2, QStringLiteral("html\\Relay Outputs.htm"),
                                         QSize(9300, 3000));
-    d.parameter = [](int n, int row) { return 89 + n + 2 * row; };
+    d.parameter = [](int n, int row) { return P::RelayOutput::Source(n) + P::RelayOutput::Count * row; };
     const int w = 855, h = 285;
     d.rows = {
         BlockRow::Left(QStringLiteral("Source"), 1320, 1560, w, h, 1200),
@@ -67,7 +70,7 @@ BlockDesign BlockDesigns::RelayOutputs()
         BlockRow::Left(QStringLiteral("Source"), 1320, 2040, w, h, 1200),
     };
     d.linked = {{5, 0, 10}};
-    d.links = {{[](int n) { return 89 + n; }, QPoint(2220, 1320)}};
+    d.links = {{[](int n) { return P::RelayOutput::Source(n); }, QPoint(2220, 1320)}};
     d.closeAt = QPoint(7800, 120);
     d.texts = {
         BlockText::Terminal("LabelNO", {"30", "33"}, 6360, 840),

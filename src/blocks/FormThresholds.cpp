@@ -1,8 +1,11 @@
 #include "FormThresholds.h"
 #include "BlockControls.h"
 #include "BlockDrawing.h"
+#include "BlockParameters.h"
 
 #include <QPainter>
+
+namespace P = BlockParameters;
 
 namespace {
 
@@ -33,7 +36,7 @@ BlockDesign BlockDesigns::Thresholds()
 {
     BlockDesign d =
         BlockDesign::Window(QStringLiteral("Threshold "), 4, QStringLiteral("html\\Thresholds.htm"), QSize(8100, 3300));
-    d.parameter = [](int n, int i) { return SwitchBlockWindow::RowParameter({281, 282, 283, 284}, n, i); };
+    d.parameter = [](int n, int i) { return P::Threshold::OnValue(n) + P::Threshold::Count * i; };
     const BlockRow::Column column = BlockRow::LeftColumn(1980, 975, 285, 1800);
     d.rows = {
         column("On Value", 180),

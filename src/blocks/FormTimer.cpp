@@ -1,9 +1,12 @@
 #include "FormTimer.h"
 #include "BlockControls.h"
 #include "BlockDrawing.h"
+#include "BlockParameters.h"
 
 #include <QLabel>
 #include <QPainter>
+
+namespace P = BlockParameters;
 
 namespace {
 
@@ -28,7 +31,7 @@ BlockDesign BlockDesigns::Timer()
 {
     BlockDesign d =
         BlockDesign::Window(QStringLiteral("Timer "), 4, QStringLiteral("html\\Timers.htm"), QSize(8100, 3300));
-    d.parameter = [](int n, int i) { return SwitchBlockWindow::RowParameter({309, 310, 311, 312}, n, i); };
+    d.parameter = [](int n, int i) { return P::TimerBlock::ValueA(n) + P::TimerBlock::Count * i; };
     const BlockRow::Column column = BlockRow::LeftColumn(1980, 975, 285, 1800);
     d.rows = {
         column("Value A", 180),

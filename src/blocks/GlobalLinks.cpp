@@ -122,8 +122,8 @@ LinkAllocation TryAllocateInternalLink(ClassArvexQXDevices &devices, const QVari
     ClassQXPID *device = devices.Item(key);
     if (!device)
         return LinkAllocation::Full;
-    for (int k = 1; k <= InternalLinkCount; ++k) {
-        const int s = InternalLinkSource(k), d = InternalLinkDestination(k);
+    for (int k = 1; k <= BlockParameters::InternalLink::Count; ++k) {
+        const int s = BlockParameters::InternalLink::Source(k), d = BlockParameters::InternalLink::Destination(k);
         if (ValueOf(*device, s) != 0 && ValueOf(*device, d) != 0)
             continue;
         // Both or neither: the set refuses the value that does not fit, with its message.
@@ -161,7 +161,7 @@ void RemoveLink(ClassArvexQXDevices &devices, const QVariant &key, int p)
         return;
     device->SetParamValue(p, 0);
     // An internal link goes whole: its destination, then its source.
-    if (IsInternalLinkDestination(p))
+    if (BlockParameters::InternalLink::IsDestination(p))
         device->SetParamValue(p - 1, 0);
 }
 

@@ -6,6 +6,7 @@
 // them to a control's current device.
 
 #include "LinkDragData.h"
+#include "BlockParameters.h"
 
 #include <QPoint>
 #include <QString>
@@ -19,13 +20,9 @@ class QWidget;
 
 namespace Global {
 
-// Internal link k, 1 to 20: the source pointer P(137 + 2k) and the
-// destination pointer P(138 + 2k).
-constexpr int InternalLinkCount = 20;
-constexpr int InternalLinkSource(int k) { return 137 + 2 * k; }
-constexpr int InternalLinkDestination(int k) { return 138 + 2 * k; }
-// An even pointer from 140 to 178.
-constexpr bool IsInternalLinkDestination(int p) { return p >= 140 && p <= 178 && p % 2 == 0; }
+// The builder's names for BlockParameters::InternalLink.
+constexpr int InternalLinkCount = BlockParameters::InternalLink::Count;
+constexpr int InternalLinkSource(int k) { return BlockParameters::InternalLink::Source(k); }
 
 // Links are made, removed and cleared offline, or online with the device in STOP.
 bool LinksAllowed(const ClassQXPID &device);

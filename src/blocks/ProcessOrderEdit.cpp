@@ -7,7 +7,7 @@ namespace {
 void Set(Result &r, int slot, int code)
 {
     r.order[slot] = code;
-    r.writes.append({SlotParam(slot), code});
+    r.writes.append({BlockParameters::ProcessOrder::Slot(slot), code});
 }
 
 bool ValidSlot(int i) { return i >= 1 && i <= SlotCount; }

@@ -3,16 +3,17 @@
 // operation takes the 46 order as they stand and gives the order after it
 // with the parameter writes it makes, in the order they are made.
 
+#include "BlockParameters.h"
+
 #include <QVector>
 #include <array>
 
 namespace ProcessOrderEdit {
 
-constexpr int SlotCount = 46;
-// Slot i is parameter FirstParam - 1 + i.
-constexpr int FirstParam = 394;
-
-constexpr int SlotParam(int slot) { return FirstParam - 1 + slot; }
+// Slot i is parameter BlockParameters::ProcessOrder::Slot(i).
+constexpr int SlotCount = BlockParameters::ProcessOrder::SlotCount;
+// The builder's name for slot 1.
+constexpr int FirstParam = BlockParameters::ProcessOrder::FirstSlot;
 
 struct Write
 {

@@ -1,5 +1,4 @@
 #include "SwitchBlockWindow.h"
-#include "InitArray.h"
 
 #include <QPainter>
 
@@ -13,13 +12,6 @@ SwitchBlockWindow::SwitchBlockWindow(const BlockDesign &design, const SwitchPlac
     : BlockWindow(design, instance, parent, devices), m_place(place)
 {
     SetSwitch(false);
-}
-
-int SwitchBlockWindow::RowParameter(const QVariantList &firsts, int n, int i)
-{
-    QVector<qint16> first;
-    InitArray::ToIntegerArray(first, firsts);
-    return first.value(n - 1) + 4 * i;
 }
 
 void SwitchBlockWindow::SetSwitch(bool on)

@@ -35,10 +35,6 @@ public:
     QPoint LineActuatorEnd() const;
     const SwitchPlace &Place() const { return m_place; }
 
-    // The parameter of row i of block n: element n of the blocks' first
-    // parameters, plus 4 i.
-    static int RowParameter(const QVariantList &firsts, int n, int i);
-
 protected:
     virtual bool SwitchRule() const = 0;
     void RefreshOwn() override { SetSwitch(SwitchRule()); }

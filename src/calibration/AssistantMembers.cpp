@@ -1,4 +1,8 @@
 #include "AssistantMembers.h"
+#include "AssistantSteps.h"
+#include "BlockParameters.h"
+
+namespace P = BlockParameters;
 
 namespace AssistantMembers {
 
@@ -6,7 +10,7 @@ using namespace Assistant;
 
 namespace {
 
-RowDesign R(const char *caption, RowSource source)
+RowDesign Live(const char *caption, RowSource source)
 {
     RowDesign row;
     row.caption = QString::fromUtf8(caption);
@@ -14,10 +18,10 @@ RowDesign R(const char *caption, RowSource source)
     return row;
 }
 
-RowDesign Fixed(int param, const char *caption) { return R(caption, RowSource::Param(param)); }
+RowDesign Fixed(int param, const char *caption) { return Live(caption, RowSource::Param(param)); }
 RowDesign In(int entry, int property, const char *caption = "Calibration:")
 {
-    return R(caption, RowSource::InputOf(entry, property));
+    return Live(caption, RowSource::InputOf(entry, property));
 }
 
 void Mark(QVector<RowDesign> &rows, std::initializer_list<int> which, bool RowDesign::*flag)
@@ -69,6 +73,7 @@ QString Prompt(const char *what)
 AssistantDesign Turret()
 {
     AssistantDesign d;
+    namespace R = TurretRow;
     d.name = QStringLiteral("FormCalibrateTurretWind");
     d.caption = QStringLiteral("Calibrate Turret Winder");
     d.tabStrip = QStringLiteral("tcCalc");
@@ -79,14 +84,20 @@ AssistantDesign Turret()
         {S::WinderInfo, "Collect System Info for the Winder", "Collect System Information for the Winder",
          FocusRule::IfVisible(N("txtCalc", 0))},
         {S::LineInfo, "Collect System Info for the Line", "Collect System Information for the Line",
-         FocusRule::IfVisible(N("txtCal", 19))},
-        {S::Loadcell, "Loadcell Input", "Calibrate Loadcell Input", FocusRule::IfVisibleEnabled(N("txtCal", 0))},
-        {S::Dancer, "Dancer Input", "Calibrate Dancer Input", FocusRule::IfVisibleEnabled(N("txtCal", 4))},
-        {S::LineSpeed, "Line Speed Input", "Calibrate Line Speed Input", FocusRule::IfVisibleEnabled(N("txtCal", 9))},
-        {S::WinderSpeeds, "Winder Speeds", "Calibrate Winder Speeds", FocusRule::IfVisibleEnabled(N("txtCal", 26))},
-        {S::DancerAdjustments, "Dancer Adjustments", {}, FocusRule::IfVisibleEnabled(N("txtCal", 13))},
-        {S::LoadcellAdjustments, "Loadcell Adjustments", {}, FocusRule::IfVisibleEnabled(N("txtCal", 38))},
-        {S::TaperTension, "Taper Tension", {}, FocusRule::IfVisibleEnabled(N("txtCal", 24))},
+         FocusRule::IfVisible(N("txtCal", R::MaterialThickness))},
+        {S::Loadcell, "Loadcell Input", "Calibrate Loadcell Input",
+         FocusRule::IfVisibleEnabled(N("txtCal", R::LoadcellZero))},
+        {S::Dancer, "Dancer Input", "Calibrate Dancer Input", FocusRule::IfVisibleEnabled(N("txtCal", R::DancerZero))},
+        {S::LineSpeed, "Line Speed Input", "Calibrate Line Speed Input",
+         FocusRule::IfVisibleEnabled(N("txtCal", R::LineSpeedZero))},
+        {S::WinderSpeeds, "Winder Speeds", "Calibrate Winder Speeds",
+         FocusRule::IfVisibleEnabled(N("txtCal", R::Output1Gain))},
+        {S::DancerAdjustments, "Dancer Adjustments", {}, FocusRule::IfVisibleEnabled(N("txtCal", R::DancerSetpoint))},
+        {S::LoadcellAdjustments,
+         "Loadcell Adjustments",
+         {},
+         FocusRule::IfVisibleEnabled(N("txtCal", R::LoadcellPropGain))},
+        {S::TaperTension, "Taper Tension", {}, FocusRule::IfVisibleEnabled(N("txtCal", R::TaperDiameter))},
         {S::MakePermanent, "Make Parameters Permanent", {}, FocusRule::To(QStringLiteral("btnMakeParamsPerm"))},
     });
 
@@ -95,69 +106,86 @@ AssistantDesign Turret()
         d.entryBoxes << N("txtCalc", box);
 
     enum { Line = 4, Feedback = 7 };
-    d.rows = QVector<RowDesign>(44);
-    d.rows[0] = In(Feedback, Cal0);
-    d.rows[1] = In(Feedback, Status, "Current Input Status**:");
-    d.rows[2] = In(Feedback, Cal100);
-    d.rows[3] = In(Feedback, Status);
-    d.rows[4] = In(Feedback, Cal0);
-    d.rows[5] = In(Feedback, Cal100);
-    d.rows[6] = In(Feedback, Bias, "Bias:");
-    d.rows[7] = In(Feedback, Gain, "Gain:");
-    d.rows[8] = In(Line, Status);
-    d.rows[9] = In(Line, Cal0);
-    d.rows[10] = In(Line, Cal100);
-    d.rows[11] = Fixed(36, "Digital Input 3:");
-    d.rows[12] = Fixed(37, "Digital Input 4:");
-    d.rows[13] = Fixed(359, "Dancer Position Setpoint:");
-    d.rows[14] = Fixed(34, "Roll 1 Tension Enable (Dig In 1):");
-    d.rows[15] = Fixed(36, "Roll 1 Run (Dig In 3):");
-    d.rows[16] = Fixed(193, "Core Diameter");
-    d.rows[17] = Fixed(194, "Maximum Diameter");
-    d.rows[18] = Fixed(89, "Frequency In 2 PPR");
-    d.rows[19] = Fixed(195, "Material Thickness");
-    d.rows[20] = Fixed(202, "Diameter:");
-    d.rows[21] = Fixed(370, "Integral Sat Status:");
-    d.rows[22] = Fixed(365, "PID Trim:");
-    d.rows[23] = Fixed(206, "Tension Setpoint:");
-    d.rows[24] = Fixed(204, "Taper Diameter Setpoint:");
-    d.rows[25] = Fixed(205, "Taper Percentage:");
-    d.rows[26] = Fixed(103, "Analog Output 1 Gain:");
-    d.rows[27] = Fixed(104, "Analog Output 2 Gain:");
-    for (int i : {28, 29, 30, 31, 40})
-        d.rows[i].exists = false;
-    d.rows[32] = Fixed(206, "Tension Setpoint:");
-    d.rows[33] = Fixed(353, "Proportional Gain:");
-    d.rows[34] = Fixed(354, "Integral Time:");
-    d.rows[35] = Fixed(197, "Length Per Revolution");
-    d.rows[36] = Fixed(34, "Roll 1 Tension Enable (Dig In 1):");
-    d.rows[37] = Fixed(36, "Roll 1 Run (Dig In 3):");
-    d.rows[38] = Fixed(353, "Proportional Gain:");
-    d.rows[39] = Fixed(354, "Integral Time:");
-    d.rows[41] = Fixed(202, "Diameter:");
-    d.rows[42] = Fixed(370, "Integral Sat Status:");
-    d.rows[43] = Fixed(365, "PID Trim:");
-    Mark(d.rows, {0, 1, 2, 3, 4, 5}, &RowDesign::volts);
-    d.rows[1].voltsCaption = QStringLiteral("Current Input Voltage**:");
-    Mark(d.rows, {22, 24, 25, 26, 27, 33, 34, 38, 39, 43}, &RowDesign::upDown);
+    d.rows = QVector<RowDesign>(R::Count);
+    d.rows[R::LoadcellZero] = In(Feedback, Cal0);
+    d.rows[R::LoadcellStatus] = In(Feedback, Status, "Current Input Status**:");
+    d.rows[R::LoadcellFull] = In(Feedback, Cal100);
+    d.rows[R::DancerStatus] = In(Feedback, Status);
+    d.rows[R::DancerZero] = In(Feedback, Cal0);
+    d.rows[R::DancerFull] = In(Feedback, Cal100);
+    d.rows[R::DancerBias] = In(Feedback, Bias, "Bias:");
+    d.rows[R::DancerGain] = In(Feedback, Gain, "Gain:");
+    d.rows[R::LineSpeedStatus] = In(Line, Status);
+    d.rows[R::LineSpeedZero] = In(Line, Cal0);
+    d.rows[R::LineSpeedFull] = In(Line, Cal100);
+    d.rows[R::Roll1SpeedMatchInput] = Fixed(P::DigitalInput::Status(3), "Digital Input 3:");
+    d.rows[R::Roll2SpeedMatchInput] = Fixed(P::DigitalInput::Status(4), "Digital Input 4:");
+    d.rows[R::DancerSetpoint] = Fixed(P::PID::Setpoint(1), "Dancer Position Setpoint:");
+    d.rows[R::DancerTensionEnable] = Fixed(P::DigitalInput::Status(1), "Roll 1 Tension Enable (Dig In 1):");
+    d.rows[R::DancerRollRun] = Fixed(P::DigitalInput::Status(3), "Roll 1 Run (Dig In 3):");
+    d.rows[R::CoreDiameter] = Fixed(P::AppCalculators::CoreDiameter, "Core Diameter");
+    d.rows[R::MaxDiameter] = Fixed(P::AppCalculators::MaxDiameter, "Maximum Diameter");
+    d.rows[R::PulsesPerRev] = Fixed(P::FrequencyInput::PulsesPerRev, "Frequency In 2 PPR");
+    d.rows[R::MaterialThickness] = Fixed(P::AppCalculators::MaterialThickness, "Material Thickness");
+    d.rows[R::DancerDiameter] = Fixed(P::AppCalculators::Diameter, "Diameter:");
+    d.rows[R::DancerIntegralSat] = Fixed(P::PID::AtLimit(1), "Integral Sat Status:");
+    d.rows[R::DancerPidTrim] = Fixed(P::PID::Trim(1), "PID Trim:");
+    d.rows[R::LoadcellTensionSetpoint] = Fixed(P::AppCalculators::TensionDemand, "Tension Setpoint:");
+    d.rows[R::TaperDiameter] = Fixed(P::AppCalculators::TaperDiameter, "Taper Diameter Setpoint:");
+    d.rows[R::TaperPercentage] = Fixed(P::AppCalculators::TaperPercentage, "Taper Percentage:");
+    d.rows[R::Output1Gain] = Fixed(P::AnalogOutput::Gain(1), "Analog Output 1 Gain:");
+    d.rows[R::Output2Gain] = Fixed(P::AnalogOutput::Gain(2), "Analog Output 2 Gain:");
+    for (int i : {R::Spare28, R::Spare29, R::Spare30, R::Spare31, R::Spare40})
+        d.rows[i].exists = false; // indexes without controls
+    d.rows[R::DancerLoadingSetpoint] = Fixed(P::AppCalculators::TensionDemand, "Tension Setpoint:");
+    d.rows[R::DancerPropGain] = Fixed(P::PID::PropGain(1), "Proportional Gain:");
+    d.rows[R::DancerIntegralTime] = Fixed(P::PID::IntegralTime(1), "Integral Time:");
+    d.rows[R::LengthPerRev] = Fixed(P::AppCalculators::LengthPerRev, "Length Per Revolution");
+    d.rows[R::LoadcellTensionEnable] = Fixed(P::DigitalInput::Status(1), "Roll 1 Tension Enable (Dig In 1):");
+    d.rows[R::LoadcellRollRun] = Fixed(P::DigitalInput::Status(3), "Roll 1 Run (Dig In 3):");
+    d.rows[R::LoadcellPropGain] = Fixed(P::PID::PropGain(1), "Proportional Gain:");
+    d.rows[R::LoadcellIntegralTime] = Fixed(P::PID::IntegralTime(1), "Integral Time:");
+    d.rows[R::LoadcellDiameter] = Fixed(P::AppCalculators::Diameter, "Diameter:");
+    d.rows[R::LoadcellIntegralSat] = Fixed(P::PID::AtLimit(1), "Integral Sat Status:");
+    d.rows[R::LoadcellPidTrim] = Fixed(P::PID::Trim(1), "PID Trim:");
+    Mark(d.rows, {R::LoadcellZero, R::LoadcellStatus, R::LoadcellFull, R::DancerStatus, R::DancerZero, R::DancerFull},
+         &RowDesign::volts);
+    d.rows[R::LoadcellStatus].voltsCaption = QStringLiteral("Current Input Voltage**:");
+    Mark(d.rows,
+         {R::DancerPidTrim, R::TaperDiameter, R::TaperPercentage, R::Output1Gain, R::Output2Gain, R::DancerPropGain,
+          R::DancerIntegralTime, R::LoadcellPropGain, R::LoadcellIntegralTime, R::LoadcellPidTrim},
+         &RowDesign::upDown);
 
-    d.functions = {371, 372, 465, 466, 190, 203, 359, 360, 249, 250};
-    d.check = {19,
-               371,
+    d.functions = {P::TurretLogic::TensionEnable(1),
+                   P::TurretLogic::TensionEnable(2),
+                   P::TurretLogic::Run(1),
+                   P::TurretLogic::Run(2),
+                   P::AppCalculators::LineSpeed,
+                   P::AppCalculators::TensionSetpoint,
+                   P::PID::Setpoint(1),
+                   P::PID::Feedback(1),
+                   P::Ramp::Output(1),
+                   P::Ramp::Output(2)};
+    d.check = {P::DigitalInput::Destination(1),
+               P::TurretLogic::TensionEnable(1),
                CheckFailure::Untagged,
                QStringLiteral("You must run the QX Builder for the Turret Winder Application before Calibrating.\r\n"),
                0,
                QString()};
-    d.volts = {{{0, 1, 2}, Feedback, true, false}, {{3, 4, 5}, Feedback, true, false}};
+    d.volts = {{{R::LoadcellZero, R::LoadcellStatus, R::LoadcellFull}, Feedback, true, false},
+               {{R::DancerStatus, R::DancerZero, R::DancerFull}, Feedback, true, false}};
 
-    d.captures = {Cap(N("btnCalc", 0), "0% Calibration", 0, 1), Cap(N("btnCal", 4), "0% Auto", 4, 3),
-                  Cap(N("btnCal", 5), "100% Auto", 5, 3),       Cap(N("btnCal", 9), "0% Auto", 9, 8),
-                  Cap(N("btnCal", 10), "100% Auto", 10, 8),     SetFromBox(N("btnCal", 18), 18, "txtCalc(14)")};
+    d.captures = {Cap(N("btnCalc", 0), "0% Calibration", 0, 1),
+                  Cap(N("btnCal", R::DancerZero), "0% Auto", R::DancerZero, R::DancerStatus),
+                  Cap(N("btnCal", R::DancerFull), "100% Auto", R::DancerFull, R::DancerStatus),
+                  Cap(N("btnCal", R::LineSpeedZero), "0% Auto", R::LineSpeedZero, R::LineSpeedStatus),
+                  Cap(N("btnCal", R::LineSpeedFull), "100% Auto", R::LineSpeedFull, R::LineSpeedStatus),
+                  SetFromBox(N("btnCal", R::PulsesPerRev), R::PulsesPerRev, "txtCalc(14)")};
 
     Loadcell lc;
-    lc.zeroRow = 0;
-    lc.statusRow = 1;
-    lc.fullRow = 2;
+    lc.zeroRow = R::LoadcellZero;
+    lc.statusRow = R::LoadcellStatus;
+    lc.fullRow = R::LoadcellFull;
     lc.fullLoad = N("txtCalc", 7);
     lc.force = N("txtCalc", 8);
     lc.maxStatus = N("txtCalc", 15);
@@ -169,16 +197,20 @@ AssistantDesign Turret()
     lc.swapButton = QStringLiteral("btnSwapBiasGain");
     d.loadcell = lc;
 
-    d.online = QStringList{N("btnCalc", 0)} + RowControls(d, 1, true)
-        + QStringList{"Label64", "btn100LoadcellCal", N("LabelPresentInput", 3)} + RowControls(d, 3, true)
-        + QStringList{N("btnCal", 4), N("btnCal", 5), N("LabelPresentInput", 8)} + RowControls(d, 8, false)
-        + QStringList{N("btnCal", 9), N("btnCal", 10), "btnMakeParamsPerm"};
+    d.online = QStringList{N("btnCalc", 0)} + RowControls(d, R::LoadcellStatus, true)
+        + QStringList{"Label64", "btn100LoadcellCal", N("LabelPresentInput", R::DancerStatus)}
+        + RowControls(d, R::DancerStatus, true)
+        + QStringList{N("btnCal", R::DancerZero), N("btnCal", R::DancerFull),
+                      N("LabelPresentInput", R::LineSpeedStatus)}
+        + RowControls(d, R::LineSpeedStatus, false)
+        + QStringList{N("btnCal", R::LineSpeedZero), N("btnCal", R::LineSpeedFull), "btnMakeParamsPerm"};
     return d;
 }
 
 AssistantDesign Ctcw()
 {
     AssistantDesign d;
+    namespace R = CtcwRow;
     d.name = QStringLiteral("FormCalibrateCTCW");
     d.caption = QStringLiteral("Calibrate CTCW");
     d.tabStrip = QStringLiteral("tcCalCTCW");
@@ -187,107 +219,133 @@ AssistantDesign Ctcw()
     d.steps = Steps({
         {S::Introduction, "Introduction", {}, FocusRule::None()},
         {S::SystemInfo, "Collect System Info", "Collect System Information", FocusRule::IfVisible(N("txtCalc", 0))},
-        {S::Loadcell, "Load Cell Input", "Calibrate Load Cell Input", FocusRule::IfVisible(N("txtCalCTCW", 31))},
-        {S::LineSpeed, "Line Speed Input", "Calibrate Line Speed Input", FocusRule::IfVisible(N("txtCalCTCW", 0))},
+        {S::Loadcell, "Load Cell Input", "Calibrate Load Cell Input",
+         FocusRule::IfVisible(N("txtCalCTCW", R::LoadcellZero))},
+        {S::LineSpeed, "Line Speed Input", "Calibrate Line Speed Input",
+         FocusRule::IfVisible(N("txtCalCTCW", R::LineSpeedZero))},
         {S::Diameter, "Diameter Input", "Diameter Calibration", FocusRule::None()}, // by the method shown
         {S::WinderDrive, "Scaling Winder Drive", "Arvex QX Output/Winder Drive Reference Calibration",
          FocusRule::IfVisible(QStringLiteral("txt100PcntTorq"))},
-        {S::InitialTorque, "Initial Torque", "Initial Torque Calibrations", FocusRule::IfVisible(N("txtCalCTCW", 9))},
+        {S::InitialTorque, "Initial Torque", "Initial Torque Calibrations",
+         FocusRule::IfVisible(N("txtCalCTCW", R::StaticFrictionTorque))},
         {S::TensionAdjustment, "Tension Adjustment", "Tension and Pulse Torque Adjustments",
-         FocusRule::IfVisible(N("txtCalCTCW", 13))},
-        {S::InertiaTorque, "Inertia Torque", "Inertia Torque Calibration", FocusRule::IfVisible(N("txtCalCTCW", 12))},
-        {S::LoadcellCorrection, "Loadcell Correction", {}, FocusRule::IfVisible(N("txtCalCTCW", 18))},
-        {S::TaperTension, "Taper Tension", {}, FocusRule::IfVisible(N("txtCalCTCW", 23))},
-        {S::Parking, "Parking Mode", "Stall (Parking) Mode", FocusRule::IfVisible(N("txtCalCTCW", 28))},
-        {S::Jog, "Jog Mode", {}, FocusRule::IfVisibleEnabled(N("txtCalCTCW", 30))},
+         FocusRule::IfVisible(N("txtCalCTCW", R::TensionSetpoint))},
+        {S::InertiaTorque, "Inertia Torque", "Inertia Torque Calibration",
+         FocusRule::IfVisible(N("txtCalCTCW", R::InertiaComp))},
+        {S::LoadcellCorrection, "Loadcell Correction", {}, FocusRule::IfVisible(N("txtCalCTCW", R::LoadcellTrim))},
+        {S::TaperTension, "Taper Tension", {}, FocusRule::IfVisible(N("txtCalCTCW", R::TaperDiameter))},
+        {S::Parking, "Parking Mode", "Stall (Parking) Mode", FocusRule::IfVisible(N("txtCalCTCW", R::StallTorque))},
+        {S::Jog, "Jog Mode", {}, FocusRule::IfVisibleEnabled(N("txtCalCTCW", R::JogSpeed))},
         {S::MakePermanent, "Make Parameters Permanent", {}, FocusRule::IfVisible(QStringLiteral("btnMakeParamsPerm"))},
     });
     d.diameterTab = S::Diameter;
     d.labelArray = QStringLiteral("labCalCTCW");
     d.boxArray = QStringLiteral("txtCalCTCW");
-    d.diameterFocus = {FocusRule::To(N("btnNav", 0)), FocusRule::IfVisible(N("txtCalCTCW", 40)),
-                       FocusRule::IfVisible(N("txtCalCTCW", 41)), FocusRule::IfVisible(N("txtCalCTCW", 43)),
-                       FocusRule::IfVisible(N("txtCalCTCW", 3))};
+    d.diameterFocus = {FocusRule::To(N("btnNav", 0)), FocusRule::IfVisible(N("txtCalCTCW", R::DiameterZero)),
+                       FocusRule::IfVisible(N("txtCalCTCW", R::RollRevThickness)),
+                       FocusRule::IfVisible(N("txtCalCTCW", R::LineRevThickness)),
+                       FocusRule::IfVisible(N("txtCalCTCW", R::WinderSpeedZero))};
 
     d.entries = Entries::Ctcw;
     d.entryBoxes = QStringList{N("txtCalc", 0), N("txtCalc", 1), N("txtCalc", 3),  N("txtCalc", 4), N("txtCalc", 5),
                                N("txtCalc", 8), "Text2",         "txt100PcntTorq", "txtMaxTorq"};
 
     enum { LoadCell = 4, Line = 5, Winder = 6, Output = 8, Diameter = 10 };
-    d.rows = QVector<RowDesign>(46);
-    d.rows[0] = In(Line, Cal0);
-    d.rows[1] = In(Line, Cal100);
-    d.rows[2] = In(Line, Status);
-    d.rows[3] = In(Winder, Cal0);
-    d.rows[4] = In(Winder, Cal100);
-    d.rows[5] = In(Winder, Status);
-    d.rows[6] = R("Winder Output Gain:", RowSource::GainOf(Output));
-    d.rows[7] = Fixed(203, "Tension Setpoint:");
-    d.rows[8] = Fixed(470, "Loadcell Enable:");
-    d.rows[9] = Fixed(515, "Static Friction Torque:");
-    d.rows[10] = Fixed(504, "External Roll Speed:");
-    d.rows[11] = Fixed(508, "Friction Compensation:");
-    d.rows[12] = Fixed(507, "Inertia Compensation:");
-    d.rows[13] = Fixed(203, "Tension Setpoint:");
-    d.rows[14] = Fixed(478, "Tension Feedback:");
-    d.rows[15] = Fixed(510, "Pulse Torque Level:");
-    d.rows[16] = Fixed(511, "Pulse Torque Time:");
-    d.rows[17] = Fixed(509, "Pulse Torque Threshold:");
-    d.rows[18] = Fixed(483, "Loadcell Trim Adjustment:");
-    d.rows[19] = Fixed(471, "Proportional Gain:");
-    d.rows[20] = Fixed(472, "Integral Time:");
-    d.rows[21] = Fixed(488, "Integral Saturation Status:");
-    d.rows[22] = Fixed(478, "Tension Feedback:");
-    d.rows[23] = Fixed(204, "Taper Diameter Setpoint:");
-    d.rows[24] = Fixed(205, "Taper Percentage:");
-    d.rows[25] = Fixed(34, "Jog Mode Input:");
-    d.rows[26] = Fixed(35, "CTCW Run Input:");
-    d.rows[27] = Fixed(36, "Stall Mode Input:");
-    d.rows[28] = Fixed(275, "Stall Mode Torque Level:");
-    d.rows[29] = Fixed(34, "Jog Mode Input:");
-    d.rows[30] = Fixed(359, "Jog Speed:");
-    d.rows[31] = In(LoadCell, Cal0);
-    d.rows[32] = In(LoadCell, Cal100);
-    d.rows[33] = In(LoadCell, Status, "Current Input Status**:");
-    d.rows[34] = Fixed(470, "Loadcell Enable:");
-    d.rows[35] = Fixed(193, "Core Diameter:");
-    d.rows[36] = Fixed(194, "Max Diameter:");
-    d.rows[37] = Fixed(536, "Diameter Torque Trim:");
-    d.rows[38] = In(Diameter, Status);
-    d.rows[39] = In(Diameter, Cal100);
-    d.rows[40] = In(Diameter, Cal0);
-    d.rows[41] = Fixed(195, "Material Thickness:");
-    d.rows[42] = Fixed(89, "Pulses Per Revolution:");
-    d.rows[43] = Fixed(195, "Material Thickness:");
-    d.rows[44] = Fixed(89, "Pulses Per Revolution:");
-    d.rows[45] = Fixed(197, "Length Per Revolution:");
-    Mark(d.rows, {0, 1, 2, 3, 4, 5, 31, 32, 33, 38, 39, 40}, &RowDesign::volts);
-    Mark(d.rows, {9, 11, 12, 13, 15, 16, 17, 18, 19, 20, 23, 24, 28, 30}, &RowDesign::upDown);
-    Mark(d.rows, {13}, &RowDesign::hideWhenLinked);
+    d.rows = QVector<RowDesign>(R::Count);
+    d.rows[R::LineSpeedZero] = In(Line, Cal0);
+    d.rows[R::LineSpeedFull] = In(Line, Cal100);
+    d.rows[R::LineSpeedStatus] = In(Line, Status);
+    d.rows[R::WinderSpeedZero] = In(Winder, Cal0);
+    d.rows[R::WinderSpeedFull] = In(Winder, Cal100);
+    d.rows[R::WinderSpeedStatus] = In(Winder, Status);
+    d.rows[R::OutputGain] = Live("Winder Output Gain:", RowSource::GainOf(Output));
+    d.rows[R::InitialTensionSetpoint] = Fixed(P::AppCalculators::TensionSetpoint, "Tension Setpoint:");
+    d.rows[R::LoadcellEnable] = Fixed(P::PID::Enable(2), "Loadcell Enable:");
+    d.rows[R::StaticFrictionTorque] = Fixed(P::Ctcw::StaticFrictionTorque, "Static Friction Torque:");
+    d.rows[R::ExternalRollSpeed] = Fixed(P::AppCalculators::ExternalRollSpeed, "External Roll Speed:");
+    d.rows[R::FrictionComp] = Fixed(P::Ctcw::FrictionComp, "Friction Compensation:");
+    d.rows[R::InertiaComp] = Fixed(P::Ctcw::InertiaComp, "Inertia Compensation:");
+    d.rows[R::TensionSetpoint] = Fixed(P::AppCalculators::TensionSetpoint, "Tension Setpoint:");
+    d.rows[R::TensionFeedback] = Fixed(P::PID::Feedback(2), "Tension Feedback:");
+    d.rows[R::PulseTorqueLevel] = Fixed(P::Ctcw::PulseTorqueLevel, "Pulse Torque Level:");
+    d.rows[R::PulseTorqueTime] = Fixed(P::Ctcw::PulseTorqueTime, "Pulse Torque Time:");
+    d.rows[R::PulseThreshold] = Fixed(P::Ctcw::PulseThreshold, "Pulse Torque Threshold:");
+    d.rows[R::LoadcellTrim] = Fixed(P::PID::Trim(2), "Loadcell Trim Adjustment:");
+    d.rows[R::CorrectionPropGain] = Fixed(P::PID::PropGain(2), "Proportional Gain:");
+    d.rows[R::CorrectionIntegralTime] = Fixed(P::PID::IntegralTime(2), "Integral Time:");
+    d.rows[R::CorrectionIntegralSat] = Fixed(P::PID::AtLimit(2), "Integral Saturation Status:");
+    d.rows[R::CorrectionFeedback] = Fixed(P::PID::Feedback(2), "Tension Feedback:");
+    d.rows[R::TaperDiameter] = Fixed(P::AppCalculators::TaperDiameter, "Taper Diameter Setpoint:");
+    d.rows[R::TaperPercentage] = Fixed(P::AppCalculators::TaperPercentage, "Taper Percentage:");
+    d.rows[R::ParkingJogInput] = Fixed(P::DigitalInput::Status(1), "Jog Mode Input:");
+    d.rows[R::ParkingRunInput] = Fixed(P::DigitalInput::Status(2), "CTCW Run Input:");
+    d.rows[R::StallInput] = Fixed(P::DigitalInput::Status(3), "Stall Mode Input:");
+    d.rows[R::StallTorque] = Fixed(P::LogicSwitch::OffValue(3), "Stall Mode Torque Level:");
+    d.rows[R::JogInput] = Fixed(P::DigitalInput::Status(1), "Jog Mode Input:");
+    d.rows[R::JogSpeed] = Fixed(P::PID::Setpoint(1), "Jog Speed:");
+    d.rows[R::LoadcellZero] = In(LoadCell, Cal0);
+    d.rows[R::LoadcellFull] = In(LoadCell, Cal100);
+    d.rows[R::LoadcellStatus] = In(LoadCell, Status, "Current Input Status**:");
+    d.rows[R::InertiaLoadcellEnable] = Fixed(P::PID::Enable(2), "Loadcell Enable:");
+    d.rows[R::CoreDiameter] = Fixed(P::AppCalculators::CoreDiameter, "Core Diameter:");
+    d.rows[R::MaxDiameter] = Fixed(P::AppCalculators::MaxDiameter, "Max Diameter:");
+    d.rows[R::DiameterTorqueTrim] = Fixed(P::Ctcw::DiaTorqueTrim, "Diameter Torque Trim:");
+    d.rows[R::DiameterStatus] = In(Diameter, Status);
+    d.rows[R::DiameterFull] = In(Diameter, Cal100);
+    d.rows[R::DiameterZero] = In(Diameter, Cal0);
+    d.rows[R::RollRevThickness] = Fixed(P::AppCalculators::MaterialThickness, "Material Thickness:");
+    d.rows[R::RollRevPulsesPerRev] = Fixed(P::FrequencyInput::PulsesPerRev, "Pulses Per Revolution:");
+    d.rows[R::LineRevThickness] = Fixed(P::AppCalculators::MaterialThickness, "Material Thickness:");
+    d.rows[R::LineRevPulsesPerRev] = Fixed(P::FrequencyInput::PulsesPerRev, "Pulses Per Revolution:");
+    d.rows[R::LineRevLengthPerRev] = Fixed(P::AppCalculators::LengthPerRev, "Length Per Revolution:");
+    Mark(d.rows,
+         {R::LineSpeedZero, R::LineSpeedFull, R::LineSpeedStatus, R::WinderSpeedZero, R::WinderSpeedFull,
+          R::WinderSpeedStatus, R::LoadcellZero, R::LoadcellFull, R::LoadcellStatus, R::DiameterStatus, R::DiameterFull,
+          R::DiameterZero},
+         &RowDesign::volts);
+    Mark(d.rows,
+         {R::StaticFrictionTorque, R::FrictionComp, R::InertiaComp, R::TensionSetpoint, R::PulseTorqueLevel,
+          R::PulseTorqueTime, R::PulseThreshold, R::LoadcellTrim, R::CorrectionPropGain, R::CorrectionIntegralTime,
+          R::TaperDiameter, R::TaperPercentage, R::StallTorque, R::JogSpeed},
+         &RowDesign::upDown);
+    Mark(d.rows, {R::TensionSetpoint}, &RowDesign::hideWhenLinked);
 
-    d.functions = {265, 266, 267, 359, 478, 190, 383, 203, 277, 132, 198};
-    d.check = {21,
-               267,
+    d.functions = {P::LogicSwitch::Coil(1),
+                   P::LogicSwitch::Coil(2),
+                   P::LogicSwitch::Coil(3),
+                   P::PID::Setpoint(1),
+                   P::PID::Feedback(2),
+                   P::AppCalculators::LineSpeed,
+                   P::LogicGate::InputA(2),
+                   P::AppCalculators::TensionSetpoint,
+                   P::LogicSwitch::Output(1),
+                   P::LedOutput::Status(1),
+                   P::AppCalculators::ExternalDiaRatio};
+    d.check = {P::DigitalInput::Destination(3),
+               P::LogicSwitch::Coil(3),
                CheckFailure::Warn,
                QStringLiteral("It does not appear that the QX Builder was used to build the application, or the "
                               "application was built manually. Some to the CTCW Calibrator features may not funtion "
                               "properly."),
                48,
                QStringLiteral("Warning!")};
-    d.volts = {{{0, 1, 2}, Line, false, true},
-               {{3, 4, 5}, Winder, false, true},
-               {{31, 32, 33}, LoadCell, false, true},
-               {{38, 39, 40}, Diameter, false, true}};
+    d.volts = {{{R::LineSpeedZero, R::LineSpeedFull, R::LineSpeedStatus}, Line, false, true},
+               {{R::WinderSpeedZero, R::WinderSpeedFull, R::WinderSpeedStatus}, Winder, false, true},
+               {{R::LoadcellZero, R::LoadcellFull, R::LoadcellStatus}, LoadCell, false, true},
+               {{R::DiameterStatus, R::DiameterFull, R::DiameterZero}, Diameter, false, true}};
 
-    d.captures = {Cap(N("btnCalCTCW", 31), "0% Calibration", 31, 33), Cap(N("btnCalCTCW", 0), "0% Auto", 0, 2),
-                  Cap(N("btnCalCTCW", 1), "100% Auto", 1, 2),         Cap(N("btnCalCTCW", 3), "0% Auto", 3, 5),
-                  Cap(N("btnCalCTCW", 4), "100% Auto", 4, 5),         Cap(N("btnCalCTCW", 40), "0% Auto", 40, 38),
-                  Cap(N("btnCalCTCW", 39), "100% Auto", 39, 38)};
+    d.captures = {Cap(N("btnCalCTCW", R::LoadcellZero), "0% Calibration", R::LoadcellZero, R::LoadcellStatus),
+                  Cap(N("btnCalCTCW", R::LineSpeedZero), "0% Auto", R::LineSpeedZero, R::LineSpeedStatus),
+                  Cap(N("btnCalCTCW", R::LineSpeedFull), "100% Auto", R::LineSpeedFull, R::LineSpeedStatus),
+                  Cap(N("btnCalCTCW", R::WinderSpeedZero), "0% Auto", R::WinderSpeedZero, R::WinderSpeedStatus),
+                  Cap(N("btnCalCTCW", R::WinderSpeedFull), "100% Auto", R::WinderSpeedFull, R::WinderSpeedStatus),
+                  Cap(N("btnCalCTCW", R::DiameterZero), "0% Auto", R::DiameterZero, R::DiameterStatus),
+                  Cap(N("btnCalCTCW", R::DiameterFull), "100% Auto", R::DiameterFull, R::DiameterStatus)};
 
     Loadcell lc;
-    lc.zeroRow = 31;
-    lc.statusRow = 33;
-    lc.fullRow = 32;
+    lc.zeroRow = R::LoadcellZero;
+    lc.statusRow = R::LoadcellStatus;
+    lc.fullRow = R::LoadcellFull;
     lc.fullLoad = QStringLiteral("Text1");
     lc.force = QStringLiteral("Text2");
     lc.maxStatus = QStringLiteral("Text4");
@@ -297,12 +355,17 @@ AssistantDesign Ctcw()
     lc.empty = Loadcell::Never;
     d.loadcell = lc;
 
-    d.online = QStringList{"Frame5"} + RowControls(d, 33, true)
-        + QStringList{"Label64", "Text6", N("btnCalCTCW", 31), "btn100LoadcellCal", N("LabelPresentInput", 7)}
-        + RowControls(d, 2, true) + QStringList{N("btnCalCTCW", 0), N("btnCalCTCW", 1), N("LabelPresentInput", 0)}
-        + RowControls(d, 5, true)
-        + QStringList{N("btnCalCTCW", 3), N("btnCalCTCW", 4), N("btnCalCTCW", 39), N("btnCalCTCW", 40)};
-    for (int row : {10, 14, 21, 22, 25, 26, 27, 30})
+    d.online = QStringList{"Frame5"} + RowControls(d, R::LoadcellStatus, true)
+        + QStringList{"Label64", "Text6", N("btnCalCTCW", R::LoadcellZero), "btn100LoadcellCal",
+                      N("LabelPresentInput", R::InitialTensionSetpoint)}
+        + RowControls(d, R::LineSpeedStatus, true)
+        + QStringList{N("btnCalCTCW", R::LineSpeedZero), N("btnCalCTCW", R::LineSpeedFull),
+                      N("LabelPresentInput", R::LineSpeedZero)}
+        + RowControls(d, R::WinderSpeedStatus, true)
+        + QStringList{N("btnCalCTCW", R::WinderSpeedZero), N("btnCalCTCW", R::WinderSpeedFull),
+                      N("btnCalCTCW", R::DiameterFull), N("btnCalCTCW", R::DiameterZero)};
+    for (int row : {R::ExternalRollSpeed, R::TensionFeedback, R::CorrectionIntegralSat, R::CorrectionFeedback,
+                    R::ParkingJogInput, R::ParkingRunInput, R::StallInput, R::JogSpeed})
         d.online += RowControls(d, row, false);
     d.online << QStringLiteral("btnMakeParamsPerm");
     return d;
@@ -311,6 +374,7 @@ AssistantDesign Ctcw()
 AssistantDesign Brake()
 {
     AssistantDesign d;
+    namespace R = BrakeRow;
     d.name = QStringLiteral("FormCalibrateBLO");
     d.caption = QStringLiteral("Calibrate Brake Letoff");
     d.tabStrip = QStringLiteral("tcCalc");
@@ -321,99 +385,122 @@ AssistantDesign Brake()
         {S::SystemInfo, "Collect System Info", "Collect System Information", FocusRule::IfVisible(N("txtCalc", 0))},
         {S::Transducer, "E/P Transducer", "Calibrate Voltage to Pressure (E/P) Transducer",
          FocusRule::IfEnabledElse(N("btnSetQXOut", 0), N("btnNav", 1))},
-        {S::Loadcell, "Loadcell Input", "Calibrate Loadcell Input", FocusRule::IfVisibleEnabled(N("txtCal", 0))},
-        {S::LineSpeed, "Line Speed Input", "Calibrate Line Speed Input", FocusRule::To(N("txtCal", 4))},
+        {S::Loadcell, "Loadcell Input", "Calibrate Loadcell Input",
+         FocusRule::IfVisibleEnabled(N("txtCal", R::LoadcellZero))},
+        {S::LineSpeed, "Line Speed Input", "Calibrate Line Speed Input", FocusRule::To(N("txtCal", R::LineSpeedZero))},
         {S::Diameter, "Diameter Calibration", {}, FocusRule::None()}, // by the method shown
         {S::StallTorque, "Stall Torque", "Stall Torque Adjustment", FocusRule::To(QStringLiteral("Command3"))},
         {S::DelayModes, "Run && Stop Delay Modes", "Run Delay Mode and Stop Delay Mode Selection",
-         FocusRule::IfVisible(N("txtCal", 18))},
-        {S::EStop, "E-Stop Adjustment", {}, FocusRule::IfVisible(N("txtCal", 23))},
-        {S::ManualOperation, "Manual Operation", "Manual Operation Adjustment", FocusRule::IfVisible(N("txtCal", 27))},
-        {S::AutoOperation, "Auto Operation", "Auto Operation Adjustment", FocusRule::IfVisible(N("txtCal", 34))},
+         FocusRule::IfVisible(N("txtCal", R::RunDelayMode))},
+        {S::EStop, "E-Stop Adjustment", {}, FocusRule::IfVisible(N("txtCal", R::EStopTorque))},
+        {S::ManualOperation, "Manual Operation", "Manual Operation Adjustment",
+         FocusRule::IfVisible(N("txtCal", R::ManualRunDelayMode))},
+        {S::AutoOperation, "Auto Operation", "Auto Operation Adjustment",
+         FocusRule::IfVisible(N("txtCal", R::AutoInitialRunTorque))},
         {S::AutoOperationContinued, "Auto Operation, Continued", "Auto Operation Adjustment (continued)",
-         FocusRule::IfVisible(N("txtCal", 36))},
+         FocusRule::IfVisible(N("txtCal", R::InertiaComp))},
         {S::MakePermanent,
          "Make Parameters Permanent",
          {},
          FocusRule::IfVisibleEnabled(QStringLiteral("btnMakeParamsPerm"))},
     });
     d.diameterTab = S::Diameter;
-    d.diameterFocus = {FocusRule::To(N("btnNav", 1)), FocusRule::IfVisible(N("txtCal", 13)),
-                       FocusRule::IfVisible(N("txtCal", 11)), FocusRule::IfVisible(N("txtCal", 8)),
-                       FocusRule::IfVisible(N("txtCal", 6))};
+    d.diameterFocus = {FocusRule::To(N("btnNav", 1)), FocusRule::IfVisible(N("txtCal", R::DiameterZero)),
+                       FocusRule::IfVisible(N("txtCal", R::RollRevThickness)),
+                       FocusRule::IfVisible(N("txtCal", R::LineRevThickness)),
+                       FocusRule::IfVisible(N("txtCal", R::LetoffZero))};
 
     d.entries = Entries::Brake;
     d.entryBoxes = QStringList{N("txtCalc", 0), N("txtCalc", 1), N("txtCalc", 2), N("txtCalc", 7),
                                "Text2",         "Text9",         "Text12",        "Text10"};
 
     enum { LoadCell = 5, Line = 6, Letoff = 7, Diameter = 11 };
-    d.rows = QVector<RowDesign>(42);
-    d.rows[0] = In(LoadCell, Cal0);
-    d.rows[1] = In(LoadCell, Status, "Current Input Status**:");
-    d.rows[2] = In(LoadCell, Cal100);
-    d.rows[3] = In(Line, Status);
-    d.rows[4] = In(Line, Cal0);
-    d.rows[5] = In(Line, Cal100);
-    d.rows[6] = R("Calibration:", RowSource::OffsetOf(Letoff, 2));
-    d.rows[7] = R("Calibration:", RowSource::OffsetOf(Letoff, 4));
-    d.rows[8] = Fixed(195, "Material Thickness:");
-    d.rows[9] = Fixed(89, "Pulses Per Revolution:");
-    d.rows[10] = Fixed(197, "Length Per Revolution:");
-    d.rows[11] = Fixed(195, "Material Thickness:");
-    d.rows[12] = Fixed(89, "Pulses Per Revolution:");
-    d.rows[13] = In(Diameter, Cal0);
-    d.rows[14] = In(Diameter, Cal100);
-    d.rows[15] = In(Diameter, Status);
-    d.rows[16] = Fixed(34, "Stall Input:");
-    d.rows[17] = Fixed(209, "Stall Torque:");
-    d.rows[18] = Fixed(526, "Run Delay Mode:");
-    d.rows[19] = Fixed(527, "Run Delay Time:");
-    d.rows[20] = Fixed(528, "Stop Delay Mode:");
-    d.rows[21] = Fixed(529, "Stop Delay Time:");
-    d.rows[22] = Fixed(530, "Zero Speed Setpoint:");
-    d.rows[23] = Fixed(273, "E-Stop Torque:");
-    d.rows[24] = Fixed(35, "Run Input:");
-    d.rows[25] = Fixed(36, "Auto Input:");
-    d.rows[26] = Fixed(37, "E-Stop Input:");
-    d.rows[27] = Fixed(526, "Run Delay Mode:");
-    d.rows[28] = Fixed(209, "Stall Torque:");
-    d.rows[29] = Fixed(210, "Initial Run");
-    d.rows[30] = Fixed(258, "Accel Time:");
-    d.rows[31] = Fixed(260, "Decel Time:");
-    d.rows[32] = Fixed(36, "Auto Input:");
-    d.rows[33] = Fixed(35, "Run Input:");
-    d.rows[34] = Fixed(210, "Initial Run Torque:");
-    d.rows[35] = Fixed(209, "Stall Torque:");
-    d.rows[36] = Fixed(507, "Inertia Compensation:");
-    d.rows[37] = Fixed(258, "Accel Time:");
-    d.rows[38] = Fixed(260, "Decel Time:");
-    d.rows[39] = Fixed(470, "PID 1 Enable:");
-    d.rows[40] = Fixed(471, "Prop Gain:");
-    d.rows[41] = Fixed(472, "Integral Time:");
-    Mark(d.rows, {0, 1, 2, 3, 4, 5, 13, 14, 15}, &RowDesign::volts);
-    d.rows[1].voltsCaption = QStringLiteral("Current Input Voltage**:");
-    Mark(d.rows, {17, 19, 21, 22, 23, 28, 29, 30, 31, 34, 35, 36, 37, 38, 40, 41}, &RowDesign::upDown);
-    Mark(d.rows, {17, 23, 28, 29, 30, 31, 34, 35, 36, 37, 38, 40, 41}, &RowDesign::hideWhenLinked);
+    d.rows = QVector<RowDesign>(R::Count);
+    d.rows[R::LoadcellZero] = In(LoadCell, Cal0);
+    d.rows[R::LoadcellStatus] = In(LoadCell, Status, "Current Input Status**:");
+    d.rows[R::LoadcellFull] = In(LoadCell, Cal100);
+    d.rows[R::LineSpeedStatus] = In(Line, Status);
+    d.rows[R::LineSpeedZero] = In(Line, Cal0);
+    d.rows[R::LineSpeedFull] = In(Line, Cal100);
+    d.rows[R::LetoffZero] = Live("Calibration:", RowSource::OffsetOf(Letoff, 2));
+    d.rows[R::LetoffFull] = Live("Calibration:", RowSource::OffsetOf(Letoff, 4));
+    d.rows[R::LineRevThickness] = Fixed(P::AppCalculators::MaterialThickness, "Material Thickness:");
+    d.rows[R::LineRevPulsesPerRev] = Fixed(P::FrequencyInput::PulsesPerRev, "Pulses Per Revolution:");
+    d.rows[R::LineRevLengthPerRev] = Fixed(P::AppCalculators::LengthPerRev, "Length Per Revolution:");
+    d.rows[R::RollRevThickness] = Fixed(P::AppCalculators::MaterialThickness, "Material Thickness:");
+    d.rows[R::RollRevPulsesPerRev] = Fixed(P::FrequencyInput::PulsesPerRev, "Pulses Per Revolution:");
+    d.rows[R::DiameterZero] = In(Diameter, Cal0);
+    d.rows[R::DiameterFull] = In(Diameter, Cal100);
+    d.rows[R::DiameterStatus] = In(Diameter, Status);
+    d.rows[R::StallInput] = Fixed(P::DigitalInput::Status(1), "Stall Input:");
+    d.rows[R::StallTorque] = Fixed(P::ReferenceSelect::Reference(1, 0), "Stall Torque:");
+    d.rows[R::RunDelayMode] = Fixed(P::BrakeLetoff::RunDelayMode, "Run Delay Mode:");
+    d.rows[R::RunDelayTime] = Fixed(P::BrakeLetoff::RunDelayTime, "Run Delay Time:");
+    d.rows[R::StopDelayMode] = Fixed(P::BrakeLetoff::StopDelayMode, "Stop Delay Mode:");
+    d.rows[R::StopDelayTime] = Fixed(P::BrakeLetoff::StopDelayTime, "Stop Delay Time:");
+    d.rows[R::ZeroSpeedSetpoint] = Fixed(P::AppCalculators::ZeroSpeedThreshold, "Zero Speed Setpoint:");
+    d.rows[R::EStopTorque] = Fixed(P::LogicSwitch::OffValue(1), "E-Stop Torque:");
+    d.rows[R::ManualRunInput] = Fixed(P::DigitalInput::Status(2), "Run Input:");
+    d.rows[R::ManualAutoInput] = Fixed(P::DigitalInput::Status(3), "Auto Input:");
+    d.rows[R::EStopInput] = Fixed(P::DigitalInput::Status(4), "E-Stop Input:");
+    d.rows[R::ManualRunDelayMode] = Fixed(P::BrakeLetoff::RunDelayMode, "Run Delay Mode:");
+    d.rows[R::ManualStallTorque] = Fixed(P::ReferenceSelect::Reference(1, 0), "Stall Torque:");
+    d.rows[R::ManualInitialRunTorque] = Fixed(P::ReferenceSelect::Reference(1, 1), "Initial Run");
+    d.rows[R::ManualAccelTime] = Fixed(P::Ramp::AccelTime(2), "Accel Time:");
+    d.rows[R::ManualDecelTime] = Fixed(P::Ramp::DecelTime(2), "Decel Time:");
+    d.rows[R::AutoInput] = Fixed(P::DigitalInput::Status(3), "Auto Input:");
+    d.rows[R::AutoRunInput] = Fixed(P::DigitalInput::Status(2), "Run Input:");
+    d.rows[R::AutoInitialRunTorque] = Fixed(P::ReferenceSelect::Reference(1, 1), "Initial Run Torque:");
+    d.rows[R::AutoStallTorque] = Fixed(P::ReferenceSelect::Reference(1, 0), "Stall Torque:");
+    d.rows[R::InertiaComp] = Fixed(P::Ctcw::InertiaComp, "Inertia Compensation:");
+    d.rows[R::AutoAccelTime] = Fixed(P::Ramp::AccelTime(2), "Accel Time:");
+    d.rows[R::AutoDecelTime] = Fixed(P::Ramp::DecelTime(2), "Decel Time:");
+    d.rows[R::PidEnable] = Fixed(P::PID::Enable(2), "PID 1 Enable:");
+    d.rows[R::PropGain] = Fixed(P::PID::PropGain(2), "Prop Gain:");
+    d.rows[R::IntegralTime] = Fixed(P::PID::IntegralTime(2), "Integral Time:");
+    Mark(d.rows,
+         {R::LoadcellZero, R::LoadcellStatus, R::LoadcellFull, R::LineSpeedStatus, R::LineSpeedZero, R::LineSpeedFull,
+          R::DiameterZero, R::DiameterFull, R::DiameterStatus},
+         &RowDesign::volts);
+    d.rows[R::LoadcellStatus].voltsCaption = QStringLiteral("Current Input Voltage**:");
+    Mark(d.rows,
+         {R::StallTorque, R::RunDelayTime, R::StopDelayTime, R::ZeroSpeedSetpoint, R::EStopTorque, R::ManualStallTorque,
+          R::ManualInitialRunTorque, R::ManualAccelTime, R::ManualDecelTime, R::AutoInitialRunTorque,
+          R::AutoStallTorque, R::InertiaComp, R::AutoAccelTime, R::AutoDecelTime, R::PropGain, R::IntegralTime},
+         &RowDesign::upDown);
+    Mark(d.rows,
+         {R::StallTorque, R::EStopTorque, R::ManualStallTorque, R::ManualInitialRunTorque, R::ManualAccelTime,
+          R::ManualDecelTime, R::AutoInitialRunTorque, R::AutoStallTorque, R::InertiaComp, R::AutoAccelTime,
+          R::AutoDecelTime, R::PropGain, R::IntegralTime},
+         &RowDesign::hideWhenLinked);
 
-    d.functions = {522, 523, 524, 525, 247, 478, 190, 504, 535, 535, 277, 198};
-    d.check = {19,
-               522,
+    d.functions = {
+        P::BrakeLetoff::Stall, P::BrakeLetoff::Run,  P::BrakeLetoff::Auto,         P::BrakeLetoff::EmergencyStop,
+        P::Ramp::Input(1),     P::PID::Feedback(2),  P::AppCalculators::LineSpeed, P::AppCalculators::ExternalRollSpeed,
+        P::BrakeLetoff::Mode,  P::BrakeLetoff::Mode, P::LogicSwitch::Output(1),    P::AppCalculators::ExternalDiaRatio};
+    d.check = {P::DigitalInput::Destination(1),
+               P::BrakeLetoff::Stall,
                CheckFailure::Zero,
                QStringLiteral("You must run the QX Builder for the Brake Letoff Application before Calibrating.\r\n"),
                0,
                QString()};
-    d.volts = {{{0, 1, 2}, -1, true, false}, {{3, 4, 5}, Line, false, true}, {{13, 14, 15}, Diameter, false, true}};
+    d.volts = {{{R::LoadcellZero, R::LoadcellStatus, R::LoadcellFull}, -1, true, false},
+               {{R::LineSpeedStatus, R::LineSpeedZero, R::LineSpeedFull}, Line, false, true},
+               {{R::DiameterZero, R::DiameterFull, R::DiameterStatus}, Diameter, false, true}};
 
     Capture letoffZero;
-    letoffZero.button = N("btnCal", 6);
+    letoffZero.button = N("btnCal", R::LetoffZero);
     letoffZero.caption = QStringLiteral("0% Auto");
-    letoffZero.target = 6;
+    letoffZero.target = R::LetoffZero;
     letoffZero.source = Capture::FromStatus;
     letoffZero.entry = Letoff;
-    d.captures = {Cap(N("btnCalc", 0), "0% Calibration", 0, 1), Cap(N("btnCal", 4), "0% Auto", 4, 3),
-                  Cap(N("btnCal", 5), "100% Auto", 5, 3),       letoffZero,
-                  SetFromBox(N("btnCal", 7), 7, "Text11"),      Cap(N("btnCal", 13), "0% Auto", 13, 15),
-                  Cap(N("btnCal", 14), "100% Auto", 14, 15)};
+    d.captures = {Cap(N("btnCalc", 0), "0% Calibration", 0, 1),
+                  Cap(N("btnCal", R::LineSpeedZero), "0% Auto", R::LineSpeedZero, R::LineSpeedStatus),
+                  Cap(N("btnCal", R::LineSpeedFull), "100% Auto", R::LineSpeedFull, R::LineSpeedStatus),
+                  letoffZero,
+                  SetFromBox(N("btnCal", R::LetoffFull), R::LetoffFull, "Text11"),
+                  Cap(N("btnCal", R::DiameterZero), "0% Auto", R::DiameterZero, R::DiameterStatus),
+                  Cap(N("btnCal", R::DiameterFull), "100% Auto", R::DiameterFull, R::DiameterStatus)};
 
     Loadcell lc;
     lc.fullLoad = QStringLiteral("Text1");
@@ -425,9 +512,11 @@ AssistantDesign Brake()
     lc.empty = Loadcell::CalibratingForce;
     d.loadcell = lc;
 
-    d.online = QStringList{N("btnSetQXOut", 0), N("btnSetQXOut", 1), N("btnCalc", 0)} + RowControls(d, 1, true)
-        + QStringList{"Text6", "Label64", "btn100LoadcellCal", N("LabelPresentInput", 3)} + RowControls(d, 3, true)
-        + QStringList{N("btnCal", 4), N("btnCal", 5), "btnMakeParamsPerm"};
+    d.online = QStringList{N("btnSetQXOut", 0), N("btnSetQXOut", 1), N("btnCalc", 0)}
+        + RowControls(d, R::LoadcellStatus, true)
+        + QStringList{"Text6", "Label64", "btn100LoadcellCal", N("LabelPresentInput", R::LineSpeedStatus)}
+        + RowControls(d, R::LineSpeedStatus, true)
+        + QStringList{N("btnCal", R::LineSpeedZero), N("btnCal", R::LineSpeedFull), "btnMakeParamsPerm"};
     d.helpTopic = QStringLiteral("html\\BLO Overview.htm");
     return d;
 }

@@ -4,6 +4,9 @@
 // names a step, never its number, so a step added here (and declared in its
 // assistant's table, AssistantMembers) moves the ones after it, their
 // captions and the numbers of their instructions with them.
+//
+// Each assistant's live rows by name too: a row's index names its controls
+// (labCal(i), txtCal(i), btnCal(i)) and its entry in the design's rows.
 
 namespace TurretStep {
 enum Tab {
@@ -60,6 +63,159 @@ enum Tab {
     Count = MakePermanent
 };
 } // namespace BrakeStep
+
+namespace TurretRow {
+// The Spare rows are indexes without controls.
+enum Row {
+    LoadcellZero = 0,
+    LoadcellStatus,
+    LoadcellFull,
+    DancerStatus,
+    DancerZero,
+    DancerFull,
+    DancerBias,
+    DancerGain,
+    LineSpeedStatus,
+    LineSpeedZero,
+    LineSpeedFull,
+    Roll1SpeedMatchInput,
+    Roll2SpeedMatchInput,
+    DancerSetpoint,
+    DancerTensionEnable,
+    DancerRollRun,
+    CoreDiameter,
+    MaxDiameter,
+    PulsesPerRev,
+    MaterialThickness,
+    DancerDiameter,
+    DancerIntegralSat,
+    DancerPidTrim,
+    LoadcellTensionSetpoint,
+    TaperDiameter,
+    TaperPercentage,
+    Output1Gain,
+    Output2Gain,
+    Spare28,
+    Spare29,
+    Spare30,
+    Spare31,
+    DancerLoadingSetpoint,
+    DancerPropGain,
+    DancerIntegralTime,
+    LengthPerRev,
+    LoadcellTensionEnable,
+    LoadcellRollRun,
+    LoadcellPropGain,
+    LoadcellIntegralTime,
+    Spare40,
+    LoadcellDiameter,
+    LoadcellIntegralSat,
+    LoadcellPidTrim,
+    Count
+};
+} // namespace TurretRow
+
+namespace CtcwRow {
+// RollRev and LineRev: the diameter methods by roll and by line revolutions.
+enum Row {
+    LineSpeedZero = 0,
+    LineSpeedFull,
+    LineSpeedStatus,
+    WinderSpeedZero,
+    WinderSpeedFull,
+    WinderSpeedStatus,
+    OutputGain,
+    InitialTensionSetpoint,
+    LoadcellEnable,
+    StaticFrictionTorque,
+    ExternalRollSpeed,
+    FrictionComp,
+    InertiaComp,
+    TensionSetpoint,
+    TensionFeedback,
+    PulseTorqueLevel,
+    PulseTorqueTime,
+    PulseThreshold,
+    LoadcellTrim,
+    CorrectionPropGain,
+    CorrectionIntegralTime,
+    CorrectionIntegralSat,
+    CorrectionFeedback,
+    TaperDiameter,
+    TaperPercentage,
+    ParkingJogInput,
+    ParkingRunInput,
+    StallInput,
+    StallTorque,
+    JogInput,
+    JogSpeed,
+    LoadcellZero,
+    LoadcellFull,
+    LoadcellStatus,
+    InertiaLoadcellEnable,
+    CoreDiameter,
+    MaxDiameter,
+    DiameterTorqueTrim,
+    DiameterStatus,
+    DiameterFull,
+    DiameterZero,
+    RollRevThickness,
+    RollRevPulsesPerRev,
+    LineRevThickness,
+    LineRevPulsesPerRev,
+    LineRevLengthPerRev,
+    Count
+};
+} // namespace CtcwRow
+
+namespace BrakeRow {
+// RollRev and LineRev: the diameter methods by roll and by line revolutions.
+enum Row {
+    LoadcellZero = 0,
+    LoadcellStatus,
+    LoadcellFull,
+    LineSpeedStatus,
+    LineSpeedZero,
+    LineSpeedFull,
+    LetoffZero,
+    LetoffFull,
+    LineRevThickness,
+    LineRevPulsesPerRev,
+    LineRevLengthPerRev,
+    RollRevThickness,
+    RollRevPulsesPerRev,
+    DiameterZero,
+    DiameterFull,
+    DiameterStatus,
+    StallInput,
+    StallTorque,
+    RunDelayMode,
+    RunDelayTime,
+    StopDelayMode,
+    StopDelayTime,
+    ZeroSpeedSetpoint,
+    EStopTorque,
+    ManualRunInput,
+    ManualAutoInput,
+    EStopInput,
+    ManualRunDelayMode,
+    ManualStallTorque,
+    ManualInitialRunTorque,
+    ManualAccelTime,
+    ManualDecelTime,
+    AutoInput,
+    AutoRunInput,
+    AutoInitialRunTorque,
+    AutoStallTorque,
+    InertiaComp,
+    AutoAccelTime,
+    AutoDecelTime,
+    PidEnable,
+    PropGain,
+    IntegralTime,
+    Count
+};
+} // namespace BrakeRow
 
 namespace Assistant {
 

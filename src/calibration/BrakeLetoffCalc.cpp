@@ -4,17 +4,20 @@
 #include "CalcText.h"
 #include "ClassQXPID.h"
 #include "Global.h"
+#include "BlockParameters.h"
 #include "Vb.h"
 
 #include <cmath>
+
+namespace P = BlockParameters;
 
 namespace BrakeLetoffCalc {
 
 namespace {
 
 constexpr double PulsesFactor = 15.70796327; // 60 * pi / 12: ft/min at a diameter in inches to rev/s
-constexpr qint32 LoadcellFunction = 478;
-constexpr int ConnectionBelowRow0 = 4;
+// Row 0 is an analog input's 0% calibration; its connection stands that far below it.
+constexpr int ConnectionBelowRow0 = P::AnalogInput::Calibration0(1) - P::AnalogInput::Destination(1);
 constexpr qint32 ForcedTorque = 10000;
 constexpr qint32 ForcedOpenValue = 1;
 
@@ -87,7 +90,7 @@ QString LetoffCalibration(const QString &ppr, double lineSurfaceSpeed, const QSt
 
 bool LoadcellInUse(const ClassQXPID *device, int row0Param)
 {
-    return device && device->ParamValue(row0Param - ConnectionBelowRow0) == LoadcellFunction;
+    return device && device->ParamValue(row0Param - ConnectionBelowRow0) == P::PID::Feedback(2);
 }
 
 StepVerdict ValidateSystemInfo(const QStringList &boxes)
@@ -125,10 +128,10 @@ void ForcedOutput::Set(ClassQXPID *device)
 {
     if (m_forced || !device)
         return;
-    m_savedEStopTorque = device->ParamValue(EStopTorque);
-    m_savedOpenValue = device->ParamValue(EStopOpenValue);
-    device->SetParamValue(EStopTorque, ForcedTorque);
-    device->SetParamValue(EStopOpenValue, ForcedOpenValue);
+    m_savedEStopTorque = device->ParamValue(P::LogicSwitch::OffValue(1));
+    m_savedOpenValue = device->ParamValue(P::DigitalInput::OpenValue(4));
+    device->SetParamValue(P::LogicSwitch::OffValue(1), ForcedTorque);
+    device->SetParamValue(P::DigitalInput::OpenValue(4), ForcedOpenValue);
     m_forced = true;
 }
 
@@ -136,8 +139,8 @@ void ForcedOutput::Reset(ClassQXPID *device)
 {
     if (!m_forced || !device)
         return;
-    device->SetParamValue(EStopTorque, m_savedEStopTorque);
-    device->SetParamValue(EStopOpenValue, m_savedOpenValue);
+    device->SetParamValue(P::LogicSwitch::OffValue(1), m_savedEStopTorque);
+    device->SetParamValue(P::DigitalInput::OpenValue(4), m_savedOpenValue);
     m_forced = false;
 }
 

@@ -38,10 +38,6 @@ inline constexpr int EntryCoreDiameter = 6;
 inline constexpr int EntryEncoderPpr = 7;
 inline constexpr int EntryCount = 8;
 
-// The forced output's parameters: the E-stop torque and the E-stop input's open value.
-inline constexpr int EStopTorque = 273;
-inline constexpr int EStopOpenValue = 27;
-
 inline const QString MissingInfoMessage = QStringLiteral("Please Enter Missing System Information.");
 inline const QString TensionExceedsMessage =
     QStringLiteral("Maximum Tension Required Exceeds the Maximum Tension Available.\r\nPlease Reenter Value.");
@@ -66,13 +62,14 @@ StepVerdict ValidateSystemInfo(const QStringList &boxes);
 StepVerdict ValidateLoadcell(bool noLoadcellNote, const QString &fullLoad, const QString &calibrating);
 StepVerdict ValidateLineSpeed(const QString &surfaceSpeed, double &lineSurfaceSpeed);
 
-// The E/P transducer forced to 10 V: the E-stop torque (273) at 100% with
-// the E-stop input's open value (27) at 1. Reset puts both back as they were.
+// The E/P transducer forced to 10 V: the E-stop torque (Switch 1 Off Value)
+// at 100% with the E-stop input's open value (Dig In 4 Open Value) at 1.
+// Reset puts both back as they were.
 class ForcedOutput
 {
 public:
     bool Forced() const { return m_forced; }
-    // Saves 273 and 27, then writes 10000 and 1; nothing when forced already.
+    // Saves both, then writes 10000 and 1; nothing when forced already.
     void Set(ClassQXPID *device);
     // Writes the saved values back; nothing when not forced.
     void Reset(ClassQXPID *device);

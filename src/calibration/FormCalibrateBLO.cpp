@@ -6,6 +6,7 @@
 #include "CalibrationTabStrip.h"
 #include "ClassQXPID.h"
 #include "Delay.h"
+#include "BlockParameters.h"
 #include "StepControls.h"
 
 #include <QElapsedTimer>
@@ -16,9 +17,13 @@
 #include <QPushButton>
 #include <QVBoxLayout>
 
+namespace P = BlockParameters;
+
 using namespace Assistant;
 using namespace StepControls;
 namespace Calc = BrakeLetoffCalc;
+
+namespace R = BrakeRow;
 
 namespace {
 
@@ -150,7 +155,8 @@ void FormCalibrateBLO::BuildSteps()
     Text(c, StepText(S::LineSpeed, QStringLiteral("%1.4) Stop the line.")));
     InputCalibration(*this, c,
                      {QStringLiteral("fraLinePresent"), N("LabelPresentInput", 3), QStringLiteral("fraLineMin"),
-                      N("btnCal", 4), QStringLiteral("fraLineMax"), N("btnCal", 5), 3, 4, 5});
+                      N("btnCal", R::LineSpeedZero), QStringLiteral("fraLineMax"), N("btnCal", R::LineSpeedFull),
+                      R::LineSpeedStatus, R::LineSpeedZero, R::LineSpeedFull});
 
     BuildDiameterMethods();
 
@@ -173,7 +179,7 @@ void FormCalibrateBLO::BuildSteps()
     QPushButton *overview = Button(QStringLiteral("Command3"), QStringLiteral("Operational Overview"));
     Line(st.left, {overview});
     connect(overview, &QPushButton::clicked, this, [this] { ShowHelpTopic(); });
-    RowList(*this, st.right, {16, 17});
+    RowList(*this, st.right, {R::StallInput, R::StallTorque});
 
     // Delay modes.
     Columns dm = TwoColumns(Page(S::DelayModes));
@@ -192,7 +198,8 @@ void FormCalibrateBLO::BuildSteps()
     Text(dm.left,
          QStringLiteral("Timer: for the stop delay time. Speed: until the line speed is below the zero speed "
                         "setpoint. Either: until either. Both: until both."));
-    RowList(*this, dm.right, {18, 19, 20, 21, 22});
+    RowList(*this, dm.right,
+            {R::RunDelayMode, R::RunDelayTime, R::StopDelayMode, R::StopDelayTime, R::ZeroSpeedSetpoint});
 
     // E-stop.
     Columns es = TwoColumns(Page(S::EStop));
@@ -207,7 +214,7 @@ void FormCalibrateBLO::BuildSteps()
          StepText(S::EStop,
                   QStringLiteral("%1.2) Adjust the E-Stop torque to its desired level. Typically, "
                                  "this value is 100%.")));
-    RowList(*this, es.right, {23});
+    RowList(*this, es.right, {R::EStopTorque});
 
     // Manual operation.
     Columns mo = TwoColumns(Page(S::ManualOperation));
@@ -237,7 +244,9 @@ void FormCalibrateBLO::BuildSteps()
                   QStringLiteral("%1.5) When the run input opens, the manual torque stays "
                                  "until the stop delay, then ramps back to the stall "
                                  "torque.")));
-    RowList(*this, mo.right, {24, 25, 26, 27, 28, 29, 30, 31});
+    RowList(*this, mo.right,
+            {R::ManualRunInput, R::ManualAutoInput, R::EStopInput, R::ManualRunDelayMode, R::ManualStallTorque,
+             R::ManualInitialRunTorque, R::ManualAccelTime, R::ManualDecelTime});
 
     // Auto operation.
     Columns ao = TwoColumns(Page(S::AutoOperation));
@@ -263,7 +272,7 @@ void FormCalibrateBLO::BuildSteps()
                   QStringLiteral("%1.6) After the run delay the torque ramps to a diameter "
                                  "based level: adjust the tension setpoint for the desired "
                                  "tension.")));
-    RowList(*this, ao.right, {32, 33, 34, 35});
+    RowList(*this, ao.right, {R::AutoInput, R::AutoRunInput, R::AutoInitialRunTorque, R::AutoStallTorque});
 
     // Auto operation, continued.
     Columns ac = TwoColumns(Page(S::AutoOperationContinued));
@@ -279,7 +288,8 @@ void FormCalibrateBLO::BuildSteps()
                                  "gain or increasing the integral time makes operation more stable; the "
                                  "tension setpoint passes an accel/decel block whose times may be "
                                  "adjusted.")));
-    RowList(*this, ac.right, {36, 37, 38, 39, 40, 41});
+    RowList(*this, ac.right,
+            {R::InertiaComp, R::AutoAccelTime, R::AutoDecelTime, R::PidEnable, R::PropGain, R::IntegralTime});
 }
 
 void FormCalibrateBLO::BuildDiameterMethods()
@@ -288,20 +298,22 @@ void FormCalibrateBLO::BuildDiameterMethods()
     const QVector<QGroupBox *> method = DiameterFrames(
         Page(S::Diameter), S::Diameter,
         {"None", "External Diameter Signal", "Letoff Revolutions", "Line Revolutions", "Line Speed / Letoff Speed"});
-    DiameterMethodTexts(*this, method, S::Diameter, {11, 12}, {8, 9, 10});
+    DiameterMethodTexts(*this, method, S::Diameter, {R::RollRevThickness, R::RollRevPulsesPerRev},
+                        {R::LineRevThickness, R::LineRevPulsesPerRev, R::LineRevLengthPerRev});
 
     QVBoxLayout *c = Column(method[1]);
     Text(c, StepText(S::Diameter, QStringLiteral("%1.1) Input core diameter signal and click 0% Auto.")));
     Text(c, StepText(S::Diameter, QStringLiteral("%1.2) Input Maximum diameter signal and click 100% Auto.")));
     InputCalibration(*this, c,
-                     {QStringLiteral("fraDiaPresent"), QString(), QStringLiteral("fraDiaMin"), N("btnCal", 13),
-                      QStringLiteral("fraDiaMax"), N("btnCal", 14), 15, 13, 14});
+                     {QStringLiteral("fraDiaPresent"), QString(), QStringLiteral("fraDiaMin"),
+                      N("btnCal", R::DiameterZero), QStringLiteral("fraDiaMax"), N("btnCal", R::DiameterFull),
+                      R::DiameterStatus, R::DiameterZero, R::DiameterFull});
 
     c = Column(method[4]);
-    const QList<int> letoffRows = {6, 7};
+    const QList<int> letoffRows = {R::LetoffZero, R::LetoffFull};
     Text(c, StepText(S::Diameter, QStringLiteral("%1.1) With letoff stopped, click 0% Auto.")));
     Rows(*this, Frame(c, QStringLiteral("fraLetoffMin"), QStringLiteral("Input 0% (Minimum) Signal")), letoffRows)
-        .Add(6, Button(N("btnCal", 6), QStringLiteral("0% Auto")));
+        .Add(R::LetoffZero, Button(N("btnCal", R::LetoffZero), QStringLiteral("0% Auto")));
     {
         Grid g(c);
         g.Add({Caption(StepText(S::Diameter, QStringLiteral("%1.2) Enter Letoff Core Diameter:"))),
@@ -318,7 +330,7 @@ void FormCalibrateBLO::BuildDiameterMethods()
                                                              "Calibration should be:"))));
     Text(c, StepText(S::Diameter, QStringLiteral("%1.5) Click \"Set\" to transfer the value to the QX.")));
     Rows(*this, Frame(c, QStringLiteral("fraLetoffMax"), QStringLiteral("100% (Maximum) Calibration")), letoffRows)
-        .Add(7, Button(N("btnCal", 7), QStringLiteral("Set")));
+        .Add(R::LetoffFull, Button(N("btnCal", R::LetoffFull), QStringLiteral("Set")));
 }
 
 int FormCalibrateBLO::ShowDiameterMethod() { return StepControls::ShowDiameterMethod(*this); }
@@ -371,7 +383,7 @@ void FormCalibrateBLO::Tick()
 
 void FormCalibrateBLO::BeforeRow(int row)
 {
-    if (row == 0)
+    if (row == R::LoadcellZero)
         LoadcellTest();
 }
 
@@ -410,7 +422,8 @@ void FormCalibrateBLO::BeforeMakePermanent()
     auto pending = [this] {
         const ClassQXPID *device = Device();
         return device
-            && (device->ParamWriteFlag(Calc::EStopTorque) != 0 || device->ParamWriteFlag(Calc::EStopOpenValue) != 0);
+            && (device->ParamWriteFlag(P::LogicSwitch::OffValue(1)) != 0
+                || device->ParamWriteFlag(P::DigitalInput::OpenValue(4)) != 0);
     };
     // Bounded: a connection that stops answering is the online machine's to report.
     QElapsedTimer waited;

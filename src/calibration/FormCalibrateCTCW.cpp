@@ -11,6 +11,7 @@
 #include "Global.h"
 #include "GlobalParamState.h"
 #include "IODiscovery.h"
+#include "BlockParameters.h"
 #include "StepControls.h"
 
 #include <QGroupBox>
@@ -20,9 +21,13 @@
 #include <QPushButton>
 #include <QVBoxLayout>
 
+namespace P = BlockParameters;
+
 using namespace Assistant;
 using namespace StepControls;
 namespace Calc = CtcwCalc;
+
+namespace R = CtcwRow;
 
 namespace {
 
@@ -43,7 +48,8 @@ QStringList Buttons(std::initializer_list<int> rows)
     return names;
 }
 
-constexpr int LoadcellEnableToFeedback = 8; // row 8's 470 + 8 is 478
+// Row 8 shows PID 2's Enable; its Feedback stands this far after it.
+constexpr int LoadcellEnableToFeedback = P::PID::Feedback(2) - P::PID::Enable(2);
 
 } // namespace
 
@@ -86,7 +92,7 @@ void FormCalibrateCTCW::BuildSteps()
 
     LoadcellStep(*this, S::Loadcell,
                  {QStringLiteral("Text1"), QStringLiteral("Text2"), QStringLiteral("Text4"), QStringLiteral("Text5"),
-                  QStringLiteral("Text6"), N("btnCalCTCW", 31),
+                  QStringLiteral("Text6"), N("btnCalCTCW", R::LoadcellZero),
                   QStringLiteral("at most the maximum tension required of step %1").arg(StepNumber(S::SystemInfo))});
     ControlAs<QLineEdit>(QStringLiteral("Text1"))->setReadOnly(false); // typing is overwritten by the next tick
 
@@ -101,7 +107,8 @@ void FormCalibrateCTCW::BuildSteps()
     Text(c, StepText(S::LineSpeed, QStringLiteral("%1.4) Stop the line.")));
     InputCalibration(*this, c,
                      {QStringLiteral("fraLinePresent"), N("LabelPresentInput", 7), QStringLiteral("fraLineMin"),
-                      N("btnCalCTCW", 0), QStringLiteral("fraLineMax"), N("btnCalCTCW", 1), 2, 0, 1});
+                      N("btnCalCTCW", R::LineSpeedZero), QStringLiteral("fraLineMax"),
+                      N("btnCalCTCW", R::LineSpeedFull), R::LineSpeedStatus, R::LineSpeedZero, R::LineSpeedFull});
 
     BuildDiameterMethods();
 
@@ -112,7 +119,7 @@ void FormCalibrateCTCW::BuildSteps()
                         "analog output gain of 66.66%. The winder drive should produce more than 100% torque, "
                         "preferably 110% to 150%."));
     {
-        Rows r(*this, c, {6});
+        Rows r(*this, c, {R::OutputGain});
         r.AddLine(Caption(QStringLiteral("Arvex QX Output Voltage:")), Entry(QStringLiteral("txt100PcntTorq")),
                   {Caption(QStringLiteral("V"))},
                   Paragraph(StepText(S::WinderDrive,
@@ -131,7 +138,7 @@ void FormCalibrateCTCW::BuildSteps()
                                                     "click the value box of the gain to set it by "
                                                     "hand."))));
         connect(setGain, &QPushButton::clicked, this, [this] { btnOutputGain_Click(); });
-        r.Add(6);
+        r.Add(R::OutputGain);
     }
 
     // Initial torque.
@@ -168,7 +175,9 @@ void FormCalibrateCTCW::BuildSteps()
                   QStringLiteral("%1.6) Raise the friction compensation slowly until "
                                  "External Roll Speed reads 100%.")));
     Text(it.left, StepText(S::InitialTorque, QStringLiteral("%1.7) Stop and load material.")));
-    RowList(*this, it.right, {7, 8, 9, 10, 11});
+    RowList(
+        *this, it.right,
+        {R::InitialTensionSetpoint, R::LoadcellEnable, R::StaticFrictionTorque, R::ExternalRollSpeed, R::FrictionComp});
 
     // Tension and pulse torque.
     Columns tp = TwoColumns(Page(S::TensionAdjustment));
@@ -194,7 +203,8 @@ void FormCalibrateCTCW::BuildSteps()
     Text(
         tp.left,
         StepText(S::TensionAdjustment, QStringLiteral("%1.5) Repeat start and stop cycles adjusting level and time.")));
-    RowList(*this, tp.right, {13, 14, 15, 16, 17});
+    RowList(*this, tp.right,
+            {R::TensionSetpoint, R::TensionFeedback, R::PulseTorqueLevel, R::PulseTorqueTime, R::PulseThreshold});
 
     // Inertia torque.
     Columns in = TwoColumns(Page(S::InertiaTorque));
@@ -207,8 +217,9 @@ void FormCalibrateCTCW::BuildSteps()
                                  "makes it easier.")));
     Text(in.left, StepText(S::InertiaTorque, QStringLiteral("%1.2) Enable loadcell feedback by clicking its box.")),
          QStringLiteral("Label70"));
-    Rows(*this, in.right, {12, 34}).Add(12);
-    Rows(*this, Frame(in.right, QStringLiteral("Frame11")), {12, 34}).Add(34);
+    Rows(*this, in.right, {R::InertiaComp, R::InertiaLoadcellEnable}).Add(R::InertiaComp);
+    Rows(*this, Frame(in.right, QStringLiteral("Frame11")), {R::InertiaComp, R::InertiaLoadcellEnable})
+        .Add(R::InertiaLoadcellEnable);
 
     // Loadcell correction.
     Columns cc = TwoColumns(Page(S::LoadcellCorrection));
@@ -236,12 +247,13 @@ void FormCalibrateCTCW::BuildSteps()
                   QStringLiteral("%1.4) If integral saturation becomes true while "
                                  "running, raise the loadcell trim slightly.")),
          QStringLiteral("Label41"));
-    const QList<int> correction = {18, 19, 20, 22, 21};
-    Rows(*this, Frame(cc.right, QStringLiteral("Frame14")), correction).Add(18);
+    const QList<int> correction = {R::LoadcellTrim, R::CorrectionPropGain, R::CorrectionIntegralTime,
+                                   R::CorrectionFeedback, R::CorrectionIntegralSat};
+    Rows(*this, Frame(cc.right, QStringLiteral("Frame14")), correction).Add(R::LoadcellTrim);
     Rows trim(*this, Frame(cc.right, QStringLiteral("Frame15")), correction);
-    for (int row : {19, 20, 22})
+    for (int row : {R::CorrectionPropGain, R::CorrectionIntegralTime, R::CorrectionFeedback})
         trim.Add(row);
-    Rows(*this, Frame(cc.right, QStringLiteral("Frame16")), correction).Add(21);
+    Rows(*this, Frame(cc.right, QStringLiteral("Frame16")), correction).Add(R::CorrectionIntegralSat);
 
     // Taper tension.
     c = Column(Page(S::TaperTension));
@@ -250,7 +262,7 @@ void FormCalibrateCTCW::BuildSteps()
          QStringLiteral("Wind far enough to see where problems (wrinkling, telescoping) start, set the taper "
                         "diameter below that level, then adjust the taper percentage on a new roll: a higher "
                         "percentage tapers more."));
-    RowList(*this, c, {23, 24});
+    RowList(*this, c, {R::TaperDiameter, R::TaperPercentage});
 
     // Stall (parking) mode.
     Columns st = TwoColumns(Page(S::Parking));
@@ -265,11 +277,11 @@ void FormCalibrateCTCW::BuildSteps()
          QStringLiteral("Label47"));
     Text(st.left, StepText(S::Parking, QStringLiteral("%1.3) Adjust the stall mode torque level.")),
          QStringLiteral("Label67"));
-    const QList<int> parking = {25, 26, 27, 28};
+    const QList<int> parking = {R::ParkingJogInput, R::ParkingRunInput, R::StallInput, R::StallTorque};
     Rows inputs(*this, Frame(st.right, QStringLiteral("Frame18")), parking);
-    for (int row : {25, 26, 27})
+    for (int row : {R::ParkingJogInput, R::ParkingRunInput, R::StallInput})
         inputs.Add(row);
-    Rows(*this, Frame(st.right, QStringLiteral("Frame19")), parking).Add(28);
+    Rows(*this, Frame(st.right, QStringLiteral("Frame19")), parking).Add(R::StallTorque);
 
     // Jog mode.
     Columns jg = TwoColumns(Page(S::Jog));
@@ -283,7 +295,7 @@ void FormCalibrateCTCW::BuildSteps()
     Text(jg.left, StepText(S::Jog, QStringLiteral("%1.2) Activate the jog mode input and adjust the jog speed.")),
          QStringLiteral("Label49"));
     Text(jg.left, QStringLiteral("Note: jog operation is fine-tuned in the PID 1 block."), QStringLiteral("Label74"));
-    RowList(*this, Column(Frame(jg.right, QStringLiteral("Frame20"))), {29, 30});
+    RowList(*this, Column(Frame(jg.right, QStringLiteral("Frame20"))), {R::JogInput, R::JogSpeed});
 }
 
 void FormCalibrateCTCW::BuildSystemInfo()
@@ -313,12 +325,12 @@ void FormCalibrateCTCW::BuildSystemInfo()
     gear.Layout()->setColumnStretch(3, 1);
     Grid::LineUp({&motor, &gear});
 
-    const QList<int> diameters = {35, 36, 37};
+    const QList<int> diameters = {R::CoreDiameter, R::MaxDiameter, R::DiameterTorqueTrim};
     Rows tension(*this,
                  Frame(sides.right, QStringLiteral("fraDiaTension"), QStringLiteral("Diameter and Tension Settings")),
                  diameters);
-    tension.Add(35);
-    tension.Add(36);
+    tension.Add(R::CoreDiameter);
+    tension.Add(R::MaxDiameter);
     tension.AddLine(Caption(QStringLiteral("Maximum Tension Available:")),
                     Entry(N("txtCalc", Calc::TensionAvailable), true), {Caption(QStringLiteral("lbs."))});
     tension.AddLine(Caption(QStringLiteral("Maximum Tension Required:")), Entry(N("txtCalc", Calc::TensionRequired)),
@@ -328,7 +340,7 @@ void FormCalibrateCTCW::BuildSystemInfo()
     QPushButton *set = Button(QStringLiteral("Command1"), QStringLiteral("Set"));
     tension.AddLine(nullptr, set);
     connect(set, &QPushButton::clicked, this, [this] { Command1_Click(); });
-    tension.Add(37);
+    tension.Add(R::DiameterTorqueTrim);
 }
 
 void FormCalibrateCTCW::BuildDiameterMethods()
@@ -337,14 +349,16 @@ void FormCalibrateCTCW::BuildDiameterMethods()
     const QVector<QGroupBox *> method = DiameterFrames(
         Page(S::Diameter), S::Diameter,
         {"None", "External Diameter Signal", "Winder Revolutions", "Line Revolutions", "Line Speed / Winder Speed"});
-    DiameterMethodTexts(*this, method, S::Diameter, {41, 42}, {43, 44, 45});
+    DiameterMethodTexts(*this, method, S::Diameter, {R::RollRevThickness, R::RollRevPulsesPerRev},
+                        {R::LineRevThickness, R::LineRevPulsesPerRev, R::LineRevLengthPerRev});
 
     QVBoxLayout *c = Column(method[1]);
     Text(c, Calc::DiameterInstruction(0, 0), N("LabCalDia", 0));
     Text(c, Calc::DiameterInstruction(1, 0), N("LabCalDia", 1));
     InputCalibration(*this, c,
-                     {QStringLiteral("fraDiaPresent"), QString(), QStringLiteral("fraDiaMin"), N("btnCalCTCW", 40),
-                      QStringLiteral("fraDiaMax"), N("btnCalCTCW", 39), 38, 40, 39});
+                     {QStringLiteral("fraDiaPresent"), QString(), QStringLiteral("fraDiaMin"),
+                      N("btnCalCTCW", R::DiameterZero), QStringLiteral("fraDiaMax"), N("btnCalCTCW", R::DiameterFull),
+                      R::DiameterStatus, R::DiameterZero, R::DiameterFull});
 
     c = Column(method[4]);
     Text(c,
@@ -360,7 +374,9 @@ void FormCalibrateCTCW::BuildDiameterMethods()
     Text(c, StepText(S::Diameter, QStringLiteral("%1.4) Stop the winder and convert the drive back to Torque Mode.")));
     InputCalibration(*this, c,
                      {QStringLiteral("fraWinderPresent"), N("LabelPresentInput", 0), QStringLiteral("fraWinderMin"),
-                      N("btnCalCTCW", 3), QStringLiteral("fraWinderMax"), N("btnCalCTCW", 4), 5, 3, 4});
+                      N("btnCalCTCW", R::WinderSpeedZero), QStringLiteral("fraWinderMax"),
+                      N("btnCalCTCW", R::WinderSpeedFull), R::WinderSpeedStatus, R::WinderSpeedZero,
+                      R::WinderSpeedFull});
 }
 
 int FormCalibrateCTCW::ShowDiameterMethod() { return StepControls::ShowDiameterMethod(*this); }
@@ -416,17 +432,17 @@ void FormCalibrateCTCW::BeforeRow(int row)
 {
     constexpr int Linked = ParamStateLinkedDestination;
     switch (row) {
-    case 6:
+    case R::OutputGain:
         OutputGainWork();
         break;
-    case 7: {
-        const bool external = StateOf(RowParam(7), Linked) == Linked;
+    case R::InitialTensionSetpoint: {
+        const bool external = StateOf(RowParam(R::InitialTensionSetpoint), Linked) == Linked;
         SetShown(*this, {QStringLiteral("Label22")}, external);
         SetShown(*this, {QStringLiteral("Label54")}, !external);
         break;
     }
-    case 8: {
-        const int param = RowParam(8);
+    case R::LoadcellEnable: {
+        const int param = RowParam(R::LoadcellEnable);
         const bool inUse =
             StateOf(param == IODiscovery::NoParam ? param : param + LoadcellEnableToFeedback, Linked) == Linked;
         if (!inUse)
@@ -434,28 +450,32 @@ void FormCalibrateCTCW::BeforeRow(int row)
         LoadcellItems(inUse);
         break;
     }
-    case 14: {
-        const bool noCorrection = StateOf(RowParam(14), 0) != Linked;
-        SetShown(*this, RowControls({14}), !noCorrection);
+    case R::TensionFeedback: {
+        const bool noCorrection = StateOf(RowParam(R::TensionFeedback), 0) != Linked;
+        SetShown(*this, RowControls({R::TensionFeedback}), !noCorrection);
         SetShown(*this, {QStringLiteral("Label53")}, noCorrection);
         if (noCorrection)
             SkipMark(*this, CtcwStep::LoadcellCorrection);
         SetShown(*this,
-                 QStringList{"Label9", "Label38", "Label39", "Label40", "Label41"} + RowControls({18, 19, 20, 21, 22})
-                     + Buttons({18, 19, 20}),
+                 QStringList{"Label9", "Label38", "Label39", "Label40", "Label41"}
+                     + RowControls({R::LoadcellTrim, R::CorrectionPropGain, R::CorrectionIntegralTime,
+                                    R::CorrectionIntegralSat, R::CorrectionFeedback})
+                     + Buttons({R::LoadcellTrim, R::CorrectionPropGain, R::CorrectionIntegralTime}),
                  !noCorrection);
         break;
     }
-    case 28:
+    case R::StallTorque:
         ShowSkipped(*this, CtcwStep::Parking, QStringLiteral("Label51"),
-                    QStringList{"Label46", "Label47", "Label67", "Frame18", "Frame19"} + RowControls({25, 26, 27, 28})
-                        + Buttons({28}),
-                    StateOf(RowParam(28), Linked) == Linked);
+                    QStringList{"Label46", "Label47", "Label67", "Frame18", "Frame19"}
+                        + RowControls({R::ParkingJogInput, R::ParkingRunInput, R::StallInput, R::StallTorque})
+                        + Buttons({R::StallTorque}),
+                    StateOf(RowParam(R::StallTorque), Linked) == Linked);
         break;
-    case 30:
+    case R::JogSpeed:
         ShowSkipped(*this, CtcwStep::Jog, QStringLiteral("Label50"),
-                    QStringList{"Label48", "Label49", "Label74", "Frame20"} + RowControls({29, 30}) + Buttons({30}),
-                    StateOf(RowParam(30), Linked) == Linked);
+                    QStringList{"Label48", "Label49", "Label74", "Frame20"} + RowControls({R::JogInput, R::JogSpeed})
+                        + Buttons({R::JogSpeed}),
+                    StateOf(RowParam(R::JogSpeed), Linked) == Linked);
         break;
     default:
         break;
@@ -464,13 +484,30 @@ void FormCalibrateCTCW::BeforeRow(int row)
 
 void FormCalibrateCTCW::LoadcellItems(bool inUse)
 {
-    SetShown(*this, {"Label56", "Label55", "Label34", "Label57",          "Label58",
-                     "Label68", "Label18", "Label32", "FrameMinInput(1)", "FrameMaxInput(1)",
-                     "Frame4",  "Frame5",  "Label24", "Label70",          RowName(34),
-                     Val(34),   "Frame11", "Frame14", "Frame15",          "Frame16"},
+    SetShown(*this,
+             {"Label56",
+              "Label55",
+              "Label34",
+              "Label57",
+              "Label58",
+              "Label68",
+              "Label18",
+              "Label32",
+              "FrameMinInput(1)",
+              "FrameMaxInput(1)",
+              "Frame4",
+              "Frame5",
+              "Label24",
+              "Label70",
+              RowName(R::InertiaLoadcellEnable),
+              Val(R::InertiaLoadcellEnable),
+              "Frame11",
+              "Frame14",
+              "Frame15",
+              "Frame16"},
              inUse);
     SetShown(*this, {QStringLiteral("Label71"), QStringLiteral("Label69")}, !inUse);
-    SetEnabled(*this, {Val(8)}, inUse);
+    SetEnabled(*this, {Val(R::LoadcellEnable)}, inUse);
 }
 
 void FormCalibrateCTCW::OutputGainWork()
@@ -492,12 +529,12 @@ void FormCalibrateCTCW::OutputGainWork()
 
 void FormCalibrateCTCW::AfterRow(int row)
 {
-    if (row != 36)
+    if (row != R::MaxDiameter)
         return;
     const ClassQXPID *device = Device();
     if (!device)
         return;
-    const int param = RowParam(36);
+    const int param = RowParam(R::MaxDiameter);
     const auto text = Calc::TensionAvailableText(CalcBox(Calc::GearedTorque)->text(), device->ParamValue(param),
                                                  device->ParamAttributes(param));
     if (text)
@@ -534,7 +571,7 @@ void FormCalibrateCTCW::Command1_Click()
         return;
     }
     if (o.value)
-        SetRow(37, *o.value);
+        SetRow(R::DiameterTorqueTrim, *o.value);
 }
 
 void FormCalibrateCTCW::btnOutputGain_Click()
@@ -546,5 +583,5 @@ void FormCalibrateCTCW::btnOutputGain_Click()
         return;
     }
     if (o.value)
-        SetRow(6, *o.value);
+        SetRow(R::OutputGain, *o.value);
 }

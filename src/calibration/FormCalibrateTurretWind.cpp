@@ -5,6 +5,7 @@
 #include "BoxRecalc.h"
 #include "CalibrationTabStrip.h"
 #include "ClassQXPID.h"
+#include "BlockParameters.h"
 #include "StepControls.h"
 #include "TurretWinderCalc.h"
 
@@ -16,9 +17,13 @@
 #include <QPushButton>
 #include <QVBoxLayout>
 
+namespace P = BlockParameters;
+
 using namespace Assistant;
 using namespace StepControls;
 namespace Calc = TurretWinderCalc;
+
+namespace R = TurretRow;
 
 namespace {
 
@@ -84,7 +89,7 @@ FormCalibrateTurretWind::FormCalibrateTurretWind(QWidget *parent, ClassArvexQXDe
         Calc::BoxCount,
         [this](CalcBoxes &b, int) {
             QString row;
-            Quietly([&] { row = RowBox(17)->text(); });
+            Quietly([&] { row = RowBox(R::MaxDiameter)->text(); });
             Calc::Recalculate(b, row);
         },
         [this] { LoadcellCompute(); });
@@ -127,7 +132,7 @@ void FormCalibrateTurretWind::BuildSteps()
     Text(c,
          StepText(S::WinderInfo,
                   QStringLiteral("%1.1) Verify that Core and Maximum Diameter parameters are set correctly.")));
-    RowList(*this, c, {16, 17});
+    RowList(*this, c, {R::CoreDiameter, R::MaxDiameter});
     {
         Grid g(c);
         const char *labels[8] = {"%1.2) Enter Motor Horsepower:",
@@ -169,12 +174,12 @@ void FormCalibrateTurretWind::BuildSteps()
 
     // The line's figures.
     {
-        Rows r(*this, Column(Page(S::LineInfo)), {19, 35, 18});
-        r.Add(19, nullptr,
+        Rows r(*this, Column(Page(S::LineInfo)), {R::MaterialThickness, R::LengthPerRev, R::PulsesPerRev});
+        r.Add(R::MaterialThickness, nullptr,
               Paragraph(StepText(S::LineInfo,
                                  QStringLiteral("%1.1) Enter the nominal material "
                                                 "thickness."))));
-        r.Add(35, nullptr,
+        r.Add(R::LengthPerRev, nullptr,
               Paragraph(StepText(S::LineInfo,
                                  QStringLiteral("%1.2) Enter the circumference of the line "
                                                 "roll: its length per revolution."))));
@@ -192,11 +197,11 @@ void FormCalibrateTurretWind::BuildSteps()
                                                     "roll:"))));
         r.AddLine(nullptr, box(Calc::EffectivePpr), {Caption(QStringLiteral("PPR"))},
                   Paragraph(StepText(S::LineInfo, QStringLiteral("%1.5) Effective encoder resolution:"))));
-        r.AddLine(nullptr, Button(N("btnCal", 18), QStringLiteral("Set")), {},
+        r.AddLine(nullptr, Button(N("btnCal", R::PulsesPerRev), QStringLiteral("Set")), {},
                   Paragraph(StepText(S::LineInfo,
                                      QStringLiteral("%1.6) Click \"Set\" to transfer the effective encoder "
                                                     "resolution to the Arvex QX."))));
-        r.Add(18);
+        r.Add(R::PulsesPerRev);
     }
 
     LoadcellStep(*this, S::Loadcell,
@@ -228,7 +233,8 @@ void FormCalibrateTurretWind::BuildSteps()
          QStringLiteral("Label101"));
     InputCalibration(*this, c,
                      {QStringLiteral("Frame1"), N("LabelPresentInput", 3), QStringLiteral("FrameMinInput(4)"),
-                      N("btnCal", 4), QStringLiteral("FrameMaxInput(5)"), N("btnCal", 5), 3, 4, 5});
+                      N("btnCal", R::DancerZero), QStringLiteral("FrameMaxInput(5)"), N("btnCal", R::DancerFull),
+                      R::DancerStatus, R::DancerZero, R::DancerFull});
     QHBoxLayout *biasGain = Line(c, RowCells(*this, 6) + RowCells(*this, 7));
     biasGain->addWidget(Button(QStringLiteral("btnSwapBiasGain"), QStringLiteral("Swap Bias && Gain Settings")));
 
@@ -239,7 +245,8 @@ void FormCalibrateTurretWind::BuildSteps()
     Text(c, StepText(S::LineSpeed, QStringLiteral("%1.2) Run the line to maximum desired speed and click 100% Auto.")));
     InputCalibration(*this, c,
                      {QStringLiteral("Frame2"), N("LabelPresentInput", 8), QStringLiteral("FrameMinInput(9)"),
-                      N("btnCal", 9), QStringLiteral("FrameMaxInput(10)"), N("btnCal", 10), 8, 9, 10});
+                      N("btnCal", R::LineSpeedZero), QStringLiteral("FrameMaxInput(10)"), N("btnCal", R::LineSpeedFull),
+                      R::LineSpeedStatus, R::LineSpeedZero, R::LineSpeedFull});
     Rows(*this, c).AddLine(nullptr, box(Calc::SurfaceSpeed), {Caption(QStringLiteral("Ft/Min"))},
                            Paragraph(StepText(S::LineSpeed,
                                               QStringLiteral("%1.3) Measure the line surface speed using "
@@ -275,8 +282,10 @@ void FormCalibrateTurretWind::BuildSteps()
     {
         auto *rolls = new QHBoxLayout;
         c->addLayout(rolls);
-        RowList(*this, Column(Frame(rolls, QStringLiteral("Frame6"), QStringLiteral("Roll 1 Speed Match"))), {11, 26});
-        RowList(*this, Column(Frame(rolls, QStringLiteral("Frame7"), QStringLiteral("Roll 2 Speed Match"))), {12, 27});
+        RowList(*this, Column(Frame(rolls, QStringLiteral("Frame6"), QStringLiteral("Roll 1 Speed Match"))),
+                {R::Roll1SpeedMatchInput, R::Output1Gain});
+        RowList(*this, Column(Frame(rolls, QStringLiteral("Frame7"), QStringLiteral("Roll 2 Speed Match"))),
+                {R::Roll2SpeedMatchInput, R::Output2Gain});
     }
 
     Columns da = TwoColumns(Page(S::DancerAdjustments));
@@ -311,16 +320,18 @@ void FormCalibrateTurretWind::BuildSteps()
                                  "calculator (material thickness, length per revolution).")),
          QStringLiteral("Label69"));
     {
-        const QList<int> rows = {13, 14, 15, 32, 33, 34, 20, 21, 22};
+        const QList<int> rows = {R::DancerSetpoint,        R::DancerTensionEnable, R::DancerRollRun,
+                                 R::DancerLoadingSetpoint, R::DancerPropGain,      R::DancerIntegralTime,
+                                 R::DancerDiameter,        R::DancerIntegralSat,   R::DancerPidTrim};
         Rows setpoint(*this, Frame(da.right, QStringLiteral("Frame14")), rows);
-        for (int row : {13, 14, 15})
+        for (int row : {R::DancerSetpoint, R::DancerTensionEnable, R::DancerRollRun})
             setpoint.Add(row);
-        Rows(*this, Frame(da.right, QStringLiteral("Frame18")), rows).Add(32);
+        Rows(*this, Frame(da.right, QStringLiteral("Frame18")), rows).Add(R::DancerLoadingSetpoint);
         Rows pid(*this, Frame(da.right, QStringLiteral("Frame20")), rows);
-        pid.Add(33);
-        pid.Add(34);
+        pid.Add(R::DancerPropGain);
+        pid.Add(R::DancerIntegralTime);
         Rows diameter(*this, Frame(da.right, QStringLiteral("Frame19")), rows);
-        for (int row : {20, 21, 22})
+        for (int row : {R::DancerDiameter, R::DancerIntegralSat, R::DancerPidTrim})
             diameter.Add(row);
     }
 
@@ -359,16 +370,18 @@ void FormCalibrateTurretWind::BuildSteps()
              .arg(StepNumber(S::DancerAdjustments)),
          QStringLiteral("Label20"));
     {
-        const QList<int> rows = {36, 37, 23, 38, 39, 41, 42, 43};
+        const QList<int> rows = {R::LoadcellTensionEnable, R::LoadcellRollRun,      R::LoadcellTensionSetpoint,
+                                 R::LoadcellPropGain,      R::LoadcellIntegralTime, R::LoadcellDiameter,
+                                 R::LoadcellIntegralSat,   R::LoadcellPidTrim};
         Rows enable(*this, Frame(la.right, QStringLiteral("Frame21")), rows);
-        enable.Add(36);
-        enable.Add(37);
-        Rows(*this, Frame(la.right, QStringLiteral("Frame12")), rows).Add(23);
+        enable.Add(R::LoadcellTensionEnable);
+        enable.Add(R::LoadcellRollRun);
+        Rows(*this, Frame(la.right, QStringLiteral("Frame12")), rows).Add(R::LoadcellTensionSetpoint);
         Rows pid(*this, Frame(la.right, QStringLiteral("Frame23")), rows);
-        pid.Add(38);
-        pid.Add(39);
+        pid.Add(R::LoadcellPropGain);
+        pid.Add(R::LoadcellIntegralTime);
         Rows diameter(*this, Frame(la.right, QStringLiteral("Frame24")), rows);
-        for (int row : {41, 42, 43})
+        for (int row : {R::LoadcellDiameter, R::LoadcellIntegralSat, R::LoadcellPidTrim})
             diameter.Add(row);
     }
 
@@ -390,13 +403,13 @@ void FormCalibrateTurretWind::BuildSteps()
                   QStringLiteral("%1.4) On a new roll adjust the taper percentage beyond the taper "
                                  "diameter; a higher percentage gives more taper and less actual "
                                  "tension.")));
-    RowList(*this, c, {24, 25});
+    RowList(*this, c, {R::TaperDiameter, R::TaperPercentage});
 }
 
 void FormCalibrateTurretWind::LastOpeningStep()
 {
     const ClassQXPID *device = Device();
-    m_loadcellUsed = device && Calc::LoadcellUsed(device->ParamValue(176));
+    m_loadcellUsed = device && Calc::LoadcellUsed(device->ParamValue(P::InternalLink::Destination(19)));
     if (m_loadcellUsed)
         return;
     // The dancer variant has no motor, gearing or force figures to enter.
@@ -434,9 +447,9 @@ void FormCalibrateTurretWind::Tick()
 
 void FormCalibrateTurretWind::BeforeRow(int row)
 {
-    if (row == 0)
+    if (row == R::LoadcellZero)
         VariantSwitch();
-    else if (row == 32)
+    else if (row == R::DancerLoadingSetpoint)
         LoadingSignalRule();
 }
 
@@ -456,9 +469,11 @@ void FormCalibrateTurretWind::LoadingSignalRule()
     bool loading = true; // a test that cannot be made counts as met
     Quietly([&] {
         if (const ClassQXPID *device = Device())
-            loading = Calc::LoadingSignal(device->ParamValue(113));
+            loading = Calc::LoadingSignal(device->ParamValue(P::FreqDigOutput::Source(1)));
     });
-    SetShown(*this, {N("labCal", 32), N("txtCal", 32), QStringLiteral("Frame18")}, loading);
+    SetShown(*this,
+             {N("labCal", R::DancerLoadingSetpoint), N("txtCal", R::DancerLoadingSetpoint), QStringLiteral("Frame18")},
+             loading);
     if (auto *label = ControlAs<QLabel>(QStringLiteral("Label29")))
         label->setText(Calc::DancerLoadingInstruction(loading));
 }

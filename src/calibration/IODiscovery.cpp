@@ -1,7 +1,10 @@
 #include "IODiscovery.h"
 #include "ClassQXPID.h"
+#include "BlockParameters.h"
 
 #include <array>
+
+namespace P = BlockParameters;
 
 namespace IODiscovery {
 
@@ -12,30 +15,30 @@ struct Point
     int connection;
 };
 constexpr std::array<Point, PointCount> kPoints = {{
-    {"Digital Input 1", 19},
-    {"Digital Input 2", 20},
-    {"Digital Input 3", 21},
-    {"Digital Input 4", 22},
-    {"Digital Input 5", 23},
-    {"Analog Input 1", 39},
-    {"Analog Input 2", 40},
-    {"Analog Input 3", 41},
-    {"Analog Input 4", 42},
-    {"Frequency Input 1", 67},
-    {"Frequency Input 2", 68},
-    {"Analog Output 1", 101},
-    {"Analog Output 2", 102},
-    {"Relay Output 1", 90},
-    {"Relay Output 2", 91},
-    {"Freq/Digital Output 1", 113},
-    {"Freq/Digital Output 2", 114},
-    {"Run LED", 127},
-    {"Fault LED", 133},
+    {"Digital Input 1", P::DigitalInput::Destination(1)},
+    {"Digital Input 2", P::DigitalInput::Destination(2)},
+    {"Digital Input 3", P::DigitalInput::Destination(3)},
+    {"Digital Input 4", P::DigitalInput::Destination(4)},
+    {"Digital Input 5", P::DigitalInput::Destination(5)},
+    {"Analog Input 1", P::AnalogInput::Destination(1)},
+    {"Analog Input 2", P::AnalogInput::Destination(2)},
+    {"Analog Input 3", P::AnalogInput::Destination(3)},
+    {"Analog Input 4", P::AnalogInput::Destination(4)},
+    {"Frequency Input 1", P::FrequencyInput::Destination(1)},
+    {"Frequency Input 2", P::FrequencyInput::Destination(2)},
+    {"Analog Output 1", P::AnalogOutput::Source(1)},
+    {"Analog Output 2", P::AnalogOutput::Source(2)},
+    {"Relay Output 1", P::RelayOutput::Source(1)},
+    {"Relay Output 2", P::RelayOutput::Source(2)},
+    {"Freq/Digital Output 1", P::FreqDigOutput::Source(1)},
+    {"Freq/Digital Output 2", P::FreqDigOutput::Source(2)},
+    {"Run LED", P::LedOutput::Source(1, 0)},
+    {"Fault LED", P::LedOutput::Source(2, 0)},
 }};
 
-constexpr int LastAnalogConnection = 42;
-constexpr int FreqDigOutput1 = 113;
-constexpr int FreqDigOutput1Gain = 125;
+constexpr int LastAnalogConnection = P::AnalogInput::Destination(P::AnalogInput::Count);
+// An output's gain stands as far after its source as an analog output's does.
+constexpr int OutputGainOffset = P::AnalogOutput::Gain(1) - P::AnalogOutput::Source(1);
 } // namespace
 
 QString PointName(int point)
@@ -61,7 +64,10 @@ QVector<qint16> ReadIOConnections(const ClassQXPID &device, const QVector<int> &
 
 bool IsAnalog(int connection) { return connection <= LastAnalogConnection; }
 
-int InputProperty(int connection, int k) { return IsAnalog(connection) ? connection + 4 * k : connection + 2 * k; }
+int InputProperty(int connection, int k)
+{
+    return connection + k * (IsAnalog(connection) ? P::AnalogInput::Count : P::FrequencyInput::Count);
+}
 
 Result FindApplicationIO(const ClassQXPID &device, const Assistant::AssistantDesign &design)
 {
@@ -104,7 +110,7 @@ Result FindApplicationIO(const ClassQXPID &device, const Assistant::AssistantDes
             n = InputProperty(c, s.value);
             break;
         case RowSource::OutputGain:
-            n = c == FreqDigOutput1 ? FreqDigOutput1Gain : c + 2;
+            n = c == P::FreqDigOutput::Source(1) ? P::FreqDigOutput::Gain1 : c + OutputGainOffset;
             break;
         case RowSource::Offset:
             n = c + s.value;

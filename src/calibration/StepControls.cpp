@@ -2,12 +2,12 @@
 
 #include "AssistantSteps.h"
 #include "BlockControls.h"
+#include "BlockParameters.h"
 #include "BlockWindow.h"
 #include "CalibrationAssistant.h"
 #include "CalibrationTabStrip.h"
 #include "ClassQXPID.h"
 #include "HoldButton.h"
-#include "RegisterMap.h"
 #include "TextBoxFunctions.h"
 
 #include <QGridLayout>
@@ -428,7 +428,7 @@ int ShowDiameterMethod(CalibrationAssistant &window)
     qint32 value = -1;
     CalibrationAssistant::Quietly([&] {
         if (const ClassQXPID *device = window.Device())
-            value = device->ParamValue(DIAMETER_SELECT_PARAM);
+            value = device->ParamValue(BlockParameters::AppCalculators::DiameterSelect);
     });
     const int shown = DiameterFrameOf(value);
     for (int i = 0; i < MethodCount; ++i) {

@@ -4,17 +4,18 @@
 #include "CalcText.h"
 #include "Global.h"
 #include "GlobalValueText.h"
+#include "BlockParameters.h"
 #include "Vb.h"
 
 #include <cmath>
+
+namespace P = BlockParameters;
 
 namespace TurretWinderCalc {
 
 namespace {
 
 constexpr double TargetSpeedFactor = 1.05;
-constexpr qint32 LoadcellFeedback = 359;
-constexpr qint32 TensionSetpoint = 206;
 
 bool Finite(double v) { return std::isfinite(v); }
 
@@ -128,7 +129,7 @@ StepVerdict ValidateStep(int tab, bool loadcellUsed, const QStringList &boxes, d
 
 QString TargetSpeedText(double lineSurfaceSpeed) { return CalcText::Plain(lineSurfaceSpeed * TargetSpeedFactor); }
 
-bool LoadingSignal(qint32 p113) { return p113 == TensionSetpoint; }
+bool LoadingSignal(qint32 freqDigSource1) { return freqDigSource1 == P::AppCalculators::TensionDemand; }
 
 QString DancerLoadingInstruction(bool loadingSignal)
 {
@@ -140,7 +141,7 @@ QString DancerLoadingInstruction(bool loadingSignal)
         .arg(Assistant::StepNumber(TurretStep::DancerAdjustments));
 }
 
-bool LoadcellUsed(qint32 p176) { return p176 == LoadcellFeedback; }
+bool LoadcellUsed(qint32 link19Destination) { return link19Destination == P::PID::Setpoint(1); }
 
 bool TabSkipped(int tab, bool loadcellUsed)
 {

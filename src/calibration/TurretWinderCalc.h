@@ -57,14 +57,14 @@ StepVerdict ValidateStep(int tab, bool loadcellUsed, const QStringList &boxes, d
 // Box 19: 5% above the measured line surface speed.
 QString TargetSpeedText(double lineSurfaceSpeed);
 
-// Parameter 113 carrying the tension setpoint (206) means the controller
-// gives a loading signal: row 32 shows, and the dancer loading instruction
-// of the dancer adjustments says so.
-bool LoadingSignal(qint32 p113);
+// Freq/Digital Output 1's source carrying the tension demand means the
+// controller gives a loading signal: row 32 shows, and the dancer loading
+// instruction of the dancer adjustments says so.
+bool LoadingSignal(qint32 freqDigSource1);
 QString DancerLoadingInstruction(bool loadingSignal);
 
-// The variant at opening: parameter 176 holding 359 means a loadcell.
-bool LoadcellUsed(qint32 p176);
+// The variant at opening: internal link 19's destination holding PID 1's setpoint means a loadcell.
+bool LoadcellUsed(qint32 link19Destination);
 // The steps the variant skips: the loadcell's two for a dancer, the dancer's two for a loadcell.
 bool TabSkipped(int tab, bool loadcellUsed);
 

@@ -5,6 +5,7 @@
 #include "Devices.h"
 #include "Global.h"
 #include "GlobalDevices.h"
+#include "BlockParameters.h"
 #include "ParameterSetHost.h"
 
 #include <QVector>
@@ -22,7 +23,6 @@ qint32 &ColourAt(QVector<qint32> &colours, int state)
     return colours[state];
 }
 
-bool IsInternalLinkDestination(qint32 param) { return param >= 140 && param <= 178 && param % 2 == 0; }
 } // namespace
 
 void InitStateColors()
@@ -64,7 +64,7 @@ QString GetParamStateText(const ClassArvexQXDevices &devices, const QVariant &ke
     const auto nameOf = [device](qint32 n) {
         return n >= 0 && n < device->ParamCountSoftware() ? device->ParamName(n) : QString();
     };
-    if (IsInternalLinkDestination(source)) {
+    if (BlockParameters::InternalLink::IsDestination(source)) {
         const qint32 link = (source - 140) / 2 + 1;
         const qint32 copied = device->ParamValue(source - 1);
         return text + QStringLiteral(" via Internal Link %1 from (%2) ").arg(link).arg(copied) + nameOf(copied);
@@ -86,7 +86,7 @@ void RemoveLink(int param)
     if (param == 0)
         return;
     device->SetParamValue(param, 0);
-    if (IsInternalLinkDestination(param))
+    if (BlockParameters::InternalLink::IsDestination(param))
         device->SetParamValue(param - 1, 0);
 }
 

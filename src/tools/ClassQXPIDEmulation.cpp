@@ -1,11 +1,11 @@
 #include "ClassQXPIDEmulation.h"
 #include "ClassQXPID.h"
 #include "DataLogger.h"
-#include "EmulationParameters.h"
+#include "BlockParameters.h"
 #include "Global.h"
 #include "Log.h"
 
-namespace P = EmulationParameters;
+namespace P = BlockParameters;
 
 ClassQXPIDEmulation::ClassQXPIDEmulation(ClassQXPID &set) : QObject(&set), m_set(set)
 {
@@ -69,7 +69,7 @@ void ClassQXPIDEmulation::Emulate()
 
 void ClassQXPIDEmulation::EmulateProcessOrder()
 {
-    for (int slot = P::FirstOrderSlot; slot <= P::LastOrderSlot; ++slot) {
+    for (int slot = P::ProcessOrder::FirstSlot; slot <= P::ProcessOrder::LastSlot; ++slot) {
         const qint32 code = Value(slot);
         if (code == 1)
             EmulateAppCalculators();

@@ -1,12 +1,12 @@
 // The computing blocks: calculators, PID, length, reference select, summing, ramps.
 #include "ClassQXPIDEmulation.h"
 #include "EmulationNumbers.h"
-#include "EmulationParameters.h"
+#include "BlockParameters.h"
 #include "Emulation.h"
 
 #include <cmath>
 
-namespace P = EmulationParameters;
+namespace P = BlockParameters;
 using namespace EmulationNumbers;
 
 void ClassQXPIDEmulation::EmulateAppCalculators()
@@ -135,7 +135,7 @@ void ClassQXPIDEmulation::EmulateReferenceSelect(int n)
     if (!sel)
         return;
     // A selector beyond the references reads whatever lies there; outside the set, 0.
-    Store(Output(n), Value(qint64(Reference0(n)) + *sel));
+    Store(Output(n), Value(qint64(Reference(n, 0)) + *sel));
 }
 
 void ClassQXPIDEmulation::EmulateSumming(int n)

@@ -2,11 +2,12 @@
 #include "ClassQXPID.h"
 #include "ClassQXPIDEmulation.h"
 #include "EmulationNumbers.h"
-#include "EmulationParameters.h"
+#include "ModifyValueRules.h"
+#include "BlockParameters.h"
 
 #include <cmath>
 
-namespace P = EmulationParameters;
+namespace P = BlockParameters;
 using namespace EmulationNumbers;
 
 void ClassQXPIDEmulation::EmulateAnalogInput(int n)
@@ -93,7 +94,7 @@ void ClassQXPIDEmulation::EmulateAnalogOutput(int n)
     const double v = Value(Value(P::AnalogOutput::Source(n)));
     const double gain = Value(P::AnalogOutput::Gain(n));
     const double bias = Value(P::AnalogOutput::Bias(n));
-    const double full = P::AnalogOutput::FullScale;
+    const double full = ModifyValueRules::OutputFullScale;
     const double x = Vb::RoundHalfEven((gain / 10000 * v / 10000 + bias / 10000) * full);
     Store(P::AnalogOutput::Status(n), qint32(qBound(-full, x, full)));
 }

@@ -1,9 +1,9 @@
 // Thresholds, logic switches, internal links and the turret logic.
 #include "ClassQXPIDEmulation.h"
 #include "EmulationNumbers.h"
-#include "EmulationParameters.h"
+#include "BlockParameters.h"
 
-namespace P = EmulationParameters;
+namespace P = BlockParameters;
 using namespace EmulationNumbers;
 
 void ClassQXPIDEmulation::EmulateThreshold(int n)

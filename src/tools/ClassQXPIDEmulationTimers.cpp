@@ -2,11 +2,11 @@
 #include "ClassQXPID.h"
 #include "ClassQXPIDEmulation.h"
 #include "EmulationNumbers.h"
-#include "EmulationParameters.h"
+#include "BlockParameters.h"
 #include "Global.h"
 #include "Log.h"
 
-namespace P = EmulationParameters;
+namespace P = BlockParameters;
 using namespace EmulationNumbers;
 
 void ClassQXPIDEmulation::m_EmulateQXTimer_Timer(int interval)
@@ -46,7 +46,7 @@ void ClassQXPIDEmulation::ResetTimerChannels(int n)
     SetChannel(n, 1, false);
     SetChannel(n, 2, false);
     Store(P::TimerBlock::TimerStatus(n), 0);
-    Store(P::TimerBlock::Timer(n), 0);
+    Store(P::TimerBlock::ElapsedTime(n), 0);
 }
 
 void ClassQXPIDEmulation::LeaveUnknownTimerStep(int n, bool bothChannels)
@@ -74,7 +74,7 @@ void ClassQXPIDEmulation::EmulateTimerBlock(int n)
     const auto valueA = [&] { Store(Output(n), Value(ValueA(n))); };
     const auto valueB = [&] { Store(Output(n), Value(ValueB(n))); };
     const auto status = [&](qint32 v) { Store(TimerStatus(n), v); };
-    const auto shown = [&](const EmulatedTimerChannel &ch) { Store(Timer(n), ch.Elapsed); };
+    const auto shown = [&](const EmulatedTimerChannel &ch) { Store(ElapsedTime(n), ch.Elapsed); };
 
     switch (mode) {
     case 0: // On Delay
@@ -119,7 +119,7 @@ void ClassQXPIDEmulation::EmulateTimerBlock(int n)
             if (one) {
                 status(0);
                 SetChannel(n, 1, false);
-                Store(Timer(n), 0);
+                Store(ElapsedTime(n), 0);
             } else {
                 step = 2;
             }
@@ -148,7 +148,7 @@ void ClassQXPIDEmulation::EmulateTimerBlock(int n)
                 valueA();
                 SetChannel(n, 1, true);
                 status(1);
-                Store(Timer(n), 0);
+                Store(ElapsedTime(n), 0);
                 step = 1;
             }
         } else if (mode == 2 && step == 1) {

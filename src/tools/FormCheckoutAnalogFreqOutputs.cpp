@@ -3,11 +3,14 @@
 #include "ClassQXPID.h"
 #include "Global.h"
 #include "GlobalDevices.h"
+#include "BlockParameters.h"
 
 #include <QButtonGroup>
 #include <QGroupBox>
 #include <QLabel>
 #include <QRadioButton>
+
+namespace P = BlockParameters;
 
 namespace {
 
@@ -18,8 +21,9 @@ struct Row
 };
 
 // Both frequency/digital outputs: the second one's own status, so that it is checked too.
-constexpr Row Rows[] = {{109, "Status"},     {110, "Status"},      {123, "Freq Out 1"},
-                        {124, "Freq Out 2"}, {79, "Freq Input 1"}, {80, "Freq Input 2"}};
+constexpr Row Rows[] = {{P::AnalogOutput::Status(1), "Status"},         {P::AnalogOutput::Status(2), "Status"},
+                        {P::FreqDigOutput::Status(1), "Freq Out 1"},    {P::FreqDigOutput::Status(2), "Freq Out 2"},
+                        {P::FrequencyInput::Status(1), "Freq Input 1"}, {P::FrequencyInput::Status(2), "Freq Input 2"}};
 
 struct Level
 {
@@ -28,11 +32,22 @@ struct Level
     qint32 value;
 };
 
-constexpr Level LevelTable[FormCheckoutAnalogFreqOutputs::Levels] = {
-    {"+10.0 Volts", 179, 10000}, {"+7.5 Volts", 179, 7500},   {"+5.0 Volts", 179, 5000}, {"+2.5 Volts", 179, 2500},
-    {"0 Volts", 179, 0},         {"+10.0 Volts", 180, 10000}, {"+7.5 Volts", 180, 7500}, {"+5.0 Volts", 180, 5000},
-    {"+2.5 Volts", 180, 2500},   {"0 Volts", 180, 0},         {"0 Hz", 181, 0},          {"1250 Hz", 181, 2500},
-    {"2500 Hz", 181, 5000},      {"3750 Hz", 181, 7500},      {"5000 Hz", 181, 10000}};
+// The checkout file links Aux 1 and 2 to the analog outputs, Aux 3 to the frequency output.
+constexpr Level LevelTable[FormCheckoutAnalogFreqOutputs::Levels] = {{"+10.0 Volts", P::Aux::Register(1), 10000},
+                                                                     {"+7.5 Volts", P::Aux::Register(1), 7500},
+                                                                     {"+5.0 Volts", P::Aux::Register(1), 5000},
+                                                                     {"+2.5 Volts", P::Aux::Register(1), 2500},
+                                                                     {"0 Volts", P::Aux::Register(1), 0},
+                                                                     {"+10.0 Volts", P::Aux::Register(2), 10000},
+                                                                     {"+7.5 Volts", P::Aux::Register(2), 7500},
+                                                                     {"+5.0 Volts", P::Aux::Register(2), 5000},
+                                                                     {"+2.5 Volts", P::Aux::Register(2), 2500},
+                                                                     {"0 Volts", P::Aux::Register(2), 0},
+                                                                     {"0 Hz", P::Aux::Register(3), 0},
+                                                                     {"1250 Hz", P::Aux::Register(3), 2500},
+                                                                     {"2500 Hz", P::Aux::Register(3), 5000},
+                                                                     {"3750 Hz", P::Aux::Register(3), 7500},
+                                                                     {"5000 Hz", P::Aux::Register(3), 10000}};
 
 // The three frames, in twips: place and the first level button of each.
 struct Frame

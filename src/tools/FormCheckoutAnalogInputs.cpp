@@ -1,9 +1,12 @@
 #include "FormCheckoutAnalogInputs.h"
 #include "BlockControls.h"
 #include "ModifyValueRules.h"
+#include "BlockParameters.h"
 #include "Vb.h"
 
 #include <QLineEdit>
+
+namespace P = BlockParameters;
 
 namespace {
 constexpr int Inputs = 4;
@@ -27,7 +30,7 @@ BlockDesign FormCheckoutAnalogInputs::Design()
         row.passive = true;
         d.rows.append(row);
     }
-    d.parameter = [](int, int row) { return 63 + row; };
+    d.parameter = [](int, int row) { return P::AnalogInput::Status(1) + row; };
     d.labelsLink = false;
     d.refresh = RowRefresh::ValuesOnly;
     d.texts.append(BlockText(QStringLiteral("Code"), QRect(CodeLeft, 180, BoxWidth, 240), Qt::AlignCenter));

@@ -1,6 +1,9 @@
 #include "FormCheckoutDigInRelayOut.h"
+#include "BlockParameters.h"
 
 #include <QLabel>
+
+namespace P = BlockParameters;
 
 namespace {
 
@@ -10,10 +13,17 @@ struct Row
     const char *caption;
 };
 
-constexpr Row Rows[] = {{34, "Digital Input 1"}, {35, "Digital Input 2"},   {36, "Digital Input 3"},
-                        {37, "Digital Input 4"}, {38, "Digital Input 5"},   {98, "Relay Output 1"},
-                        {99, "Relay Output 2"},  {123, "Digital Output 1"}, {124, "Digital Output 2"},
-                        {132, "Run LED"},        {138, "Fault LED"}};
+constexpr Row Rows[] = {{P::DigitalInput::Status(1), "Digital Input 1"},
+                        {P::DigitalInput::Status(2), "Digital Input 2"},
+                        {P::DigitalInput::Status(3), "Digital Input 3"},
+                        {P::DigitalInput::Status(4), "Digital Input 4"},
+                        {P::DigitalInput::Status(5), "Digital Input 5"},
+                        {P::RelayOutput::Status(1), "Relay Output 1"},
+                        {P::RelayOutput::Status(2), "Relay Output 2"},
+                        {P::FreqDigOutput::Status(1), "Digital Output 1"},
+                        {P::FreqDigOutput::Status(2), "Digital Output 2"},
+                        {P::LedOutput::Status(1), "Run LED"},
+                        {P::LedOutput::Status(2), "Fault LED"}};
 
 } // namespace
 

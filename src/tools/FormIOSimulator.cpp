@@ -3,7 +3,7 @@
 #include "ClassMyHtmlHelp.h"
 #include "ClassQXPID.h"
 #include "Devices.h"
-#include "EmulationParameters.h"
+#include "BlockParameters.h"
 #include "Global.h"
 #include "GlobalDevices.h"
 #include "GlobalHelp.h"
@@ -26,7 +26,7 @@
 #include <QTimer>
 #include <QVBoxLayout>
 
-namespace P = EmulationParameters;
+namespace P = BlockParameters;
 
 namespace {
 

@@ -13,6 +13,7 @@
 #include "GlobalParamState.h"
 #include "MDIFormFunctions.h"
 #include "MessageHost.h"
+#include "BlockParameters.h"
 #include "ParameterNumbers.h"
 #include "PathFunctions.h"
 #include "ScopedConnection.h"
@@ -269,7 +270,8 @@ void FormViewParameters::ListFileComparison()
         const QVector<CompareRecord> &compare = Compare().values;
         const bool onlyDifferences = m_checkDifferences->isChecked();
         for (int n = 0; n < device->ParamCountSoftware(); ++n) {
-            if (device->IsType(AttrReadOnly, n) || (n >= 256 && n <= 262))
+            if (device->IsType(AttrReadOnly, n)
+                || (n >= BlockParameters::Ramp::Bypass(2) && n <= BlockParameters::Ramp::Threshold(2)))
                 continue;
             // A parameter the file has no record for counts as undefined.
             const CompareRecord record = n < compare.size() ? compare.at(n) : CompareRecord{0, 0, true};

@@ -123,18 +123,20 @@ private slots:
     void systemInfoHints_data()
     {
         QTest::addColumn<QString>("item");
-        QTest::newRow("ctcw") << "mnuCTCWCalib";
-        QTest::newRow("turret winder") << "mnuTurretWindCalib";
-        QTest::newRow("brake letoff") << "mnuCalBLO";
+        QTest::addColumn<int>("step");
+        QTest::newRow("ctcw") << "mnuCTCWCalib" << int(CtcwStep::SystemInfo);
+        QTest::newRow("turret winder") << "mnuTurretWindCalib" << int(TurretStep::WinderInfo);
+        QTest::newRow("brake letoff") << "mnuCalBLO" << int(BrakeStep::SystemInfo);
     }
     void systemInfoHints()
     {
         QFETCH(QString, item);
+        QFETCH(int, step);
         Window win;
         QVERIFY(win.Start());
         CalibrationAssistant *w = OpenAssistant(win, item);
         QVERIFY(w);
-        w->TabStrip()->SelectTab(2);
+        w->TabStrip()->SelectTab(step);
         const auto inWindow = [&](const QWidget *c) { return QRect(c->mapTo(w, QPoint(0, 0)), c->size()); };
         const auto labelled = [&](const QString &text) -> QLabel * {
             for (QLabel *l : w->Page(2)->findChildren<QLabel *>())

@@ -5,6 +5,7 @@
 // where it stays, and Make Parameters Permanent sends the save command and
 // closes the window.
 
+#include "AssistantSteps.h"
 #include "AssistantMembers.h"
 #include "BlockControls.h"
 #include "CalibrationAssistant.h"
@@ -103,7 +104,7 @@ private slots:
         QPointer<BrakeMachinery> open(w);
         Messages().Clear();
         Messages().Answer(MessageStyle::Yes);
-        w->TabStrip()->SelectTab(13);
+        w->TabStrip()->SelectTab(BrakeStep::MakePermanent);
         perm->click();
         QTRY_VERIFY_WITH_TIMEOUT(open.isNull(), 30000);
         QVERIFY(WritesTo(*sim, 9).contains(101));

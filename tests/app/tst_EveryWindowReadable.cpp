@@ -6,6 +6,7 @@
 
 #include "BlockControls.h"
 #include "BlockWindow.h"
+#include "BlockWindows.h"
 #include "BuilderDriver.h"
 #include "FormAppCalcs.h"
 #include "FormCheckOutMain.h"
@@ -216,29 +217,25 @@ private slots:
     void menuItem_data()
     {
         QTest::addColumn<QString>("item");
-        const QStringList items = {
-            // Function Blocks, every instance
-            "mnuQXAccelDecel(1)", "mnuQXAccelDecel(2)", "mnuBlockAppCalc", "mnuAux", "mnuBrakeLetoff",
-            "mnuCommunications", "mnuBlockAnalogInput(1)", "mnuBlockAnalogInput(2)", "mnuBlockAnalogInput(3)",
-            "mnuBlockAnalogInput(4)", "mnuBlockDigitalInput(1)", "mnuBlockDigitalInput(2)", "mnuBlockDigitalInput(3)",
-            "mnuBlockDigitalInput(4)", "mnuBlockDigitalInput(5)", "mnuBlockFreqInput1", "mnuBlockFreqInput2",
-            "mnuInternalLinks", "mnuPIDOptLenCalc", "mnuLogicGate(1)", "mnuLogicGate(2)", "mnuLogicGate(3)",
-            "mnuLogicGate(4)", "mnuLogicSwitch(1)", "mnuLogicSwitch(2)", "mnuLogicSwitch(3)", "mnuLogicSwitch(4)",
-            "mnuBlockAnalogOutput(1)", "mnuBlockAnalogOutput(2)", "mnuBlockFreqDigOutput", "mnuBlockDigOutput",
-            "mnuLEDitem(1)", "mnuLEDitem(2)", "mnuBlockRelayOutput(1)", "mnuBlockRelayOutput(2)", "mnuPIDLoop(1)",
-            "mnuPIDLoop(2)", "mnuPIDQXBlockRefSel(1)", "mnuPIDQXBlockRefSel(2)", "mnuPIDQXBlockSum(1)",
-            "mnuPIDQXBlockSum(2)", "mnuPIDBlockThreshold(1)", "mnuPIDBlockThreshold(2)", "mnuPIDBlockThreshold(3)",
-            "mnuPIDBlockThreshold(4)", "mnuPIDOptTimer(1)", "mnuPIDOptTimer(2)", "mnuPIDOptTimer(3)",
-            "mnuPIDOptTimer(4)", "mnuPIDTurretLog", "mnuProcessOrder",
-            // Several at once, as a user opens them
-            "mnuBlockAnalogInputsAll", "mnuDebugShowall",
-            // File, Options, Tools, builder, Debug, Checkout, Help
-            "mnuFileNotes", "mnuSoftware", "mnuDevice", "mnuOptionsColorSettings", "mnuListParameters(0)",
-            "mnuListParameters(1)", "mnuToolsCalInput(1)", "mnuToolsCalInput(2)", "mnuToolsCalInput(3)",
-            "mnuToolsCalInput(4)", "mnuToolsCalInput(5)", "mnuToolsCalInput(6)", "mnuToolsWatchNew", "mnuGraph",
-            "mnuNetwork", "mnuToolsIOSimulator", "mnuToolsVirtualDigitalInput", "mnuToolsVirtualSignalInput",
-            "mnuLoadNewFirmware", "mnuFormWizard", "mnuDebugDebug", "mnuCheckoutCheckout", "mnuGettingStartedTips",
-            "mnuHelpAbout"};
+        // Every block window's items, from the windows' registry.
+        QStringList items;
+        for (const BlockWindows::Row &row : BlockWindows::Rows())
+            if (row.menu.item)
+                for (int n = 1; n <= BlockWindows::InstanceCount(row); ++n)
+                    items.append(row.MenuItem(n));
+        QVERIFY(items.size() > BlockWindows::Rows().size());
+        items +=
+            QStringList{// Function Blocks that are no block windows
+                        "mnuCommunications", "mnuProcessOrder",
+                        // Several at once, as a user opens them
+                        "mnuBlockAnalogInputsAll", "mnuDebugShowall",
+                        // File, Options, Tools, builder, Debug, Checkout, Help
+                        "mnuFileNotes", "mnuSoftware", "mnuDevice", "mnuOptionsColorSettings", "mnuListParameters(0)",
+                        "mnuListParameters(1)", "mnuToolsCalInput(1)", "mnuToolsCalInput(2)", "mnuToolsCalInput(3)",
+                        "mnuToolsCalInput(4)", "mnuToolsCalInput(5)", "mnuToolsCalInput(6)", "mnuToolsWatchNew",
+                        "mnuGraph", "mnuNetwork", "mnuToolsIOSimulator", "mnuToolsVirtualDigitalInput",
+                        "mnuToolsVirtualSignalInput", "mnuLoadNewFirmware", "mnuFormWizard", "mnuDebugDebug",
+                        "mnuCheckoutCheckout", "mnuGettingStartedTips", "mnuHelpAbout"};
         for (const QString &item : items)
             QTest::newRow(qPrintable(item)) << item;
     }

@@ -2,7 +2,7 @@
 // its refresh, a device switch, the offline emulation behind it, its inputs
 // disabled online, and a usable analog track.
 #include "ClassQXPIDEmulation.h"
-#include "EmulationParameters.h"
+#include "BlockParameters.h"
 #include "FormIOSimulator.h"
 #include "OnlineFixture.h"
 #include "TestMain.h"
@@ -12,7 +12,7 @@
 #include <QScrollBar>
 
 using namespace MainFixture;
-namespace P = EmulationParameters;
+namespace P = BlockParameters;
 
 using Values = QList<QPair<int, qint32>>;
 

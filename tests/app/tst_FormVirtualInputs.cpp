@@ -1,7 +1,7 @@
 // The virtual signal and digital inputs reached from the Tools menu: what
 // they write, their set-up dialog and its rules, a device that is gone.
 #include "ClassQXPIDEmulation.h"
-#include "EmulationParameters.h"
+#include "BlockParameters.h"
 #include "FormModifyValue.h"
 #include "FormVirtualDigitalInput.h"
 #include "FormVirtualInputConfigure.h"
@@ -18,7 +18,7 @@
 #include <QScrollBar>
 
 using namespace MainFixture;
-namespace P = EmulationParameters;
+namespace P = BlockParameters;
 
 namespace {
 constexpr int Aux1 = 179;

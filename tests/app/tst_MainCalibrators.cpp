@@ -3,6 +3,7 @@
 // controller the brake letoff's forced output and its restores, the CTCW's
 // "Set" and "Set Gain" and the turret's "Set" reach the controller.
 
+#include "AssistantSteps.h"
 #include "BlockControls.h"
 #include "CalibrationTabStrip.h"
 #include "FormCalibrateBLO.h"
@@ -127,12 +128,12 @@ private slots:
             QVERIFY(w->Control(QStringLiteral("Label71"))->isHidden());
             QVERIFY(SaveScreenshot(w, QString::fromLatin1(name)));
         };
-        shoot("mnuCalBLO", {{19, 522}, {39, 190}, {68, 504}, {42, 198}, {192, 4}, {40, 478}}, 4,
+        shoot("mnuCalBLO", {{19, 522}, {39, 190}, {68, 504}, {42, 198}, {192, 4}, {40, 478}}, BrakeStep::Loadcell,
               "calibrate-brake-letoff-loadcell");
         shoot("mnuCTCWCalib",
-              {{21, 267}, {39, 190}, {67, 383}, {68, 198}, {102, 277}, {192, 1}, {194, 4000}, {40, 478}}, 3,
-              "calibrate-ctcw-loadcell");
-        shoot("mnuTurretWindCalib", {{19, 371}, {40, 360}, {67, 190}, {176, 359}, {194, 4800}}, 4,
+              {{21, 267}, {39, 190}, {67, 383}, {68, 198}, {102, 277}, {192, 1}, {194, 4000}, {40, 478}},
+              CtcwStep::Loadcell, "calibrate-ctcw-loadcell");
+        shoot("mnuTurretWindCalib", {{19, 371}, {40, 360}, {67, 190}, {176, 359}, {194, 4800}}, TurretStep::Loadcell,
               "calibrate-turret-winder-loadcell");
     }
 
@@ -153,7 +154,7 @@ private slots:
         QVERIFY(w);
         auto *set = w->ControlAs<QPushButton>(QStringLiteral("btnSetQXOut(0)"));
         auto *reset = w->ControlAs<QPushButton>(QStringLiteral("btnSetQXOut(1)"));
-        w->TabStrip()->SelectTab(3);
+        w->TabStrip()->SelectTab(BrakeStep::Transducer);
         QTRY_VERIFY_WITH_TIMEOUT(set->isEnabled(), 30000);
         set->click();
         QTRY_COMPARE_WITH_TIMEOUT(sim->Param(1, 273), quint16(10000), 30000);
@@ -228,7 +229,7 @@ private slots:
         turret->ControlAs<QLineEdit>(QStringLiteral("txtCalc(11)"))->setText(QStringLiteral("1024"));
         turret->ControlAs<QLineEdit>(QStringLiteral("txtCalc(12)"))->setText(QStringLiteral("2"));
         turret->ControlAs<QLineEdit>(QStringLiteral("txtCalc(13)"))->setText(QStringLiteral("1"));
-        turret->TabStrip()->SelectTab(3);
+        turret->TabStrip()->SelectTab(TurretStep::LineInfo);
         turret->ControlAs<QPushButton>(QStringLiteral("btnCal(18)"))->click();
         QCOMPARE(turret->RowParam(18), 89);
         QCOMPARE(turret->ControlAs<QLineEdit>(QStringLiteral("txtCalc(14)"))->text(), QStringLiteral("512"));

@@ -2,14 +2,14 @@
 // pass per device in collection order, none while minimised and none online.
 #include "ClassQXPIDEmulation.h"
 #include "DataLogger.h"
-#include "EmulationParameters.h"
+#include "BlockParameters.h"
 #include "OnlineFixture.h"
 #include "TestMain.h"
 
 #include <QSignalSpy>
 
 using namespace MainFixture;
-namespace P = EmulationParameters;
+namespace P = BlockParameters;
 
 namespace {
 constexpr int Aux1 = 179;

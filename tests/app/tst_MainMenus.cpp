@@ -77,6 +77,33 @@ private slots:
         QCOMPARE(Names(win->Menu("mnuOptionsToolbar")), QStringList({"mnuOptionsShowToolbar", "mnuOptionsShowText"}));
     }
 
+    // The block windows' items come from their rows, each in its place: the
+    // Function Blocks menu alphabetical up to its separator, a block with
+    // instances a submenu with its All or Both first, pairs of single
+    // windows sharing one.
+    void functionBlocksMenu()
+    {
+        Window win;
+        QCOMPARE(Names(win->Menu("mnuFlavorBlocks")),
+                 QStringList({"mnuPIDQXAccelDecel", "mnuBlockAppCalc", "mnuAux", "mnuBrakeLetoff", "mnuCommunications",
+                              "mnuBlockInputs", "mnuInternalLinks", "mnuPIDOptLenCalc", "mnuLogicGateMain",
+                              "mnuLogicSwitches", "mnuBlockOutputs", "mnuPIDLoops", "mnuPIDQXBlockRefSels",
+                              "mnuPIDQXBlockSumming", "mnuPIDBlockThresholds", "mnuPIDOptionsTimers", "mnuPIDTurretLog",
+                              "menuspace", "mnuProcessOrder"}));
+        QCOMPARE(Names(win->Menu("mnuBlockInputs")),
+                 QStringList({"mnuBlockAnalogInputs", "mnuBlockDigitalInputs", "mnuBlockFreqInputs"}));
+        QCOMPARE(Names(win->Menu("mnuBlockOutputs")),
+                 QStringList({"mnuBlockAnalogOut", "mnuPIDFreqDigOut", "mnuPIDLEDIndicators", "mnuBlockRelayOutputs"}));
+        QCOMPARE(Names(win->Menu("mnuBlockDigitalInputs")),
+                 QStringList({"mnuBlockDigitalInputsAll", "mnuBlockDigitalInput(1)", "mnuBlockDigitalInput(2)",
+                              "mnuBlockDigitalInput(3)", "mnuBlockDigitalInput(4)", "mnuBlockDigitalInput(5)"}));
+        QCOMPARE(Names(win->Menu("mnuPIDFreqDigOut")),
+                 QStringList({"mnuPIDFreqDigOutBoth", "mnuBlockFreqDigOutput", "mnuBlockDigOutput"}));
+        QCOMPARE(win->MenuItem("mnuBlockDigitalInput(5)")->text(), QStringLiteral("Digital Input &5"));
+        QCOMPARE(win->MenuItem("mnuLEDitem(2)")->text(), QStringLiteral("Fault LED"));
+        QCOMPARE(win->Menu("mnuPIDQXBlockSumming")->title(), QStringLiteral("Summing"));
+    }
+
     void captions_data()
     {
         QTest::addColumn<QString>("name");

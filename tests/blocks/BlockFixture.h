@@ -84,6 +84,39 @@ struct TestFrame
     }
 };
 
+// Deletes every listed window but the stand-in main window.
+inline void CloseWindows(const QWidget *mainWindow)
+{
+    for (QWidget *w : MDIFormFunctions::Forms())
+        if (w != mainWindow)
+            delete w;
+}
+
+// What a test of whole block windows sets up: a stand-in main window with the
+// program's caption first in the window list and the default colours; a fresh
+// message script for each test; after it no window and no device left, and
+// the default colours again.
+struct WindowFrame
+{
+    std::unique_ptr<QWidget> mainWindow;
+
+    void InitTestCase()
+    {
+        mainWindow = std::make_unique<QWidget>();
+        mainWindow->setWindowTitle(QStringLiteral("ArvexQX Link"));
+        MDIFormFunctions::RegisterForm(mainWindow.get());
+        DefaultColours();
+    }
+    void CleanupTestCase() { mainWindow.reset(); }
+    void Init() { ScriptedMessages::Instance().Clear(); }
+    void Cleanup()
+    {
+        CloseWindows(mainWindow.get());
+        RemoveDevices();
+        DefaultColours();
+    }
+};
+
 // Stands in for the modal loop: every editor that opens is shown (not
 // modally) and handed to the script, which ends it with OK or Cancel.
 class EditorScript

@@ -52,25 +52,13 @@ QList<int> Range(int first, int last, int step = 1)
 class TestBlockWindows : public QObject
 {
     Q_OBJECT
-    std::unique_ptr<QWidget> mainWindow;
+    WindowFrame frame;
 
 private slots:
-    void initTestCase()
-    {
-        mainWindow = std::make_unique<QWidget>();
-        mainWindow->setWindowTitle(QStringLiteral("ArvexQX Link"));
-        MDIFormFunctions::RegisterForm(mainWindow.get());
-        DefaultColours();
-    }
-    void cleanupTestCase() { mainWindow.reset(); }
-    void init() { ScriptedMessages::Instance().Clear(); }
-    void cleanup()
-    {
-        for (QWidget *w : MDIFormFunctions::Forms())
-            if (w != mainWindow.get())
-                delete w;
-        RemoveDevices();
-    }
+    void initTestCase() { frame.InitTestCase(); }
+    void cleanupTestCase() { frame.CleanupTestCase(); }
+    void init() { frame.Init(); }
+    void cleanup() { frame.Cleanup(); }
 
     // Every row names the parameter of its block and instance; with each
     // value set to its own number, a refresh shows that number in the row.

@@ -79,9 +79,7 @@ private slots:
     void init() { frame.Init(); }
     void cleanup()
     {
-        for (QWidget *w : MDIFormFunctions::Forms())
-            if (w != frame.mainWindow.get())
-                delete w;
+        CloseWindows(frame.mainWindow.get());
         BlockWindows::SetCalibrateInputHandler({});
         frame.Cleanup();
     }

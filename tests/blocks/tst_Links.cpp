@@ -61,9 +61,9 @@ BlockDesign LinkTestDesign()
 // Every internal link used: P139..P178 all non-zero, each pair linking 500 + k to 520 + k.
 void FillAllLinks(ClassQXPID &device)
 {
-    for (int k = 1; k <= Global::InternalLinkCount; ++k) {
-        device.SetParamValue(Global::InternalLinkSource(k), 500 + k);
-        device.SetParamValue(Global::InternalLinkDestination(k), 520 + k);
+    for (int k = 1; k <= BlockParameters::InternalLink::Count; ++k) {
+        device.SetParamValue(BlockParameters::InternalLink::Source(k), 500 + k);
+        device.SetParamValue(BlockParameters::InternalLink::Destination(k), 520 + k);
     }
 }
 
@@ -193,8 +193,8 @@ private slots:
         QFETCH(QString, message);
         ClassQXPID *device = CurrentDevice();
         for (int k = 1; k <= used; ++k) {
-            device->SetParamValue(Global::InternalLinkSource(k), 500 + k);
-            device->SetParamValue(Global::InternalLinkDestination(k), 520 + k);
+            device->SetParamValue(BlockParameters::InternalLink::Source(k), 500 + k);
+            device->SetParamValue(BlockParameters::InternalLink::Destination(k), 520 + k);
         }
         if (halfSource)
             device->SetParamValue(139, halfSource);
@@ -206,9 +206,9 @@ private slots:
         QCOMPARE(int(result), outcome);
         QCOMPARE(MessageTexts(), message.isEmpty() ? QStringList() : QStringList{message});
         if (link) {
-            before[Global::InternalLinkSource(link) - 139] = 205;
-            before[Global::InternalLinkDestination(link) - 139] = destination;
-            QCOMPARE(device->ParamSource(destination), Global::InternalLinkDestination(link));
+            before[BlockParameters::InternalLink::Source(link) - 139] = 205;
+            before[BlockParameters::InternalLink::Destination(link) - 139] = destination;
+            QCOMPARE(device->ParamSource(destination), BlockParameters::InternalLink::Destination(link));
         }
         for (int p = 139; p <= 178; ++p)
             QCOMPARE(device->ParamValue(p), before[p - 139]);

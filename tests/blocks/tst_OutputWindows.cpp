@@ -58,26 +58,13 @@ QColor TextColour(const QWidget *w, QPalette::ColorRole role = QPalette::Text) {
 class TestOutputWindows : public QObject
 {
     Q_OBJECT
-    std::unique_ptr<QWidget> mainWindow;
+    WindowFrame frame;
 
 private slots:
-    void initTestCase()
-    {
-        mainWindow = std::make_unique<QWidget>();
-        mainWindow->setWindowTitle(QStringLiteral("ArvexQX Link"));
-        MDIFormFunctions::RegisterForm(mainWindow.get());
-        DefaultColours();
-    }
-    void cleanupTestCase() { mainWindow.reset(); }
-    void init() { ScriptedMessages::Instance().Clear(); }
-    void cleanup()
-    {
-        for (QWidget *w : MDIFormFunctions::Forms())
-            if (w != mainWindow.get())
-                delete w;
-        RemoveDevices();
-        DefaultColours();
-    }
+    void initTestCase() { frame.InitTestCase(); }
+    void cleanupTestCase() { frame.CleanupTestCase(); }
+    void init() { frame.Init(); }
+    void cleanup() { frame.Cleanup(); }
 
     // Each parameter set to its own number: every row, linked rows included,
     // shows its parameter after a refresh; a linked row names the parameter

@@ -65,7 +65,7 @@ QString Range(int from, int to)
 void Store(ClassQXPID *device, const Slots &s)
 {
     for (int i = 1; i <= SlotCount; ++i)
-        device->SetParamValue(SlotParam(i), s[size_t(i)]);
+        device->SetParamValue(BlockParameters::ProcessOrder::Slot(i), s[size_t(i)]);
 }
 
 // The device's order as the window would read it.
@@ -73,7 +73,7 @@ QString DeviceOrder(ClassQXPID *device)
 {
     Slots s{};
     for (int i = 1; i <= SlotCount; ++i)
-        s[size_t(i)] = device->ParamValue(SlotParam(i));
+        s[size_t(i)] = device->ParamValue(BlockParameters::ProcessOrder::Slot(i));
     return Text(s);
 }
 

@@ -23,7 +23,7 @@ QStringList SlotWrites(const OnlineRig &rig)
             continue;
         for (int i = 0; i < r.count; ++i) {
             const int reg = r.reg + i;
-            if (reg >= SlotParam(1) && reg <= SlotParam(SlotCount))
+            if (reg >= BlockParameters::ProcessOrder::Slot(1) && reg <= BlockParameters::ProcessOrder::Slot(SlotCount))
                 out.append(QStringLiteral("%1=%2").arg(reg).arg(Online::Word(f, 7 + 2 * i)));
         }
     }
@@ -62,10 +62,10 @@ private slots:
         form.btnClearBlocks_Click();
         QStringList cleared;
         for (int i = 1; i <= SlotCount; ++i)
-            cleared.append(QStringLiteral("%1=0").arg(SlotParam(i)));
+            cleared.append(QStringLiteral("%1=0").arg(BlockParameters::ProcessOrder::Slot(i)));
         QTRY_COMPARE(SlotWrites(rig), cleared);
         for (int i = 1; i <= SlotCount; ++i)
-            QCOMPARE(rig.sim->Param(1, SlotParam(i)), quint16(0));
+            QCOMPARE(rig.sim->Param(1, BlockParameters::ProcessOrder::Slot(i)), quint16(0));
 
         // A pool item onto slot 1, then another in front of it.
         form.BlockLabel_DragDrop(1, {FormProcessOrder::DragItem::PoolItem, 5});

@@ -212,18 +212,18 @@ private slots:
         QCOMPARE(Icons(*w), Expect(14, 2, {1}));
         // A click on tab 7 from tab 2: tab 2 untouched, not done.
         Box(*w, "txtCalc(0)")->setText("7.5");
-        w->TabStrip()->SelectTab(7);
+        w->TabStrip()->SelectTab(CtcwStep::InitialTorque);
         QCOMPARE(Icons(*w), Expect(14, 7, {1}));
         QCOMPARE(validated.size(), 2);
         QCOMPARE(w->Device()->CTCWCalData(0), QString()); // a tab click saves nothing
         // The tab already selected: no icon changes.
-        w->TabStrip()->SelectTab(7);
+        w->TabStrip()->SelectTab(CtcwStep::InitialTorque);
         QCOMPARE(Icons(*w), Expect(14, 7, {1}));
         // Jumping to the last tab and back.
-        w->TabStrip()->SelectTab(14);
+        w->TabStrip()->SelectTab(CtcwStep::MakePermanent);
         QVERIFY(w->NavButton(2)->isEnabled());
         QVERIFY(!w->NavButton(1)->isEnabled());
-        w->TabStrip()->SelectTab(1);
+        w->TabStrip()->SelectTab(CtcwStep::Introduction);
         QVERIFY(!w->NavButton(2)->isEnabled());
         QVERIFY(w->NavButton(1)->isEnabled());
         QCOMPARE(Icons(*w), Expect(14, 1));
@@ -268,10 +268,10 @@ private slots:
             return method;
         };
         w->show();
-        w->TabStrip()->SelectTab(4);
+        w->TabStrip()->SelectTab(CtcwStep::LineSpeed);
         QCOMPARE(asked, 0);
         QWidget *before = w->focusWidget();
-        w->TabStrip()->SelectTab(5);
+        w->TabStrip()->SelectTab(CtcwStep::Diameter);
         QCOMPARE(asked, 1);
         QCOMPARE(w->focusWidget(), focus.isEmpty() ? before : w->Control(focus));
     }
@@ -283,15 +283,15 @@ private slots:
         design.rows[0].place = {4, QString(), QRect(3000, 600, 1200, 285)};
         Opened w = Open(design);
         w->show();
-        w->TabStrip()->SelectTab(4);
+        w->TabStrip()->SelectTab(TurretStep::Loadcell);
         QCOMPARE(w->focusWidget(), w->Control("txtCal(0)"));
         // Hidden or disabled, it does not take the focus.
-        w->TabStrip()->SelectTab(2);
+        w->TabStrip()->SelectTab(TurretStep::WinderInfo);
         w->Control("txtCal(0)")->setEnabled(false);
-        w->TabStrip()->SelectTab(4);
+        w->TabStrip()->SelectTab(TurretStep::Loadcell);
         QVERIFY(w->focusWidget() != w->Control("txtCal(0)"));
         // The last step: the finish button.
-        w->TabStrip()->SelectTab(11);
+        w->TabStrip()->SelectTab(TurretStep::MakePermanent);
         QCOMPARE(w->focusWidget(), w->MakeParamsPermButton());
         QCOMPARE(w->MakeParamsPermButton()->text(), QStringLiteral("Make Parameters Permanent?"));
     }
@@ -313,7 +313,7 @@ private slots:
         RecordedCommands commands;
         Opened w = Open(AssistantMembers::Turret());
         QCOMPARE(w->Design().entryBoxes.size(), 11);
-        w->TabStrip()->SelectTab(3);
+        w->TabStrip()->SelectTab(TurretStep::LineInfo);
         for (int i = 0; i < 11; ++i)
             w->ControlAs<QLineEdit>(w->Design().entryBoxes[i])->setText(QStringLiteral("e%1 any text").arg(i));
         if (how == "close")
@@ -402,8 +402,8 @@ private slots:
         for (const QString &c : AssistantMembers::Brake().TabCaptions())
             strip.AddTab(c);
         QSignalSpy selected(&strip, &CalibrationTabStrip::TabSelected);
-        strip.SelectTab(3);
-        strip.SelectTab(3);
+        strip.SelectTab(BrakeStep::Transducer);
+        strip.SelectTab(BrakeStep::Transducer);
         QCOMPARE(selected.count(), 2);
         QCOMPARE(selected.last().first().toInt(), 3);
         QCOMPARE(strip.SelectedTab(), 3);

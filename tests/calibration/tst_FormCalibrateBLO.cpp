@@ -149,7 +149,7 @@ private slots:
         auto w = Open(params);
         w->activateWindow();
         QVERIFY(QTest::qWaitForWindowActive(w.get()));
-        w->TabStrip()->SelectTab(6);
+        w->TabStrip()->SelectTab(BrakeStep::Diameter);
         const auto frameShown = [&](int i) {
             QWidget *f = w->Control(Assistant::AssistantDesign::Name(QStringLiteral("fraDiaCalMethod"), i));
             return f->x() >= 0 && OwnEnabled(f);
@@ -164,8 +164,8 @@ private slots:
         w->tmrUpdateScreen_Timer();
         for (int i = 0; i < 5; ++i)
             QCOMPARE(frameShown(i), i == shown);
-        w->TabStrip()->SelectTab(5);
-        w->TabStrip()->SelectTab(6);
+        w->TabStrip()->SelectTab(BrakeStep::LineSpeed);
+        w->TabStrip()->SelectTab(BrakeStep::Diameter);
         for (int i = 0; i < 5; ++i)
             QCOMPARE(frameShown(i), i == other);
     }
@@ -177,20 +177,20 @@ private slots:
         QCOMPARE(Calc(*w, 3)->text(), QStringLiteral("25.00"));
         QCOMPARE(Calc(*w, 8)->text(), QStringLiteral("400"));
         QCOMPARE(Calc(*w, 9)->text(), QStringLiteral("64.0"));
-        w->TabStrip()->SelectTab(2);
+        w->TabStrip()->SelectTab(BrakeStep::SystemInfo);
         w->btnNav_Click(1);
         QCOMPARE(w->TabStrip()->SelectedTab(), 3);
         QCOMPARE(Calc(*w, 10)->text(), QStringLiteral("64.0"));
 
         // 30 lbs exceed what the brake gives: Next stays on tab 2.
-        w->TabStrip()->SelectTab(2);
+        w->TabStrip()->SelectTab(BrakeStep::SystemInfo);
         Calc(*w, 7)->setText("30");
         w->btnNav_Click(1);
         QCOMPARE(w->TabStrip()->SelectedTab(), 2);
         QCOMPARE(ScriptedMessages::Instance().Last().text, BrakeLetoffCalc::TensionExceedsMessage);
         // The copy follows tab 2 only when tab 3 is shown again.
         QCOMPARE(Calc(*w, 10)->text(), QStringLiteral("64.0"));
-        w->TabStrip()->SelectTab(3);
+        w->TabStrip()->SelectTab(BrakeStep::Transducer);
         QCOMPARE(Calc(*w, 10)->text(), QStringLiteral("96.0"));
     }
 
@@ -216,7 +216,7 @@ private slots:
         QCOMPARE(w->Control("Label56")->isHidden(), !used);
         QCOMPARE(Icon(*w, 4), used ? 0 : 2);
         // No loadcell: Next on its step goes straight on.
-        w->TabStrip()->SelectTab(4);
+        w->TabStrip()->SelectTab(BrakeStep::Loadcell);
         ScriptedMessages::Instance().Clear();
         w->btnNav_Click(1);
         QCOMPARE(w->TabStrip()->SelectedTab(), used ? 4 : 5);
@@ -285,13 +285,13 @@ private slots:
     void letoffCalibration()
     {
         auto w = Open();
-        w->TabStrip()->SelectTab(5);
+        w->TabStrip()->SelectTab(BrakeStep::LineSpeed);
         Box(*w, "Text9")->setText("500 ft/min");
         ScriptedMessages::Instance().Answer(MessageStyle::Cancel);
         w->btnNav_Click(1);
         QCOMPARE(ScriptedMessages::Instance().Last().text, BrakeLetoffCalc::SurfaceSpeedMessage);
         QCOMPARE(w->TabStrip()->SelectedTab(), 6);
-        w->TabStrip()->SelectTab(5);
+        w->TabStrip()->SelectTab(BrakeStep::LineSpeed);
         Box(*w, "Text9")->setText("500");
         w->btnNav_Click(1);
         QCOMPARE(FormCalibrateBLO::LineSurfaceSpeed(), 500.0);

@@ -167,7 +167,7 @@ private slots:
         QVERIFY(QTest::qWaitForWindowActive(w.get()));
         w->tmrUpdateScreen_Timer();
         QCOMPARE(Icon(*w, 5), shown == 0 || shown < 0 ? 4 : 0);
-        w->TabStrip()->SelectTab(5);
+        w->TabStrip()->SelectTab(CtcwStep::Diameter);
         for (int i = 0; i < 5; ++i) {
             QWidget *f = w->Control(Assistant::AssistantDesign::Name(QStringLiteral("fraDiaCalMethod"), i));
             QCOMPARE(f->x() >= 0, i == shown);
@@ -296,7 +296,7 @@ private slots:
     void stepChecks()
     {
         auto w = Open(Ctcw(true));
-        w->TabStrip()->SelectTab(2);
+        w->TabStrip()->SelectTab(CtcwStep::SystemInfo);
         w->btnNav_Click(1);
         QCOMPARE(ScriptedMessages::Instance().Last().text, CtcwCalc::MissingInfoMessage);
         QCOMPARE(ScriptedMessages::Instance().Last().style, 49);

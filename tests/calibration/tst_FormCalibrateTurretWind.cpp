@@ -195,7 +195,7 @@ private slots:
     {
         auto w = Open(true);
         const double before = FormCalibrateTurretWind::LineSurfaceSpeed();
-        w->TabStrip()->SelectTab(6);
+        w->TabStrip()->SelectTab(TurretStep::LineSpeed);
         w->btnNav_Click(1); // empty box 18
         QCOMPARE(ScriptedMessages::Instance().Last().text, QStringLiteral("Please enter the surface speed."));
         QCOMPARE(w->TabStrip()->SelectedTab(), 6);
@@ -266,7 +266,7 @@ private slots:
         Calc(*w, 10)->setText("100");
         QCOMPARE(Calc(*w, 7)->text(), QStringLiteral("100"));
         Calc(*w, 8)->setText("150");
-        w->TabStrip()->SelectTab(4);
+        w->TabStrip()->SelectTab(TurretStep::Loadcell);
         w->btnNav_Click(1);
         QCOMPARE(ScriptedMessages::Instance().Last().text, TurretWinderCalc::ForceAboveFullLoadMessage);
         QCOMPARE(w->TabStrip()->SelectedTab(), 4);

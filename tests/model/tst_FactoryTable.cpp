@@ -1,6 +1,7 @@
 // Invariants of the factory database "QXPIDpre.fil" that the build makes from
 // data/QXPIDpre.tsv: every window, rule and tool relies on these rows.
 
+#include "BlockParameters.h"
 #include "TestMain.h"
 
 #include <QSet>
@@ -370,6 +371,97 @@ private slots:
         QFETCH(int, param);
         QFETCH(QString, block);
         QCOMPARE(At(param).block, block);
+    }
+
+    // The program's table of parameter numbers names what the factory table
+    // names: the first and last instance of each block and the irregular ones.
+    void numbersNameTheFactoryRows_data()
+    {
+        namespace P = BlockParameters;
+        QTest::addColumn<int>("param");
+        QTest::addColumn<QString>("name");
+        const auto row = [](int param, const char *name) { QTest::newRow(name) << param << QString::fromLatin1(name); };
+        row(P::System::BootloaderVersion(0), "Bootloader Version (Major)");
+        row(P::System::BootloaderVersion(2), "Bootloader Version (Revision)");
+        row(P::System::ComBVersion(0), "Com B Version 1");
+        row(P::System::ComBVersion(3), "Com B Version 4");
+        row(P::DigitalInput::Destination(1), "Dig In 1 Destination");
+        row(P::DigitalInput::Status(5), "Dig In 5 Status");
+        row(P::AnalogInput::Destination(1), "Analog In 1 Destination");
+        row(P::AnalogInput::Filtering(4), "Analog In 4 Filtering");
+        row(P::AnalogInput::Status(4), "Analog In 4 Status");
+        row(P::FrequencyInput::Filtering(2), "Freq In 2 Filtering");
+        row(P::FrequencyInput::Mode(2), "Freq In 2 Mode");
+        row(P::FrequencyInput::OutOfRange(1), "Freq In 1 Out of Range");
+        row(P::FrequencyInput::RevDestination, "Freq In 2 Rev Destination");
+        row(P::FrequencyInput::PulsesPerRev, "Freq In 2 Pulses/Rev");
+        row(P::RelayOutput::Status(2), "Relay Out 2 Status");
+        row(P::AnalogOutput::Mode, "Analog Out Mode");
+        row(P::AnalogOutput::Source(1), "Analog Out 1 Source");
+        row(P::AnalogOutput::Status(2), "Analog Out 2 Status");
+        row(P::FreqDigOutput::Mode(1), "F/D Out 1 Mode");
+        row(P::FreqDigOutput::Status(2), "F/D Out 2 Status");
+        row(P::FreqDigOutput::Gain1, "F/D Out 1 Gain");
+        row(P::FreqDigOutput::Bias1, "F/D Out 1 Bias");
+        row(P::LedOutput::Source(1, 0), "Run LED Source A");
+        row(P::LedOutput::Status(1), "Run LED Status");
+        row(P::LedOutput::Source(2, 4), "Fault LED Source E");
+        row(P::LedOutput::Status(2), "Fault LED Status");
+        row(P::InternalLink::Source(1), "Link 1 Source");
+        row(P::InternalLink::Destination(20), "Link 20 Destination");
+        row(P::Aux::Register(1), "Aux 1");
+        row(P::Aux::Register(P::Aux::Count), "Aux 7");
+        row(P::Communications::PortCStopBits, "Port C Stop Bits");
+        row(P::Communications::PortAStatus, "Port A Status");
+        row(P::Communications::ComAVersion(3), "Com A Version 4");
+        row(P::AppCalculators::LineSpeed, "Line Speed");
+        row(P::AppCalculators::TensionSetpoint, "Tension Setpoint");
+        row(P::AppCalculators::TensionDemand, "Tension Demand");
+        row(P::AppCalculators::DiameterMaxRatio, "Diameter/Max Ratio");
+        row(P::AppCalculators::ZeroSpeedThreshold, "Zero Speed Threshold");
+        row(P::Ctcw::InertiaComp, "Inertia Comp");
+        row(P::Ctcw::LineSpeedStatus, "Line Speed Status");
+        row(P::Ctcw::DiaTorqueTrim, "Dia. Torque Trim");
+        row(P::ReferenceSelect::Msb(2), "Ref Sel 2 Select (MSB)");
+        row(P::ReferenceSelect::Reference(2, 3), "Ref Sel 2 Reference 3");
+        row(P::ReferenceSelect::Output(2), "Ref Sel 2 Output");
+        row(P::Summing::Invert(1, 3), "Sum 1 Invert D");
+        row(P::Summing::Output(2), "Sum 2 Output");
+        row(P::Ramp::Input(2), "Ramp 2 Input");
+        row(P::Ramp::RampingStatus(1), "Ramp 1 Ramping Status");
+        row(P::LogicSwitch::Coil(1), "Switch 1 Coil");
+        row(P::LogicSwitch::Output(4), "Switch 4 Output");
+        row(P::Threshold::OnValue(1), "Threshold 1 On Value");
+        row(P::Threshold::Output(4), "Threshold 4 Output");
+        row(P::TimerBlock::ValueA(1), "Timer 1 Value A");
+        row(P::TimerBlock::ElapsedTime(4), "Timer 4 Elapsed Time");
+        row(P::TimerBlock::TimerStatus(4), "Timer 4 Status");
+        row(P::LengthCalculator::MaxLengthLsw, "Max Length (LSW)");
+        row(P::LengthCalculator::LengthRatio, "Length Ratio");
+        row(P::PID::Enable(1), "PID 1 Enable");
+        row(P::PID::AtLimit(1), "PID 1 At Limit");
+        row(P::PID::Enable(2), "PID 2 Enable");
+        row(P::PID::AtLimit(2), "PID 2 At Limit");
+        row(P::PID::IntegratorHold(2), "PID 2 Integrator Hold");
+        row(P::PID::IntegralMode(1), "PID 1 Integral Mode");
+        row(P::TurretLogic::TensionEnable(1), "Roll 1 Tension Enable");
+        row(P::TurretLogic::PIDReset, "Turret PID Reset");
+        row(P::TurretLogic::Run(1), "Roll 1 Run");
+        row(P::TurretLogic::DiameterReset, "Diameter Reset");
+        row(P::LogicGate::Mode(1), "Gate 1 Mode");
+        row(P::LogicGate::Output(4), "Gate 4 Output");
+        row(P::ProcessOrder::FirstSlot, "Process Order Block 1");
+        row(P::ProcessOrder::LastSlot, "Process Order Block 46");
+        row(P::BrakeLetoff::Stall, "Brake Stall");
+        row(P::BrakeLetoff::StopDelayTime, "Brake Stop Delay Time");
+        row(P::BrakeLetoff::RampReset, "Brake Ramp Reset");
+        row(P::BrakeLetoff::Mode, "Brake Mode");
+    }
+    void numbersNameTheFactoryRows()
+    {
+        QFETCH(int, param);
+        QFETCH(QString, name);
+        QCOMPARE(At(param).name, name);
     }
 
     // Values the builder, the assistants and the checkout store through the

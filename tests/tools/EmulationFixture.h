@@ -6,7 +6,7 @@
 #include "../model/ModelFixture.h"
 #include "ClassQXPID.h"
 #include "ClassQXPIDEmulation.h"
-#include "EmulationParameters.h"
+#include "BlockParameters.h"
 
 #include <QList>
 #include <QPair>
@@ -33,10 +33,10 @@ struct EmulatedSet
     // Every slot of the processing order empty, then `codes` from slot 1 on.
     void Order(std::initializer_list<int> codes)
     {
-        namespace P = EmulationParameters;
-        for (int s = P::FirstOrderSlot; s <= P::LastOrderSlot; ++s)
+        namespace P = BlockParameters;
+        for (int s = P::ProcessOrder::FirstSlot; s <= P::ProcessOrder::LastSlot; ++s)
             Set(s, 0);
-        int s = P::FirstOrderSlot;
+        int s = P::ProcessOrder::FirstSlot;
         for (int c : codes)
             Set(s++, c);
     }

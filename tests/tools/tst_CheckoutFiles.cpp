@@ -7,7 +7,7 @@
 
 #include <QFileInfo>
 
-namespace P = EmulationParameters;
+namespace P = BlockParameters;
 
 namespace {
 QString Shipped(const char *name) { return qEnvironmentVariable("ARVEXQX_BIN_DIR") + "/Checkout/" + name; }

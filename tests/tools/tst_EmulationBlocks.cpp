@@ -5,7 +5,7 @@
 
 #include <limits>
 
-namespace P = EmulationParameters;
+namespace P = BlockParameters;
 
 namespace {
 constexpr qint32 Aux1 = 179; // wide limits: -32768..32767
@@ -387,7 +387,7 @@ private slots:
         {
             using namespace P::ReferenceSelect;
             const Values refs = {
-                {Reference0(1), 10}, {Reference0(1) + 1, 11}, {Reference0(1) + 2, 12}, {Reference0(1) + 3, 13}};
+                {Reference(1, 0), 10}, {Reference(1, 1), 11}, {Reference(1, 2), 12}, {Reference(1, 3), 13}};
             QTest::newRow("ref select 0")
                 << "RefSel1" << refs + Values{{Msb(1), 0}, {Lsb(1), 0}} << Values{{Output(1), 10}};
             QTest::newRow("ref select MSB 1 LSB 0")
@@ -395,7 +395,7 @@ private slots:
             QTest::newRow("ref select 3")
                 << "RefSel1" << refs + Values{{Msb(1), 1}, {Lsb(1), 1}} << Values{{Output(1), 13}};
             QTest::newRow("ref select 2 reads its own")
-                << "RefSel2" << Values{{Reference0(2) + 1, 21}, {Msb(2), 0}, {Lsb(2), 1}} << Values{{Output(2), 21}};
+                << "RefSel2" << Values{{Reference(2, 1), 21}, {Msb(2), 0}, {Lsb(2), 1}} << Values{{Output(2), 21}};
             QTest::newRow("ref select beyond the references")
                 << "RefSel1" << Values{{Msb(1), 0}, {Lsb(1), 5}, {Output(1) + 1, 77}} << Values{{Output(1), 77}};
         }

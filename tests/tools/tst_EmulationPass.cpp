@@ -5,7 +5,7 @@
 
 #include <limits>
 
-namespace P = EmulationParameters;
+namespace P = BlockParameters;
 
 namespace {
 constexpr qint32 Aux1 = 179;
@@ -47,7 +47,7 @@ private slots:
         EmulatedSet s;
         s.Order({});
         for (int i = 0; i < codes.size(); ++i)
-            s.Set(P::FirstOrderSlot + i, codes[i]);
+            s.Set(P::ProcessOrder::FirstSlot + i, codes[i]);
         s.Set({{P::LogicSwitch::Coil(1), 1},
                {P::LogicSwitch::OnValue(1), 5},
                {P::LogicSwitch::Output(1), 0},
@@ -76,7 +76,7 @@ private slots:
             EmulatedSet s;
             s.Order({});
             for (int i = 0; i < count; ++i)
-                s.Set(P::FirstOrderSlot + 10 * i, CodeTimer1);
+                s.Set(P::ProcessOrder::FirstSlot + 10 * i, CodeTimer1);
             // On Delay with "Input" 2: the first run starts, the second finds it not 1.
             s.Set({{Mode(1), 0}, {Input(1), 2}});
             s.emu.Emulate();
@@ -98,10 +98,10 @@ private slots:
         EmulatedSet s;
         s.Order({});
         for (int i = 0; i < order.size(); ++i)
-            s.Set(P::FirstOrderSlot + i, order[i]);
+            s.Set(P::ProcessOrder::FirstSlot + i, order[i]);
         s.Set({{P::ReferenceSelect::Msb(1), 0},
                {P::ReferenceSelect::Lsb(1), 0},
-               {P::ReferenceSelect::Reference0(1), 1000},
+               {P::ReferenceSelect::Reference(1, 0), 1000},
                {P::InternalLink::Source(1), P::ReferenceSelect::Output(1)},
                {P::InternalLink::Destination(1), P::Summing::Input(1, 0)},
                {P::Summing::Ratio(1, 0), 10000},
@@ -278,8 +278,8 @@ private slots:
         EmulatedSet s;
         s.Order({});
         for (int i = 0; i < order.size(); ++i)
-            s.Set(P::FirstOrderSlot + i, order[i]);
-        s.Set(P::FirstOrderSlot + order.size(), CodeSwitch4);
+            s.Set(P::ProcessOrder::FirstSlot + i, order[i]);
+        s.Set(P::ProcessOrder::FirstSlot + order.size(), CodeSwitch4);
         s.Set(Sentinels);
         s.Set(presets);
         s.emu.Emulate();

@@ -9,7 +9,7 @@
 #include <QFile>
 #include <QSignalSpy>
 
-namespace P = EmulationParameters;
+namespace P = BlockParameters;
 using namespace P::TimerBlock;
 
 namespace {
@@ -83,7 +83,7 @@ private slots:
         QList<qint32> shown;
         while (t.Step() == 1 && shown.size() < 10) {
             t.Pass(1);
-            shown.append(t.V(Timer(1)));
+            shown.append(t.V(ElapsedTime(1)));
         }
         // Loaded one tick after the enabling pass, then one tenth a tick.
         QCOMPARE(shown, (QList<qint32>{4, 9, 14, 19, 20}));
@@ -94,7 +94,7 @@ private slots:
         t.Pass(0);
         t.Pass(0);
         QCOMPARE(t.Out(), 200);
-        QCOMPARE(t.V(Timer(1)), 0);
+        QCOMPARE(t.V(ElapsedTime(1)), 0);
     }
 
     void onDelayInputTwoNeverCompletes()
@@ -140,7 +140,7 @@ private slots:
         t.Pass(1); // the third starts it again
         QCOMPARE(t.Step(), qint16(1));
         QCOMPARE(t.Out(), 100);
-        QCOMPARE(t.V(Timer(1)), 0);
+        QCOMPARE(t.V(ElapsedTime(1)), 0);
 
         TimerRig u(2, 3, 50);
         QCOMPARE(u.Outputs({1, 0, 1, 0, 0, 0}), Repeat(100, 6));
@@ -220,10 +220,10 @@ private slots:
     {
         QFETCH(qint32, mode);
         TimerRig t(1, mode, 10);
-        t.Set({{Output(1), 5}, {TimerStatus(1), 6}, {Timer(1), 7}});
+        t.Set({{Output(1), 5}, {TimerStatus(1), 6}, {ElapsedTime(1), 7}});
         t.Pass(1);
         t.Pass(0);
-        t.Expect({{Output(1), 5}, {TimerStatus(1), 6}, {Timer(1), 7}});
+        t.Expect({{Output(1), 5}, {TimerStatus(1), 6}, {ElapsedTime(1), 7}});
         QCOMPARE(t.Step(), qint16(0));
     }
 
