@@ -106,7 +106,6 @@ private:
     void send(bool discardAll);
     void onTimeout();
     void onGotFrame();
-    void onDeadline();
     void onQuietCheck();
     void onPortLost();
     void badFrame();
@@ -118,10 +117,11 @@ private:
     QPointer<SerialPortObject> m_port;
     QTimer m_timeoutTimer;
     QTimer m_gotFrameTimer;
-    QTimer m_deadlineTimer;
     QTimer m_quietTimer;
     // Since the send of the transaction under way.
     QElapsedTimer m_sent;
+    // Since the last byte of the reply under way.
+    QElapsedTimer m_lastByte;
     // Since the last byte discarded, or the end of a failed transaction.
     QElapsedTimer m_lastNoise;
     // Since the request that waits for the quiet line was made.
