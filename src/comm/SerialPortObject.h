@@ -68,7 +68,8 @@ public:
     // Every waiting byte, emptying the buffer; raises 8018 on a closed port.
     QByteArray Input();
     // Sends the bytes at once, in one write where the terminal takes them
-    // all; raises 8018 on a closed port.
+    // all; raises 8018 on a closed port. A write the device fails (it has
+    // gone) closes the port and reports it as lost (PortLost), not here.
     void Output(const QByteArray &bytes);
 
     bool DTREnable() const { return m_dtr; }
@@ -85,8 +86,9 @@ signals:
     // Read CommEvent() to learn what happened.
     void OnComm();
     // The device went away while open (an adapter pulled, the far end of a
-    // pseudo-terminal closed): the port has been closed and the cause logged
-    // once. Comes from the event loop, never from inside a call.
+    // pseudo-terminal closed), or a read or write of the port failed: the
+    // port was closed at once and the cause logged once. Comes from the event
+    // loop, never from inside a call.
     void PortLost(const QString &cause);
 
 private:
@@ -94,6 +96,8 @@ private:
     void onReadyRead();
     void requireOpen() const;
     void onError(QSerialPort::SerialPortError error);
+    // Closes the port and queues PortLost, once.
+    void markLost(const QString &detail);
 
     QSerialPort *m_port;
     QString m_commPort = QStringLiteral("1");
