@@ -289,7 +289,8 @@ void ModbusMaster::mmReceiveEvent()
 
 void ModbusMaster::onTimeout()
 {
-    if (!m_inTransaction)
+    // A lost port ends the transaction through PortLost, which may still be on its way.
+    if (!m_inTransaction || portLost())
         return;
     if (m_state != MB_RECEIVING) {
         finish(MB_NO_RESPONSE, m_exceptionCode);
@@ -313,7 +314,7 @@ void ModbusMaster::badFrame()
 
 void ModbusMaster::onGotFrame()
 {
-    if (!m_inTransaction)
+    if (!m_inTransaction || portLost())
         return;
     const qint64 quiet = m_lastByte.elapsed();
     if (quiet < m_gotFrameDuration) {
@@ -334,6 +335,8 @@ void ModbusMaster::onGotFrame()
     }
     finish(state, exception);
 }
+
+bool ModbusMaster::portLost() const { return m_port && m_port->Lost(); }
 
 void ModbusMaster::onPortLost()
 {

@@ -108,6 +108,7 @@ private:
     void onGotFrame();
     void onQuietCheck();
     void onPortLost();
+    bool portLost() const;
     void badFrame();
     // Ends the transaction with the outcome and raises the event.
     void finish(qint32 state, qint32 exception);

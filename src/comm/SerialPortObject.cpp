@@ -24,10 +24,19 @@ SerialPortObject::SerialPortObject(QObject *parent) : QObject(parent), m_port(ne
 void SerialPortObject::onError(QSerialPort::SerialPortError error)
 {
     // A line that hangs up (an adapter pulled, the far end of a pseudo-terminal
-    // closed) shows as a read, write or resource error, and keeps reporting on
-    // every pass of the event loop until the port is closed.
-    if (error == QSerialPort::ResourceError || error == QSerialPort::ReadError || error == QSerialPort::WriteError)
+    // closed) shows as a resource error, or as a read or write error with a
+    // stale cause, and keeps reporting on every pass of the event loop until
+    // the port is closed. A read that merely finds nothing (the input was
+    // just discarded) is no loss.
+    if (error == QSerialPort::ResourceError
+        || ((error == QSerialPort::ReadError || error == QSerialPort::WriteError) && hungUp()))
         markLost(m_port->errorString());
+}
+
+bool SerialPortObject::hungUp() const
+{
+    pollfd p{m_port->handle(), POLLIN, 0};
+    return p.fd >= 0 && ::poll(&p, 1, 0) > 0 && (p.revents & (POLLHUP | POLLERR | POLLNVAL));
 }
 
 void SerialPortObject::markLost(const QString &detail)
@@ -36,13 +45,11 @@ void SerialPortObject::markLost(const QString &detail)
         return;
     m_lost = true;
     // After a hang-up the port layer's text may name an older, unrelated failure.
-    pollfd p{m_port->handle(), POLLIN, 0};
-    const bool hungUp = p.fd >= 0 && ::poll(&p, 1, 0) > 0 && (p.revents & (POLLHUP | POLLERR | POLLNVAL));
     const QString cause = QStringLiteral("Serial port %1: %2")
                               .arg(m_device,
-                                   hungUp ? QStringLiteral("the line has gone (adapter unplugged or far "
-                                                           "end closed)")
-                                          : detail);
+                                   hungUp() ? QStringLiteral("the line has gone (adapter unplugged or far "
+                                                             "end closed)")
+                                            : detail);
     try {
         Global::AppLog().Output(cause, Log::Lowest);
     } catch (...) {

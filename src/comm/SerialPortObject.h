@@ -50,6 +50,8 @@ public:
     qint32 BaudRate() const { return m_baud; }
 
     bool PortOpen() const;
+    // True from a loss (PortLost is on its way or told) until the next open.
+    bool Lost() const { return m_lost; }
     // Opens or closes; an open that fails raises an error whose description
     // names the device and the cause.
     void SetPortOpen(bool open);
@@ -96,6 +98,8 @@ private:
     void onReadyRead();
     void requireOpen() const;
     void onError(QSerialPort::SerialPortError error);
+    // The device reports a hang-up or an error of its own.
+    bool hungUp() const;
     // Closes the port and queues PortLost, once.
     void markLost(const QString &detail);
 
