@@ -1,4 +1,5 @@
 #include "CommStateMachineUi.h"
+#include "FormCommError.h"
 #include "FormProgressBar.h"
 #include "FormReadWritePrompt.h"
 #include "FormVersionConflict.h"
@@ -83,6 +84,12 @@ void CommStateMachineUi::ShowCommError(const QString &text)
     }
     m_displayingCommError = true;
     OnShowCommError(text);
+}
+
+void CommStateMachineUi::AddCommErrorNote(const QString &line)
+{
+    if (FormCommError *form = FormCommError::Loaded())
+        form->AddNote(line);
 }
 
 void CommStateMachineUi::RestoreMousePointer()

@@ -46,6 +46,7 @@ public:
     bool ModalWindowActive() const override;
     bool DisplayingCommError() const override { return m_displayingCommError; }
     void ShowCommError(const QString &text) override;
+    void AddCommErrorNote(const QString &line) override;
     void RestoreMousePointer() override;
 
     // The progress window while a whole-set write runs.

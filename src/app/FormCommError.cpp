@@ -101,6 +101,12 @@ FormCommError *FormCommError::ShowReport(QWidget *owner, const QString &text)
     return form;
 }
 
+void FormCommError::AddNote(const QString &line)
+{
+    if (!m_text1->toPlainText().contains(line))
+        m_text1->appendPlainText(line);
+}
+
 QString FormCommError::PendingText(const ClassQXPID &device, bool online)
 {
     const QList<qint16> waiting = Global::PendingWrites(device);

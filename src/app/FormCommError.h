@@ -22,6 +22,9 @@ public:
 
     // Opens the window with the report (the main window's DisplayCommError).
     static FormCommError *ShowReport(QWidget *owner, const QString &text);
+    // A line added below the report while the window is open (a write the
+    // controller did not take, given up meanwhile).
+    void AddNote(const QString &line);
     // The window while it is loaded, else nullptr.
     static FormCommError *Loaded();
 

@@ -448,16 +448,28 @@ void CommStateMachine::AdvanceScanIndex(qint16 &ScanIndex, qint16 &DeviceIndex) 
 }
 
 QString CommStateMachine::CommErrorText(const QString &name, int networkAddress, const QString &stateDesc,
-                                        const QString &exceptionDesc)
+                                        const QString &exceptionDesc, const QString &detail)
 {
     const QString crlf = QStringLiteral("\r\n");
     return QStringLiteral("Communication error with device ") + name + QStringLiteral(" at address ")
         + QString::number(networkAddress) + QStringLiteral(".") + crlf + crlf + QStringLiteral("Communication Error: ")
-        + stateDesc + crlf + QStringLiteral("Exception Code: ") + exceptionDesc + crlf + crlf
+        + stateDesc + crlf + QStringLiteral("Exception Code: ") + exceptionDesc + crlf
+        + (detail.isEmpty() ? QString() : detail + crlf) + crlf
         + QStringLiteral("Click the Help button for assistance.");
 }
 
-void CommStateMachine::DisplayCommError(const QVariant &Index, const QString &StateDesc, const QString &ExceptionDesc)
+QString CommStateMachine::NotWrittenText(const ClassQXPID &device, int param, qint32 outcome)
+{
+    // Damaged answers may have come from a controller that took the value.
+    const QString text = outcome == ModbusMaster::MB_CRC_ERROR
+        ? QStringLiteral("Parameter (%1) %2 may not have been written to %3: the controller's answers to the write "
+                         "were damaged.")
+        : QStringLiteral("Parameter (%1) %2 was not written to %3: the controller did not answer the write.");
+    return text.arg(param).arg(device.ParamName(param), device.Name());
+}
+
+void CommStateMachine::DisplayCommError(const QVariant &Index, const QString &StateDesc, const QString &ExceptionDesc,
+                                        const QString &Detail)
 {
     ProcessOrderState::SetActvComErr(true);
     if (m_host->ModalWindowActive() || m_host->DisplayingCommError())
@@ -465,5 +477,34 @@ void CommStateMachine::DisplayCommError(const QVariant &Index, const QString &St
     const ClassQXPID *device = devices().Item(Index);
     if (!device)
         throw AppError(91, QStringLiteral("Object variable or With block variable not set"));
-    m_host->ShowCommError(CommErrorText(device->Name(), device->NetworkAddress(), StateDesc, ExceptionDesc));
+    m_host->ShowCommError(CommErrorText(device->Name(), device->NetworkAddress(), StateDesc, ExceptionDesc, Detail));
+}
+
+bool CommStateMachine::stillUnanswered(const ClassQXPID &device, const UnansweredWrite &write) const
+{
+    return device.ParamWriteFlag(write.param) == WriteFlagPending
+        && quint16(device.ParamValue(write.param)) == write.word;
+}
+
+void CommStateMachine::giveUpUnansweredWrite(ClassQXPID &device)
+{
+    const auto it = m_unanswered.constFind(device.Key());
+    if (it == m_unanswered.cend())
+        return;
+    const UnansweredWrite write = *it;
+    m_unanswered.erase(it);
+    // A newer value of the parameter is a write of its own.
+    if (!stillUnanswered(device, write))
+        return;
+    device.SetParamWriteFlag(write.param, WriteFlagNone);
+    const QString note = NotWrittenText(device, write.param, write.outcome);
+    Global::AppLog().Output(note, Log::Lowest);
+    // An error window already open gets the line; it must not go unsaid.
+    if (m_host->DisplayingCommError()) {
+        ProcessOrderState::SetActvComErr(true);
+        m_host->AddCommErrorNote(note);
+        return;
+    }
+    DisplayCommError(QVariant(device.Key()), ModbusMaster::StateText(write.outcome),
+                     ModbusMaster::ExceptionText(MB_EX_NONE), note);
 }

@@ -27,6 +27,7 @@
 #include "ModbusMaster.h"
 #include "SerialPortObject.h"
 
+#include <QHash>
 #include <QObject>
 #include <QPointer>
 #include <QSet>
@@ -87,11 +88,15 @@ public:
 
     // Reports that the communication with a device (key or 1-based position)
     // failed: the processing order is told, and the error window opens unless
-    // a modal window is up or the error window is already shown.
-    void DisplayCommError(const QVariant &Index, const QString &StateDesc, const QString &ExceptionDesc);
+    // a modal window is up or the error window is already shown. A detail,
+    // when given, is a line of its own after the exception code.
+    void DisplayCommError(const QVariant &Index, const QString &StateDesc, const QString &ExceptionDesc,
+                          const QString &Detail = QString());
     // The error window's text for a device.
     static QString CommErrorText(const QString &name, int networkAddress, const QString &stateDesc,
-                                 const QString &exceptionDesc);
+                                 const QString &exceptionDesc, const QString &detail = QString());
+    // The line that names a single write the controller did not take.
+    static QString NotWrittenText(const ClassQXPID &device, int param, qint32 outcome);
 
     // True when some device of the collection is enabled.
     bool AnyDeviceEnabled() const;
@@ -191,6 +196,20 @@ private:
     bool masterBusy() const;
     qint16 replyRegister(int i) const;
     void closeProgress();
+    // A single write the controller did not take up to the error level
+    // waits for its device's next poll: answered, the line is sound and the
+    // write is given up (reported, the device's value shown again); failed
+    // too, the line is at fault and the write waits for it to recover.
+    struct UnansweredWrite
+    {
+        qint16 param = 0;
+        quint16 word = 0;
+        qint32 outcome = 0; // the master's state at the last try
+    };
+    // True while the device's write is that write, not sent again meanwhile.
+    bool stillUnanswered(const ClassQXPID &device, const UnansweredWrite &write) const;
+    // The device answered a poll: its unanswered write, if any, is given up.
+    void giveUpUnansweredWrite(ClassQXPID &device);
     // Single writes still queued after the write chain stopped are served
     // on a later visit.
     void keepQueuedWrites(ClassQXPID &device);
@@ -233,6 +252,9 @@ private:
     bool m_groupCancelled = false;
     qint16 m_skippedRows = 0;
     qint32 m_skippedParams = 0;
+
+    // By device key.
+    QHash<QString, UnansweredWrite> m_unanswered;
 
     // The cause of a lost port, until a turn has reported it.
     QString m_lineLost;

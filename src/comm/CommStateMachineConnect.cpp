@@ -18,6 +18,8 @@
 bool CommStateMachine::stateOffline()
 {
     m_writesPending = false;
+    // What still waits is listed as not written; a next connection starts afresh.
+    m_unanswered.clear();
     if (m_port.PortOpen())
         m_port.SetPortOpen(false);
     if (m_progressOpen)

@@ -47,6 +47,8 @@ public:
     virtual bool DisplayingCommError() const { return false; }
     // Opens the communication-error window (modeless) with the text.
     virtual void ShowCommError(const QString &text) { (void)text; }
+    // Adds a line to the report of the open communication-error window.
+    virtual void AddCommErrorNote(const QString &line) { (void)line; }
 
     // The busy pointer of a reset or re-initialise back to the default.
     virtual void RestoreMousePointer() {}

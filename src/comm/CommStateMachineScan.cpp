@@ -87,6 +87,8 @@ bool CommStateMachine::stateScanResponse()
         return result;
     switch (reply) {
     case Reply::GiveUp:
+        // The line fails the polls too: an unanswered write waits for it.
+        m_unanswered.remove(device->Key());
         giveUp(*device, m_master.mbExceptionDesc());
         m_commState = ONLINE_IDLE;
         return true;
@@ -97,6 +99,11 @@ bool CommStateMachine::stateScanResponse()
     default:
         break;
     }
+    // Answered at the first try, the line is sound: a write the device did
+    // not take is given up, and its value read back from here on. After
+    // retries the next poll decides.
+    if (m_crcErrors == 0 && m_timeoutErrors == 0)
+        giveUpUnansweredWrite(*device);
     const int start = device->ScanList(m_scanIndex, 0);
     const int count = device->ScanList(m_scanIndex, 1);
     const QByteArray frame = m_master.mbRxFrame();

@@ -21,6 +21,12 @@ bool CommStateMachine::stateSendSingleWrite()
     if (!device)
         return deviceLost();
     m_writeParamIndex = Global::FindPendingWrite(*device);
+    // A write the controller did not take waits for the device's next poll,
+    // which decides whether it is sent again.
+    const auto unanswered = m_unanswered.constFind(device->Key());
+    if (m_writeParamIndex > 0 && unanswered != m_unanswered.cend() && unanswered->param == m_writeParamIndex
+        && stillUnanswered(*device, *unanswered))
+        m_writeParamIndex = Global::FindPendingWrite(*device, m_writeParamIndex + 1);
     if (m_writeParamIndex == 0) {
         m_commState = ONLINE_IDLE;
         return true;
@@ -55,9 +61,11 @@ bool CommStateMachine::stateSingleWriteResponse()
         return true;
     }
     if (reply == Reply::GiveUp) {
-        // The line lost it: the value stays pending and goes out once the
-        // device answers a poll again (the polls leave a pending value alone).
-        giveUp(*device, m_master.mbExceptionDesc());
+        // The line lost it, or the controller will not take it: the device's
+        // next poll tells which (the polls leave a pending value alone).
+        // Nothing is reported yet; a failed poll reports the line.
+        m_unanswered.insert(device->Key(), {m_writeParamIndex, m_writtenWord, m_master.mbState()});
+        clearErrorCounts();
         m_commState = ONLINE_IDLE;
         return true;
     }

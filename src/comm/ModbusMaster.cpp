@@ -26,29 +26,18 @@ void showFailure() { Global::ReportCurrentException(QLatin1String("")); }
 
 ModbusMaster::ModbusMaster(QObject *parent) : QObject(parent)
 {
-    for (QTimer *t : {&m_timeoutTimer, &m_gotFrameTimer, &m_deadlineTimer, &m_quietTimer}) {
+    for (QTimer *t : {&m_timeoutTimer, &m_gotFrameTimer, &m_quietTimer}) {
         t->setSingleShot(true);
         t->setTimerType(Qt::PreciseTimer);
     }
-    m_timeoutTimer.setInterval(m_timeoutDuration);
-    m_gotFrameTimer.setInterval(m_gotFrameDuration);
     connect(&m_timeoutTimer, &QTimer::timeout, this, &ModbusMaster::onTimeout);
     connect(&m_gotFrameTimer, &QTimer::timeout, this, &ModbusMaster::onGotFrame);
-    connect(&m_deadlineTimer, &QTimer::timeout, this, &ModbusMaster::onDeadline);
     connect(&m_quietTimer, &QTimer::timeout, this, &ModbusMaster::onQuietCheck);
 }
 
-void ModbusMaster::SetmbTimeoutDuration(qint16 ms)
-{
-    m_timeoutDuration = ms;
-    m_timeoutTimer.setInterval(qMax<int>(0, ms));
-}
+void ModbusMaster::SetmbTimeoutDuration(qint16 ms) { m_timeoutDuration = ms; }
 
-void ModbusMaster::SetmbGotFrameDuration(qint16 ms)
-{
-    m_gotFrameDuration = ms;
-    m_gotFrameTimer.setInterval(qMax<int>(0, ms));
-}
+void ModbusMaster::SetmbGotFrameDuration(qint16 ms) { m_gotFrameDuration = ms; }
 
 void ModbusMaster::SetmbCommControl(SerialPortObject *port)
 {
@@ -155,7 +144,7 @@ void ModbusMaster::send(bool discardAll)
     // The bytes have left: the time runs from here.
     m_sent.start();
     m_inTransaction = true;
-    m_timeoutTimer.start();
+    m_timeoutTimer.start(qMax<int>(0, m_timeoutDuration));
 }
 
 void ModbusMaster::onQuietCheck()
@@ -277,11 +266,10 @@ void ModbusMaster::mmReceiveEvent()
             m_lastNoise.start();
             return;
         }
-        if (m_state == MB_WAITING) {
+        // From the first byte on the no-response timer keeps running: when it
+        // runs out during the reply it waits on for the transaction's deadline.
+        if (m_state == MB_WAITING)
             m_state = MB_RECEIVING;
-            m_timeoutTimer.stop();
-            m_deadlineTimer.start(int(qMax<qint64>(0, TransactionDeadline() - m_sent.elapsed())));
-        }
         m_rxBuffer.append(bytes);
         if (m_rxBuffer.size() > MaxRtuFrameBytes) {
             // Longer than any frame: noise, or two answers run together.
@@ -289,7 +277,11 @@ void ModbusMaster::mmReceiveEvent()
             badFrame();
             return;
         }
-        m_gotFrameTimer.start();
+        // The silence runs from this byte; a timer already running is moved
+        // on when it runs out, not restarted for every byte.
+        m_lastByte.start();
+        if (!m_gotFrameTimer.isActive())
+            m_gotFrameTimer.start(qMax<int>(0, m_gotFrameDuration));
     } catch (...) {
         // A notification that cannot be served is dropped.
     }
@@ -297,15 +289,21 @@ void ModbusMaster::mmReceiveEvent()
 
 void ModbusMaster::onTimeout()
 {
-    if (m_inTransaction)
+    // A lost port ends the transaction through PortLost, which may still be on its way.
+    if (!m_inTransaction || portLost())
+        return;
+    if (m_state != MB_RECEIVING) {
         finish(MB_NO_RESPONSE, m_exceptionCode);
-}
-
-void ModbusMaster::onDeadline()
-{
+        return;
+    }
+    // A reply under way has until the transaction's deadline to end.
+    const qint64 left = TransactionDeadline() - m_sent.elapsed();
+    if (left > 0) {
+        m_timeoutTimer.start(int(left));
+        return;
+    }
     // Still receiving at the deadline: the line does not fall silent.
-    if (m_inTransaction)
-        badFrame();
+    badFrame();
 }
 
 void ModbusMaster::badFrame()
@@ -316,8 +314,14 @@ void ModbusMaster::badFrame()
 
 void ModbusMaster::onGotFrame()
 {
-    if (!m_inTransaction)
+    if (!m_inTransaction || portLost())
         return;
+    const qint64 quiet = m_lastByte.elapsed();
+    if (quiet < m_gotFrameDuration) {
+        // Bytes came since the timer was started: the silence is not over yet.
+        m_gotFrameTimer.start(int(m_gotFrameDuration - quiet));
+        return;
+    }
     qint32 state = MB_CRC_ERROR;
     qint32 exception = MB_EX_NONE;
     m_rxFrame = m_rxBuffer;
@@ -331,6 +335,8 @@ void ModbusMaster::onGotFrame()
     }
     finish(state, exception);
 }
+
+bool ModbusMaster::portLost() const { return m_port && m_port->Lost(); }
 
 void ModbusMaster::onPortLost()
 {
@@ -360,7 +366,6 @@ void ModbusMaster::stopTimers()
 {
     m_timeoutTimer.stop();
     m_gotFrameTimer.stop();
-    m_deadlineTimer.stop();
     m_quietTimer.stop();
 }
 

@@ -106,9 +106,9 @@ private:
     void send(bool discardAll);
     void onTimeout();
     void onGotFrame();
-    void onDeadline();
     void onQuietCheck();
     void onPortLost();
+    bool portLost() const;
     void badFrame();
     // Ends the transaction with the outcome and raises the event.
     void finish(qint32 state, qint32 exception);
@@ -118,10 +118,11 @@ private:
     QPointer<SerialPortObject> m_port;
     QTimer m_timeoutTimer;
     QTimer m_gotFrameTimer;
-    QTimer m_deadlineTimer;
     QTimer m_quietTimer;
     // Since the send of the transaction under way.
     QElapsedTimer m_sent;
+    // Since the last byte of the reply under way.
+    QElapsedTimer m_lastByte;
     // Since the last byte discarded, or the end of a failed transaction.
     QElapsedTimer m_lastNoise;
     // Since the request that waits for the quiet line was made.

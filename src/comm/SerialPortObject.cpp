@@ -7,6 +7,7 @@
 
 #include <cerrno>
 #include <cstring>
+#include <poll.h>
 #include <unistd.h>
 
 AppError SerialPortObject::NotOpenError()
@@ -22,12 +23,33 @@ SerialPortObject::SerialPortObject(QObject *parent) : QObject(parent), m_port(ne
 
 void SerialPortObject::onError(QSerialPort::SerialPortError error)
 {
-    // A port that vanishes keeps reporting on every pass of the event loop
-    // until it is closed: once is told, then it is closed.
-    if (error != QSerialPort::ResourceError || m_lost || !m_port->isOpen())
+    // A line that hangs up (an adapter pulled, the far end of a pseudo-terminal
+    // closed) shows as a resource error, or as a read or write error with a
+    // stale cause, and keeps reporting on every pass of the event loop until
+    // the port is closed. A read that merely finds nothing (the input was
+    // just discarded) is no loss.
+    if (error == QSerialPort::ResourceError
+        || ((error == QSerialPort::ReadError || error == QSerialPort::WriteError) && hungUp()))
+        markLost(m_port->errorString());
+}
+
+bool SerialPortObject::hungUp() const
+{
+    pollfd p{m_port->handle(), POLLIN, 0};
+    return p.fd >= 0 && ::poll(&p, 1, 0) > 0 && (p.revents & (POLLHUP | POLLERR | POLLNVAL));
+}
+
+void SerialPortObject::markLost(const QString &detail)
+{
+    if (m_lost || !m_port->isOpen())
         return;
     m_lost = true;
-    const QString cause = QStringLiteral("Serial port %1: %2").arg(m_device, m_port->errorString());
+    // After a hang-up the port layer's text may name an older, unrelated failure.
+    const QString cause = QStringLiteral("Serial port %1: %2")
+                              .arg(m_device,
+                                   hungUp() ? QStringLiteral("the line has gone (adapter unplugged or far "
+                                                             "end closed)")
+                                            : detail);
     try {
         Global::AppLog().Output(cause, Log::Lowest);
     } catch (...) {
@@ -235,23 +257,24 @@ void SerialPortObject::Output(const QByteArray &bytes)
         do
             n = ::write(fd, bytes.constData(), size_t(bytes.size()));
         while (n < 0 && errno == EINTR);
-        if (n > 0)
+        if (n > 0) {
             done = n;
-        else if (n < 0 && errno != EAGAIN && errno != EWOULDBLOCK)
-            throw AppError(PortNotAvailableNumber,
-                           QStringLiteral("Write to the serial port %1 failed: %2")
-                               .arg(m_device, QString::fromLocal8Bit(std::strerror(errno))));
+        } else if (n < 0 && errno != EAGAIN && errno != EWOULDBLOCK) {
+            // The device has gone: the bytes are lost with the line, which is
+            // told once, from the event loop, as a lost port.
+            markLost(QString::fromLocal8Bit(std::strerror(errno)));
+            return;
+        }
     }
     if (done == bytes.size())
         return;
     // The terminal's buffer is full: the rest waits in the port's buffer.
     const qint64 rest = bytes.size() - done;
     if (m_port->write(bytes.constData() + done, rest) != rest) {
-        const QString detail = m_port->errorString();
-        m_port->clearError();
-        throw AppError(PortNotAvailableNumber,
-                       QStringLiteral("Write to the serial port %1 failed: %2").arg(m_device, detail));
+        markLost(m_port->errorString());
+        return;
     }
+    // A failure here comes back through onError.
     m_port->flush();
 }
 

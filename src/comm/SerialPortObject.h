@@ -50,6 +50,8 @@ public:
     qint32 BaudRate() const { return m_baud; }
 
     bool PortOpen() const;
+    // True from a loss (PortLost is on its way or told) until the next open.
+    bool Lost() const { return m_lost; }
     // Opens or closes; an open that fails raises an error whose description
     // names the device and the cause.
     void SetPortOpen(bool open);
@@ -68,7 +70,8 @@ public:
     // Every waiting byte, emptying the buffer; raises 8018 on a closed port.
     QByteArray Input();
     // Sends the bytes at once, in one write where the terminal takes them
-    // all; raises 8018 on a closed port.
+    // all; raises 8018 on a closed port. A write the device fails (it has
+    // gone) closes the port and reports it as lost (PortLost), not here.
     void Output(const QByteArray &bytes);
 
     bool DTREnable() const { return m_dtr; }
@@ -85,8 +88,9 @@ signals:
     // Read CommEvent() to learn what happened.
     void OnComm();
     // The device went away while open (an adapter pulled, the far end of a
-    // pseudo-terminal closed): the port has been closed and the cause logged
-    // once. Comes from the event loop, never from inside a call.
+    // pseudo-terminal closed), or a read or write of the port failed: the
+    // port was closed at once and the cause logged once. Comes from the event
+    // loop, never from inside a call.
     void PortLost(const QString &cause);
 
 private:
@@ -94,6 +98,10 @@ private:
     void onReadyRead();
     void requireOpen() const;
     void onError(QSerialPort::SerialPortError error);
+    // The device reports a hang-up or an error of its own.
+    bool hungUp() const;
+    // Closes the port and queues PortLost, once.
+    void markLost(const QString &detail);
 
     QSerialPort *m_port;
     QString m_commPort = QStringLiteral("1");

@@ -15,6 +15,7 @@
 #include <QSqlError>
 #include <QSqlQuery>
 #include <QVariant>
+#include <algorithm>
 #include <utility>
 
 namespace {
@@ -185,6 +186,7 @@ void ClassQXPID::InitializeParamFromFactory()
     m_paramValue = m_factoryValue;
     m_paramName = m_factoryName;
     m_paramWriteFlag = m_factoryWriteFlag;
+    m_pendingWrites = int(std::count(m_paramWriteFlag.cbegin(), m_paramWriteFlag.cend(), qint32(WriteFlagPending)));
     m_paramBlock = m_factoryBlock;
     m_paramSource.fill(0, m_factoryMin.size());
 
@@ -222,10 +224,10 @@ void ClassQXPID::SetParamValue(int index, qint32 value)
     const qint32 previous = m_paramValue[index];
     StoreParamValue(index, value);
     if (Global::ParameterHost().IsPortOpen()) {
-        m_paramWriteFlag[index] = WriteFlagPending;
+        StoreWriteFlag(index, WriteFlagPending);
         m_writeFlag = true;
     } else {
-        m_paramWriteFlag[index] = WriteFlagNone;
+        StoreWriteFlag(index, WriteFlagNone);
     }
     ApplyParamDependencies(index, previous);
     // The fixed parameters and the addressing mode are the controller's, not the user's file.
@@ -346,7 +348,7 @@ void ClassQXPID::SetParamWriteFlag(int index, qint32 value)
     if (value < WriteFlagNone || value > WriteFlagPending)
         throw AppError::InvalidPropertyValue(ErrorSource());
     CheckIndex(index);
-    m_paramWriteFlag[index] = value;
+    StoreWriteFlag(index, value);
 }
 
 void ClassQXPID::SetKey(const QString &strNew)

@@ -98,6 +98,9 @@ public:
         return m_paramWriteFlag[index];
     }
     void SetParamWriteFlag(int index, qint32 value);
+    // How many parameters wait to be written (flag 2), kept as flags change,
+    // so a reply need not look through every flag when none waits.
+    int PendingWriteCount() const { return m_pendingWrites; }
 
     qint16 ParamCountSoftware() const { return m_paramCountSoftware; }
     qint16 ParamCountHardware() const { return m_paramCountHardware; }
@@ -186,6 +189,13 @@ private:
     void BuildScanList();
     void BuildWriteList();
     bool IsWriteExcluded(int n) const;
+    // Every change of a write flag goes through here, keeping the count of waiting writes.
+    void StoreWriteFlag(int n, qint32 value)
+    {
+        qint32 &flag = m_paramWriteFlag[n];
+        m_pendingWrites += (value == WriteFlagPending) - (flag == WriteFlagPending);
+        flag = value;
+    }
 
     // Every parameter access checks its number: the check stays inline, the raise does not.
     void CheckIndex(int index) const
@@ -226,6 +236,7 @@ private:
     quint8 m_addrMode = 0;
     qint16 m_paramCountSoftware = 0;
     qint16 m_paramCountHardware = 0;
+    int m_pendingWrites = 0;
 
     QVector<std::array<qint16, 2>> m_scanList;
     QVector<std::array<qint16, 2>> m_writeList;

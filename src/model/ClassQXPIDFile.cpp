@@ -212,6 +212,15 @@ QStringList CalibrationFields(const CalibrationTable &table)
     return fields;
 }
 
+// The read-only attribute, judged by the permission bits (not by whether
+// this user could write the file): no one may write it.
+bool ReadOnlyAttribute(const QFileInfo &info)
+{
+    constexpr QFileDevice::Permissions anyWrite =
+        QFileDevice::WriteOwner | QFileDevice::WriteGroup | QFileDevice::WriteOther;
+    return !(info.permissions() & anyWrite);
+}
+
 // Permissions of a newly made file under the process's file-creation mask.
 mode_t NewFileMode()
 {
@@ -243,6 +252,9 @@ bool ClassQXPID::SaveSettingsToFile(const QString &dbFileName)
     const QFileInfo target(targetPath);
     if (target.isDir())
         SaveFailure(dbFileName, QStringLiteral("a folder of that name exists"));
+    // A file the open refuses as read-only is not replaced either.
+    if (target.exists() && ReadOnlyAttribute(target))
+        SaveFailure(dbFileName, QStringLiteral("the Read Only attribute is set"));
     const QString folder = target.absolutePath();
 
     // The new file is made complete beside the old one and then put in its
@@ -350,10 +362,7 @@ bool ClassQXPID::LoadSettingsFromFile(const QString &dbFileName, bool fromFactor
         QFileDevice::ReadOwner | QFileDevice::ReadGroup | QFileDevice::ReadOther;
     if (!(info.permissions() & anyRead) || ::access(QFile::encodeName(dbFileName).constData(), R_OK) != 0)
         return refuse(QStringLiteral("Cannot open file \"%1\": permission to read it is denied.").arg(shown));
-    // Judged by the permission bits, not by whether this user could write it.
-    constexpr QFileDevice::Permissions anyWrite =
-        QFileDevice::WriteOwner | QFileDevice::WriteGroup | QFileDevice::WriteOther;
-    if (!(info.permissions() & anyWrite))
+    if (ReadOnlyAttribute(info))
         return refuse(QStringLiteral("Cannot open file because the Read Only attribute is set."),
                       MessageStyle::Exclamation);
 

@@ -40,7 +40,7 @@ void ClassQXPID::SetAllWriteFlags(qint32 v)
         // Port C's baud rate and parity stay as the controller has them.
         if (i == 186 || i == 187 || (m_paramAttributes[i] & AttrReadOnly))
             continue;
-        m_paramWriteFlag[i] = v;
+        StoreWriteFlag(i, v);
     }
     if (v == WriteFlagPending)
         m_writeFlag = true;

@@ -27,6 +27,9 @@ void SetCheckoutActive(Vb::Boolean on) { g_checkoutActive = on; }
 
 qint16 FindPendingWrite(const ClassQXPID &device, int from)
 {
+    // Most replies come while nothing waits.
+    if (device.PendingWriteCount() == 0)
+        return 0;
     const int count = device.ParamCountSoftware();
     for (int n = qMax(1, from); n < count; ++n)
         if (device.ParamWriteFlag(n) == WriteFlagPending)

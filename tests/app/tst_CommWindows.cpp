@@ -197,6 +197,51 @@ private slots:
         QCOMPARE(set->ParamValue(309), 55);
     }
 
+    // A write the controller does not take, given up while the window is
+    // open, is added to its report; the controller's value is shown again.
+    void givenUpWriteAddedToTheOpenWindow()
+    {
+        Window win;
+        QVERIFY(StartOnline(win));
+        ClassQXPID *set = win.Device();
+        FailPolls(win);
+        QTRY_VERIFY_WITH_TIMEOUT(FormCommError::Loaded(), 10000);
+        FormCommError *form = FormCommError::Loaded();
+        sim->SetUnansweredWrite(309);
+        set->SetParamValue(309, 55);
+        QTRY_COMPARE_WITH_TIMEOUT(set->ParamWriteFlag(309), qint32(WriteFlagNone), 20000);
+        const QString note = CommStateMachine::NotWrittenText(*set, 309, ModbusMaster::MB_NO_RESPONSE);
+        QCOMPARE(form->Text1()->toPlainText(), ReportFor(*set) + QStringLiteral("\n") + note);
+        QCOMPARE(FormCommError::Loaded(), form);
+        QTRY_COMPARE(set->ParamValue(309), qint32(sim->Param(1, 309)));
+        QCOMPARE(Messages().Count(), 0);
+    }
+
+    // A pulled adapter: the error window names the lost port and the edit
+    // that did not go out, the program is offline, and no other box opens.
+    void pulledAdapterListsTheWaitingWrite()
+    {
+        Window win;
+        QVERIFY(StartOnline(win));
+        ClassQXPID *set = win.Device();
+        const QString path = sim->SlavePath();
+        sim->SetUnansweredWrite(309);
+        set->SetParamValue(309, 55);
+        QTRY_VERIFY(!WriteRequests(*sim, 309).isEmpty());
+        sim->CloseLine();
+        QTRY_VERIFY_WITH_TIMEOUT(FormCommError::Loaded(), 10000);
+        FormCommError *form = FormCommError::Loaded();
+        QVERIFY2(
+            form->Text1()->toPlainText().contains(QStringLiteral("Communication Error: Serial port %1: ").arg(path)),
+            qPrintable(form->Text1()->toPlainText()));
+        QTRY_COMPARE(win->StatusPanel("ComStatus")->text(), QStringLiteral("OffLine"));
+        QVERIFY(!win->IsPortOpen());
+        QTRY_COMPARE(
+            form->LabelPending()->text(),
+            QStringLiteral("Not written to %1 before going offline: (309) %2").arg(set->Name(), set->ParamName(309)));
+        QCOMPARE(Messages().Count(), 0);
+    }
+
     // The waiting line: nothing when nothing waits, ten names at most, and
     // offline it says the values were not written.
     void waitingLine_data()

@@ -30,7 +30,12 @@ class ScriptedCommHost : public CommStateMachineHost
 {
 public:
     void ShowComStatus(bool online) override { comStatus.append(online); }
-    void UpdateStatusBar() override { ++statusBarUpdates; }
+    void UpdateStatusBar() override
+    {
+        ++statusBarUpdates;
+        if (onStatusBar)
+            onStatusBar();
+    }
     int ReadWritePrompt() override
     {
         ++prompts;
@@ -66,10 +71,13 @@ public:
         commErrors.append(text);
         displayingCommError = keepErrorWindowOpen;
     }
+    void AddCommErrorNote(const QString &line) override { commErrorNotes.append(line); }
     void RestoreMousePointer() override { ++pointerRestores; }
 
     QList<bool> comStatus;
     int statusBarUpdates = 0;
+    // Called at the start of every turn, before the turn sends anything.
+    std::function<void()> onStatusBar;
     int prompts = 0;
     QList<int> promptAnswers;
     std::function<void()> onPrompt;
@@ -86,6 +94,7 @@ public:
     // The error window stays "open" after showing (off: it closes at once).
     bool keepErrorWindowOpen = false;
     QStringList commErrors;
+    QStringList commErrorNotes;
     int pointerRestores = 0;
 };
 
@@ -211,6 +220,7 @@ public:
         onRequest = nullptr;
         host.onPrompt = nullptr;
         host.onProgressValue = nullptr;
+        host.onStatusBar = nullptr;
         if (machine && machine->PortOpen()) {
             machine->SetOfflineRequested(true);
             (void)QTest::qWaitFor([&] { return !machine->PortOpen(); }, 5000);
@@ -351,12 +361,13 @@ public:
     }
 };
 
-// The error window's text for a device.
-inline QString CommErrorText(const QString &name, int address, const QString &state, const QString &exception)
+// The error window's text for a device, with a line of detail when given.
+inline QString CommErrorText(const QString &name, int address, const QString &state, const QString &exception,
+                             const QString &detail = QString())
 {
     return QStringLiteral("Communication error with device %1 at address %2.\r\n\r\nCommunication Error: %3\r\n"
-                          "Exception Code: %4\r\n\r\nClick the Help button for assistance.")
+                          "Exception Code: %4\r\n%5\r\nClick the Help button for assistance.")
         .arg(name)
         .arg(address)
-        .arg(state, exception);
+        .arg(state, exception, detail.isEmpty() ? QString() : detail + QStringLiteral("\r\n"));
 }

@@ -264,22 +264,29 @@ private slots:
         QCOMPARE(rig.machine->TimeoutErrors(), qint16(0));
     }
 
-    // A single write the line lost up to the level stays pending: the polls
-    // keep the program's value and the first good one sends it again. One
-    // the controller refuses is given up and its value comes back; so is a
-    // device command, whose handshake has timed out by then.
+    // A single write the controller does not take is given up and its
+    // value comes back: at once for an exception reply; for time-outs or
+    // damaged answers up to the level, once the next poll is answered (the
+    // line is sound), the report naming the parameter; a device command
+    // the line lost at once, its handshake having timed out by then.
     void singleWriteGivenUp_data()
     {
         QTest::addColumn<int>("param");
         QTest::addColumn<int>("value");
         QTest::addColumn<int>("kind");
         QTest::addColumn<int>("times");
-        QTest::addColumn<bool>("kept");
-        QTest::newRow("no answer") << 309 << 55 << int(SimFault::NoAnswer) << 3 << true;
-        QTest::newRow("CRC errors") << 309 << 55 << int(SimFault::CrcError) << 3 << true;
-        QTest::newRow("exception") << 309 << 55 << int(SimFault::Exception) << 1 << false;
-        QTest::newRow("device command, no answer")
-            << int(COMMAND_ENTRY_PARAM) << int(CMD_SAVE_PERMANENT) << int(SimFault::NoAnswer) << 3 << false;
+        QTest::addColumn<QString>("state");
+        QTest::addColumn<QString>("exception");
+        QTest::addColumn<bool>("named");
+        QTest::newRow("no answer") << 309 << 55 << int(SimFault::NoAnswer) << 3 << "No Response Timeout"
+                                   << "None" << true;
+        QTest::newRow("CRC errors") << 309 << 55 << int(SimFault::CrcError) << 3 << "CRC Error"
+                                    << "None" << true;
+        QTest::newRow("exception") << 309 << 55 << int(SimFault::Exception) << 1 << "Exception Response"
+                                   << "Illegal Data Value" << false;
+        QTest::newRow("device command, no answer") << int(COMMAND_ENTRY_PARAM) << int(CMD_SAVE_PERMANENT)
+                                                   << int(SimFault::NoAnswer) << 3 << "No Response Timeout"
+                                                   << "None" << false;
     }
     void singleWriteGivenUp()
     {
@@ -287,7 +294,9 @@ private slots:
         QFETCH(int, value);
         QFETCH(int, kind);
         QFETCH(int, times);
-        QFETCH(bool, kept);
+        QFETCH(QString, state);
+        QFETCH(QString, exception);
+        QFETCH(bool, named);
         ClassQXPID *set = rig.OnlineWithFirstPolls();
         QVERIFY(set);
         const quint16 before = rig.sim->Param(1, param);
@@ -297,10 +306,16 @@ private slots:
         QTRY_COMPARE(rig.host.commErrors.size(), 1);
         QVERIFY(rig.MorePolls(1, 0, 125, 2));
         QCOMPARE(set->ParamWriteFlag(param), qint32(WriteFlagNone));
-        QCOMPARE(rig.CountOf(WriteRequest(1, quint16(param), {quint16(value)})), kept ? times + 1 : times);
-        QCOMPARE(set->ParamValue(param), kept ? value : qint32(before));
-        QCOMPARE(rig.sim->Param(1, param), kept ? quint16(value) : before);
-        QCOMPARE(rig.host.commErrors.size(), 1);
+        QCOMPARE(rig.CountOf(WriteRequest(1, quint16(param), {quint16(value)})), times);
+        // Damaged answers came from a controller that took the value.
+        QCOMPARE(rig.sim->Param(1, param), kind == SimFault::CrcError ? quint16(value) : before);
+        QCOMPARE(set->ParamValue(param), qint32(rig.sim->Param(1, param)));
+        const QString detail = named
+            ? CommStateMachine::NotWrittenText(
+                *set, param, kind == SimFault::CrcError ? ModbusMaster::MB_CRC_ERROR : ModbusMaster::MB_NO_RESPONSE)
+            : QString();
+        QCOMPARE(rig.host.commErrors,
+                 QStringList{CommErrorText(QStringLiteral("Arvex QX 1"), 1, state, exception, detail)});
     }
 
     void exceptionToAWholeSetRow()

@@ -1,10 +1,13 @@
 // The online machine against a line that misbehaves as real lines do: a
 // controller answering later than the time-out, a line full of noise, a
-// line that goes away, a nonsense parameter count; and what a whole-set
-// write, a connect retry and a reset must never do.
+// line that goes away, a write the controller never answers, a nonsense
+// parameter count; and what a whole-set write, a connect retry and a reset
+// must never do.
 
 #include "OnlineRig.h"
 #include "TestMain.h"
+
+#include "EventLoopTurns.h"
 
 using namespace Online;
 
@@ -15,14 +18,15 @@ class TestLineFaults : public QObject
 
     int timeout() { return rig.machine->mbMaster().mbTimeoutDuration(); }
 
-    // True once a poll went out after the last time the frame did.
-    bool PolledSinceLast(const QByteArray &frame) const
+    // True once `polls` polls went out after the last time the frame did.
+    bool PolledSinceLast(const QByteArray &frame, int polls = 1) const
     {
         const QList<QByteArray> all = rig.Requests();
+        int seen = 0;
         for (qsizetype i = all.lastIndexOf(frame) + 1; i > 0 && i < all.size(); ++i)
             if (Parse(all.at(i)).function == FC_READ_HOLDING_REGISTERS && Parse(all.at(i)).count > 1)
-                return true;
-        return false;
+                ++seen;
+        return seen >= polls;
     }
 
     static QString noDevice()
@@ -104,13 +108,36 @@ private slots:
         QCOMPARE(rig.host.prompts, 0);
     }
 
-    // The far end of the line goes away while online: one log line, the
-    // port closed, the error window naming the cause, and offline.
+    // The far end of the line goes away while online, as an adapter pulled
+    // out, whether the port sees it first or a request runs into it: one log
+    // line, the port closed, the error window naming the cause, offline, no
+    // message, an edit still waiting kept (the window lists it), and no
+    // event loop left spinning on the dead port.
+    void lostLine_data()
+    {
+        QTest::addColumn<bool>("requestFirst");
+        QTest::newRow("seen by the port") << false;
+        QTest::newRow("a request runs into it") << true;
+    }
     void lostLine()
     {
-        QVERIFY(rig.OnlineWithFirstPolls());
+        QFETCH(bool, requestFirst);
+        ClassQXPID *set = rig.OnlineWithFirstPolls();
+        QVERIFY(set);
         const QString path = rig.sim->SlavePath();
-        rig.sim->CloseLine();
+        rig.sim->SetUnansweredWrite(309);
+        set->SetParamValue(309, 55);
+        QTRY_VERIFY(rig.CountOf(WriteRequest(1, 309, {55})) >= 1);
+        if (requestFirst) {
+            // The line goes at the start of a turn: that turn's request is
+            // written into the dead line.
+            rig.host.onStatusBar = [&] {
+                rig.host.onStatusBar = nullptr;
+                rig.sim->CloseLine();
+            };
+        } else {
+            rig.sim->CloseLine();
+        }
         QTRY_VERIFY_WITH_TIMEOUT(!rig.machine->PortOpen(), 5000);
         QTRY_COMPARE(rig.host.commErrors.size(), 1);
         const QString cause = QStringLiteral("Serial port %1: ").arg(path);
@@ -118,14 +145,74 @@ private slots:
                  qPrintable(rig.host.commErrors.first()));
         QCOMPARE(rig.machine->CommState(), qint32(CommStateMachine::OFFLINE));
         QCOMPARE(rig.host.comStatus.last(), false);
-        QVERIFY(OnlineRig::MessageTexts().isEmpty());
-        // Nothing more is told, however long the dead port stays behind.
-        QTest::qWait(300);
+        QVERIFY2(OnlineRig::MessageTexts().isEmpty(), qPrintable(OnlineRig::MessageTexts().join(" | ")));
+        QCOMPARE(set->ParamWriteFlag(309), qint32(WriteFlagPending));
+        QCOMPARE(set->ParamValue(309), 55);
+
+        // Nothing more is told, however long the dead port stays behind, and
+        // the event loop sleeps between the ticks of a timer.
+        const int turns = EventLoopTurns(20);
+        QVERIFY2(turns < 400, qPrintable(QString::number(turns)));
         int lines = 0;
         for (const QString &line : OnlineRig::LogLines())
             lines += line.startsWith(cause) ? 1 : 0;
         QCOMPARE(lines, 1);
         QCOMPARE(rig.host.commErrors.size(), 1);
+    }
+
+    // A write the controller never answers, while it answers every poll, is
+    // given up once the next poll is answered (at the default levels): the
+    // window names the parameter and why, the controller's value comes back,
+    // and polling goes on at its pace. Under noise the write waits instead.
+    void unansweredWriteGivenUp()
+    {
+        Global::SetCrcErrorLevel(15);
+        Global::SetTimeoutErrorLevel(15);
+        ClassQXPID *set = rig.OnlineWithFirstPolls();
+        QVERIFY(set);
+        rig.sim->SetUnansweredWrite(309);
+        const quint16 before = rig.sim->Param(1, 309);
+        const int edit = int(rig.Requests().size());
+        set->SetParamValue(309, 55);
+        QVERIFY(rig.WaitRequests(200, 60000));
+
+        const QList<QByteArray> first = rig.Requests().mid(edit, 200);
+        const QByteArray write = WriteRequest(1, 309, {55});
+        int polls = 0;
+        for (const QByteArray &f : first)
+            polls += Parse(f).function == FC_READ_HOLDING_REGISTERS ? 1 : 0;
+        qInfo("of the first 200 requests after the edit: %d polls, %d writes of the parameter", polls,
+              int(first.count(write)));
+        QVERIFY2(polls >= 180, qPrintable(QString::number(polls)));
+        QCOMPARE(int(first.count(write)), 15);
+        QCOMPARE(rig.CountOf(write), 15);
+
+        QCOMPARE(set->ParamWriteFlag(309), qint32(WriteFlagNone));
+        QCOMPARE(set->ParamValue(309), qint32(before));
+        const QString note =
+            QStringLiteral("Parameter (309) %1 was not written to Arvex QX 1: the controller did not answer the write.")
+                .arg(set->ParamName(309));
+        QCOMPARE(CommStateMachine::NotWrittenText(*set, 309, ModbusMaster::MB_NO_RESPONSE), note);
+        QCOMPARE(rig.host.commErrors,
+                 QStringList{CommErrorText(QStringLiteral("Arvex QX 1"), 1, QStringLiteral("No Response Timeout"),
+                                           QStringLiteral("None"), note)});
+        QVERIFY(OnlineRig::MessageTexts().isEmpty());
+        QVERIFY(rig.machine->PortOpen());
+    }
+
+    // The error window already open gets the line instead, once.
+    void unansweredWriteWhileTheWindowIsOpen()
+    {
+        ClassQXPID *set = rig.OnlineWithFirstPolls();
+        QVERIFY(set);
+        rig.host.displayingCommError = true;
+        rig.sim->SetUnansweredWrite(309);
+        set->SetParamValue(309, 55);
+        QTRY_COMPARE_WITH_TIMEOUT(set->ParamWriteFlag(309), qint32(WriteFlagNone), 10000);
+        QVERIFY(rig.host.commErrors.isEmpty());
+        QCOMPARE(rig.host.commErrorNotes,
+                 QStringList{CommStateMachine::NotWrittenText(*set, 309, ModbusMaster::MB_NO_RESPONSE)});
+        QTRY_COMPARE(set->ParamValue(309), qint32(rig.sim->Param(1, 309)));
     }
 
     // Bytes without end: each try ends as a bad frame, the level is
@@ -165,9 +252,13 @@ private slots:
         rig.sim->SetNoise(true);
         set->SetParamValue(309, 55);
         const QByteArray write = WriteRequest(1, 309, {55});
-        // Given up: the machine has gone on to poll after the tries.
-        QTRY_VERIFY_WITH_TIMEOUT(rig.CountOf(write) >= 3 && PolledSinceLast(write), 20000);
+        // The tries end at the level; the poll after them fails too (two
+        // levels' worth of tries, CRC errors and time-outs mixed), which is
+        // the line's failure, reported as such.
+        QTRY_VERIFY_WITH_TIMEOUT(rig.CountOf(write) >= 3 && PolledSinceLast(write, 6), 30000);
         QVERIFY(!rig.host.commErrors.isEmpty());
+        for (const QString &report : std::as_const(rig.host.commErrors))
+            QVERIFY2(!report.contains(QStringLiteral("was not written")), qPrintable(report));
         QCOMPARE(set->ParamWriteFlag(309), qint32(WriteFlagPending));
         QCOMPARE(set->ParamValue(309), 55);
         QCOMPARE(rig.sim->Param(1, 309), quint16(10000));

@@ -1,12 +1,14 @@
 // The serial port over pseudo-terminals: port names and settings, a missing or
-// taken device and the failure texts, a closed port, and bytes both ways
-// with the receive threshold.
+// taken device and the failure texts, a closed port, bytes both ways with the
+// receive threshold, and a line that goes away.
 
 #include "AppError.h"
+#include "EventLoopTurns.h"
 #include "PtyEndpoint.h"
 #include "SerialPortObject.h"
 #include "TestMain.h"
 
+#include <QSerialPort>
 #include <QTemporaryFile>
 
 namespace {
@@ -225,6 +227,50 @@ private slots:
         line.Write("q");
         QVERIFY(QTest::qWaitFor([&] { return p.InBufferCount() == 1; }, 5000));
         QCOMPARE(notifications, 2);
+    }
+
+    // The far end goes away, as an adapter pulled out: whether the port sees
+    // it first or a write runs into it, the port is closed at once, nothing
+    // is raised, the loss is told once and the event loop goes quiet.
+    void lineGoneClosesThePort_data()
+    {
+        QTest::addColumn<bool>("writeFirst");
+        QTest::newRow("seen by the port") << false;
+        QTest::newRow("a write runs into it") << true;
+    }
+    void lineGoneClosesThePort()
+    {
+        QFETCH(bool, writeFirst);
+        PtyEndpoint line;
+        QVERIFY(line.Open());
+        SerialPortObject p;
+        QStringList lost;
+        connect(&p, &SerialPortObject::PortLost, &p, [&](const QString &cause) { lost << cause; });
+        int portErrors = 0;
+        connect(p.findChild<QSerialPort *>(), &QSerialPort::errorOccurred, &p,
+                [&](QSerialPort::SerialPortError e) { portErrors += e != QSerialPort::NoError; });
+        p.SetCommPort(line.SlavePath());
+        p.SetSettings(QStringLiteral("38400,N,8,2"));
+        p.SetPortOpen(true);
+        portErrors = 0;
+
+        line.Close();
+        if (writeFirst) {
+            QCOMPARE(messageOf([&] { p.Output(QByteArray::fromHex("010300000001840A")); }), QString());
+            QVERIFY(!p.PortOpen());
+            QVERIFY(lost.isEmpty()); // told from the event loop, not inside the write
+        }
+        QVERIFY(QTest::qWaitFor([&] { return !lost.isEmpty(); }, 5000));
+        QVERIFY(!p.PortOpen());
+        QVERIFY2(lost.first().startsWith(QStringLiteral("Serial port %1: ").arg(line.SlavePath())),
+                 qPrintable(lost.first()));
+
+        // Ten ticks of a timer: a port left open on the dead line would wake
+        // the loop thousands of times meanwhile.
+        const int turns = EventLoopTurns(10);
+        QVERIFY2(turns < 200, qPrintable(QString::number(turns)));
+        QCOMPARE(lost.size(), 1);
+        QVERIFY2(portErrors <= 1, qPrintable(QString::number(portErrors)));
     }
 };
 

@@ -116,6 +116,48 @@ private slots:
         first->SetAllWriteFlags(WriteFlagNone);
         first->SetParamWriteFlag(0, WriteFlagNone);
     }
+
+    // The count of waiting writes, which lets the search stop at once, follows
+    // every way a flag changes; the search then finds what a full look finds.
+    void pendingCountFollowsTheFlags()
+    {
+        ClassQXPID set;
+        const auto check = [&set](const char *step) {
+            qint16 lowest = 0;
+            int count = 0;
+            for (int n = 0; n < set.ParamCountSoftware(); ++n) {
+                if (set.ParamWriteFlag(n) != WriteFlagPending)
+                    continue;
+                ++count;
+                if (lowest == 0 && n > 0)
+                    lowest = qint16(n);
+            }
+            QVERIFY2(set.PendingWriteCount() == count, step);
+            QVERIFY2(Global::FindPendingWrite(set) == lowest, step);
+        };
+        check("new set");
+        set.SetParamWriteFlag(311, WriteFlagPending);
+        set.SetParamWriteFlag(311, WriteFlagPending);
+        check("the same flag set twice");
+        set.SetParamWriteFlag(311, WriteFlagHeld);
+        check("pending to held");
+        set.SetParamWriteFlag(0, WriteFlagPending);
+        check("parameter 0 only");
+        host.online = true;
+        set.SetParamValue(309, 55);
+        set.SetParamValue(309, 56);
+        host.online = false;
+        check("edited online twice");
+        set.SetParamValue(309, 57);
+        check("edited offline");
+        set.SetAllWriteFlags(WriteFlagPending);
+        check("all pending");
+        set.SetAllWriteFlags(WriteFlagHeld);
+        check("all held");
+        set.SetAllWriteFlags(WriteFlagPending);
+        set.InitializeParamFromFactory();
+        check("back to the factory");
+    }
 };
 
 ARVEX_TEST_MAIN(TestOnlineServices)

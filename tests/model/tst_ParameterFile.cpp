@@ -349,9 +349,33 @@ private slots:
             QCOMPARE(target.ParamValue(300), 7300);
         }
 
-        // Saving over it replaces it with an ordinary file.
-        QVERIFY(target.SaveSettingsToFile(path));
-        QVERIFY(QFileInfo(path).permissions() & QFileDevice::WriteOwner);
+        // Saving over it is refused for the same reason, the file left as it
+        // was; a writable one is replaced.
+        const QByteArray old = ReadBytes(path);
+        target.SetNotes(QStringLiteral("changed"));
+        QString refusal;
+        try {
+            QVERIFY(target.SaveSettingsToFile(path));
+        } catch (const AppError &e) {
+            refusal = e.Description();
+        }
+        struct stat st
+        {
+        };
+        QCOMPARE(::stat(QFile::encodeName(path).constData(), &st), 0);
+        if (refused) {
+            QCOMPARE(refusal,
+                     QStringLiteral("Could not save the parameter file \"%1\": the Read Only attribute is set")
+                         .arg(QDir::toNativeSeparators(path)));
+            QCOMPARE(ReadBytes(path), old);
+            QCOMPARE(int(st.st_mode & 0777), permissions);
+            QVERIFY(target.SoftwareModifiedFlag());
+            QCOMPARE(Leftovers(), QStringList{QStringLiteral("set.aqx")});
+            QCOMPARE(::chmod(QFile::encodeName(path).constData(), 0644), 0);
+        } else {
+            QCOMPARE(refusal, QString());
+            QVERIFY(st.st_mode & S_IWUSR);
+        }
         QVERIFY(target.LoadSettingsFromFile(path));
     }
 

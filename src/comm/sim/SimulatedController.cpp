@@ -261,6 +261,11 @@ void SimulatedController::handleFrame(const QByteArray &frame)
     auto it = m_devices.find(address);
     if (it == m_devices.end() || !it->silentUntil.hasExpired())
         return; // nobody at that address, or restarting
+    if (m_unansweredWrite >= 0 && quint8(frame.at(1)) == FC_WRITE_MULTIPLE_REGISTERS && frame.size() >= 6) {
+        const int start = paramForRegister(RtuFrame::Word(frame, 2), it->mode);
+        if (m_unansweredWrite >= start && m_unansweredWrite < start + RtuFrame::Word(frame, 4))
+            return;
+    }
 
     SimFault fault;
     const bool faulty = !m_faults.isEmpty();

@@ -99,6 +99,10 @@ public:
     // permanent value (-1: none).
     void SetLostPermanentParam(int number) { m_lostPermanent = number; }
 
+    // A parameter whose writes (function 16) the devices never answer nor
+    // take, while they answer everything else (-1: none).
+    void SetUnansweredWrite(int number) { m_unansweredWrite = number; }
+
     // How long a device stays silent after a reset or re-initialise.
     void SetRestartSilence(int ms) { m_restartMs = ms; }
     int RestartSilence() const { return m_restartMs; }
@@ -177,6 +181,7 @@ private:
     quint16 m_statusAfterRestart = 0;
     int m_stuckByte = -1;
     int m_lostPermanent = -1;
+    int m_unansweredWrite = -1;
     int m_replies = 0;
     qint64 m_replyBytes = 0;
     quint8 m_closeFunction = 0;
