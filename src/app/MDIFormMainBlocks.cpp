@@ -15,6 +15,7 @@
 #include "MDIFormFunctions.h"
 #include "MDIFormMain.h"
 #include "MDIFormMainViews.h"
+#include "WindowFit.h"
 
 #include <QAction>
 #include <QMdiArea>
@@ -33,10 +34,20 @@ void OpenInstance(MDIFormMain &main, BlockWindows::Kind kind, int n)
     BlockWindows::Open(kind, n, main.MdiArea());
 }
 
+// Every instance; where they would hide one another's captions they are
+// cascaded, the last in front, so each can be reached by its title bar.
 void OpenAll(MDIFormMain &main, BlockWindows::Kind kind)
 {
-    for (int n = 1; n <= BlockWindows::InstanceCount(kind); ++n)
+    QList<QMdiSubWindow *> opened;
+    for (int n = 1; n <= BlockWindows::InstanceCount(kind); ++n) {
         OpenInstance(main, kind, n);
+        const int found = MDIFormFunctions::FindFormByCaption(BlockWindows::Caption(kind, n));
+        if (QWidget *form = MDIFormFunctions::FormAt(found); found > 0 && form)
+            if (auto *sub = qobject_cast<QMdiSubWindow *>(form->parentWidget()))
+                opened.append(sub);
+    }
+    if (!WindowFit::CaptionsShow(main.MdiArea(), opened))
+        WindowFit::Cascade(main.MdiArea(), opened);
 }
 
 // Debug > Show All: a fixed set of windows. Its threshold and timer windows
