@@ -11,8 +11,9 @@ packages=(
   sqlite3 python3 python3-pymodbus socat poppler-utils
   # The tree's formatting is checked (scripts/check-format.sh).
   clang-format
-  # The real mouse gestures run on a virtual display (scripts/with-display.sh).
-  xvfb
+  # The real mouse gestures run on a virtual display (scripts/with-display.sh),
+  # under a small window manager, as windows stack and take focus on a desktop.
+  xvfb openbox
 )
 # The peers the bench measures against (a libmodbus client and poller) and
 # the display its start-up and online figures run on.

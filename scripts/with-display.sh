@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
-# Runs a command on a virtual X display of its own (Xvfb, 1280x800), for the
-# tests of real mouse gestures that the offscreen platform cannot do. The
-# server picks a free display number itself, so parallel runs never collide.
+# Runs a command on a virtual X display of its own (Xvfb, 1280x800), with a
+# window manager (openbox) when ARVEX_WINDOW_MANAGER=1, for the tests of real gestures that the offscreen
+# platform cannot do: drags, and windows stacked and focused as on a desktop.
+# The server picks a free display number itself, so parallel runs never collide.
 # Usage: with-display.sh COMMAND [ARGS...]
 set -euo pipefail
 if ! command -v Xvfb >/dev/null 2>&1; then
@@ -10,7 +11,12 @@ if ! command -v Xvfb >/dev/null 2>&1; then
 fi
 tmp=$(mktemp -d)
 server=""
+wm=""
 cleanup() {
+  if [ -n "$wm" ]; then
+    kill "$wm" 2>/dev/null || true
+    wait "$wm" 2>/dev/null || true
+  fi
   if [ -n "$server" ]; then
     kill "$server" 2>/dev/null || true
     wait "$server" 2>/dev/null || true
@@ -31,6 +37,28 @@ if [ -z "${number:-}" ]; then
 fi
 export DISPLAY=":$number"
 export QT_QPA_PLATFORM=xcb
+# A window manager only for the tests that ask for one (ARVEX_WINDOW_MANAGER=1):
+# the drag tests place their windows themselves.
+if [ "${ARVEX_WINDOW_MANAGER:-0}" = 1 ]; then
+  if ! command -v openbox >/dev/null 2>&1; then
+    echo "with-display.sh: openbox is not installed (scripts/deps.sh installs it)" >&2
+    exit 1
+  fi
+  # The window manager runs its start-up command once it manages windows.
+  HOME="$tmp" openbox --sm-disable --startup "touch $tmp/wm-ready" >"$tmp/wm.log" 2>&1 &
+  wm=$!
+  WmStartSeconds=20
+  for _ in $(seq $((WmStartSeconds * 10))); do
+    [ -e "$tmp/wm-ready" ] && break
+    kill -0 "$wm" 2>/dev/null || break
+    sleep 0.1
+  done
+  if [ ! -e "$tmp/wm-ready" ]; then
+    echo "with-display.sh: the window manager did not start:" >&2
+    cat "$tmp/wm.log" >&2
+    exit 1
+  fi
+fi
 set +e
 "$@"
 rc=$?

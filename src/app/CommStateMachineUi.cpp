@@ -8,6 +8,9 @@
 #include "MDIFormMainAnswers.h"
 
 #include <QApplication>
+#include <QEventLoop>
+#include <QMessageBox>
+#include <QPointer>
 #include <QProgressBar>
 #include <QWidget>
 
@@ -35,8 +38,28 @@ void CommStateMachineUi::UpdateStatusBar()
         OnUpdateStatusBar();
 }
 
+namespace {
+// Messages open when a connection reaches its question (a window that asked
+// to go online and then warns): each is answered before the question shows.
+constexpr int MaxMessagesAhead = 8;
+
+void WaitForOpenMessages()
+{
+    for (int n = 0; n < MaxMessagesAhead; ++n) {
+        QPointer<QMessageBox> box = qobject_cast<QMessageBox *>(QApplication::activeModalWidget());
+        if (!box)
+            return;
+        QEventLoop loop;
+        QObject::connect(box, &QDialog::finished, &loop, &QEventLoop::quit);
+        QObject::connect(box, &QObject::destroyed, &loop, &QEventLoop::quit);
+        loop.exec();
+    }
+}
+} // namespace
+
 int CommStateMachineUi::ReadWritePrompt()
 {
+    WaitForOpenMessages();
     FormReadWritePrompt prompt(m_main);
     const int result = prompt.exec();
     return result == QDialog::Accepted ? prompt.OptionSelected : 2;

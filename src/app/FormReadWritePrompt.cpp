@@ -2,9 +2,11 @@
 #include "Global.h"
 
 #include <QAction>
+#include <QKeyEvent>
 #include <QLabel>
 #include <QStyle>
 #include <QToolBar>
+#include <QToolButton>
 #include <QVBoxLayout>
 
 FormReadWritePrompt::FormReadWritePrompt(QWidget *parent) : QDialog(parent)
@@ -18,13 +20,14 @@ FormReadWritePrompt::FormReadWritePrompt(QWidget *parent) : QDialog(parent)
     {
         const char *key;
         const char *caption;
+        const char *withMnemonic;
         QStyle::StandardPixmap picture;
         const char *does;
     } buttons[] = {
-        {"Read", "       Read       ", QStyle::SP_ArrowDown,
+        {"Read", "       Read       ", "       &Read       ", QStyle::SP_ArrowDown,
          "Read the controllers' parameters into the program; the program's values are replaced."},
-        {"Write", "Write", QStyle::SP_ArrowUp, "Write the program's parameters to the controllers."},
-        {"Cancel", "Cancel", QStyle::SP_DialogCancelButton, "Go offline; nothing is read or written."},
+        {"Write", "Write", "&Write", QStyle::SP_ArrowUp, "Write the program's parameters to the controllers."},
+        {"Cancel", "Cancel", "&Cancel", QStyle::SP_DialogCancelButton, "Go offline; nothing is read or written."},
     };
     auto *layout = new QVBoxLayout(this);
     layout->addWidget(m_toolbar, 0, Qt::AlignHCenter);
@@ -33,7 +36,13 @@ FormReadWritePrompt::FormReadWritePrompt(QWidget *parent) : QDialog(parent)
         const QString does = QLatin1String(b.does);
         QAction *action = m_toolbar->addAction(style()->standardIcon(b.picture), QLatin1String(b.caption));
         action->setObjectName(key);
+        // The button shows the caption with its mnemonic: Alt and the letter answer.
+        action->setIconText(QLatin1String(b.withMnemonic));
         action->setToolTip(does);
+        // A toolbar's buttons take no focus of their own; these are the answers.
+        QWidget *button = m_toolbar->widgetForAction(action);
+        button->setFocusPolicy(Qt::StrongFocus);
+        button->setObjectName(QStringLiteral("Button") + key);
         m_buttons.insert(key, action);
         connect(action, &QAction::triggered, this, [this, key] { Toolbar1_ButtonClick(key); });
         auto *line = new QLabel(QStringLiteral("<b>%1:</b> %2").arg(key, does.toHtmlEscaped()), this);
@@ -42,10 +51,33 @@ FormReadWritePrompt::FormReadWritePrompt(QWidget *parent) : QDialog(parent)
         layout->addWidget(line);
     }
     layout->addStretch();
+    // The focus shows in any style.
+    setStyleSheet(QStringLiteral("QToolButton:focus { border: 2px solid palette(highlight); border-radius: 3px; }"));
     setWindowTitle(Global::ProgramTitle());
     // Each line of text on one or two lines, not a column of words.
     setMinimumWidth(fontMetrics().averageCharWidth() * 50);
     resize(minimumWidth(), heightForWidth(minimumWidth()));
+}
+
+void FormReadWritePrompt::showEvent(QShowEvent *event)
+{
+    QDialog::showEvent(event);
+    // Read is the default answer: it has the focus, and Return answers with
+    // the button that has it.
+    m_toolbar->widgetForAction(m_buttons.value(QStringLiteral("Read")))->setFocus();
+}
+
+void FormReadWritePrompt::keyPressEvent(QKeyEvent *event)
+{
+    if ((event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter)
+        && (event->modifiers() & ~Qt::KeypadModifier) == Qt::NoModifier) {
+        QString key = QStringLiteral("Read");
+        if (auto *focused = qobject_cast<QToolButton *>(focusWidget()); focused && focused->defaultAction())
+            key = focused->defaultAction()->objectName();
+        Toolbar1_ButtonClick(key);
+        return;
+    }
+    QDialog::keyPressEvent(event);
 }
 
 void FormReadWritePrompt::Toolbar1_ButtonClick(const QString &key)

@@ -2,6 +2,8 @@
 // The question of a first connect: read the controller's parameters into
 // the program, write the program's set to the controller, or cancel. A
 // button hides the window; the caller reads OptionSelected and unloads it.
+// From the keyboard: Return answers with the focused button (Read at first),
+// Tab moves the focus, Alt+R, Alt+W and Alt+C answer, Escape cancels.
 
 #include <QDialog>
 #include <QMap>
@@ -24,6 +26,10 @@ public:
 
 public slots:
     void Toolbar1_ButtonClick(const QString &key);
+
+protected:
+    void keyPressEvent(QKeyEvent *event) override;
+    void showEvent(QShowEvent *event) override;
 
 private:
     QToolBar *m_toolbar;

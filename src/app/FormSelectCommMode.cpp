@@ -88,6 +88,13 @@ void FormSelectCommMode::CommandOK_Click()
     accept();
 }
 
+void FormSelectCommMode::reject()
+{
+    // Escape and the close box mean Offline: nothing is sent.
+    m_option[1]->setChecked(true);
+    CommandOK_Click();
+}
+
 void FormSelectCommMode::CommandHelp_Click()
 {
     Global::RunGuarded([&] { Global::Help().HHDisplayTopicURL(this, QStringLiteral("Select Comm Mode.htm")); });

@@ -1,7 +1,7 @@
 #pragma once
 // "Select Mode": the start-up's question whether to go online or to stay
 // offline emulating a controller model. OK hides the window so that the
-// caller can read the choice; the caller unloads it.
+// caller can read the choice; the caller unloads it. Escape chooses Offline.
 
 #include <QDialog>
 #include <array>
@@ -34,6 +34,8 @@ public slots:
     void OptionSerialCommMode_Click();
     void CommandOK_Click();
     void CommandHelp_Click();
+    // Escape and the close box: Offline, as OK with Offline does.
+    void reject() override;
 
 private:
     std::array<QRadioButton *, 2> m_option{};

@@ -544,8 +544,13 @@ void MDIFormMain::ConnectHandlers()
     on("mnuHelpContents", [this](int) { hHelp().HHDisplayContents(this); });
     on("mnuHelpArvexQXManual",
        [this](int) { hHelp().HHDisplayTopicURL(this, QStringLiteral("html\\Arvex QX Manual.htm")); });
-    // Nothing is reported when no browser opens.
-    on("mnuQuorvantWeb", [](int) { QDesktopServices::openUrl(QUrl(QStringLiteral("https://www.quorvant.com/"))); });
+    on("mnuQuorvantWeb", [](int) {
+        const QUrl site(QStringLiteral("https://www.quorvant.com/"));
+        if (!QDesktopServices::openUrl(site))
+            Global::ShowMessage(
+                QStringLiteral("No web browser could be opened. The Quorvant web site is at %1").arg(site.toString()),
+                MessageStyle::Exclamation, QString());
+    });
     on("mnuLinkCancel", [](int) {});
     ConnectBlockWindows(*this);
     ConnectViewWindows(*this);

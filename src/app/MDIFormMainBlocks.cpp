@@ -14,6 +14,7 @@
 #include "LinkMenuHost.h"
 #include "MDIFormFunctions.h"
 #include "MDIFormMain.h"
+#include "WindowFit.h"
 
 #include <QAction>
 #include <QHash>
@@ -38,10 +39,20 @@ void OpenInstance(MDIFormMain &main, BlockWindows::Kind kind, int n)
     OpenInstance(main, BlockWindows::RowOf(kind), n);
 }
 
+// Every instance; where they would hide one another's captions they are
+// cascaded, the last in front, so each can be reached by its title bar.
 void OpenAll(MDIFormMain &main, const BlockWindows::Row &row)
 {
-    for (int n = 1; n <= BlockWindows::InstanceCount(row); ++n)
+    QList<QMdiSubWindow *> opened;
+    for (int n = 1; n <= BlockWindows::InstanceCount(row); ++n) {
         OpenInstance(main, row, n);
+        const int found = MDIFormFunctions::FindFormByCaption(BlockWindows::Caption(row, n));
+        if (QWidget *form = MDIFormFunctions::FormAt(found); found > 0 && form)
+            if (auto *sub = qobject_cast<QMdiSubWindow *>(form->parentWidget()))
+                opened.append(sub);
+    }
+    if (!WindowFit::CaptionsShow(main.MdiArea(), opened))
+        WindowFit::Cascade(main.MdiArea(), opened);
 }
 
 // Debug > Show All: a fixed set of windows. Its threshold and timer windows

@@ -15,16 +15,21 @@
 #include "MDIFormFunctions.h"
 #include "ParameterSetHost.h"
 #include "StepIcons.h"
+#include "WindowFit.h"
 
 #include <QCloseEvent>
 #include <QGroupBox>
 #include <QHBoxLayout>
 #include <QHash>
+#include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
 #include <QMdiArea>
 #include <QMdiSubWindow>
 #include <QPushButton>
+#include <QScrollArea>
+#include <QScrollBar>
+#include <QStyle>
 #include <QTimer>
 #include <QVBoxLayout>
 
@@ -41,6 +46,10 @@ constexpr int FrameTop = 1250;
 constexpr int Inset = 8;  // pixels between the strip's edge and a page
 constexpr int NavGap = 4; // pixels around the navigation buttons
 constexpr int ScreenInterval = 500;
+// The least height of the steps when the window must scroll them.
+constexpr int LeastStepsHeight = 120;
+// Every assistant's help: its topic covers the three.
+const char *const AssistantsTopic = "html\\BLO Overview.htm";
 
 // True when `layout` (or a layout inside it) manages `w`.
 bool Manages(const QLayout *layout, const QWidget *w)
@@ -154,9 +163,18 @@ void CalibrationAssistant::Present(CalibrationAssistant *window, QMdiArea *area)
                                                 Qt::SubWindow | Qt::MSWindowsFixedSizeDialogHint | Qt::WindowTitleHint
                                                     | Qt::WindowSystemMenuHint | Qt::WindowCloseButtonHint);
         sub->setAttribute(Qt::WA_DeleteOnClose);
+        // The caption and the navigation stay in the area's view: the steps
+        // scroll where the whole window would not fit.
         sub->show();
+        const QSize frame = sub->size() - window->size();
+        window->FitInto(area->viewport()->size() - frame);
+        sub->resize(window->size() + frame);
+        WindowFit::FitInside(sub, area);
         area->setActiveSubWindow(sub);
     } else {
+        const QRect screen = window->screen()->availableGeometry();
+        const int titleBar = window->style()->pixelMetric(QStyle::PM_TitleBarHeight, nullptr, window);
+        window->FitInto(screen.size() - QSize(0, 2 * titleBar));
         window->show();
     }
 }
@@ -256,21 +274,50 @@ void CalibrationAssistant::FitToContent()
             overlay->resize(page->contentsRect().size());
     }
 
+    m_steps->widget()->resize(width, stripHeight);
+    FitInto(QSize(QWIDGETSIZE_MAX, QWIDGETSIZE_MAX));
+}
+
+void CalibrationAssistant::FitInto(const QSize &room)
+{
+    const QSize content = m_steps->widget()->size();
     int navHeight = 0;
     for (const QPushButton *b : m_nav)
         navHeight = std::max(navHeight, b->sizeHint().height());
+    const int nav = navHeight + 2 * NavGap;
+    const int bar = style()->pixelMetric(QStyle::PM_ScrollBarExtent, nullptr, m_steps);
+    const int stepsRoom = std::max(room.height() - nav, LeastStepsHeight);
+    // A scroll bar one way takes room the other way.
+    bool down = content.height() > stepsRoom;
+    bool across = content.width() + (down ? bar : 0) > room.width();
+    if (across && !down)
+        down = content.height() + bar > stepsRoom;
+    const int width = std::min(content.width() + (down ? bar : 0), std::max(room.width(), 3 * navHeight));
+    const int height = std::min(content.height() + (across ? bar : 0), stepsRoom);
+    m_steps->setVerticalScrollBarPolicy(down ? Qt::ScrollBarAlwaysOn : Qt::ScrollBarAlwaysOff);
+    m_steps->setHorizontalScrollBarPolicy(across ? Qt::ScrollBarAlwaysOn : Qt::ScrollBarAlwaysOff);
+    m_steps->setGeometry(0, 0, width, height);
+
     const int navWidth = (width - 4 * NavGap) / 3;
     const int order[3] = {2, 1, 0}; // "<< Previous", "Next>>", "Close" from the left
     for (int k = 0; k < 3; ++k)
-        m_nav[order[k]]->setGeometry(NavGap + k * (navWidth + NavGap), stripHeight + NavGap, navWidth, navHeight);
-    setFixedSize(width, stripHeight + navHeight + 2 * NavGap);
+        m_nav[order[k]]->setGeometry(NavGap + k * (navWidth + NavGap), height + NavGap, navWidth, navHeight);
+    setFixedSize(width, height + nav);
 }
 
 QLineEdit *CalibrationAssistant::Box(const QString &name) const { return ControlAs<QLineEdit>(name); }
 
 void CalibrationAssistant::BuildFrame()
 {
-    m_tabs = new CalibrationTabStrip(this);
+    // The tab strip and the pages scroll together; the navigation stays below.
+    m_steps = new QScrollArea(this);
+    m_steps->setObjectName(QStringLiteral("Steps"));
+    m_steps->setFrameShape(QFrame::NoFrame);
+    m_steps->setWidgetResizable(false);
+    auto *steps = new QWidget;
+    steps->setObjectName(QStringLiteral("StepsContent"));
+    m_steps->setWidget(steps);
+    m_tabs = new CalibrationTabStrip(steps);
     m_tabs->setObjectName(m_design.tabStrip);
     m_tabs->SetImageList(StepIcons::Pictures());
     m_tabs->SetMaxRowsHeight(Twips::Px(FrameTop) - 2);
@@ -286,7 +333,7 @@ void CalibrationAssistant::BuildFrame()
 
     m_pages.resize(m_design.StepCount() + 1);
     for (int n = 1; n <= m_design.StepCount(); ++n) {
-        auto *page = new QGroupBox(m_design.FrameCaption(n), this);
+        auto *page = new QGroupBox(m_design.FrameCaption(n), steps);
         page->setObjectName(AssistantDesign::Name(QStringLiteral("fraSteps"), n));
         page->hide();
         page->setEnabled(false);
@@ -510,10 +557,11 @@ void CalibrationAssistant::btnMakeParamsPerm_Click()
 
 void CalibrationAssistant::ShowHelpTopic()
 {
+    const QString topic = m_design.helpTopic.isEmpty() ? QString::fromLatin1(AssistantsTopic) : m_design.helpTopic;
     if (Commands().showHelpTopic)
-        Commands().showHelpTopic(this, m_design.helpTopic);
+        Commands().showHelpTopic(this, topic);
     else
-        Global::Help().HHDisplayTopicURL(this, m_design.helpTopic);
+        Global::Help().HHDisplayTopicURL(this, topic);
 }
 
 void CalibrationAssistant::EnableOnlineControls(bool enabled)
@@ -589,6 +637,17 @@ bool CalibrationAssistant::eventFilter(QObject *watched, QEvent *event)
         Quietly([&] { BeforeClose(); });
     }
     return QWidget::eventFilter(watched, event);
+}
+
+// F1 anywhere in the window (its controls pass the key on): the help.
+void CalibrationAssistant::keyPressEvent(QKeyEvent *event)
+{
+    if (event->key() == Qt::Key_F1 && event->modifiers() == Qt::NoModifier) {
+        if (!event->isAutoRepeat())
+            ShowHelpTopic();
+        return;
+    }
+    QWidget::keyPressEvent(event);
 }
 
 void CalibrationAssistant::showEvent(QShowEvent *event)

@@ -38,6 +38,7 @@ class QLabel;
 class QLineEdit;
 class QMdiArea;
 class QPushButton;
+class QScrollArea;
 class QTimer;
 
 class CalibrationAssistant : public QWidget
@@ -89,6 +90,12 @@ public:
         return qobject_cast<T *>(Control(name));
     }
     CalibrationTabStrip *TabStrip() const { return m_tabs; }
+    // The tab strip and the pages, which scroll when the window must be
+    // smaller than they are; the navigation stays below them.
+    QScrollArea *Steps() const { return m_steps; }
+    // Makes the window no larger than `room`, the steps scrolling and the
+    // navigation kept in view; as large as its content when that fits.
+    void FitInto(const QSize &room);
     // The page of step n (fraSteps(n)), from 1.
     QGroupBox *Page(int tab) const;
     // btnNav: 0 "Close", 1 "Next>>", 2 "<< Previous".
@@ -137,7 +144,8 @@ public:
     void tcCalc_TabSelected(int tab);
     void btnNav_Click(int index);
     void btnMakeParamsPerm_Click();
-    // The help topic of the design ("Operational Overview").
+    // The help topic of the design ("Operational Overview"), else the
+    // assistants' topic; F1 anywhere in the window asks for it too.
     void ShowHelpTopic();
     void tmrUpdateScreen_Timer();
     void txtCal_Click(int row);
@@ -219,6 +227,7 @@ protected:
 
     void closeEvent(QCloseEvent *event) override;
     bool eventFilter(QObject *watched, QEvent *event) override;
+    void keyPressEvent(QKeyEvent *event) override;
     void showEvent(QShowEvent *event) override;
 
 private:
@@ -259,6 +268,7 @@ private:
     bool m_closed = false;
 
     CalibrationTabStrip *m_tabs = nullptr;
+    QScrollArea *m_steps = nullptr;
     QVector<QGroupBox *> m_pages; // [0] unused
     QRect m_pageRect;             // where the shown page stands
     QVector<QPushButton *> m_nav;

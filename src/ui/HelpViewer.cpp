@@ -4,6 +4,7 @@
 #include "WindowFit.h"
 
 #include <QAction>
+#include <QApplication>
 #include <QShortcut>
 #include <QStyle>
 #include <QTextBrowser>
@@ -11,10 +12,24 @@
 #include <QUrl>
 #include <QVBoxLayout>
 #include <QWidget>
+#include <QWindow>
 
 HelpViewer::~HelpViewer() { CloseAll(); }
 
-void HelpViewer::ShowPage(QObject *, const QString &filePath)
+QWidget *HelpViewer::Asker(QObject *owner)
+{
+    // A modal window blocks every window that is not its own: the help of a
+    // dialog (or of anything asked while one is open) belongs to that dialog.
+    if (QWidget *modal = QApplication::activeModalWidget())
+        return modal;
+    auto *widget = qobject_cast<QWidget *>(owner);
+    QWidget *top = widget ? widget->window() : nullptr;
+    if (!top || top == MDIFormFunctions::FormAt(0))
+        return nullptr;
+    return top;
+}
+
+void HelpViewer::ShowPage(QObject *owner, const QString &filePath)
 {
     if (!m_window) {
         // Not parented to the caller: the help outlives the window that asked
@@ -50,6 +65,19 @@ void HelpViewer::ShowPage(QObject *, const QString &filePath)
         m_back = back;
     }
     m_browser->setSource(QUrl::fromLocalFile(filePath));
+    // Kept above the window that asked (the window manager keeps a transient
+    // window above its parent) and usable while that window is modal; a
+    // window that goes away takes only the tie, not the help, with it.
+    QWidget *asker = Asker(owner);
+    if (asker)
+        asker->winId();
+    QWindow *wanted = asker ? asker->windowHandle() : nullptr;
+    m_window->winId();
+    if (QWindow *handle = m_window->windowHandle(); handle && handle->transientParent() != wanted) {
+        // Shown again, so that the window system and the modal state learn the new tie.
+        m_window->hide();
+        handle->setTransientParent(wanted);
+    }
     m_window->show();
     m_window->raise();
     m_window->activateWindow();

@@ -2,6 +2,8 @@
 // The in-program help viewer: one small top-level window with a text browser
 // that shows the help pages. Opening a topic again shows it in the same window;
 // Back returns through the pages shown since it opened, links followed included.
+// It shows in front of the window that asked and stays usable while that
+// window (or any other) is modal.
 
 #include "HelpViewerHost.h"
 
@@ -26,6 +28,10 @@ public:
     QAction *BackAction() const;
 
 private:
+    // The window the help belongs to while shown: the open modal window, else
+    // the top-level window of the owner unless that is the main window.
+    static QWidget *Asker(QObject *owner);
+
     QPointer<QWidget> m_window;
     QPointer<QTextBrowser> m_browser;
     QPointer<QAction> m_back;

@@ -34,6 +34,16 @@ protected:
         // A child is still being made when it is added: it is looked at when shown.
         if (event->type() == QEvent::ChildAdded && watched == m_area->viewport()) {
             static_cast<QChildEvent *>(event)->child()->installEventFilter(this);
+        } else if (event->type() == QEvent::Resize && !m_fitting && !WindowFit::Arranging(m_area)) {
+            // A window that grows past the area (a chart given a legend) is
+            // brought back into it, its caption and buttons in view.
+            auto *sub = qobject_cast<QMdiSubWindow *>(watched);
+            if (sub && sub->isVisible() && sub->property(kFitted).toBool()
+                && !m_area->viewport()->rect().contains(sub->geometry())) {
+                m_fitting = true;
+                WindowFit::FitInside(sub, m_area);
+                m_fitting = false;
+            }
         } else if (event->type() == QEvent::Show && !event->spontaneous()) {
             auto *sub = qobject_cast<QMdiSubWindow *>(watched);
             if (sub && sub->widget() && sub->mdiArea() == m_area) {
@@ -50,6 +60,7 @@ protected:
 private:
     static constexpr const char *kFitted = "ArvexFittedIntoArea";
     QMdiArea *m_area;
+    bool m_fitting = false;
 };
 
 } // namespace

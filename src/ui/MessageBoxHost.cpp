@@ -49,7 +49,11 @@ static QMessageBox::Icon boxIcon(int icon)
 int MessageBoxHost::ShowMessage(const QString &text, int style, const QString &caption)
 {
     const MessageStyle s = MessageStyle::FromStyle(style);
-    QWidget *owner = m_owner ? m_owner : QApplication::activeWindow();
+    // Above the window that asked: an open modal window (a dialog, the builder)
+    // owns the box, else the main window.
+    QWidget *owner = QApplication::activeModalWidget();
+    if (!owner)
+        owner = m_owner ? m_owner : QApplication::activeWindow();
     QMessageBox box(owner);
     box.setIcon(boxIcon(s.icon));
     box.setText(text);

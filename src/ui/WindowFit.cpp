@@ -11,6 +11,8 @@
 #include <QStyle>
 #include <QWidget>
 
+#include <cmath>
+
 namespace WindowFit {
 
 namespace {
@@ -23,7 +25,22 @@ QRect availableFor(const QWidget *widget)
     return screen ? screen->availableGeometry() : QRect();
 }
 
+constexpr const char *ArrangingProperty = "ArvexArranging";
+
+// Marks the area as being arranged while it lives.
+class ArrangingArea
+{
+public:
+    explicit ArrangingArea(QMdiArea *area) : m_area(area) { m_area->setProperty(ArrangingProperty, true); }
+    ~ArrangingArea() { m_area->setProperty(ArrangingProperty, false); }
+
+private:
+    QMdiArea *m_area;
+};
+
 } // namespace
+
+bool Arranging(const QMdiArea *area) { return area->property(ArrangingProperty).toBool(); }
 
 QRect ClampToScreen(const QRect &wanted, const QWidget *widget)
 {
@@ -81,26 +98,47 @@ void Tile(QMdiArea *area, Qt::Orientation orientation)
             windows.append(sub);
     if (windows.isEmpty())
         return;
+    const ArrangingArea arranging(area);
     const QRect viewport = area->viewport()->rect();
     const int n = int(windows.size());
-    int at = 0;
-    for (int i = 0; i < n; ++i) {
-        QMdiSubWindow *sub = windows[i];
-        if (sub->isMaximized())
-            sub->showNormal();
-        QRect r;
-        if (orientation == Qt::Horizontal) { // one above the other, full width
-            const int h = viewport.height() / n;
-            r = QRect(0, at, viewport.width(), i == n - 1 ? qMax(h, viewport.height() - at) : h);
-        } else { // side by side, full height
-            const int w = viewport.width() / n;
-            r = QRect(at, 0, i == n - 1 ? qMax(w, viewport.width() - at) : w, viewport.height());
-        }
-        // A window is never made smaller than what it must show.
-        r.setSize(r.size().expandedTo(sub->minimumSizeHint()));
-        sub->setGeometry(r);
-        at += orientation == Qt::Horizontal ? r.height() : r.width();
+    // Up to three windows share one column (horizontal) or one row (vertical);
+    // more make a grid, with more rows than columns when horizontal. The last
+    // line shares its length among the windows left for it.
+    constexpr int OneLineMost = 3;
+    int lines = n; // rows when horizontal, columns when vertical
+    int across = 1;
+    if (n > OneLineMost) {
+        lines = int(std::ceil(std::sqrt(double(n))));
+        across = (n + lines - 1) / lines;
     }
+    const bool horizontal = orientation == Qt::Horizontal;
+    const int length = horizontal ? viewport.height() : viewport.width();
+    const int breadth = horizontal ? viewport.width() : viewport.height();
+    // Windows are dealt line by line, `across` to a line, the last line taking the rest.
+    lines = (n + across - 1) / across;
+    int index = 0;
+    for (int line = 0; line < lines; ++line) {
+        const int inLine = line == lines - 1 ? n - index : across;
+        const int top = line * (length / lines);
+        const int bottom = line == lines - 1 ? length : top + length / lines;
+        for (int k = 0; k < inLine; ++k, ++index) {
+            QMdiSubWindow *sub = windows[index];
+            if (sub->isMaximized())
+                sub->showNormal();
+            const int left = k * (breadth / inLine);
+            const int right = k == inLine - 1 ? breadth : left + breadth / inLine;
+            QRect r = horizontal ? QRect(left, top, right - left, bottom - top)
+                                 : QRect(top, left, bottom - top, right - left);
+            // A window is never made smaller than what it must show; the area
+            // scrolls to what then lies beyond it.
+            r.setSize(r.size().expandedTo(sub->minimumSizeHint()));
+            sub->setGeometry(r);
+        }
+    }
+    // Later windows in front: where a window is larger than its cell, the next
+    // ones still show their whole caption, and it shows the start of its own.
+    for (QMdiSubWindow *sub : std::as_const(windows))
+        sub->raise();
 }
 
 void Cascade(QMdiArea *area)
@@ -112,21 +150,53 @@ void Cascade(QMdiArea *area)
             windows.append(sub);
     if (active && active->isVisible() && !active->isMinimized())
         windows.append(active);
+    Cascade(area, windows);
+    if (active)
+        area->setActiveSubWindow(active);
+}
+
+void Cascade(QMdiArea *area, const QList<QMdiSubWindow *> &windows)
+{
+    const ArrangingArea arranging(area);
     const QRect viewport = area->viewport()->rect();
     QPoint at(0, 0);
-    for (QMdiSubWindow *sub : std::as_const(windows)) {
+    for (QMdiSubWindow *sub : windows) {
         if (sub->isMaximized())
             sub->showNormal();
         // The caption row is what lies above the window's contents.
-        const int step = sub->widget() ? qMax(sub->widget()->geometry().top(), 1) : 24;
+        const int step = qMax(CaptionRect(sub).height(), 1);
         if (at != QPoint(0, 0) && (at.y() + step > viewport.height() || at.x() + step > viewport.width()))
             at = QPoint(0, 0);
         sub->move(at);
         sub->raise();
         at += QPoint(step, step);
     }
-    if (active)
-        area->setActiveSubWindow(active);
+    if (!windows.isEmpty())
+        area->setActiveSubWindow(windows.last());
+}
+
+QRect CaptionRect(const QMdiSubWindow *window)
+{
+    const int height = window->widget() ? window->widget()->geometry().top() : 24;
+    return QRect(window->geometry().topLeft(), QSize(window->width(), height));
+}
+
+bool CaptionsShow(const QMdiArea *area, const QList<QMdiSubWindow *> &windows)
+{
+    const QRect viewport = area->viewport()->rect();
+    const QList<QMdiSubWindow *> stack = area->subWindowList(QMdiArea::StackingOrder);
+    for (const QMdiSubWindow *sub : windows) {
+        const QRect caption = CaptionRect(sub);
+        if (!viewport.contains(caption))
+            return false;
+        for (qsizetype above = stack.indexOf(const_cast<QMdiSubWindow *>(sub)) + 1; above > 0 && above < stack.size();
+             ++above) {
+            const QMdiSubWindow *other = stack.at(above);
+            if (other->isVisible() && !other->isMinimized() && other->geometry().intersects(caption))
+                return false;
+        }
+    }
+    return true;
 }
 
 void FitInside(QMdiSubWindow *window, const QMdiArea *area)

@@ -24,15 +24,27 @@ int CaptionWidth(const QWidget *window);
 // stays fixed, only wider). A child window's frame grows instead, inside its area.
 void WidenToCaption(QWidget *window);
 
-// Lays the visible, not minimised child windows of the area one above the
-// other (horizontal) or side by side, each keeping at least its design size;
-// the area scrolls to what no longer fits.
+// Lays the visible, not minimised child windows of the area into its size:
+// up to three one above the other (horizontal) or side by side (vertical),
+// more in a grid (more rows than columns when horizontal), each window
+// keeping at least its design size; the area scrolls to what no longer fits.
 void Tile(QMdiArea *area, Qt::Orientation orientation);
+
+// True while Tile or Cascade lays the area's windows out.
+bool Arranging(const QMdiArea *area);
 
 // Cascades the visible, not minimised child windows from the top left, each
 // keeping its size and stepped down by a whole title bar, so every caption
 // behind stays readable; the active window ends in front.
 void Cascade(QMdiArea *area);
+// Cascades only the windows given, in that order, the last one in front and active.
+void Cascade(QMdiArea *area, const QList<QMdiSubWindow *> &windows);
+
+// The caption row of a child window, in its area's coordinates.
+QRect CaptionRect(const QMdiSubWindow *window);
+// True when every given window shows its whole caption row: inside the
+// area's view and under no window of the area in front of it.
+bool CaptionsShow(const QMdiArea *area, const QList<QMdiSubWindow *> &windows);
 
 // Moves a child window wholly into its area, making a resizable one smaller
 // where it must (never below what it must show); a window larger than the

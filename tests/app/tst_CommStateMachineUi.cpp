@@ -7,12 +7,14 @@
 #include "FormReadWritePrompt.h"
 #include "FormVersionConflict.h"
 #include "MDIFormMainAnswers.h"
+#include "MessageBoxHost.h"
 #include "TestMain.h"
 
 #include <QAction>
 #include <QApplication>
 #include <QCheckBox>
 #include <QFontMetrics>
+#include <QMessageBox>
 #include <QProgressBar>
 #include <QPushButton>
 #include <QTimer>
@@ -103,6 +105,37 @@ private slots:
         // Each question starts from a fresh window.
         QCOMPARE(ui.ReadWritePrompt(), answer);
         QCOMPARE(click.count, 2);
+    }
+
+    // A message open when the question comes (an assistant's warning after
+    // its offer to go online) is answered first: the two never stack.
+    void promptWaitsForOpenMessage()
+    {
+        QWidget main;
+        main.show();
+        CommStateMachineUi ui(&main);
+        MessageBoxHost boxes;
+        int prompted = -1;
+        bool stacked = false;
+        QTimer::singleShot(0, [&] { boxes.ShowMessage(QStringLiteral("Warning"), 48, QStringLiteral("Warning!")); });
+        // The question comes while the message is up.
+        QTimer::singleShot(0, [&] { QTimer::singleShot(0, [&] { prompted = ui.ReadWritePrompt(); }); });
+        QStringList order;
+        WhenModal<QDialog> answer([&](QDialog *dialog) {
+            if (auto *box = qobject_cast<QMessageBox *>(dialog)) {
+                order.append(QStringLiteral("message"));
+                box->button(QMessageBox::Ok)->click();
+            } else if (auto *prompt = qobject_cast<FormReadWritePrompt *>(dialog)) {
+                order.append(QStringLiteral("prompt"));
+                for (QWidget *w : QApplication::topLevelWidgets())
+                    stacked = stacked || (qobject_cast<QMessageBox *>(w) && w->isVisible());
+                prompt->Button(QStringLiteral("Cancel"))->trigger();
+            }
+        });
+        QTRY_COMPARE(order.size(), 2);
+        QCOMPARE(order, (QStringList{"message", "prompt"}));
+        QVERIFY(!stacked);
+        QTRY_COMPARE(prompted, 2);
     }
 
     void versionNotice()

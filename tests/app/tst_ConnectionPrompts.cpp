@@ -126,6 +126,37 @@ private slots:
         QCOMPARE(device->ParamWriteFlag(MODEL_PARAM), qint32(WriteFlagNone));
     }
 
+    // Escape and the close box choose Offline, as OK with Offline does.
+    void selectCommModeEscape_data()
+    {
+        QTest::addColumn<bool>("closeBox");
+        QTest::newRow("escape") << false;
+        QTest::newRow("close box") << true;
+    }
+    void selectCommModeEscape()
+    {
+        QFETCH(bool, closeBox);
+        ClassQXPID *device = Global::MainDevices().AvxQx().Item(Global::CurrentDeviceKey());
+        QVERIFY(device);
+        device->SetParamUpdate(MODEL_PARAM, 4);
+        device->SetSoftwareModifiedFlag(false);
+
+        FormSelectCommMode form;
+        QVERIFY(form.OptionSerialCommMode(0)->isChecked());
+        whileOpen([&] {
+            if (closeBox)
+                form.close();
+            else
+                QTest::keyClick(form.focusWidget() ? form.focusWidget() : &form, Qt::Key_Escape);
+        });
+        form.exec();
+        QVERIFY(form.isHidden());
+        QVERIFY(!form.OptionSerialCommMode(0)->isChecked());
+        QVERIFY(form.OptionSerialCommMode(1)->isChecked());
+        QCOMPARE(device->ParamValue(MODEL_PARAM), 2);
+        QVERIFY(!device->SoftwareModifiedFlag());
+    }
+
     // The first model code from 2 up whose name holds the entry; 2 when none does.
     void modelForEntry_data()
     {
@@ -189,6 +220,53 @@ private slots:
         QCOMPARE(prompt.exec(), int(QDialog::Accepted));
         QCOMPARE(int(prompt.OptionSelected), answer);
         QVERIFY(prompt.isHidden());
+    }
+
+    // From the keyboard: Read has the focus and Return takes it; Tab moves to
+    // the next answer; Alt and an answer's underlined letter give it.
+    void readWritePromptKeys_data()
+    {
+        QTest::addColumn<int>("tabs");
+        QTest::addColumn<int>("key");
+        QTest::addColumn<int>("modifiers");
+        QTest::addColumn<int>("answer");
+        QTest::newRow("Return") << 0 << int(Qt::Key_Return) << int(Qt::NoModifier) << 0;
+        QTest::newRow("Enter") << 0 << int(Qt::Key_Enter) << int(Qt::KeypadModifier) << 0;
+        QTest::newRow("Tab, Return") << 1 << int(Qt::Key_Return) << int(Qt::NoModifier) << 1;
+        QTest::newRow("Tab twice, Space") << 2 << int(Qt::Key_Space) << int(Qt::NoModifier) << 2;
+        QTest::newRow("Alt+R") << 0 << int(Qt::Key_R) << int(Qt::AltModifier) << 0;
+        QTest::newRow("Alt+W") << 0 << int(Qt::Key_W) << int(Qt::AltModifier) << 1;
+        QTest::newRow("Alt+C") << 0 << int(Qt::Key_C) << int(Qt::AltModifier) << 2;
+    }
+    void readWritePromptKeys()
+    {
+        QFETCH(int, tabs);
+        QFETCH(int, key);
+        QFETCH(int, modifiers);
+        QFETCH(int, answer);
+        FormReadWritePrompt prompt;
+        prompt.OptionSelected = 7; // only an answer writes it
+        // The captions show their mnemonics; the texts stay the same.
+        for (const char *k : {"Read", "Write", "Cancel"}) {
+            QAction *button = prompt.Button(QLatin1String(k));
+            QCOMPARE(QString(button->iconText()).remove(QLatin1Char('&')), button->text());
+        }
+        bool focusShown = false;
+        whileOpen([&] {
+            if (!QTest::qWaitForWindowActive(&prompt))
+                return prompt.reject();
+            QWidget *focused = prompt.focusWidget();
+            focusShown = focused == prompt.Toolbar1()->widgetForAction(prompt.Button(QStringLiteral("Read")));
+            for (int t = 0; t < tabs; ++t)
+                QTest::keyClick(prompt.focusWidget(), Qt::Key_Tab);
+            QTest::keyClick(prompt.focusWidget(), Qt::Key(key), Qt::KeyboardModifiers(modifiers));
+            // A mnemonic clicks its button as a mouse would, a moment later.
+            if (!QTest::qWaitFor([&] { return !prompt.isVisible(); }, 5000))
+                prompt.reject();
+        });
+        prompt.exec();
+        QVERIFY(focusShown);
+        QCOMPARE(int(prompt.OptionSelected), answer);
     }
 
     void versionNotice()

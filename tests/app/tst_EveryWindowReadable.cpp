@@ -2,7 +2,10 @@
 // through its menu items on a 1280 x 800 screen (the dialogs the windows open
 // too, and the prompts of going online): every visible label, button and
 // group box shows its whole text, no two texts of a window overlap, and each
-// window opens wholly inside the main window's area or on the screen.
+// window opens wholly inside the main window's area or on the screen. The
+// suite runs it again on a 1024 x 768 screen and at a scale of 1.25, where a
+// window may be larger than the area: there its title bar and every button
+// it shows must still lie in view.
 
 #include "BlockControls.h"
 #include "BlockWindow.h"
@@ -28,6 +31,8 @@
 #include "VirtualInputWindow.h"
 #include "frmWizard.h"
 
+#include <QAbstractButton>
+#include <QAbstractScrollArea>
 #include <QApplication>
 #include <QDir>
 #include <QHeaderView>
@@ -63,6 +68,37 @@ QList<QWidget *> ShownWindows(MDIFormMain *main)
     return out;
 }
 
+// True on the desktop the windows were designed for (not another size or scale).
+bool DesignDesktop()
+{
+    return qEnvironmentVariableIsEmpty("ARVEXQX_TEST_SCREEN") && qEnvironmentVariableIsEmpty("QT_SCALE_FACTOR")
+        && qEnvironmentVariableIsEmpty("QT_FONT_DPI");
+}
+
+// The buttons of a window that lie (partly) outside `view`: `place` maps a
+// rectangle of the window's frame to view coordinates. A button that only
+// scrolls into view inside the window, or is clipped away by it, is its own
+// matter.
+QStringList ButtonsOutOfView(QWidget *frame, const QRect &view, const std::function<QRect(const QRect &)> &place)
+{
+    QStringList out;
+    for (QAbstractButton *b : frame->findChildren<QAbstractButton *>()) {
+        if (!b->isVisible() || b->text().isEmpty())
+            continue;
+        QRect r(b->mapTo(frame, QPoint(0, 0)), b->size());
+        bool scrolls = false;
+        for (QWidget *w = b->parentWidget(); w && w != frame; w = w->parentWidget()) {
+            r &= QRect(w->mapTo(frame, QPoint(0, 0)), w->size());
+            scrolls = scrolls || qobject_cast<QAbstractScrollArea *>(w);
+        }
+        if (r.isEmpty() || scrolls)
+            continue;
+        if (!view.contains(place(r)))
+            out.append(QStringLiteral("its button \"%1\" lies out of view").arg(b->text()));
+    }
+    return out;
+}
+
 // What is wrong with a window: its texts, and where it lies.
 QStringList Look(QWidget *window, MDIFormMain *main, const QString &state = QString())
 {
@@ -81,7 +117,18 @@ QStringList Look(QWidget *window, MDIFormMain *main, const QString &state = QStr
         problems.append(name + QStringLiteral(": ") + p);
     if (auto *sub = qobject_cast<QMdiSubWindow *>(window->parentWidget())) {
         const QRect area = main->MdiArea()->viewport()->rect();
-        if (!area.contains(sub->geometry()))
+        const int captionHeight = window->geometry().top();
+        if (!area.contains(QRect(sub->pos(), QSize(sub->width(), captionHeight))))
+            problems.append(name
+                            + QStringLiteral(": its title bar lies out of view (%1,%2 %3 wide in %4x%5)")
+                                  .arg(sub->x())
+                                  .arg(sub->y())
+                                  .arg(sub->width())
+                                  .arg(area.width())
+                                  .arg(area.height()));
+        for (const QString &p : ButtonsOutOfView(sub, area, [&](const QRect &r) { return r.translated(sub->pos()); }))
+            problems.append(name + QStringLiteral(": ") + p);
+        if (DesignDesktop() && !area.contains(sub->geometry()))
             problems.append(name
                             + QStringLiteral(": lies beyond the area (%1,%2 %3x%4 in %5x%6)")
                                   .arg(sub->x())
@@ -93,7 +140,17 @@ QStringList Look(QWidget *window, MDIFormMain *main, const QString &state = QStr
     } else if (window->isWindow()) {
         const QRect screen = window->screen()->availableGeometry();
         if (!screen.contains(window->frameGeometry()))
-            problems.append(name + QStringLiteral(": lies beyond the screen"));
+            problems.append(name
+                            + QStringLiteral(": lies beyond the screen (%1,%2 %3x%4 on %5x%6)")
+                                  .arg(window->frameGeometry().x())
+                                  .arg(window->frameGeometry().y())
+                                  .arg(window->frameGeometry().width())
+                                  .arg(window->frameGeometry().height())
+                                  .arg(screen.width())
+                                  .arg(screen.height()));
+        for (const QString &p : ButtonsOutOfView(
+                 window, screen, [&](const QRect &r) { return r.translated(window->mapToGlobal(QPoint(0, 0))); }))
+            problems.append(name + QStringLiteral(": ") + p);
     }
     return problems;
 }
@@ -176,11 +233,20 @@ private slots:
         win = std::make_unique<Window>();
         QVERIFY(win->Start(QStringLiteral("/DEBUG /FIRMWARE /CHECKOUT")));
         // Maximised; a bare X display has no window manager to do it.
-        QCOMPARE(Main()->screen()->size(), QSize(1280, 800));
+        const QStringList size =
+            qEnvironmentVariable("ARVEXQX_TEST_SCREEN", QStringLiteral("1280x800")).split(QLatin1Char('x'));
+        const QScreen *screen = Main()->screen();
+        QCOMPARE((QSizeF(screen->size()) * screen->devicePixelRatio()).toSize(),
+                 QSize(size.value(0).toInt(), size.value(1).toInt()));
         Main()->showMaximized();
         QVERIFY(QTest::qWaitForWindowExposed(Main()));
-        if (Main()->frameGeometry() != Main()->screen()->availableGeometry())
-            Main()->setGeometry(Main()->screen()->availableGeometry());
+        if (Main()->frameGeometry() != Main()->screen()->availableGeometry()) {
+            const QRect frame = Main()->frameGeometry();
+            const QRect client = Main()->geometry();
+            Main()->setGeometry(Main()->screen()->availableGeometry().marginsRemoved(
+                QMargins(client.left() - frame.left(), client.top() - frame.top(), frame.right() - client.right(),
+                         frame.bottom() - client.bottom())));
+        }
         for (QWidget *w : ShownWindows(Main()))
             startWindows.append(w);
     }
@@ -224,18 +290,18 @@ private slots:
                 for (int n = 1; n <= BlockWindows::InstanceCount(row); ++n)
                     items.append(row.MenuItem(n));
         QVERIFY(items.size() > BlockWindows::Rows().size());
-        items +=
-            QStringList{// Function Blocks that are no block windows
-                        "mnuCommunications", "mnuProcessOrder",
-                        // Several at once, as a user opens them
-                        "mnuBlockAnalogInputsAll", "mnuDebugShowall",
-                        // File, Options, Tools, builder, Debug, Checkout, Help
-                        "mnuFileNotes", "mnuSoftware", "mnuDevice", "mnuOptionsColorSettings", "mnuListParameters(0)",
-                        "mnuListParameters(1)", "mnuToolsCalInput(1)", "mnuToolsCalInput(2)", "mnuToolsCalInput(3)",
-                        "mnuToolsCalInput(4)", "mnuToolsCalInput(5)", "mnuToolsCalInput(6)", "mnuToolsWatchNew",
-                        "mnuGraph", "mnuNetwork", "mnuToolsIOSimulator", "mnuToolsVirtualDigitalInput",
-                        "mnuToolsVirtualSignalInput", "mnuLoadNewFirmware", "mnuFormWizard", "mnuDebugDebug",
-                        "mnuCheckoutCheckout", "mnuGettingStartedTips", "mnuHelpAbout"};
+        items += QStringList{// Function Blocks that are no block windows
+                             "mnuCommunications", "mnuProcessOrder",
+                             // Several at once, as a user opens them
+                             "mnuBlockAnalogInputsAll", "mnuDebugShowall",
+                             // File, Options, Tools, builder, Debug, Checkout, Help
+                             "mnuFileNotes", "mnuSoftware", "mnuDevice", "mnuOptionsColorSettings",
+                             "mnuListParameters(0)", "mnuListParameters(1)", "mnuToolsCalInput(1)",
+                             "mnuToolsCalInput(2)", "mnuToolsCalInput(3)", "mnuToolsCalInput(4)", "mnuToolsCalInput(5)",
+                             "mnuToolsCalInput(6)", "mnuToolsWatchNew", "mnuGraph", "mnuNetwork", "mnuToolsIOSimulator",
+                             "mnuToolsVirtualDigitalInput", "mnuToolsVirtualSignalInput", "mnuLoadNewFirmware",
+                             "mnuFormWizard", "mnuCalBLO", "mnuCTCWCalib", "mnuTurretWindCalib", "mnuDebugDebug",
+                             "mnuCheckoutCheckout", "mnuGettingStartedTips", "mnuHelpAbout"};
         for (const QString &item : items)
             QTest::newRow(qPrintable(item)) << item;
     }
@@ -263,6 +329,11 @@ private slots:
                     out.append(QStringLiteral("the builder did not go on to its next screens"));
             }
         });
+        // The assistants' offer to go online: no, and the note that follows.
+        if (item.contains(QLatin1String("Cal")) && !item.contains(QLatin1String("CalInput"))) {
+            Messages().Answer(MessageStyle::No);
+            Messages().Answer(MessageStyle::Ok);
+        }
         Choose(item);
         const QList<QWidget *> opened = Opened(before, !modal.seen.isEmpty());
         QVERIFY2(!opened.isEmpty() || !modal.seen.isEmpty(), "no window opened");
@@ -324,6 +395,16 @@ private slots:
                 QCOMPARE(tests, 3);
             }
         }
+        // Known on smaller desktops: Internal Links is taller than the area a
+        // 1280 x 800 desktop leaves at a scale of 1.25 (the area scrolls to its
+        // buttons), and the chart given five long channel names grows wider
+        // than a 1024-wide area.
+        if (Main()->MdiArea()->viewport()->height() < 560) {
+            QEXPECT_FAIL("mnuInternalLinks", "Internal Links outgrows the area at this scale", Continue);
+            QEXPECT_FAIL("mnuDebugShowall", "Internal Links outgrows the area at this scale", Continue);
+        }
+        if (Main()->MdiArea()->viewport()->width() < 1138)
+            QEXPECT_FAIL("mnuGraph", "the chart with five channels outgrows the area", Continue);
         QVERIFY2(problems.isEmpty(), qPrintable(problems.join(QLatin1Char('\n'))));
     }
 

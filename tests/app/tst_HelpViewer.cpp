@@ -4,9 +4,11 @@
 #include "ClassMyHtmlHelp.h"
 #include "Global.h"
 #include "HelpViewer.h"
+#include "HelpLinks.h"
 #include "TestMain.h"
 
 #include <QAction>
+#include <QDialog>
 #include <QDir>
 #include <QDirIterator>
 #include <QFile>
@@ -16,29 +18,7 @@
 #include <QTextBrowser>
 #include <QToolBar>
 #include <QToolButton>
-
-namespace {
-
-// Clicks the first link whose address is href, where the page shows it.
-bool ClickLink(QTextBrowser *browser, const QString &href)
-{
-    for (QTextBlock b = browser->document()->begin(); b.isValid(); b = b.next())
-        for (auto it = b.begin(); !it.atEnd(); ++it) {
-            const QTextFragment f = it.fragment();
-            if (f.charFormat().anchorHref() != href)
-                continue;
-            QTextCursor cursor(browser->document());
-            cursor.setPosition(f.position() + f.length() / 2);
-            browser->setTextCursor(cursor);
-            browser->ensureCursorVisible();
-            const QPoint at = browser->cursorRect(cursor).center() + QPoint(1, 0);
-            QTest::mouseClick(browser->viewport(), Qt::LeftButton, {}, at);
-            return true;
-        }
-    return false;
-}
-
-} // namespace
+#include <QWindow>
 
 class TestHelpViewer : public QObject
 {
@@ -103,6 +83,44 @@ private slots:
         QCOMPARE(ScriptedMessages::Instance().Count(), 0);
     }
 
+    // Help asked for from a modal dialog belongs to it: it stands in front of
+    // the dialog and answers clicks while the dialog is open; afterwards it
+    // outlives the dialog.
+    void fromModalDialog()
+    {
+        const QString help = ClassMyHtmlHelp::HelpFolder();
+        HelpViewer viewer;
+        Global::SetHelpViewerHost(&viewer);
+        ClassMyHtmlHelp h;
+        h.SetCHMFile(Global::ProgramFile(QStringLiteral("qx link.chm")));
+        // Open before the dialog, as from the main window's menu.
+        QWidget main;
+        main.show();
+        h.HHDisplayTopicURL(nullptr, QStringLiteral("System.htm"));
+        QVERIFY(!viewer.Window()->windowHandle()->transientParent());
+
+        QPointer<QDialog> dialog = new QDialog(&main);
+        bool clicked = false;
+        QWindow *parentWhileOpen = nullptr;
+        QTimer::singleShot(0, [&] {
+            h.HHDisplayTopicURL(dialog, QStringLiteral("html\\Analog Inputs.htm"));
+            parentWhileOpen = viewer.Window()->windowHandle()->transientParent();
+            clicked = HelpLinks::ClickLink(viewer.Browser(), QStringLiteral("../index.htm"));
+            QTest::qWait(0);
+            dialog->accept();
+        });
+        dialog->exec();
+        QCOMPARE(parentWhileOpen, dialog->windowHandle());
+        QVERIFY(clicked);
+        QTRY_COMPARE(viewer.Browser()->source().toLocalFile(), help + QStringLiteral("/index.htm"));
+        delete dialog;
+        QVERIFY(viewer.Window() && viewer.Window()->isVisible());
+        QVERIFY(!viewer.Window()->windowHandle()->transientParent());
+
+        Global::SetHelpViewerHost(nullptr);
+        QCOMPARE(ScriptedMessages::Instance().Count(), 0);
+    }
+
     // Back returns through the pages shown, a followed link included; a page
     // asked for twice in a row (F1 pressed and released) is one step.
     void back()
@@ -126,7 +144,7 @@ private slots:
         h.HHDisplayTopicURL(&owner, QStringLiteral("html\\Analog Inputs.htm"));
         QVERIFY(back->isEnabled());
         // The page's own link to the contents, clicked.
-        QVERIFY(ClickLink(browser, QStringLiteral("../index.htm")));
+        QVERIFY(HelpLinks::ClickLink(browser, QStringLiteral("../index.htm")));
         QTRY_COMPARE(browser->source().toLocalFile(), help + QStringLiteral("/index.htm"));
 
         QTest::mouseClick(button, Qt::LeftButton);

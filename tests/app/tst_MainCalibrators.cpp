@@ -5,7 +5,9 @@
 
 #include "AssistantSteps.h"
 #include "BlockControls.h"
+#include "CalibrationAssistant.h"
 #include "CalibrationTabStrip.h"
+#include "ClassMyHtmlHelp.h"
 #include "FormCalibrateBLO.h"
 #include "FormCalibrateCTCW.h"
 #include "FormCalibrateTurretWind.h"
@@ -16,6 +18,8 @@
 #include <QMdiArea>
 #include <QMdiSubWindow>
 #include <QPushButton>
+#include <QScrollArea>
+#include <QScrollBar>
 
 using namespace OnlineFixture;
 
@@ -106,6 +110,72 @@ private slots:
         OpensOnce<FormCalibrateCTCW>(win, "mnuCTCWCalib", QStringLiteral("Calibrate CTCW"));
         OpensOnce<FormCalibrateTurretWind>(win, "mnuTurretWindCalib", QStringLiteral("Calibrate Turret Winder"));
         QVERIFY(MessageTexts().contains(QStringLiteral("Some of the features will be disabled.")));
+    }
+
+    // F1 anywhere in an assistant opens the assistants' help topic, in the
+    // window that asked.
+    void f1OpensTheHelp_data()
+    {
+        QTest::addColumn<QString>("item");
+        QTest::newRow("brake letoff") << "mnuCalBLO";
+        QTest::newRow("CTCW") << "mnuCTCWCalib";
+        QTest::newRow("turret winder") << "mnuTurretWindCalib";
+    }
+    void f1OpensTheHelp()
+    {
+        QFETCH(QString, item);
+        Window win;
+        QVERIFY(win.Start());
+        win->show();
+        AnswerPromptNo();
+        win->TriggerItem(item);
+        auto *w = Active<CalibrationAssistant>(win.w.get());
+        QVERIFY(w);
+        const QString page = ClassMyHtmlHelp::HelpFolder() + QStringLiteral("/html/BLO Overview.htm");
+        QDir().mkpath(QFileInfo(page).absolutePath());
+        QFile file(page);
+        QVERIFY(file.open(QIODevice::WriteOnly));
+        file.close();
+        Help().pages.clear();
+        win->activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(win.w.get()));
+        w->NavButton(1)->setFocus();
+        QTest::keyClick(w->NavButton(1), Qt::Key_F1);
+        QCOMPARE(Help().pages, QStringList{page});
+    }
+
+    // In a main window too small for an assistant, its steps scroll and its
+    // caption and buttons stay in the area's view.
+    void assistantFitsTheArea_data() { f1OpensTheHelp_data(); }
+    void assistantFitsTheArea()
+    {
+        QFETCH(QString, item);
+        Window win;
+        QVERIFY(win.Start());
+        win->setGeometry(0, 0, 800, 520);
+        win->show();
+        QVERIFY(QTest::qWaitForWindowExposed(win.w.get()));
+        AnswerPromptNo();
+        win->TriggerItem(item);
+        auto *w = Active<CalibrationAssistant>(win.w.get());
+        QVERIFY(w);
+        auto *sub = qobject_cast<QMdiSubWindow *>(w->parentWidget());
+        const QRect view = win->MdiArea()->viewport()->rect();
+        QVERIFY2(view.contains(sub->geometry()),
+                 qPrintable(QStringLiteral("%1x%2 in %3x%4")
+                                .arg(sub->width())
+                                .arg(sub->height())
+                                .arg(view.width())
+                                .arg(view.height())));
+        for (int i = 0; i < 3; ++i) {
+            QPushButton *b = w->NavButton(i);
+            QVERIFY(b->isVisible());
+            QVERIFY(w->rect().contains(b->geometry()));
+        }
+        // The steps scroll to what they hold.
+        QVERIFY(w->Steps()->verticalScrollBar()->maximum() > 0);
+        QCOMPARE(w->Steps()->widget()->height(),
+                 w->Steps()->verticalScrollBar()->maximum() + w->Steps()->viewport()->height());
     }
 
     // Pictures for the docs of each assistant's loadcell step, on a device

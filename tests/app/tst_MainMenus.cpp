@@ -6,6 +6,7 @@
 #include "TestMain.h"
 
 #include <QCloseEvent>
+#include <QDesktopServices>
 #include <QMdiArea>
 #include <QMdiSubWindow>
 #include <QMenu>
@@ -14,6 +15,16 @@
 #include <QToolBar>
 
 using namespace MainFixture;
+
+// Stands for the desktop's browser.
+class Browser : public QObject
+{
+    Q_OBJECT
+public:
+    QList<QUrl> opened;
+public slots:
+    void Open(const QUrl &url) { opened.append(url); }
+};
 
 // A child window that refuses to close.
 class StubbornForm : public QWidget
@@ -58,7 +69,7 @@ private slots:
         for (const QAction *a : win->menuBar()->actions())
             bar.append(a->text());
         QCOMPARE(bar,
-                 QStringList({"&File", "&Options", "F&unction Blocks", "&Tools", "&QX Builder && Calibrators", "Debug",
+                 QStringList({"&File", "&Options", "F&unction Blocks", "&Tools", "&QX Builder && Calibrators", "&Debug",
                               "&Checkout", "&Window", "&Help"}));
         // The two pop-up menus never reach the bar.
         QVERIFY(win->Menu("mnuLinkPopUp"));
@@ -131,16 +142,16 @@ private slots:
                                    << "Show &Tips on Startup"
                                    << "";
         QTest::newRow("summing") << "mnuPIDQXBlockSum(2)"
-                                 << "Summing 2"
+                                 << "Summing &2"
                                  << "";
         QTest::newRow("auxiliary") << "mnuAux"
-                                   << "Auxillary Parameters"
+                                   << "Au&xillary Parameters"
                                    << "";
         QTest::newRow("list changed") << "mnuListParameters(1)"
                                       << "List Parameters &Changed from Defaults..."
                                       << "";
         QTest::newRow("calibrate") << "mnuToolsCalInput(6)"
-                                   << "Frequency 2"
+                                   << "F&requency 2"
                                    << "";
         QTest::newRow("watch save as") << "mnuToolsWatchSave(1)"
                                        << "Save &As..."
@@ -158,15 +169,80 @@ private slots:
                                    << "C&lose All"
                                    << "";
         QTest::newRow("fault LED") << "mnuLEDitem(2)"
-                                   << "Fault LED"
+                                   << "&Fault LED"
                                    << "";
         QTest::newRow("link source") << "mnuLinkOpenSource"
                                      << "Open Link &Source Block"
                                      << "";
         QTest::newRow("chart hide") << "mnuChartPopUpHide"
-                                    << "Hide"
+                                    << "&Hide"
                                     << "";
     }
+    // Every item of every menu, the pop-up menus' included, can be chosen
+    // from the keyboard: it has a mnemonic no other item of its menu shares.
+    void mnemonicsUniqueInEachMenu()
+    {
+        Window win;
+        QList<QMenu *> menus;
+        for (QAction *a : win->menuBar()->actions())
+            if (a->menu())
+                menus.append(a->menu());
+        menus << win->Menu("mnuLinkPopUp") << win->Menu("mnuChartPopUp");
+        const auto mnemonic = [](const QString &text) {
+            for (qsizetype i = 0; i + 1 < text.size(); ++i) {
+                if (text.at(i) != QLatin1Char('&'))
+                    continue;
+                if (text.at(i + 1) != QLatin1Char('&'))
+                    return text.at(i + 1).toLower();
+                ++i;
+            }
+            return QChar();
+        };
+        const auto check = [&](const QList<QAction *> &items, const QString &where) {
+            QMap<QChar, QString> taken;
+            for (const QAction *a : items) {
+                // The recent files are numbered when they are listed.
+                if (a->isSeparator() || a->objectName().startsWith(QLatin1String("mnuFileMRUItem")))
+                    continue;
+                const QChar key = mnemonic(a->text());
+                QVERIFY2(!key.isNull(), qPrintable(where + ": " + a->text()));
+                QVERIFY2(!taken.contains(key), qPrintable(where + ": " + a->text() + " and " + taken.value(key)));
+                taken.insert(key, a->text());
+            }
+        };
+        check(win->menuBar()->actions(), QStringLiteral("menu bar"));
+        int walked = 0;
+        while (!menus.isEmpty()) {
+            QMenu *menu = menus.takeFirst();
+            check(menu->actions(), menu->title());
+            ++walked;
+            for (QAction *a : menu->actions())
+                if (a->menu())
+                    menus.append(a->menu());
+        }
+        QVERIFY(walked > 30);
+    }
+
+    // Without a browser the web item says so and names the site; with one
+    // it opens the site and says nothing.
+    void webSite()
+    {
+        Window win;
+        QVERIFY(win.Start());
+        Messages().Clear();
+        win->MenuItem(QStringLiteral("mnuQuorvantWeb"))->trigger();
+        QCOMPARE(Messages().Count(), 1);
+        QVERIFY(Messages().Last().text.contains(QStringLiteral("https://www.quorvant.com/")));
+
+        Browser browser;
+        QDesktopServices::setUrlHandler(QStringLiteral("https"), &browser, "Open");
+        Messages().Clear();
+        win->MenuItem(QStringLiteral("mnuQuorvantWeb"))->trigger();
+        QDesktopServices::unsetUrlHandler(QStringLiteral("https"));
+        QCOMPARE(browser.opened, QList<QUrl>{QUrl(QStringLiteral("https://www.quorvant.com/"))});
+        QCOMPARE(Messages().Count(), 0);
+    }
+
     void captions()
     {
         QFETCH(QString, name);

@@ -16,6 +16,7 @@
 #include <QMdiArea>
 #include <QMdiSubWindow>
 #include <QScreen>
+#include <algorithm>
 
 using namespace MainFixture;
 
@@ -32,6 +33,21 @@ QList<QMdiSubWindow *> Shown(QMdiArea *area)
 
 // The height of a child window's caption row.
 int CaptionRow(const QMdiSubWindow *sub) { return sub->widget()->geometry().top(); }
+
+// The start of a window's caption row (its icon and the first words of its
+// caption), where the user grabs or clicks it, is in view and uncovered.
+QString CaptionStartHidden(QMdiArea *area, QMdiSubWindow *sub)
+{
+    constexpr int Start = 80;
+    const QRect start(sub->pos(), QSize(qMin(sub->width(), Start), CaptionRow(sub)));
+    if (!area->viewport()->rect().contains(start))
+        return sub->windowTitle() + QStringLiteral(": caption out of view");
+    const QList<QMdiSubWindow *> stack = area->subWindowList(QMdiArea::StackingOrder);
+    for (qsizetype i = stack.indexOf(sub) + 1; i < stack.size(); ++i)
+        if (stack[i]->isVisible() && stack[i]->geometry().intersects(start))
+            return sub->windowTitle() + QStringLiteral(": caption under ") + stack[i]->windowTitle();
+    return QString();
+}
 
 } // namespace
 
@@ -167,6 +183,73 @@ private slots:
             QTRY_VERIFY(!Active(Main())->Text1(0)->text().isEmpty()); // the first refresh
             QVERIFY(SaveScreenshot(Main(), QStringLiteral("child-window-scrolls")));
         }
+    }
+
+    // Twelve windows tiled make a grid in the area's size (more rows than
+    // columns when horizontal, the other way when vertical), each starting
+    // in view with the start of its caption uncovered.
+    void tileTwelve_data()
+    {
+        QTest::addColumn<QString>("item");
+        QTest::addColumn<bool>("horizontal");
+        QTest::newRow("horizontal") << "mnuWindowTileHorizontal" << true;
+        QTest::newRow("vertical") << "mnuWindowTileVertical" << false;
+    }
+    void tileTwelve()
+    {
+        QFETCH(QString, item);
+        QFETCH(bool, horizontal);
+        Start();
+        for (const char *kind : {"mnuPIDOptTimer(%1)", "mnuPIDBlockThreshold(%1)", "mnuLogicGate(%1)"})
+            for (int n = 1; n <= 4; ++n)
+                Main()->MenuItem(QString::fromLatin1(kind).arg(n))->trigger();
+        QCOMPARE(Shown(Area()).size(), 12);
+        Main()->MenuItem(item)->trigger();
+
+        const QRect view = Area()->viewport()->rect();
+        QSet<int> rows, columns;
+        QStringList hidden;
+        for (QMdiSubWindow *sub : Shown(Area())) {
+            QVERIFY2(view.contains(sub->pos()), qPrintable(sub->windowTitle()));
+            rows.insert(sub->y());
+            columns.insert(sub->x());
+            if (const QString h = CaptionStartHidden(Area(), sub); !h.isEmpty())
+                hidden.append(h);
+        }
+        QVERIFY2(hidden.isEmpty(), qPrintable(hidden.join(QLatin1Char('\n'))));
+        QVERIFY(rows.size() >= 2 && columns.size() >= 2);
+        QVERIFY(horizontal ? rows.size() >= columns.size() : columns.size() >= rows.size());
+        // The grid spans the area: its last windows start in its lower or right half.
+        QVERIFY(*std::max_element(rows.begin(), rows.end()) >= view.height() / 2);
+        QVERIFY(*std::max_element(columns.begin(), columns.end()) >= view.width() / 2);
+        QVERIFY(SaveScreenshot(Main(),
+                               horizontal ? QStringLiteral("tile-horizontal-12") : QStringLiteral("tile-vertical-12")));
+    }
+
+    // Digital Inputs > All in a 1024 x 768 main window: every window's
+    // caption shows, and a second All keeps them so.
+    void allShowsEveryCaption()
+    {
+        Start(QSize(1024, 768));
+        for (int round = 0; round < 2; ++round) {
+            Main()->MenuItem(QStringLiteral("mnuBlockDigitalInputsAll"))->trigger();
+            QCOMPARE(Shown(Area()).size(), 5);
+            QStringList hidden;
+            for (QMdiSubWindow *sub : Shown(Area())) {
+                const QRect caption(sub->pos(), QSize(sub->width(), CaptionRow(sub)));
+                if (!Area()->viewport()->rect().contains(caption))
+                    hidden.append(sub->windowTitle() + QStringLiteral(": out of view"));
+                const QList<QMdiSubWindow *> stack = Area()->subWindowList(QMdiArea::StackingOrder);
+                for (qsizetype i = stack.indexOf(sub) + 1; i < stack.size(); ++i)
+                    if (stack[i]->geometry().intersects(caption))
+                        hidden.append(sub->windowTitle() + QStringLiteral(" under ") + stack[i]->windowTitle());
+            }
+            QVERIFY2(hidden.isEmpty(), qPrintable(hidden.join(QLatin1Char('\n'))));
+            QCOMPARE(Area()->activeSubWindow()->windowTitle(), QStringLiteral("Digital Input 5"));
+        }
+        if (const auto *value = Active(Main())->Text1(0))
+            QTRY_VERIFY(!value->text().isEmpty()); // the first refresh
+        QVERIFY(SaveScreenshot(Main(), QStringLiteral("digital-inputs-all-1024x768")));
     }
 
     // The watch dialog opens by its watch window, on the screen.

@@ -33,6 +33,12 @@ void UseScreen(int width, int height)
 {
     if (width <= 0 || height <= 0 || qgetenv("QT_QPA_PLATFORM") != "offscreen")
         return;
+    // A run of the same test on another desktop ("1024x768").
+    if (const QStringList size = qEnvironmentVariable("ARVEXQX_TEST_SCREEN").split(QLatin1Char('x'));
+        size.size() == 2 && size[0].toInt() > 0 && size[1].toInt() > 0) {
+        width = size[0].toInt();
+        height = size[1].toInt();
+    }
     const QString config = g_root + QStringLiteral("/screen.json");
     QFile file(config);
     if (!file.open(QIODevice::WriteOnly))

@@ -16,7 +16,8 @@ void PrepareEnvironment(const QString &root);
 QString SandboxRoot();
 // On the headless platform, one screen of this size instead of its default
 // 800 x 600 (call after PrepareEnvironment, before the application exists);
-// nothing for a size of 0.
+// nothing for a size of 0. ARVEXQX_TEST_SCREEN ("1024x768") gives another
+// size to a test that asks for one.
 void UseScreen(int width, int height);
 }
 

@@ -320,8 +320,14 @@ QStringList Problems(const QWidget *window)
             else if (const QWidget *clipper = Clipper(w, own, window))
                 problems.append(what + QStringLiteral("runs outside ") + Describe(clipper));
         }
-        if (!own.isEmpty())
-            items.append({w, QRect(w->mapTo(window, own.topLeft()), own.size())});
+        // What a scroll area's view shows of it: the rest scrolls into view in its place.
+        QRect shown(w->mapTo(window, own.topLeft()), own.size());
+        for (const QWidget *up = w->parentWidget(); up && up != window; up = up->parentWidget())
+            if (const auto *scroll = qobject_cast<const QAbstractScrollArea *>(up->parentWidget());
+                scroll && scroll->viewport() == up)
+                shown &= QRect(up->mapTo(window, QPoint(0, 0)), up->size());
+        if (!own.isEmpty() && !shown.isEmpty())
+            items.append({w, shown});
     }
 
     for (int i = 0; i < items.size(); ++i) {
