@@ -362,7 +362,7 @@ class Bench:
                 results.append((float(shown[0][1]) - t0, float(shown[0][2])))
             return results
 
-        peers = [([os.path.join(self.bench, "ArvexQXBenchFloorWindow")], "floor-window", "a Qt copy of the window",
+        peers = [([os.path.join(self.bench, "ArvexQXBenchFloorWindow")], "floor-window", "the Qt copy",
                   1.15), ([os.path.join(self.bench, "ArvexQXBenchMinimal")], "minimal", "a bare QMainWindow", 1.3)]
         peers = [p for p in peers if os.access(p[0][0], os.X_OK)]
         for label, arguments in (("no file", []), ("a 547-parameter file", [sample])):
