@@ -268,13 +268,13 @@ class Bench:
 
         sides = [program]
         peers = []
-        for name, exe, target, missing in (
-                ("the Qt GUI floor", "ArvexQXBenchFloorOnline", 1.15, "the Qt floor is not built"),
-                ("the libmodbus poller", "bench_modbus_poller", 1.5,
+        for name, exe, home, target, missing in (
+                ("the Qt GUI floor", "ArvexQXBenchFloorOnline", "floor-online", 1.15, "the Qt floor is not built"),
+                ("the libmodbus poller", "bench_modbus_poller", "poller", 1.5,
                  "libmodbus is not installed (scripts/deps.sh --bench)")):
             path = self.exe(self.bench, exe)
             if path:
-                sides.append(peer(path, "floor-online" if target < 1.5 else "poller"))
+                sides.append(peer(path, home))
                 peers.append((name, target))
             else:
                 self.skip("CPU online against %s" % name, missing)
