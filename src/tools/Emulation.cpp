@@ -12,16 +12,21 @@ bool g_attached = false;
 
 // Each set's emulation, kept for the 100 ms tick of every set rather than
 // searched among the set's children each time. An entry goes with its
-// emulation, which goes with its set.
-QHash<const ClassQXPID *, ClassQXPIDEmulation *> g_emulations;
+// emulation, which goes with its set; the table itself is never destroyed, so
+// a set released at the program's end still finds it.
+QHash<const ClassQXPID *, ClassQXPIDEmulation *> &Emulations()
+{
+    static auto *emulations = new QHash<const ClassQXPID *, ClassQXPIDEmulation *>;
+    return *emulations;
+}
 
 ClassQXPIDEmulation &EmulationOf(ClassQXPID &set)
 {
-    if (ClassQXPIDEmulation *kept = g_emulations.value(&set))
+    if (ClassQXPIDEmulation *kept = Emulations().value(&set))
         return *kept;
     ClassQXPIDEmulation &emulation = ClassQXPIDEmulation::Of(set);
-    g_emulations.insert(&set, &emulation);
-    QObject::connect(&emulation, &QObject::destroyed, [key = &set] { g_emulations.remove(key); });
+    Emulations().insert(&set, &emulation);
+    QObject::connect(&emulation, &QObject::destroyed, [key = &set] { Emulations().remove(key); });
     return emulation;
 }
 
