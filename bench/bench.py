@@ -1,10 +1,13 @@
 #!/usr/bin/env python3
 """Runs every bench figure beside its peer or floor and prints the ratios.
 
-Each round runs the program and its peer back to back (their order alternates
-from round to round), so both see the same load on the machine; a figure's
-ratio is the median of the rounds' ratios. Started by bench/run.sh, which
-builds what is measured first.
+The Modbus, online and start-up figures run the program and all its peers at
+the same moment, each against its own simulator, the start order turned by one
+from round to round, so every side sees the same load on the machine; the
+other figures run the program and its peer back to back, their order
+alternating. A figure's ratio is the median of the rounds' ratios. Every
+program runs under one locale (C.UTF-8), whatever the machine's. Started by
+bench/run.sh, which builds what is measured first.
 """
 
 import argparse
@@ -24,6 +27,11 @@ ROOT = os.path.dirname(os.path.dirname(os.path.abspath(__file__)))
 # 125 registers and one of 47 (address, function, count, data, CRC).
 SCAN_REPLY_BYTES = 4 * (5 + 250) + (5 + 94)
 SCAN_TRANSACTIONS = 5
+# Every program of the bench runs under this locale.
+LOCALE = "C.UTF-8"
+# Rounds of a figure run again, in all, because a request failed on the loaded
+# machine before the figure gives up.
+MAX_REPEATED_ROUNDS = 3
 
 
 def note(text):
@@ -40,8 +48,9 @@ class Bench:
         self.rows = []
         self.display = None
         self.env = dict(os.environ)
-        for k in ("ARVEXQX_HOME", "QT_QPA_GENERIC_PLUGINS", "QT_PLUGIN_PATH"):
+        for k in ("ARVEXQX_HOME", "QT_QPA_GENERIC_PLUGINS", "QT_PLUGIN_PATH", "LANGUAGE"):
             self.env.pop(k, None)
+        self.env.update(LANG=LOCALE, LC_ALL=LOCALE)
 
     def path(self, *parts):
         return os.path.join(self.tmp, *parts)
@@ -144,64 +153,101 @@ class Bench:
             results.append(pair(r % 2 == 0))
         return results
 
+    @staticmethod
+    def start_order(n, r):
+        """The order in which round r starts n sides: turned by one each round."""
+        k = r % n
+        return list(range(k, n)) + list(range(k))
+
+    def rounds_together(self, run_round, n=None):
+        """Runs run_round(r) for n rounds (--rounds by default). A round that
+        returns None (a request failed) is run again, MAX_REPEATED_ROUNDS
+        times in all at most."""
+        results, repeated, r = [], 0, 0
+        n = n or self.args.rounds
+        while len(results) < n:
+            res = run_round(r)
+            r += 1
+            if res is None:
+                repeated += 1
+                if repeated > MAX_REPEATED_ROUNDS:
+                    raise RuntimeError("requests failed in %d rounds" % repeated)
+                note("  a request failed (a loaded machine?): the round runs again")
+                continue
+            results.append(res)
+        return results
+
     def add(self, figure, ours, peer, unit, target, ratios, detail=""):
         self.rows.append((figure, ours, peer, unit, statistics.median(ratios), target, detail))
-        note("  %-50s ratio %.2f (rounds: %s)" % (figure, statistics.median(ratios),
+        note("  %-66s ratio %.2f (rounds: %s)" % (figure, statistics.median(ratios),
                                                   " ".join("%.2f" % x for x in ratios)))
 
     def skip(self, figure, why):
         self.rows.append((figure, None, None, "", None, None, why))
-        note("  %-50s skipped: %s" % (figure, why))
+        note("  %-66s skipped: %s" % (figure, why))
 
     # ------------------------------------------------------------ figures
 
     def modbus_requests(self):
-        client = self.exe(self.bench, "bench_modbus_client")
-        if not client:
-            self.skip("CPU per request", "libmodbus is not installed (scripts/deps.sh --bench)")
-            return
         ours = os.path.join(self.bench, "ArvexQXBenchModbus")
+        peers = []
+        for name, exe, target, missing in (
+                ("Qt Core client", "ArvexQXBenchFloorClient", 1.15, "the Qt floor client is not built"),
+                ("libmodbus", "bench_modbus_client", 1.3, "libmodbus is not installed (scripts/deps.sh --bench)")):
+            path = self.exe(self.bench, exe)
+            if path:
+                peers.append((name, path, target))
+            else:
+                self.skip("CPU per request against the %s" % name, missing)
+        if not peers:
+            return
         for silence, count in ((60, self.args.requests_slow), (1, self.args.requests_fast)):
-            def run(command):
-                sim, port = self.start_sim()
-                try:
-                    out = subprocess.run(command(port), capture_output=True, text=True, check=True).stdout
-                finally:
-                    self.stop(sim)
-                res = {}
-                for line in out.splitlines():
-                    name, n, wall, cpu, failed = line.split()
-                    if int(failed):
-                        raise RuntimeError("%s: %s of %s requests failed" % (command(port)[0], failed, n))
-                    res[name] = float(cpu) / int(n)
-                return res
-
-            pair = self.alternate(
-                lambda: run(lambda p: [ours, str(count), "--silence", str(silence), "--port", p, "--raw"]),
-                lambda: run(lambda p: [client, p, str(silence), str(count)]))
+            commands = [lambda port: [ours, str(count), "--silence", str(silence), "--port", port, "--raw"]]
+            commands += [lambda port, exe=exe: [exe, port, str(silence), str(count)] for _, exe, _ in peers]
 
             note("CPU per request at %d ms end-of-frame silence, %d requests per case" % (silence, count))
-            results = self.rounds(pair)
+            results = self.rounds_together(lambda r: self.requests_round(commands, r))
             for name, label in (("read1", "1-register read"), ("read125", "125-register read"),
                                 ("write123", "123-register write")):
-                ours_us = statistics.median(x[name] * 1e6 for x, _ in results)
-                peer_us = statistics.median(y[name] * 1e6 for _, y in results)
-                self.add("CPU/request, %s, %d ms" % (label, silence), ours_us, peer_us, "us", 1.3,
-                         [x[name] / y[name] for x, y in results])
+                ours_us = statistics.median(x[0][name] * 1e6 for x in results)
+                for i, (peer_name, _, target) in enumerate(peers, 1):
+                    self.add("CPU/request, %s, %d ms, vs %s" % (label, silence, peer_name), ours_us,
+                             statistics.median(x[i][name] * 1e6 for x in results), "us", target,
+                             [x[0][name] / x[i][name] for x in results])
+
+    def requests_round(self, commands, r):
+        """Every client at once, each against its own simulator: each one's
+        CPU seconds per request by case, or None when a request failed."""
+        sims = [self.start_sim() for _ in commands]
+        procs = [None] * len(commands)
+        try:
+            for i in self.start_order(len(commands), r):
+                procs[i] = subprocess.Popen(commands[i](sims[i][1]), stdout=subprocess.PIPE, stderr=subprocess.PIPE,
+                                            text=True, env=self.env)
+            outs = [p.communicate(timeout=600) for p in procs]
+        finally:
+            for p in procs:
+                if p:
+                    self.stop(p)
+            for sim, _ in sims:
+                self.stop(sim)
+        results = []
+        for p, (out, err) in zip(procs, outs):
+            if p.returncode:
+                raise RuntimeError("%s ended with %d: %s" % (p.args[0], p.returncode, err.strip()))
+            res = {}
+            for line in out.splitlines():
+                name, n, wall, cpu, failed = line.split()
+                if int(failed):
+                    note("  %s: %s of %s requests failed" % (os.path.basename(p.args[0]), failed, n))
+                    return None
+                res[name] = float(cpu) / int(n)
+            results.append(res)
+        return results
 
     def online(self):
-        poller = self.exe(self.bench, "bench_modbus_poller")
-        if not poller:
-            self.skip("CPU while online", "libmodbus is not installed (scripts/deps.sh --bench)")
-            return
         folder = self.program_folder("online")
         window = self.args.window
-
-        def measure(pid, sim_pid):
-            c0, w0, t0 = self.cpu_seconds(pid), self.written(sim_pid), time.monotonic()
-            time.sleep(window)
-            c1, w1, t1 = self.cpu_seconds(pid), self.written(sim_pid), time.monotonic()
-            return (c1 - c0) / (t1 - t0), (w1 - w0) / SCAN_REPLY_BYTES / (t1 - t0)
 
         def program():
             sim, port = self.start_sim()
@@ -209,46 +255,73 @@ class Bench:
             self.write_settings(env, port)
             app = subprocess.Popen([os.path.join(self.bin, "ArvexQXComm"), "/ONLINE"], env=env,
                                    stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
+            # Online once the scan runs: the connect's own reads come first.
+            return app, sim, 20
+
+        def peer(exe, name):
+            def start():
+                sim, port = self.start_sim()
+                p = subprocess.Popen([exe, port, "60"], env=self.user_env(name), stdout=subprocess.DEVNULL,
+                                     stderr=subprocess.DEVNULL)
+                return p, sim, 2
+            return start
+
+        sides = [program]
+        peers = []
+        for name, exe, home, target, missing in (
+                ("the Qt GUI floor", "ArvexQXBenchFloorOnline", "floor-online", 1.15, "the Qt floor is not built"),
+                ("the libmodbus poller", "bench_modbus_poller", "poller", 1.5,
+                 "libmodbus is not installed (scripts/deps.sh --bench)")):
+            path = self.exe(self.bench, exe)
+            if path:
+                sides.append(peer(path, home))
+                peers.append((name, target))
+            else:
+                self.skip("CPU online against %s" % name, missing)
+        if not peers:
+            return
+
+        def sample(pid, sim_pid):
+            return self.cpu_seconds(pid), self.written(sim_pid), time.monotonic()
+
+        def run_round(r):
+            started = [None] * len(sides)
             try:
-                # Online once the scan runs: the connect's own reads come first.
+                for i in self.start_order(len(sides), r):
+                    started[i] = sides[i]()
                 deadline = time.monotonic() + 60
-                while self.written(sim.pid) < 20 * SCAN_REPLY_BYTES:
-                    if time.monotonic() > deadline or app.poll() is not None:
-                        raise RuntimeError("the program did not go online")
-                    time.sleep(0.2)
+                for proc, sim, scans in started:
+                    while self.written(sim.pid) < scans * SCAN_REPLY_BYTES:
+                        if time.monotonic() > deadline or proc.poll() is not None:
+                            raise RuntimeError("%s did not go online" % os.path.basename(proc.args[0]))
+                        time.sleep(0.2)
                 time.sleep(self.args.settle)
-                return measure(app.pid, sim.pid)
+                # One window for every side.
+                first = [sample(proc.pid, sim.pid) for proc, sim, _ in started]
+                time.sleep(window)
+                last = [sample(proc.pid, sim.pid) for proc, sim, _ in started]
+                return [((c1 - c0) / (t1 - t0), (w1 - w0) / SCAN_REPLY_BYTES / (t1 - t0))
+                        for (c0, w0, t0), (c1, w1, t1) in zip(first, last)]
             finally:
-                self.stop(app)
-                self.stop(sim)
+                for s in started:
+                    if s:
+                        self.stop(s[0])
+                        self.stop(s[1])
 
-        def peer():
-            sim, port = self.start_sim()
-            p = subprocess.Popen([poller, port, "60"], stdout=subprocess.PIPE, text=True)
-            try:
-                p.stdout.readline()
-                time.sleep(self.args.settle)
-                return measure(p.pid, sim.pid)
-            finally:
-                self.stop(p)
-                self.stop(sim)
-
-        pair = self.alternate(program, peer)
-
-        note("CPU while online with the main window only, %g s windows" % window)
-        results = self.rounds(pair)
+        note("CPU while online with the main window only, %g s windows, every side at once" % window)
+        results = self.rounds_together(run_round)
         # CPU at the same rate: each side's CPU per transaction (a scan of all
         # parameters is SCAN_TRANSACTIONS reads).
-        per = lambda r: 1e6 * r[0] / r[1] / SCAN_TRANSACTIONS
-        ratios = [per(x) / per(y) for x, y in results]
-        ours = statistics.median(per(x) for x, _ in results)
-        peer_us = statistics.median(per(y) for _, y in results)
-        ours_rate = statistics.median(x[1] for x, _ in results)
-        peer_rate = statistics.median(y[1] for _, y in results)
-        # The poll cycle: nothing on the wire may differ from the poller's.
-        cycle = "scan cycle %+.2f%% against the poller's (%.3f vs %.3f scans/s)" % (
-            100 * (peer_rate / ours_rate - 1), ours_rate, peer_rate)
-        self.add("CPU online, main window only, per transaction", ours, peer_us, "us", 1.5, ratios, cycle)
+        per = lambda side: 1e6 * side[0] / side[1] / SCAN_TRANSACTIONS
+        ours = statistics.median(per(x[0]) for x in results)
+        ours_rate = statistics.median(x[0][1] for x in results)
+        for i, (name, target) in enumerate(peers, 1):
+            peer_rate = statistics.median(x[i][1] for x in results)
+            # The poll cycle: nothing on the wire may differ from the peer's.
+            cycle = "scan cycle %+.2f%% against the peer's (%.3f vs %.3f scans/s)" % (
+                100 * (peer_rate / ours_rate - 1), ours_rate, peer_rate)
+            self.add("CPU online per transaction, vs %s" % name, ours, statistics.median(per(x[i]) for x in results),
+                     "us", target, [per(x[0]) / per(x[i]) for x in results], cycle)
 
     def startup(self):
         probe = os.path.join(self.bench, "plugins", "generic", "libarvexbenchprobe.so")
@@ -260,35 +333,55 @@ class Bench:
         subprocess.run([os.path.join(self.bench, "ArvexQXBenchFile"), "save", sample, "1"],
                        env=self.user_env("startup", folder), check=True, capture_output=True)
 
-        def run(command, name):
+        def probed_env(name):
             env = self.user_env(name, folder)
             env["QT_PLUGIN_PATH"] = os.path.join(self.bench, "plugins")
             env["QT_QPA_GENERIC_PLUGINS"] = "arvexbenchprobe"
-            t0 = time.monotonic()
-            out = subprocess.run(command, env=env, capture_output=True, text=True, timeout=120).stdout
-            for line in out.splitlines():
-                if line.startswith("shown "):
-                    _, shown, cpu = line.split()
-                    return float(shown) - t0, float(cpu)
-            raise RuntimeError("%s: no main window shown" % command[0])
+            return env
 
-        minimal = lambda: run([os.path.join(self.bench, "ArvexQXBenchMinimal")], "minimal")
+        def run_together(commands, r):
+            """Every program at once: each one's seconds to its first paint and its CPU seconds."""
+            procs, starts = [None] * len(commands), [0.0] * len(commands)
+            try:
+                for i in self.start_order(len(commands), r):
+                    command, name = commands[i]
+                    env = probed_env(name)
+                    starts[i] = time.monotonic()
+                    procs[i] = subprocess.Popen(command, env=env, stdout=subprocess.PIPE,
+                                                stderr=subprocess.DEVNULL, text=True)
+                outs = [p.communicate(timeout=120)[0] for p in procs]
+            finally:
+                for p in procs:
+                    if p:
+                        self.stop(p)
+            results = []
+            for (command, _), t0, out in zip(commands, starts, outs):
+                shown = [line.split() for line in out.splitlines() if line.startswith("shown ")]
+                if not shown:
+                    raise RuntimeError("%s: no main window shown" % command[0])
+                results.append((float(shown[0][1]) - t0, float(shown[0][2])))
+            return results
+
+        peers = [([os.path.join(self.bench, "ArvexQXBenchFloorWindow")], "floor-window", "the Qt copy",
+                  1.15), ([os.path.join(self.bench, "ArvexQXBenchMinimal")], "minimal", "a bare QMainWindow", 1.3)]
+        peers = [p for p in peers if os.access(p[0][0], os.X_OK)]
         for label, arguments in (("no file", []), ("a 547-parameter file", [sample])):
-            program = lambda: run([os.path.join(self.bin, "ArvexQXComm")] + arguments, "startup")
+            commands = [([os.path.join(self.bin, "ArvexQXComm")] + arguments, "startup")]
+            commands += [(command, name) for command, name, _, _ in peers]
             # The first runs make the settings and caches a user already has.
-            program()
-            minimal()
-            env = self.user_env("startup", folder)
-            self.write_settings(env, None)
+            for command, name in commands:
+                run_together([(command, name)], 0)
+            self.write_settings(self.user_env("startup", folder), None)
 
-            pair = self.alternate(program, minimal)
-
-            note("Start-up to the main window shown, %s (%s)" % (label, "xcb on Xvfb" if self.display else "offscreen"))
-            results = self.rounds_n(pair, self.args.rounds * 2)
-            self.add("start-up to the main window, %s" % label, statistics.median(1000 * x[0] for x, _ in results),
-                     statistics.median(1000 * y[0] for _, y in results), "ms", 1.3,
-                     [x[0] / y[0] for x, y in results],
-                     "CPU ratio %.2f" % statistics.median(x[1] / y[1] for x, y in results))
+            note("Start-up to the first paint, %s (%s), every side at once" % (
+                label, "xcb on Xvfb" if self.display else "offscreen"))
+            results = self.rounds_together(lambda r: run_together(commands, r), self.args.rounds * 2)
+            for i, (_, _, peer_name, target) in enumerate(peers, 1):
+                self.add("start-up to first paint, %s, vs %s" % (label, peer_name),
+                         statistics.median(1000 * x[0][0] for x in results),
+                         statistics.median(1000 * x[i][0] for x in results), "ms", target,
+                         [x[0][0] / x[i][0] for x in results],
+                         "CPU ratio %.2f" % statistics.median(x[0][1] / x[i][1] for x in results))
 
     def rounds_n(self, pair, n):
         return [pair(r % 2 == 0) for r in range(n)]
@@ -402,13 +495,13 @@ class Bench:
 
     def table(self):
         print()
-        print("%-52s %12s %12s %7s %7s %6s  %s" % ("figure", "ArvexQX", "peer", "unit", "ratio", "target", "note"))
+        print("%-68s %12s %12s %7s %7s %6s  %s" % ("figure", "ArvexQX", "peer", "unit", "ratio", "target", "note"))
         for figure, ours, peer, unit, ratio, target, detail in self.rows:
             if ratio is None:
-                print("%-52s %12s %12s %7s %7s %6s  %s" % (figure, "-", "-", "", "-", "", "skipped: " + detail))
+                print("%-68s %12s %12s %7s %7s %6s  %s" % (figure, "-", "-", "", "-", "", "skipped: " + detail))
                 continue
             mark = "" if ratio <= target else "  over target"
-            print("%-52s %12.2f %12.2f %7s %6.2fx %5.1fx  %s%s" % (figure, ours, peer, unit, ratio, target, detail,
+            print("%-68s %12.2f %12.2f %7s %6.2fx %5.2fx  %s%s" % (figure, ours, peer, unit, ratio, target, detail,
                                                                     mark))
 
     def run(self):
@@ -431,7 +524,8 @@ class Bench:
 def main():
     parser = argparse.ArgumentParser(description=__doc__.splitlines()[0])
     parser.add_argument("--build", default=os.path.join(ROOT, "build"))
-    parser.add_argument("--rounds", type=int, default=5, help="pairs of runs per figure (start-up and files: twice)")
+    parser.add_argument("--rounds", type=int, default=5,
+                        help="rounds per figure, at least 3 (start-up and files: twice)")
     parser.add_argument("--only", default="", help="modbus,online,startup,files,firmware,watch")
     parser.add_argument("--platform", choices=("auto", "xcb", "offscreen"), default="auto")
     parser.add_argument("--requests-slow", type=int, default=40, help="requests per case at 60 ms")
@@ -442,6 +536,8 @@ def main():
     parser.add_argument("--saves", type=int, default=10)
     parser.add_argument("--keep", action="store_true", help="keep the temporary folder")
     args = parser.parse_args()
+    if args.rounds < 3:
+        parser.error("--rounds: a median needs at least 3 rounds")
     signal.signal(signal.SIGINT, signal.default_int_handler)
     Bench(args).run()
 

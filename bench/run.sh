@@ -8,6 +8,6 @@ cd "$(dirname "$0")/.."
 # and the virtual display.
 scripts/deps.sh --bench
 
-cmake -S . -B build -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo >/dev/null
-cmake --build build --target bench >/dev/null
+# The build's own script: ARVEX_JOBS limits its jobs on a shared machine.
+scripts/build.sh bench >/dev/null
 exec python3 bench/bench.py "$@"

@@ -45,7 +45,6 @@
 #include <QDate>
 #include <QDateTime>
 #include <QDesktopServices>
-#include <QHash>
 #include <QIcon>
 #include <QLabel>
 #include <QLocale>
@@ -56,7 +55,6 @@
 #include <QPointer>
 #include <QShortcut>
 #include <QStatusBar>
-#include <QStyle>
 #include <QTime>
 #include <QToolBar>
 #include <QUrl>
@@ -69,19 +67,21 @@ struct ToolbarButtonDef
 {
     const char *key;
     const char *toolTip;
-    QStyle::StandardPixmap icon;
+    // One picture at the toolbar's size, compiled in (data/toolbar): no icon
+    // theme is searched at start-up.
+    const char *icon;
     // The menu item whose command the button runs: the button is usable when it is.
     const char *command;
 };
 
 const ToolbarButtonDef kToolbar[] = {
-    {"Online", "Work with an QX", QStyle::SP_MediaPlay, "mnuToolsOnline"},
-    {"Offline", "Work without an QX", QStyle::SP_MediaStop, "mnuToolsOnline"},
-    {"File Open", "Open a file", QStyle::SP_DialogOpenButton, "mnuFileOpen"},
-    {"File Save", "Save file", QStyle::SP_DialogSaveButton, "mnuFileSave"},
-    {"QX Save", "Make parameters permanent in QX", QStyle::SP_DriveHDIcon, "mnuToolsSaveDrive"},
-    {"Help", "Display Help", QStyle::SP_DialogHelpButton, "mnuHelpContents"},
-    {"Exit", "Close Program", QStyle::SP_DialogCloseButton, "mnuFileExit"},
+    {"Online", "Work with an QX", ":/toolbar/online.png", "mnuToolsOnline"},
+    {"Offline", "Work without an QX", ":/toolbar/offline.png", "mnuToolsOnline"},
+    {"File Open", "Open a file", ":/toolbar/file-open.png", "mnuFileOpen"},
+    {"File Save", "Save file", ":/toolbar/file-save.png", "mnuFileSave"},
+    {"QX Save", "Make parameters permanent in QX", ":/toolbar/qx-save.png", "mnuToolsSaveDrive"},
+    {"Help", "Display Help", ":/toolbar/help.png", "mnuHelpContents"},
+    {"Exit", "Close Program", ":/toolbar/exit.png", "mnuFileExit"},
 };
 
 struct PanelDef
@@ -98,22 +98,6 @@ const PanelDef kPanels[] = {
     {"Time", "Time", 0},
 };
 
-// A toolbar icon goes through the icon theme and decodes its images: each is
-// made once per run and shared by every main window of the same style.
-QIcon ToolbarIcon(QStyle *style, QStyle::StandardPixmap which)
-{
-    static QPointer<QStyle> madeBy;
-    static QHash<int, QIcon> icons;
-    if (madeBy != style) {
-        icons.clear();
-        madeBy = style;
-    }
-    auto it = icons.constFind(int(which));
-    if (it == icons.constEnd())
-        it = icons.insert(int(which), style->standardIcon(which));
-    return *it;
-}
-
 // The status bar runs on every turn of the online machine: a panel is only
 // touched when what it shows changes.
 void SetTextIfChanged(QLabel *label, const QString &text)
@@ -122,35 +106,21 @@ void SetTextIfChanged(QLabel *label, const QString &text)
         label->setText(text);
 }
 
-// Today's date written out ("Monday, December 14, 2026"), formatted again only
-// when the date given differs from the last one; no date: the last text.
-const QString &TodayText(const QDate &date = QDate())
-{
-    static QDate last;
-    static QString text;
-    if ((date.isValid() && date != last) || text.isEmpty()) {
-        last = date.isValid() ? date : QDate::currentDate();
-        text = QLocale(QLocale::English, QLocale::UnitedStates).toString(last, QStringLiteral("dddd, MMMM d, yyyy"));
-    }
-    return text;
-}
+// The clock shows hours and minutes whatever the locale.
+QString ClockText(const QTime &time) { return time.toString(QStringLiteral("HH:mm")); }
 
-// The clock's text changes every second; a panel of fixed size keeps that
-// from laying out the whole window again each time.
+// The clock's panel keeps one size, so a new minute repaints only the panel:
+// room for the widest digit in every place.
 void FixClockSize(QLabel *panel)
 {
-    const QLocale locale = QLocale::system();
-    const QString format = locale.timeFormat(QLocale::ShortFormat);
-    int width = panel->minimumWidth();
-    int height = 0;
-    for (const int hour : {0, 10, 11, 12, 20, 23}) {
-        panel->setText(locale.toString(QTime(hour, 58, 58), format));
-        width = qMax(width, panel->sizeHint().width());
-        height = qMax(height, panel->sizeHint().height());
-    }
+    QChar widest = QLatin1Char('0');
+    for (char d = '1'; d <= '9'; ++d)
+        if (panel->fontMetrics().horizontalAdvance(QLatin1Char(d)) > panel->fontMetrics().horizontalAdvance(widest))
+            widest = QLatin1Char(d);
+    panel->setText(QString(2, widest) + QLatin1Char(':') + QString(2, widest));
+    const QSize size = panel->sizeHint();
     panel->setText(QString());
-    // Digits need not be of one width: room for one more.
-    panel->setFixedSize(width + panel->fontMetrics().horizontalAdvance(QLatin1Char('0')), height);
+    panel->setFixedSize(qMax(size.width(), panel->minimumWidth()), size.height());
 }
 
 // "mnuFileSave(1)" -> ("mnuFileSave", 1); a plain name gives index 0. Every
@@ -225,10 +195,12 @@ MDIFormMain::MDIFormMain(QWidget *parent) : QMainWindow(parent)
     m_TimerEmulateQX.setInterval(500);
     connect(&m_TimerEmulateQX, &QTimer::timeout, this, [this] { TimerEmulateQX_Timer(); });
     Emulation::Attach([this] { return m_TimerEmulateQX.interval(); });
-    m_clock.setInterval(1000);
+    // A new text once a minute, on the minute: one single-shot timer, armed
+    // again at each tick, precise so that it never fires before the minute.
+    m_clock.setSingleShot(true);
+    m_clock.setTimerType(Qt::PreciseTimer);
     connect(&m_clock, &QTimer::timeout, this, [this] { UpdateClock(); });
     UpdateClock();
-    m_clock.start();
     Global::SetCommandHandshakeObserver([this](bool) { ApplyDeviceCommandLock(); });
 }
 
@@ -307,7 +279,7 @@ void MDIFormMain::BuildToolbar()
         ++position;
         const QString key = QString::fromLatin1(def.key);
         const QString name = QStringLiteral("MDIToolbar(%1)").arg(position);
-        QAction *button = m_toolbar->addAction(ToolbarIcon(style(), def.icon), key);
+        QAction *button = m_toolbar->addAction(QIcon(QString::fromLatin1(def.icon)), key);
         button->setObjectName(name);
         button->setData(key);
         button->setToolTip(QString::fromLatin1(def.toolTip));
@@ -340,6 +312,11 @@ void MDIFormMain::BuildStatusBar()
         bar->addPermanentWidget(panel, def.stretch);
         m_panels.insert(key, panel);
     }
+    // The panels the status refresh and the clock touch, found once.
+    m_comStatusPanel = m_panels.value(QStringLiteral("ComStatus"));
+    m_deviceStatusPanel = m_panels.value(QStringLiteral("DeviceStatus"));
+    m_networkPanel = m_panels.value(QStringLiteral("Network"));
+    m_timePanel = m_panels.value(QStringLiteral("Time"));
 }
 
 QLabel *MDIFormMain::StatusPanel(const QString &key) const { return m_panels.value(key); }
@@ -372,10 +349,24 @@ bool MDIFormMain::eventFilter(QObject *watched, QEvent *event)
 
 void MDIFormMain::UpdateClock()
 {
-    const QDateTime now = QDateTime::currentDateTime();
-    TodayText(now.date());
-    if (QLabel *time = StatusPanel(QStringLiteral("Time")))
-        SetTextIfChanged(time, QLocale::system().toString(now.time(), QLocale::ShortFormat));
+    const QDateTime now = m_now ? m_now() : QDateTime::currentDateTime();
+    SetTextIfChanged(m_timePanel, ClockText(now.time()));
+    if (now.date() != m_todayDate) {
+        // The status refresh shows it as the panel's tool tip.
+        m_todayDate = now.date();
+        m_today = QLocale(QLocale::English, QLocale::UnitedStates)
+                      .toString(m_todayDate, QStringLiteral("dddd, MMMM d, yyyy"));
+        m_todayShown = false;
+    }
+    m_clock.start(MsToNextMinute(now.time()));
+}
+
+int MDIFormMain::MsToNextMinute(const QTime &time) { return 60000 - (time.second() * 1000 + time.msec()); }
+
+void MDIFormMain::SetClock(const std::function<QDateTime()> &now)
+{
+    m_now = now;
+    UpdateClock();
 }
 
 void MDIFormMain::ApplyToolbarVisible()
@@ -755,8 +746,7 @@ void MDIFormMain::ShowComStatus(int online)
 void MDIFormMain::ShowComStatusItems(bool on)
 {
     m_displayOnline = on;
-    if (QLabel *panel = StatusPanel(QStringLiteral("ComStatus")))
-        panel->setText(on ? QStringLiteral("OnLine") : QStringLiteral("OffLine"));
+    SetTextIfChanged(m_comStatusPanel, on ? QStringLiteral("OnLine") : QStringLiteral("OffLine"));
     SetItemEnabled(QStringLiteral("MDIToolbar(1)"), !on);
     SetItemEnabled(QStringLiteral("MDIToolbar(2)"), on);
     SetItemEnabled(QStringLiteral("MDIToolbar(5)"), on);
@@ -780,13 +770,13 @@ void MDIFormMain::UpdateStatusBar()
         QString mode;
         if (IsPortOpen())
             mode = Global::MainDevices().AvxQx().QXModes(Vb::CInt(double(device->ParamValue(RUN_MODE_PARAM))));
-        SetTextIfChanged(StatusPanel(QStringLiteral("DeviceStatus")), mode);
-        SetTextIfChanged(StatusPanel(QStringLiteral("Network")), device->Name());
-        // Today's date as of the clock's last tick, at most a second old.
-        QLabel *time = StatusPanel(QStringLiteral("Time"));
-        const QString &today = TodayText();
-        if (time->toolTip() != today)
-            time->setToolTip(today);
+        SetTextIfChanged(m_deviceStatusPanel, mode);
+        SetTextIfChanged(m_networkPanel, device->Name());
+        // Today's date as of the clock's last tick, which comes on the minute.
+        if (!m_todayShown) {
+            m_timePanel->setToolTip(m_today);
+            m_todayShown = true;
+        }
     } catch (...) {
         // The panels keep what they showed.
     }

@@ -7,6 +7,7 @@
 #include "ParameterSetHost.h"
 #include "SingleInstance.h"
 
+#include <QDateTime>
 #include <QHash>
 #include <QList>
 #include <QMainWindow>
@@ -158,6 +159,12 @@ public:
     // The online (-1) or offline (anything else) display of menus, toolbar and status bar.
     void ShowComStatus(int online);
     void UpdateStatusBar();
+    // The clock behind the "Time" panel; tests give one of their own, nullptr
+    // the system's. The panel is set at once.
+    void SetClock(const std::function<QDateTime()> &now);
+    QTimer *ClockTimer() { return &m_clock; }
+    // Milliseconds from `time` to the next whole minute: 1 to 60000.
+    static int MsToNextMinute(const QTime &time);
     // Waits, dispatching events, while a whole-set write is ahead or under
     // way; returns at once offline.
     void WaitForPendingWrites();
@@ -296,7 +303,13 @@ private:
     std::unique_ptr<CommStateMachineUi> m_commUi;
     QMdiArea *m_mdiArea = nullptr;
     QTimer m_TimerEmulateQX;
+    // The "Time" panel's clock, single-shot to the next minute, and today's
+    // date as its tool tip (shown by the next status refresh).
     QTimer m_clock;
+    std::function<QDateTime()> m_now;
+    QDate m_todayDate;
+    QString m_today;
+    bool m_todayShown = true;
 
     QHash<QString, QAction *> m_items;
     // The items a handler name reaches (command or name, and its array's base
@@ -308,6 +321,10 @@ private:
     QToolBar *m_toolbar = nullptr;
     QList<QAction *> m_toolbarButtons;
     QHash<QString, QLabel *> m_panels;
+    QLabel *m_comStatusPanel = nullptr;
+    QLabel *m_deviceStatusPanel = nullptr;
+    QLabel *m_networkPanel = nullptr;
+    QLabel *m_timePanel = nullptr;
 
     StartupPrompts *m_prompts = nullptr;
     SingleInstance m_instance;
