@@ -151,15 +151,10 @@ BlockWindow *Create(const Row &row, int instance) { return row.create(instance);
 
 BlockWindow *Present(BlockWindow *window, QMdiArea *area)
 {
-    if (area) {
-        QMdiSubWindow *sub = area->addSubWindow(window,
-                                                Qt::SubWindow | Qt::WindowTitleHint | Qt::WindowSystemMenuHint
-                                                    | Qt::WindowMinimizeButtonHint | Qt::WindowCloseButtonHint);
-        sub->setAttribute(Qt::WA_DeleteOnClose);
+    if (QMdiSubWindow *sub = MDIFormFunctions::AddFixedChild(area, window))
         sub->show();
-    } else {
+    else
         window->show();
-    }
     return window;
 }
 

@@ -190,15 +190,10 @@ FormCalibrateFAInputs *FormCalibrateFAInputs::Open(int argument, QMdiArea *area)
         return qobject_cast<FormCalibrateFAInputs *>(open);
     }
     auto *window = new FormCalibrateFAInputs(argument);
-    if (area) {
-        QMdiSubWindow *sub = area->addSubWindow(window,
-                                                Qt::SubWindow | Qt::WindowTitleHint | Qt::WindowSystemMenuHint
-                                                    | Qt::WindowMinimizeButtonHint | Qt::WindowCloseButtonHint);
-        sub->setAttribute(Qt::WA_DeleteOnClose);
+    if (QMdiSubWindow *sub = MDIFormFunctions::AddFixedChild(area, window))
         sub->show();
-    } else {
+    else
         window->show();
-    }
     return window;
 }
 

@@ -111,8 +111,8 @@ private slots:
         QCOMPARE(Names(win->Menu("mnuPIDFreqDigOut")),
                  QStringList({"mnuPIDFreqDigOutBoth", "mnuBlockFreqDigOutput", "mnuBlockDigOutput"}));
         QCOMPARE(win->MenuItem("mnuBlockDigitalInput(5)")->text(), QStringLiteral("Digital Input &5"));
-        QCOMPARE(win->MenuItem("mnuLEDitem(2)")->text(), QStringLiteral("Fault LED"));
-        QCOMPARE(win->Menu("mnuPIDQXBlockSumming")->title(), QStringLiteral("Summing"));
+        QCOMPARE(win->MenuItem("mnuLEDitem(2)")->text(), QStringLiteral("&Fault LED"));
+        QCOMPARE(win->Menu("mnuPIDQXBlockSumming")->title(), QStringLiteral("&Summing"));
     }
 
     void captions_data()

@@ -331,6 +331,8 @@ private slots:
     // chart moves it, without a message.
     void wideChartZooms()
     {
+        // The area as wide as such a screen, so the window is not fitted back into it.
+        (*win)->resize(2700, 900);
         OpenGraph();
         graph->parentWidget()->resize(2450, 700);
         QTRY_VERIFY(graph->width() >= 2400);
