@@ -5,6 +5,7 @@
 #include "Global.h"
 #include "HelpViewer.h"
 #include "HelpLinks.h"
+#include "ShippedHelp.h"
 #include "TestMain.h"
 
 #include <QAction>
@@ -24,19 +25,7 @@ class TestHelpViewer : public QObject
 {
     Q_OBJECT
 private slots:
-    void initTestCase()
-    {
-        // The pages the build puts next to the executable, in the program folder.
-        const QString shipped = qEnvironmentVariable("ARVEXQX_BIN_DIR") + QStringLiteral("/help");
-        QVERIFY2(QFile::exists(shipped + QStringLiteral("/index.htm")), qPrintable(shipped));
-        const QString help = ClassMyHtmlHelp::HelpFolder();
-        QDir().mkpath(help + QStringLiteral("/html"));
-        QDirIterator it(shipped, {QStringLiteral("*.htm")}, QDir::Files, QDirIterator::Subdirectories);
-        while (it.hasNext()) {
-            const QString page = it.next();
-            QVERIFY(QFile::copy(page, help + QLatin1Char('/') + QDir(shipped).relativeFilePath(page)));
-        }
-    }
+    void initTestCase() { QVERIFY(InstallShippedHelp()); }
 
     void showReuseAndClose()
     {

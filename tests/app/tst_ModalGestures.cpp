@@ -12,6 +12,7 @@
 #include "OnlineFixture.h"
 #include "ParameterNumbers.h"
 #include "HelpLinks.h"
+#include "ShippedHelp.h"
 #include "TestMain.h"
 
 #include <QApplication>
@@ -95,15 +96,7 @@ private slots:
         if (QGuiApplication::platformName() != QLatin1String("xcb"))
             QSKIP("needs a display with a window manager (xcb)");
         InstallOnce();
-        // The shipped help pages, in the program folder.
-        const QString shipped = qEnvironmentVariable("ARVEXQX_BIN_DIR") + QStringLiteral("/help");
-        const QString help = ClassMyHtmlHelp::HelpFolder();
-        QDir().mkpath(help + QStringLiteral("/html"));
-        QDirIterator it(shipped, {QStringLiteral("*.htm")}, QDir::Files, QDirIterator::Subdirectories);
-        while (it.hasNext()) {
-            const QString page = it.next();
-            QVERIFY(QFile::copy(page, help + QLatin1Char('/') + QDir(shipped).relativeFilePath(page)));
-        }
+        QVERIFY(InstallShippedHelp());
     }
     void init()
     {
