@@ -107,9 +107,9 @@ int main(int argc, char *argv[])
     port.SetSettings(QStringLiteral("38400,N,8,2"));
     port.SetPortOpen(true);
 
-    QByteArray data;
-    for (int i = 0; i < 246; ++i)
-        data.append(char(i % 2 ? i : 0));
+    QList<quint16> values;
+    for (int i = 0; i < 123; ++i)
+        values.append(quint16(2 * i + 1));
 
     struct Case
     {
@@ -119,7 +119,7 @@ int main(int argc, char *argv[])
     const Case cases[] = {
         {"read1", [&] { return master.mmRead(1, 20, 1, 0); }},
         {"read125", [&] { return master.mmRead(1, 0, 125, 0); }},
-        {"write123", [&] { return master.mmWrite(1, 200, data, 123, 0); }},
+        {"write123", [&] { return master.mmWrite(1, 200, values, 0); }},
     };
 
     if (raw) {

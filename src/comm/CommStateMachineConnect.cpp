@@ -13,7 +13,6 @@
 #include "ParameterNumbers.h"
 #include "ParameterSetHost.h"
 #include "ProcessOrderState.h"
-#include "RtuFrame.h"
 
 bool CommStateMachine::stateOffline()
 {
@@ -124,10 +123,9 @@ bool CommStateMachine::stateSendChangeAddrMode()
         m_commState = SEND_PARAM_COUNT;
         return true;
     }
-    QByteArray data;
-    RtuFrame::AppendWord(data, quint16(device->ParamValue(ADDR_MODE_PARAM)));
     // A write that cannot be sent has no message of its own.
-    return awaitReply(m_master.mmWrite(device->NetworkAddress(), ADDR_MODE_PARAM, data, 1, device->WhatIsAddrMode()),
+    return awaitReply(m_master.mmWrite(device->NetworkAddress(), ADDR_MODE_PARAM,
+                                       {quint16(device->ParamValue(ADDR_MODE_PARAM))}, device->WhatIsAddrMode()),
                       WAITING_FOR_CHANGE_ADDR_MODE_RESPONSE, QString());
 }
 

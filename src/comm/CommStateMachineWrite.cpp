@@ -13,7 +13,6 @@
 #include "Delay.h"
 #include "GlobalOnline.h"
 #include "GlobalRoutines.h"
-#include "RtuFrame.h"
 
 bool CommStateMachine::stateSendSingleWrite()
 {
@@ -32,15 +31,14 @@ bool CommStateMachine::stateSendSingleWrite()
         return true;
     }
     const qint32 value = device->ParamValue(m_writeParamIndex);
-    QByteArray data;
-    RtuFrame::AppendWord(data, quint16(value));
     m_writtenWord = quint16(value);
     const int command = value & 0xFF;
     const bool restarts =
         m_writeParamIndex == COMMAND_ENTRY_PARAM && (command == CMD_RESET || command == CMD_REINITIALIZE);
-    return awaitReply(m_master.mmWrite(device->NetworkAddress(), m_writeParamIndex, data, 1, device->WhatIsAddrMode()),
-                      restarts ? WAITING_FOR_RESET : WAITING_FOR_SINGLE_WRITE_RESPONSE,
-                      QStringLiteral("Single Write Transmit Error"));
+    return awaitReply(
+        m_master.mmWrite(device->NetworkAddress(), m_writeParamIndex, {m_writtenWord}, device->WhatIsAddrMode()),
+        restarts ? WAITING_FOR_RESET : WAITING_FOR_SINGLE_WRITE_RESPONSE,
+        QStringLiteral("Single Write Transmit Error"));
 }
 
 bool CommStateMachine::stateSingleWriteResponse()
@@ -130,12 +128,11 @@ bool CommStateMachine::stateSendGroupWrite()
     }
     const int start = device->WriteList(m_groupIndex, 0);
     const int count = device->WriteList(m_groupIndex, 1);
-    QByteArray data;
+    QList<quint16> values;
     for (int i = 0; i < count; ++i)
-        RtuFrame::AppendWord(data, quint16(device->ParamValue(start + i)));
-    return awaitReply(
-        m_master.mmWrite(device->NetworkAddress(), qint16(start), data, qint16(count), device->WhatIsAddrMode()),
-        WAITING_FOR_GROUP_WRITE_RESPONSE, QStringLiteral("Group Write Transmit Error"));
+        values.append(quint16(device->ParamValue(start + i)));
+    return awaitReply(m_master.mmWrite(device->NetworkAddress(), qint16(start), values, device->WhatIsAddrMode()),
+                      WAITING_FOR_GROUP_WRITE_RESPONSE, QStringLiteral("Group Write Transmit Error"));
 }
 
 bool CommStateMachine::stateGroupWriteResponse()

@@ -194,18 +194,14 @@ bool ModbusMaster::mmRead(quint8 SlaveAddress, qint16 RegisterAddress, qint16 Nu
     }
 }
 
-bool ModbusMaster::mmWrite(quint8 SlaveAddress, qint16 RegisterAddress, const QByteArray &SourceArray,
-                           qint16 NumOfRegisters, quint8 AddrMode)
+bool ModbusMaster::mmWrite(quint8 SlaveAddress, qint16 RegisterAddress, const QList<quint16> &Values, quint8 AddrMode)
 {
     try {
         const qint16 address = adjustRegister(RegisterAddress, AddrMode);
         // 123 registers fill a 255-byte frame; one more would not fit.
-        if (NumOfRegisters < 1 || NumOfRegisters > MaxRegistersPerWrite)
+        if (Values.isEmpty() || Values.size() > MaxRegistersPerWrite)
             throw AppError::Overflow();
-        const int bytes = 2 * NumOfRegisters;
-        if (SourceArray.size() < bytes)
-            throw AppError::SubscriptOutOfRange();
-        return transmit(RtuFrame::WriteRequest(SlaveAddress, quint16(address), SourceArray.left(bytes)));
+        return transmit(RtuFrame::WriteRequest(SlaveAddress, quint16(address), Values));
     } catch (...) {
         showFailure();
         return false;

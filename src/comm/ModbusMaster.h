@@ -74,8 +74,9 @@ public:
     // shown and nothing was sent.
     bool mmDiagnostic(quint8 SlaveAddress, qint32 SubFunction, qint16 Data);
     bool mmRead(quint8 SlaveAddress, qint16 RegisterAddress, qint16 NumOfRegisters, quint8 AddrMode);
-    bool mmWrite(quint8 SlaveAddress, qint16 RegisterAddress, const QByteArray &SourceArray, qint16 NumOfRegisters,
-                 quint8 AddrMode);
+    // Writes the values to consecutive registers from RegisterAddress on:
+    // 1 to 123 of them, as many as a frame holds.
+    bool mmWrite(quint8 SlaveAddress, qint16 RegisterAddress, const QList<quint16> &Values, quint8 AddrMode);
     bool mmExtendedRead(quint8 SlaveAddress, quint8 ExtensionCode, qint32 StartAddress, quint8 NumOfBytes,
                         quint8 AddrMode);
     bool mmExtendedWrite(quint8 SlaveAddress, quint8 ExtensionCode, qint32 StartAddress, const QByteArray &SourceArray,

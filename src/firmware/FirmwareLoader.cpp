@@ -539,9 +539,7 @@ bool FirmwareLoader::SendRegisterRead(qint16 reg) { return m_master.mmRead(Slave
 
 bool FirmwareLoader::SendRegisterWrite(qint16 reg, qint16 value)
 {
-    QByteArray bytes;
-    RtuFrame::AppendWord(bytes, quint16(value));
-    return m_master.mmWrite(Slave(), reg, bytes, 1, 0);
+    return m_master.mmWrite(Slave(), reg, {quint16(value)}, 0);
 }
 
 bool FirmwareLoader::StorePageReply(QByteArray &target)

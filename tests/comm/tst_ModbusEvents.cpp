@@ -87,7 +87,7 @@ private slots:
         QFETCH(int, code);
         QFETCH(QString, text);
         sim->QueueFault(SimFault::Make(SimFault::Exception, code));
-        QVERIFY(rig->master.mmWrite(1, 20, Hex("00 01"), 1, 0));
+        QVERIFY(rig->master.mmWrite(1, 20, {1}, 0));
         QVERIFY(waitEvents(1));
         QCOMPARE(rig->events, Events{ModbusMaster::MB_EXCEPTION});
         QCOMPARE(rig->master.mbExceptionCode(), code);

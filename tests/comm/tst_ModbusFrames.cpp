@@ -11,13 +11,22 @@ namespace {
 
 enum Request { Read, Write, Diagnostic, ExtendedRead, ExtendedWrite };
 
+// The registers the bytes hold, high byte first.
+QList<quint16> words(const QByteArray &bytes)
+{
+    QList<quint16> values;
+    for (int at = 0; at + 1 < bytes.size(); at += 2)
+        values.append(RtuFrame::Word(bytes, at));
+    return values;
+}
+
 bool send(ModbusMaster &m, int kind, const QList<qint64> &a, const QByteArray &data)
 {
     switch (kind) {
     case Read:
         return m.mmRead(quint8(a[0]), qint16(a[1]), qint16(a[2]), quint8(a[3]));
     case Write:
-        return m.mmWrite(quint8(a[0]), qint16(a[1]), data, qint16(a[2]), quint8(a[3]));
+        return m.mmWrite(quint8(a[0]), qint16(a[1]), words(data), quint8(a[2]));
     case Diagnostic:
         return m.mmDiagnostic(quint8(a[0]), qint32(a[1]), qint16(a[2]));
     case ExtendedRead:
@@ -74,10 +83,9 @@ private slots:
         QTest::newRow("read parameter 0, mode 1")
             << int(Read) << QList<qint64>{1, 0, 125, 1} << QByteArray() << RtuFrame::WithCrc(Hex("01 03 FF FF 00 7D"));
         QTest::newRow("write register 189")
-            << int(Write) << QList<qint64>{1, 189, 1, 0} << Hex("12 34") << Hex("01 10 00 BD 00 01 02 12 34 B0 0A");
-        QTest::newRow("write, mode 1, longer array")
-            << int(Write) << QList<qint64>{7, 10, 2, 1} << Hex("00 01 00 02 FF")
-            << RtuFrame::WithCrc(Hex("07 10 00 09 00 02 04 00 01 00 02"));
+            << int(Write) << QList<qint64>{1, 189, 0} << Hex("12 34") << Hex("01 10 00 BD 00 01 02 12 34 B0 0A");
+        QTest::newRow("write two registers, mode 1") << int(Write) << QList<qint64>{7, 10, 1} << Hex("00 01 00 02")
+                                                     << RtuFrame::WithCrc(Hex("07 10 00 09 00 02 04 00 01 00 02"));
         QTest::newRow("diagnostic probe")
             << int(Diagnostic) << QList<qint64>{5, 0, qint16(0xAA55)} << QByteArray() << Hex("05 08 00 00 AA 55 5F 10");
         QTest::newRow("extended read") << int(ExtendedRead) << QList<qint64>{1, 1, 0x012345, 128, 0} << QByteArray()
@@ -96,8 +104,7 @@ private slots:
 
         QByteArray regs = counting(246);
         QByteArray big = Hex("01 10 00 00 00 7B F6") + regs;
-        QTest::newRow("write 123 registers")
-            << int(Write) << QList<qint64>{1, 0, 123, 0} << regs << RtuFrame::WithCrc(big);
+        QTest::newRow("write 123 registers") << int(Write) << QList<qint64>{1, 0, 0} << regs << RtuFrame::WithCrc(big);
         QByteArray block = counting(247);
         QTest::newRow("extended write 247 bytes") << int(ExtendedWrite) << QList<qint64>{1, 1, 0, 0, 247, 0} << block
                                                   << RtuFrame::WithCrc(Hex("01 50 01 00 00 00 F7") + block);
@@ -124,9 +131,8 @@ private slots:
         QTest::addColumn<QString>("message");
         const QString overflow = AppError::StandardDescription(AppError::OverflowNumber);
         const QString subscript = AppError::StandardDescription(AppError::SubscriptNumber);
-        QTest::newRow("write 0 registers") << int(Write) << QList<qint64>{1, 0, 0, 0} << counting(2) << overflow;
-        QTest::newRow("write 124 registers") << int(Write) << QList<qint64>{1, 0, 124, 0} << counting(248) << overflow;
-        QTest::newRow("write, array too short") << int(Write) << QList<qint64>{1, 0, 2, 0} << counting(3) << subscript;
+        QTest::newRow("write 0 registers") << int(Write) << QList<qint64>{1, 0, 0} << QByteArray() << overflow;
+        QTest::newRow("write 124 registers") << int(Write) << QList<qint64>{1, 0, 0} << counting(248) << overflow;
         QTest::newRow("register -32768 in mode 1")
             << int(Read) << QList<qint64>{1, -32768, 1, 1} << QByteArray() << overflow;
         QTest::newRow("sub-function beyond 16 bits")

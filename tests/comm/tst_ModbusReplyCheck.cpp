@@ -162,7 +162,7 @@ private slots:
     // for a quiet line and is judged on its own answer.
     void bytesBetweenRequestsAreDiscarded()
     {
-        QVERIFY(rig->master.mmWrite(1, 189, Hex("00 01"), 1, 0));
+        QVERIFY(rig->master.mmWrite(1, 189, {1}, 0));
         QVERIFY(waitRequest(11));
         received.clear();
         line->Write(RtuFrame::WithCrc(Hex("01 10 00 BD 00 01")));

@@ -100,7 +100,9 @@ private slots:
 
     void writeMultipleRegisters()
     {
-        QCOMPARE(ask([&] { return rig->master.mmWrite(1, 20, Hex("00 2A 00 2B"), 2, 0); }),
+        QCOMPARE(ask([&] {
+                     return rig->master.mmWrite(1, 20, {0x2A, 0x2B}, 0);
+                 }),
                  int(ModbusMaster::MB_FRAME_RECEIVED));
         QCOMPARE(rig->master.mbRxFrame(), Hex("01 10 00 14 00 02 01 CC"));
         QCOMPARE(ask([&] { return rig->master.mmRead(1, 20, 2, 0); }), int(ModbusMaster::MB_FRAME_RECEIVED));

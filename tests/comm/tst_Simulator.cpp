@@ -17,13 +17,6 @@
 
 namespace {
 
-QByteArray word(quint16 v)
-{
-    QByteArray b;
-    RtuFrame::AppendWord(b, v);
-    return b;
-}
-
 // A factory table with the given values, one record per parameter.
 bool makeFactoryTable(const QString &path, const QStringList &values)
 {
@@ -72,7 +65,7 @@ class TestSimulator : public QObject
     }
     int write(quint8 address, qint16 reg, quint16 value, quint8 mode = 0)
     {
-        return ask([&] { return rig->master.mmWrite(address, reg, word(value), 1, mode); });
+        return ask([&] { return rig->master.mmWrite(address, reg, {value}, mode); });
     }
     quint16 value(int k = 0) const
     {
