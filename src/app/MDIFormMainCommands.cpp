@@ -15,6 +15,7 @@
 #include "Global.h"
 #include "GlobalDeviceCommands.h"
 #include "GlobalDevices.h"
+#include "MDIFormFunctions.h"
 #include "MessageHost.h"
 
 #include <QApplication>
@@ -194,13 +195,8 @@ void MDIFormMain::ShowFormQXComm()
     FormQXComm *form = FormQXComm::Loaded();
     if (!form) {
         form = new FormQXComm;
-        QMdiSubWindow *sub = MdiArea()->addSubWindow(form);
-        sub->setAttribute(Qt::WA_DeleteOnClose);
-        sub->adjustSize();
+        if (QMdiSubWindow *sub = MDIFormFunctions::AddChild(MdiArea(), form))
+            sub->adjustSize();
     }
-    QWidget *frame = form->parentWidget() ? form->parentWidget() : form;
-    frame->show();
-    if (auto *sub = qobject_cast<QMdiSubWindow *>(frame))
-        MdiArea()->setActiveSubWindow(sub);
-    form->setFocus();
+    MDIFormFunctions::ShowAndFocus(form);
 }

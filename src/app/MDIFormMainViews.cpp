@@ -4,6 +4,7 @@
 #include "FormViewParameters.h"
 #include "FormWatch.h"
 #include "Global.h"
+#include "MDIFormFunctions.h"
 #include "MDIFormMain.h"
 #include "ParameterListing.h"
 #include "PathFunctions.h"
@@ -33,8 +34,7 @@ FormWatch *NewWatchWindow(MDIFormMain &main, const QString &caption)
 {
     auto *form = new FormWatch;
     form->setWindowTitle(caption);
-    QMdiSubWindow *sub = main.MdiArea()->addSubWindow(form);
-    sub->setAttribute(Qt::WA_DeleteOnClose);
+    QMdiSubWindow *sub = MDIFormFunctions::AddChild(main.MdiArea(), form);
     sub->show();
     main.MdiArea()->setActiveSubWindow(sub);
     return form;

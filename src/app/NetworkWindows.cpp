@@ -7,6 +7,7 @@
 #include "Global.h"
 #include "GlobalDevices.h"
 #include "GlobalSettings.h"
+#include "MDIFormFunctions.h"
 #include "MDIFormMain.h"
 #include "SerialPortObject.h"
 #include "Twips.h"
@@ -92,11 +93,8 @@ FormNetwork &NetworkWindow()
 {
     if (!g_network) {
         g_network = new FormNetwork;
-        if (QMdiArea *area = mdiArea()) {
-            QMdiSubWindow *frame = area->addSubWindow(g_network.data());
-            frame->setAttribute(Qt::WA_DeleteOnClose);
+        if (QMdiSubWindow *frame = MDIFormFunctions::AddChild(mdiArea(), g_network.data()))
             frame->hide();
-        }
     }
     return *g_network;
 }

@@ -47,8 +47,7 @@ FormIOConnections *FormIOConnections::Open(QMdiArea *area)
     }
     auto *form = new FormIOConnections;
     if (area) {
-        QMdiSubWindow *sub = area->addSubWindow(form);
-        sub->setAttribute(Qt::WA_DeleteOnClose);
+        QMdiSubWindow *sub = MDIFormFunctions::AddChild(area, form);
         sub->resize(Twips::Px(QSize(8925, 4260)));
         sub->move(Twips::Px(60), Twips::Px(360));
         sub->show();

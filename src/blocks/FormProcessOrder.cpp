@@ -236,13 +236,8 @@ FormProcessOrder *FormProcessOrder::Open(QMdiArea *area)
     QGuiApplication::setOverrideCursor(Qt::WaitCursor);
     auto *form = new FormProcessOrder;
     form->m_cursorOverridden = true;
-    if (area) {
-        QMdiSubWindow *sub = area->addSubWindow(form,
-                                                Qt::SubWindow | Qt::WindowTitleHint | Qt::WindowSystemMenuHint
-                                                    | Qt::WindowMinimizeButtonHint | Qt::WindowCloseButtonHint);
-        sub->setAttribute(Qt::WA_DeleteOnClose);
+    if (QMdiSubWindow *sub = MDIFormFunctions::AddFixedChild(area, form))
         sub->hide();
-    }
     return form;
 }
 

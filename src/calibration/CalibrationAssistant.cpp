@@ -159,10 +159,10 @@ QList<CalibrationAssistant *> CalibrationAssistant::OpenAssistants()
 void CalibrationAssistant::Present(CalibrationAssistant *window, QMdiArea *area)
 {
     if (area) {
-        QMdiSubWindow *sub = area->addSubWindow(window,
-                                                Qt::SubWindow | Qt::MSWindowsFixedSizeDialogHint | Qt::WindowTitleHint
-                                                    | Qt::WindowSystemMenuHint | Qt::WindowCloseButtonHint);
-        sub->setAttribute(Qt::WA_DeleteOnClose);
+        QMdiSubWindow *sub =
+            MDIFormFunctions::AddChild(area, window,
+                                       Qt::SubWindow | Qt::MSWindowsFixedSizeDialogHint | Qt::WindowTitleHint
+                                           | Qt::WindowSystemMenuHint | Qt::WindowCloseButtonHint);
         // The caption and the navigation stay in the area's view: the steps
         // scroll where the whole window would not fit.
         sub->show();

@@ -72,7 +72,7 @@ FormFirmware *FormFirmware::Load(QMdiArea *area)
     auto *form = new FormFirmware;
     form->setAttribute(Qt::WA_DeleteOnClose);
     if (area)
-        area->addSubWindow(form)->setAttribute(Qt::WA_DeleteOnClose);
+        MDIFormFunctions::AddChild(area, form);
     return form;
 }
 

@@ -94,15 +94,20 @@ void WatchArea(QMdiArea *area)
         new AreaWatcher(area);
 }
 
-QMdiSubWindow *AddFixedChild(QMdiArea *area, QWidget *form)
+QMdiSubWindow *AddChild(QMdiArea *area, QWidget *form, Qt::WindowFlags flags)
 {
     if (!area || !form)
         return nullptr;
-    QMdiSubWindow *sub = area->addSubWindow(form,
-                                            Qt::SubWindow | Qt::WindowTitleHint | Qt::WindowSystemMenuHint
-                                                | Qt::WindowMinimizeButtonHint | Qt::WindowCloseButtonHint);
+    QMdiSubWindow *sub = area->addSubWindow(form, flags);
     sub->setAttribute(Qt::WA_DeleteOnClose);
     return sub;
+}
+
+QMdiSubWindow *AddFixedChild(QMdiArea *area, QWidget *form)
+{
+    return AddChild(area, form,
+                    Qt::SubWindow | Qt::WindowTitleHint | Qt::WindowSystemMenuHint | Qt::WindowMinimizeButtonHint
+                        | Qt::WindowCloseButtonHint);
 }
 
 void ShowAndFocus(QWidget *form)
@@ -117,6 +122,18 @@ void ShowAndFocus(QWidget *form)
         form->show();
     }
     form->setFocus();
+}
+
+void ShowAndRaise(QWidget *form, QMdiArea *area)
+{
+    if (!form)
+        return;
+    QWidget *frame = form->parentWidget() ? form->parentWidget() : form;
+    frame->show();
+    frame->raise();
+    if (auto *sub = qobject_cast<QMdiSubWindow *>(frame); sub && area)
+        area->setActiveSubWindow(sub);
+    form->activateWindow();
 }
 
 } // namespace MDIFormFunctions

@@ -29,10 +29,33 @@ int FindFormByCaption(const QString &caption);
 // is first shown (whoever made it) and first opens wholly inside the area.
 void WatchArea(QMdiArea *area);
 
-// Puts a window into the area as a child window with a fixed frame (no
-// maximise box), deleted when it closes. Without an area it stays apart.
+// Puts a window into the area as a child window, deleted when it closes:
+// in the frame the flags name, or without flags in the area's usual one
+// (resizable, every button). Without an area (or window) it stays apart and
+// nullptr is returned. Every child window of the program is added here.
+QMdiSubWindow *AddChild(QMdiArea *area, QWidget *form, Qt::WindowFlags flags = {});
+// AddChild with a fixed frame (no maximise box).
 QMdiSubWindow *AddFixedChild(QMdiArea *area, QWidget *form);
 // Shows a window (in its child frame, made the active one) and focuses it.
 void ShowAndFocus(QWidget *form);
+// Shows a window's frame, raises it, makes it the area's active child and
+// activates the window.
+void ShowAndRaise(QWidget *form, QMdiArea *area);
+
+// A window of which one at most is open: the one loaded, or else a new one
+// from make() added by AddChild and sized by fit(frame, form); either is
+// then brought up by ShowAndRaise.
+template <class Form, class Make, class Fit>
+Form *FindOrOpen(QMdiArea *area, Form *loaded, Make make, Fit fit)
+{
+    Form *form = loaded;
+    if (!form) {
+        form = make();
+        if (QMdiSubWindow *sub = AddChild(area, form))
+            fit(sub, form);
+    }
+    ShowAndRaise(form, area);
+    return form;
+}
 
 } // namespace MDIFormFunctions

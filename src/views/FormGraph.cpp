@@ -116,22 +116,9 @@ FormGraph *FormGraph::Loaded() { return LoadedSlot().data(); }
 
 FormGraph *FormGraph::Show(QMdiArea *area)
 {
-    FormGraph *form = Loaded();
-    if (!form) {
-        form = new FormGraph;
-        if (area) {
-            QMdiSubWindow *sub = area->addSubWindow(form);
-            sub->setAttribute(Qt::WA_DeleteOnClose);
-            sub->resize(sub->sizeHint().expandedTo(form->size()));
-        }
-    }
-    QWidget *frame = form->parentWidget() ? form->parentWidget() : form;
-    frame->show();
-    frame->raise();
-    if (auto *sub = qobject_cast<QMdiSubWindow *>(frame); sub && area)
-        area->setActiveSubWindow(sub);
-    form->activateWindow();
-    return form;
+    return MDIFormFunctions::FindOrOpen(
+        area, Loaded(), [] { return new FormGraph; },
+        [](QMdiSubWindow *sub, FormGraph *form) { sub->resize(sub->sizeHint().expandedTo(form->size())); });
 }
 
 FormGraph::FormGraph(QWidget *parent) : QWidget(parent)

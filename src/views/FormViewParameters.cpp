@@ -93,22 +93,9 @@ FormViewParameters *FormViewParameters::Loaded() { return LoadedSlot().data(); }
 
 FormViewParameters *FormViewParameters::Show(QMdiArea *area, int formArgument)
 {
-    FormViewParameters *form = Loaded();
-    if (!form) {
-        form = new FormViewParameters(formArgument);
-        if (area) {
-            QMdiSubWindow *sub = area->addSubWindow(form);
-            sub->setAttribute(Qt::WA_DeleteOnClose);
-            sub->resize(form->size() + QSize(12, 32));
-        }
-    }
-    QWidget *frame = form->parentWidget() ? form->parentWidget() : form;
-    frame->show();
-    frame->raise();
-    if (auto *sub = qobject_cast<QMdiSubWindow *>(frame); sub && area)
-        area->setActiveSubWindow(sub);
-    form->activateWindow();
-    return form;
+    return MDIFormFunctions::FindOrOpen(
+        area, Loaded(), [formArgument] { return new FormViewParameters(formArgument); },
+        [](QMdiSubWindow *sub, FormViewParameters *form) { sub->resize(form->size() + QSize(12, 32)); });
 }
 
 FormViewParameters::FormViewParameters(int formArgument, QWidget *parent) : QWidget(parent)

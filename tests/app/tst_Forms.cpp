@@ -1,5 +1,6 @@
-// The window list (found by caption, no other window active) and the text-box
-// helpers (select all, range check).
+// The window list (found by caption, no other window active), child windows
+// (their frames, one window opened once) and the text-box helpers (select
+// all, range check).
 
 #include "GlobalForms.h"
 #include "MDIFormFunctions.h"
@@ -8,6 +9,9 @@
 
 #include <QDialog>
 #include <QLineEdit>
+#include <QMdiArea>
+#include <QMdiSubWindow>
+#include <QPointer>
 #include <QWidget>
 #include <memory>
 
@@ -54,6 +58,76 @@ private slots:
         MDIFormFunctions::RegisterForm(a1.get()); // listed once only
         QCOMPARE(MDIFormFunctions::FormCount(), 3);
         QCOMPARE(MDIFormFunctions::FormAt(7), nullptr);
+    }
+
+    // A child window is deleted when its frame closes; a fixed frame has no
+    // maximise box; without an area the window stays apart.
+    void childFrames()
+    {
+        QMdiArea area;
+        QPointer<QWidget> resizable = new QWidget;
+        QPointer<QWidget> fixed = new QWidget;
+        QMdiSubWindow *resizableFrame = MDIFormFunctions::AddChild(&area, resizable);
+        QMdiSubWindow *fixedFrame = MDIFormFunctions::AddFixedChild(&area, fixed);
+        QVERIFY(resizableFrame && fixedFrame);
+        QCOMPARE(resizableFrame->widget(), resizable.data());
+        QVERIFY(resizableFrame->windowFlags() & Qt::WindowMaximizeButtonHint);
+        QVERIFY(!(fixedFrame->windowFlags() & Qt::WindowMaximizeButtonHint));
+        QVERIFY(fixedFrame->windowFlags() & Qt::WindowMinimizeButtonHint);
+        for (QMdiSubWindow *frame : {resizableFrame, fixedFrame}) {
+            frame->show();
+            QVERIFY(frame->close());
+        }
+        QTRY_VERIFY(!resizable && !fixed);
+        QVERIFY(area.subWindowList().isEmpty());
+
+        QWidget apart;
+        QCOMPARE(MDIFormFunctions::AddChild(nullptr, &apart), nullptr);
+        QCOMPARE(apart.parentWidget(), nullptr);
+    }
+
+    // A window of which one is open: asked for again, the same window comes
+    // forward in its one frame; once closed, a new one is made.
+    void findOrOpen()
+    {
+        QMdiArea area;
+        area.resize(800, 600);
+        area.show();
+        QPointer<QWidget> loaded;
+        int made = 0;
+        int fitted = 0;
+        const auto open = [&] {
+            return MDIFormFunctions::FindOrOpen(
+                &area, loaded.data(),
+                [&] {
+                    ++made;
+                    loaded = new QWidget;
+                    return loaded.data();
+                },
+                [&](QMdiSubWindow *sub, QWidget *form) {
+                    ++fitted;
+                    QCOMPARE(sub->widget(), form);
+                });
+        };
+        QWidget *first = open();
+        QVERIFY(first && first->isVisible());
+        QCOMPARE(area.activeSubWindow()->widget(), first);
+
+        QMdiSubWindow *other = MDIFormFunctions::AddChild(&area, new QWidget);
+        other->show();
+        area.setActiveSubWindow(other);
+        QCOMPARE(open(), first);
+        QCOMPARE(area.activeSubWindow()->widget(), first);
+        QCOMPARE(area.subWindowList().size(), 2);
+        QCOMPARE(made, 1);
+        QCOMPARE(fitted, 1);
+
+        QVERIFY(first->parentWidget()->close());
+        QTRY_VERIFY(!loaded);
+        QWidget *second = open();
+        QVERIFY(second && second != first);
+        QCOMPARE(made, 2);
+        QCOMPARE(area.subWindowList().size(), 2);
     }
 
     void noOtherFormActive()
