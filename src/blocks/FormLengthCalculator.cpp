@@ -33,7 +33,7 @@ void Draw(QPainter &p)
 }
 
 // "(345, 346) " for the two words of a 32-bit value.
-QString WordsPrefix(int low) { return QStringLiteral("(%1, %2) ").arg(low).arg(low + 1); }
+QString WordsPrefix(int low) { return QStringLiteral("(%1, %2) ").arg(low).arg(P::HighWordOf(low)); }
 
 BlockText Heading(const char *name, const char *caption, const char *tip, int low, const QRect &place)
 {
@@ -97,8 +97,9 @@ FormLengthCalculator::FormLengthCalculator(int instance, QWidget *parent, ClassA
 void FormLengthCalculator::Text2_Click()
 {
     const int low = Label1(MaxLengthRow)->Tag();
-    Global::RunGuarded(
-        [&] { Global::ModifyParamValue(Devices(), Global::CurrentDeviceKey(), low, Global::ModifyTwoWord, low + 1); });
+    Global::RunGuarded([&] {
+        Global::ModifyParamValue(Devices(), Global::CurrentDeviceKey(), low, Global::ModifyTwoWord, P::HighWordOf(low));
+    });
 }
 
 void FormLengthCalculator::RefreshOwn()

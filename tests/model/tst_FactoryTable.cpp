@@ -456,12 +456,43 @@ private slots:
         row(P::BrakeLetoff::StopDelayTime, "Brake Stop Delay Time");
         row(P::BrakeLetoff::RampReset, "Brake Ramp Reset");
         row(P::BrakeLetoff::Mode, "Brake Mode");
+        row(P::AppCalculators::DiameterSelect, "Diameter Select");
+        row(P::FirstBlockParam, "Dig In 1 Destination");
+        row(P::LastParam, "PID 2 Integral Mode");
     }
     void numbersNameTheFactoryRows()
     {
         QFETCH(int, param);
         QFETCH(QString, name);
         QCOMPARE(At(param).name, name);
+    }
+
+    // The table's whole-row rules against the factory names: the blocks'
+    // parameters start after the system's and end the set, a low word's high
+    // word is its "(MSW)" row, each LED source is one, and a link's two
+    // pointers lead back to it.
+    void rulesOverRowsFollowTheFactoryNames()
+    {
+        namespace P = BlockParameters;
+        QCOMPARE(P::LastParam, LastParam);
+        QCOMPARE(At(P::FirstBlockParam - 1).block, QStringLiteral("System"));
+        QVERIFY(At(P::FirstBlockParam).block != QLatin1String("System"));
+        for (int n = 0; n < rows.size(); ++n) {
+            const QString &name = At(n).name;
+            if (name.endsWith(QLatin1String(" (LSW)")))
+                QCOMPARE(At(P::HighWordOf(n)).name, name.chopped(6) + QStringLiteral(" (MSW)"));
+            else
+                QVERIFY2(P::HighWordOf(n) == 0, Where(n));
+            for (int led : {1, 2}) {
+                const QString prefix =
+                    led == 1 ? QStringLiteral("Run LED Source ") : QStringLiteral("Fault LED Source ");
+                QVERIFY2(P::LedOutput::IsSource(led, n) == name.startsWith(prefix), Where(n));
+            }
+        }
+        for (int k = 1; k <= P::InternalLink::Count; ++k) {
+            QCOMPARE(P::InternalLink::Of(P::InternalLink::Source(k)), k);
+            QCOMPARE(P::InternalLink::Of(P::InternalLink::Destination(k)), k);
+        }
     }
 
     // Values the builder, the assistants and the checkout store through the
