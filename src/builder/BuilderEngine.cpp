@@ -30,55 +30,67 @@ constexpr PointRange kPointRanges[] = {
     {IOBlock::RunLed, BuilderEngine::RunLedPoint, 1},        {IOBlock::FaultLed, BuilderEngine::FaultLedPoint, 1},
 };
 
-// The parameters of the block behind a point. The analog outputs' shared
+// The parameters of the block behind a point: the one it connects through
+// (an input's destination, an output's source), its status, and the rest.
+// The LEDs are listed by their parameters alone; the analog outputs' shared
 // mode belongs to neither output.
-std::vector<int> ParamsOf(const IOBlock &b)
+struct PointParams
+{
+    int connection = 0;
+    int status = 0;
+    std::vector<int> others;
+};
+
+PointParams ParamsOf(const IOBlock &b)
 {
     const int n = b.n;
     switch (b.kind) {
     case IOBlock::DigitalInput: {
         namespace D = P::DigitalInput;
-        return {D::Destination(n), D::OpenValue(n), D::ClosedValue(n), D::Status(n)};
+        return {D::Destination(n), D::Status(n), {D::OpenValue(n), D::ClosedValue(n)}};
     }
     case IOBlock::AnalogInput: {
         namespace A = P::AnalogInput;
-        return {A::Destination(n), A::Calibration0(n), A::Calibration100(n), A::Bias(n),
-                A::Gain(n),        A::Filtering(n),    A::Status(n)};
+        return {A::Destination(n),
+                A::Status(n),
+                {A::Calibration0(n), A::Calibration100(n), A::Bias(n), A::Gain(n), A::Filtering(n)}};
     }
     case IOBlock::FrequencyInput: {
         namespace F = P::FrequencyInput;
-        std::vector<int> params{F::Destination(n), F::Calibration0(n), F::Calibration100(n),
-                                F::Bias(n),        F::Gain(n),         F::Filtering(n),
-                                F::Status(n),      F::Mode(n),         F::OutOfRange(n)};
+        PointParams params{F::Destination(n),
+                           F::Status(n),
+                           {F::Calibration0(n), F::Calibration100(n), F::Bias(n), F::Gain(n), F::Filtering(n),
+                            F::Mode(n), F::OutOfRange(n)}};
         if (n == 2)
-            params.insert(params.end(),
-                          {F::RevDestination, F::CountLsw, F::CountMsw, F::CountEnable, F::CountReset,
-                           F::CountDirection, F::PulsesPerRev});
+            params.others.insert(params.others.end(),
+                                 {F::RevDestination, F::CountLsw, F::CountMsw, F::CountEnable, F::CountReset,
+                                  F::CountDirection, F::PulsesPerRev});
         return params;
     }
     case IOBlock::AnalogOutput: {
         namespace A = P::AnalogOutput;
-        return {A::Source(n), A::Gain(n), A::Bias(n), A::AbsoluteValue(n), A::Status(n)};
+        return {A::Source(n), A::Status(n), {A::Gain(n), A::Bias(n), A::AbsoluteValue(n)}};
     }
     case IOBlock::RelayOutput: {
         namespace R = P::RelayOutput;
-        return {R::Source(n), R::AbsoluteValue(n), R::OnThreshold(n), R::OffThreshold(n), R::Status(n)};
+        return {R::Source(n), R::Status(n), {R::AbsoluteValue(n), R::OnThreshold(n), R::OffThreshold(n)}};
     }
     case IOBlock::FreqDigOutput: {
         namespace F = P::FreqDigOutput;
-        std::vector<int> params{F::Mode(n),         F::Source(n), F::AbsoluteValue(n), F::OnThreshold(n),
-                                F::OffThreshold(n), F::Invert(n), F::Status(n)};
+        PointParams params{F::Source(n),
+                           F::Status(n),
+                           {F::Mode(n), F::AbsoluteValue(n), F::OnThreshold(n), F::OffThreshold(n), F::Invert(n)}};
         if (n == 1)
-            params.insert(params.end(), {F::Gain1, F::Bias1});
+            params.others.insert(params.others.end(), {F::Gain1, F::Bias1});
         return params;
     }
     case IOBlock::RunLed:
     case IOBlock::FaultLed: {
         const int led = b.kind == IOBlock::RunLed ? 1 : 2;
-        std::vector<int> params;
+        PointParams params;
         for (int k = 0; k < P::LedOutput::SourceCount; ++k)
-            params.push_back(P::LedOutput::Source(led, k));
-        params.push_back(P::LedOutput::Status(led));
+            params.others.push_back(P::LedOutput::Source(led, k));
+        params.others.push_back(P::LedOutput::Status(led));
         return params;
     }
     default:
@@ -244,55 +256,21 @@ IOBlock BuilderEngine::BlockOfPoint(int point)
     return {};
 }
 
-qint16 BuilderEngine::IOStatusParam(int point)
-{
-    const IOBlock b = BlockOfPoint(point);
-    switch (b.kind) {
-    case IOBlock::DigitalInput:
-        return qint16(P::DigitalInput::Status(b.n));
-    case IOBlock::AnalogInput:
-        return qint16(P::AnalogInput::Status(b.n));
-    case IOBlock::FrequencyInput:
-        return qint16(P::FrequencyInput::Status(b.n));
-    case IOBlock::AnalogOutput:
-        return qint16(P::AnalogOutput::Status(b.n));
-    case IOBlock::RelayOutput:
-        return qint16(P::RelayOutput::Status(b.n));
-    case IOBlock::FreqDigOutput:
-        return qint16(P::FreqDigOutput::Status(b.n));
-    default:
-        return 0;
-    }
-}
+qint16 BuilderEngine::IOStatusParam(int point) { return qint16(ParamsOf(BlockOfPoint(point)).status); }
 
-qint16 BuilderEngine::ConnectionParam(int point)
-{
-    const IOBlock b = BlockOfPoint(point);
-    switch (b.kind) {
-    case IOBlock::DigitalInput:
-        return qint16(P::DigitalInput::Destination(b.n));
-    case IOBlock::AnalogInput:
-        return qint16(P::AnalogInput::Destination(b.n));
-    case IOBlock::FrequencyInput:
-        return qint16(P::FrequencyInput::Destination(b.n));
-    case IOBlock::AnalogOutput:
-        return qint16(P::AnalogOutput::Source(b.n));
-    case IOBlock::RelayOutput:
-        return qint16(P::RelayOutput::Source(b.n));
-    case IOBlock::FreqDigOutput:
-        return qint16(P::FreqDigOutput::Source(b.n));
-    default:
-        return 0;
-    }
-}
+qint16 BuilderEngine::ConnectionParam(int point) { return qint16(ParamsOf(BlockOfPoint(point)).connection); }
 
 void BuilderEngine::InitIO_NUM4TAGArray()
 {
     m_ioNum4Tag.fill(0);
-    for (int point = 0; point < IOPoints; ++point)
-        for (const int param : ParamsOf(BlockOfPoint(point)))
-            if (param >= 0 && param < IO_NUM4TAGSize)
+    for (int point = 0; point < IOPoints; ++point) {
+        const PointParams params = ParamsOf(BlockOfPoint(point));
+        std::vector<int> all = params.others;
+        all.insert(all.end(), {params.connection, params.status});
+        for (const int param : all)
+            if (param > 0 && param < IO_NUM4TAGSize)
                 m_ioNum4Tag[size_t(param)] = qint16(point);
+    }
 }
 
 qint16 BuilderEngine::IO_NUM4TAG(int param) const
