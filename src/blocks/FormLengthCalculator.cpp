@@ -107,12 +107,14 @@ void FormLengthCalculator::RefreshOwn()
     const ClassQXPID *device = Devices().Item(Global::CurrentDeviceKey());
     const int maxLength = Label1(MaxLengthRow)->Tag(), length = Label1(LengthRow)->Tag();
     QString maxText, lengthText;
-    if (device && length + 1 < device->ParamCountSoftware()) {
+    if (device && P::HighWordOf(length) < device->ParamCountSoftware()) {
         // Both lengths take the maximum length's attribute word: the
         // controller keeps them on one raw scale.
         const qint32 attributes = device->ParamAttributes(maxLength);
-        maxText = Devices().QXFormat(device->ParamValue(maxLength), attributes, device->ParamValue(maxLength + 1));
-        lengthText = Devices().QXFormat(device->ParamValue(length), attributes, device->ParamValue(length + 1));
+        maxText =
+            Devices().QXFormat(device->ParamValue(maxLength), attributes, device->ParamValue(P::HighWordOf(maxLength)));
+        lengthText =
+            Devices().QXFormat(device->ParamValue(length), attributes, device->ParamValue(P::HighWordOf(length)));
     }
     if (m_text2->text() != maxText)
         m_text2->setText(maxText);

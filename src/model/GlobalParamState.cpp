@@ -87,7 +87,7 @@ void RemoveLink(int param)
         return;
     device->SetParamValue(param, 0);
     if (BlockParameters::InternalLink::IsDestination(param))
-        device->SetParamValue(param - 1, 0);
+        device->SetParamValue(BlockParameters::InternalLink::Source(BlockParameters::InternalLink::Of(param)), 0);
 }
 
 } // namespace Global
