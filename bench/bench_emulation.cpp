@@ -28,9 +28,8 @@ namespace {
 // Every block reads something and writes somewhere.
 void GiveEveryBlockWork(ClassQXPIDEmulation &e)
 {
-    constexpr int Aux1 = 179;
     for (int n = 1; n <= 4; ++n) {
-        e.Store(P::AnalogInput::Destination(n), Aux1 + (n % 3));
+        e.Store(P::AnalogInput::Destination(n), P::Aux::Register(1 + n % 3));
         e.Store(P::AnalogInput::Status(n), 1000 * n);
         e.Store(P::AnalogInput::Calibration100(n), 4092);
         e.Store(P::AnalogInput::Gain(n), 10000);

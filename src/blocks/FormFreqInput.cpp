@@ -145,8 +145,9 @@ BlockDesign BlockDesigns::FreqInput()
                {[](int) { return P::FrequencyInput::RevDestination; }, QPoint(6600 + BoxWidth + 45, Text2Place.top())}};
     d.buttons = {Calibrate([](int) { return 6; })};
     d.texts = Terminals({"2"}, {"3"});
-    BlockText label2(QStringLiteral("(84, 85) Count"), QRect(Text2Place.left(), Text2Place.top() - 240, 1800, 225),
-                     Qt::AlignLeft | Qt::AlignBottom, QStringLiteral("Label2"));
+    BlockText label2(QStringLiteral("(%1, %2) Count").arg(P::FrequencyInput::CountLsw).arg(P::FrequencyInput::CountMsw),
+                     QRect(Text2Place.left(), Text2Place.top() - 240, 1800, 225), Qt::AlignLeft | Qt::AlignBottom,
+                     QStringLiteral("Label2"));
     label2.tip = label2.text;
     d.texts.append(label2);
     d.texts.append({QStringLiteral("Revolution Counter"), Counter, Qt::AlignCenter});

@@ -33,7 +33,7 @@ void Draw(QPainter &p)
 }
 
 // "(345, 346) " for the two words of a 32-bit value.
-QString WordsPrefix(int low) { return QStringLiteral("(%1, %2) ").arg(low).arg(low + 1); }
+QString WordsPrefix(int low) { return QStringLiteral("(%1, %2) ").arg(low).arg(P::HighWordOf(low)); }
 
 BlockText Heading(const char *name, const char *caption, const char *tip, int low, const QRect &place)
 {
@@ -97,8 +97,9 @@ FormLengthCalculator::FormLengthCalculator(int instance, QWidget *parent, ClassA
 void FormLengthCalculator::Text2_Click()
 {
     const int low = Label1(MaxLengthRow)->Tag();
-    Global::RunGuarded(
-        [&] { Global::ModifyParamValue(Devices(), Global::CurrentDeviceKey(), low, Global::ModifyTwoWord, low + 1); });
+    Global::RunGuarded([&] {
+        Global::ModifyParamValue(Devices(), Global::CurrentDeviceKey(), low, Global::ModifyTwoWord, P::HighWordOf(low));
+    });
 }
 
 void FormLengthCalculator::RefreshOwn()
@@ -106,12 +107,14 @@ void FormLengthCalculator::RefreshOwn()
     const ClassQXPID *device = Devices().Item(Global::CurrentDeviceKey());
     const int maxLength = Label1(MaxLengthRow)->Tag(), length = Label1(LengthRow)->Tag();
     QString maxText, lengthText;
-    if (device && length + 1 < device->ParamCountSoftware()) {
+    if (device && P::HighWordOf(length) < device->ParamCountSoftware()) {
         // Both lengths take the maximum length's attribute word: the
         // controller keeps them on one raw scale.
         const qint32 attributes = device->ParamAttributes(maxLength);
-        maxText = Devices().QXFormat(device->ParamValue(maxLength), attributes, device->ParamValue(maxLength + 1));
-        lengthText = Devices().QXFormat(device->ParamValue(length), attributes, device->ParamValue(length + 1));
+        maxText =
+            Devices().QXFormat(device->ParamValue(maxLength), attributes, device->ParamValue(P::HighWordOf(maxLength)));
+        lengthText =
+            Devices().QXFormat(device->ParamValue(length), attributes, device->ParamValue(P::HighWordOf(length)));
     }
     if (m_text2->text() != maxText)
         m_text2->setText(maxText);

@@ -162,7 +162,7 @@ void RemoveLink(ClassArvexQXDevices &devices, const QVariant &key, int p)
     device->SetParamValue(p, 0);
     // An internal link goes whole: its destination, then its source.
     if (BlockParameters::InternalLink::IsDestination(p))
-        device->SetParamValue(p - 1, 0);
+        device->SetParamValue(BlockParameters::InternalLink::Source(BlockParameters::InternalLink::Of(p)), 0);
 }
 
 void RemoveLink(qint16 p) { RemoveLink(MainDevices().AvxQx(), CurrentDeviceKey(), p); }

@@ -20,10 +20,6 @@ class QWidget;
 
 namespace Global {
 
-// The builder's names for BlockParameters::InternalLink.
-constexpr int InternalLinkCount = BlockParameters::InternalLink::Count;
-constexpr int InternalLinkSource(int k) { return BlockParameters::InternalLink::Source(k); }
-
 // Links are made, removed and cleared offline, or online with the device in STOP.
 bool LinksAllowed(const ClassQXPID &device);
 

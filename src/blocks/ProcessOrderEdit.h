@@ -11,9 +11,7 @@
 namespace ProcessOrderEdit {
 
 // Slot i is parameter BlockParameters::ProcessOrder::Slot(i).
-constexpr int SlotCount = BlockParameters::ProcessOrder::SlotCount;
-// The builder's name for slot 1.
-constexpr int FirstParam = BlockParameters::ProcessOrder::FirstSlot;
+using BlockParameters::ProcessOrder::SlotCount;
 
 struct Write
 {

@@ -12,14 +12,91 @@
 #include <limits>
 
 using namespace ScreenVectors;
+namespace P = BlockParameters;
 
 namespace {
 
-// Run and Fault LED sources, whose listing rows a finished record adds.
-bool IsRunLedSource(int p) { return p >= 127 && p <= 131; }
-bool IsFaultLedSource(int p) { return p >= 133 && p <= 137; }
-constexpr int RunLedPoint = 18;
-constexpr int FaultLedPoint = 19;
+// The first point of each kind of block; the points of a kind follow each other.
+struct PointRange
+{
+    IOBlock::Kind kind;
+    int first;
+    int count;
+};
+constexpr PointRange kPointRanges[] = {
+    {IOBlock::DigitalInput, 1, P::DigitalInput::Count},      {IOBlock::AnalogInput, 6, P::AnalogInput::Count},
+    {IOBlock::FrequencyInput, 10, P::FrequencyInput::Count}, {IOBlock::AnalogOutput, 12, P::AnalogOutput::Count},
+    {IOBlock::RelayOutput, 14, P::RelayOutput::Count},       {IOBlock::FreqDigOutput, 16, P::FreqDigOutput::Count},
+    {IOBlock::RunLed, BuilderEngine::RunLedPoint, 1},        {IOBlock::FaultLed, BuilderEngine::FaultLedPoint, 1},
+};
+
+// The parameters of the block behind a point: the one it connects through
+// (an input's destination, an output's source), its status, and the rest.
+// The LEDs are listed by their parameters alone; the analog outputs' shared
+// mode belongs to neither output.
+struct PointParams
+{
+    int connection = 0;
+    int status = 0;
+    std::vector<int> others;
+};
+
+PointParams ParamsOf(const IOBlock &b)
+{
+    const int n = b.n;
+    switch (b.kind) {
+    case IOBlock::DigitalInput: {
+        namespace D = P::DigitalInput;
+        return {D::Destination(n), D::Status(n), {D::OpenValue(n), D::ClosedValue(n)}};
+    }
+    case IOBlock::AnalogInput: {
+        namespace A = P::AnalogInput;
+        return {A::Destination(n),
+                A::Status(n),
+                {A::Calibration0(n), A::Calibration100(n), A::Bias(n), A::Gain(n), A::Filtering(n)}};
+    }
+    case IOBlock::FrequencyInput: {
+        namespace F = P::FrequencyInput;
+        PointParams params{F::Destination(n),
+                           F::Status(n),
+                           {F::Calibration0(n), F::Calibration100(n), F::Bias(n), F::Gain(n), F::Filtering(n),
+                            F::Mode(n), F::OutOfRange(n)}};
+        if (n == 2)
+            params.others.insert(params.others.end(),
+                                 {F::RevDestination, F::CountLsw, F::CountMsw, F::CountEnable, F::CountReset,
+                                  F::CountDirection, F::PulsesPerRev});
+        return params;
+    }
+    case IOBlock::AnalogOutput: {
+        namespace A = P::AnalogOutput;
+        return {A::Source(n), A::Status(n), {A::Gain(n), A::Bias(n), A::AbsoluteValue(n)}};
+    }
+    case IOBlock::RelayOutput: {
+        namespace R = P::RelayOutput;
+        return {R::Source(n), R::Status(n), {R::AbsoluteValue(n), R::OnThreshold(n), R::OffThreshold(n)}};
+    }
+    case IOBlock::FreqDigOutput: {
+        namespace F = P::FreqDigOutput;
+        PointParams params{F::Source(n),
+                           F::Status(n),
+                           {F::Mode(n), F::AbsoluteValue(n), F::OnThreshold(n), F::OffThreshold(n), F::Invert(n)}};
+        if (n == 1)
+            params.others.insert(params.others.end(), {F::Gain1, F::Bias1});
+        return params;
+    }
+    case IOBlock::RunLed:
+    case IOBlock::FaultLed: {
+        const int led = b.kind == IOBlock::RunLed ? 1 : 2;
+        PointParams params;
+        for (int k = 0; k < P::LedOutput::SourceCount; ++k)
+            params.others.push_back(P::LedOutput::Source(led, k));
+        params.others.push_back(P::LedOutput::Status(led));
+        return params;
+    }
+    default:
+        return {};
+    }
+}
 
 // The digits of a value's text, negative when the text starts with a minus:
 // "12.50 %" gives 1250, "-5.00" gives -500. False for no digits or no fit.
@@ -171,76 +248,28 @@ QString BuilderEngine::IOShortName(int point)
     return point >= 0 && point < 18 ? QString::fromLatin1(names[point]) : QString();
 }
 
-qint16 BuilderEngine::IOStatusParam(int point)
+IOBlock BuilderEngine::BlockOfPoint(int point)
 {
-    if (point >= 1 && point <= 5)
-        return qint16(point + 33); // 34..38
-    if (point >= 6 && point <= 9)
-        return qint16(point + 57); // 63..66
-    if (point == 10 || point == 11)
-        return qint16(point + 69); // 79, 80
-    if (point == 12 || point == 13)
-        return qint16(point + 97); // 109, 110
-    if (point == 14 || point == 15)
-        return qint16(point + 84); // 98, 99
-    if (point == 16 || point == 17)
-        return qint16(point + 107); // 123, 124
-    return 0;
+    for (const PointRange &r : kPointRanges)
+        if (point >= r.first && point < r.first + r.count)
+            return {r.kind, point - r.first + 1};
+    return {};
 }
 
-qint16 BuilderEngine::ConnectionParam(int point)
-{
-    if (point >= 1 && point <= 5)
-        return qint16(point + 18); // 19..23
-    if (point >= 6 && point <= 9)
-        return qint16(point + 33); // 39..42
-    if (point == 10 || point == 11)
-        return qint16(point + 57); // 67, 68
-    switch (point) {
-    case 12:
-        return 101;
-    case 13:
-        return 102;
-    case 14:
-        return 90;
-    case 15:
-        return 91;
-    case 16:
-        return 113;
-    case 17:
-        return 114;
-    default:
-        return 0;
-    }
-}
+qint16 BuilderEngine::IOStatusParam(int point) { return qint16(ParamsOf(BlockOfPoint(point)).status); }
+
+qint16 BuilderEngine::ConnectionParam(int point) { return qint16(ParamsOf(BlockOfPoint(point)).connection); }
 
 void BuilderEngine::InitIO_NUM4TAGArray()
 {
-    for (int p = 0; p < IO_NUM4TAGSize; ++p) {
-        int t = 0;
-        if (p >= 19 && p <= 38)
-            t = (p - 19) % 5 + 1;
-        else if (p >= 39 && p <= 66)
-            t = (p - 39) % 4 + 6;
-        else if (p >= 67 && p <= 80)
-            t = p % 2 ? 10 : 11;
-        else if (p == 81 || p == 82)
-            t = 10;
-        else if (p >= 83 && p <= 89)
-            t = 11;
-        else if (p >= 90 && p <= 99)
-            t = p % 2 ? 15 : 14;
-        else if (p >= 101 && p <= 110)
-            t = p % 2 ? 12 : 13;
-        else if (p >= 111 && p <= 124)
-            t = p % 2 ? 16 : 17;
-        else if (p == 125 || p == 126)
-            t = 16;
-        else if (p >= 127 && p <= 132)
-            t = RunLedPoint;
-        else if (p >= 133 && p <= 138)
-            t = FaultLedPoint;
-        m_ioNum4Tag[size_t(p)] = qint16(t);
+    m_ioNum4Tag.fill(0);
+    for (int point = 0; point < IOPoints; ++point) {
+        const PointParams params = ParamsOf(BlockOfPoint(point));
+        std::vector<int> all = params.others;
+        all.insert(all.end(), {params.connection, params.status});
+        for (const int param : all)
+            if (param > 0 && param < IO_NUM4TAGSize)
+                m_ioNum4Tag[size_t(param)] = qint16(point);
     }
 }
 
@@ -319,10 +348,10 @@ void BuilderEngine::ProcessStringList(qint16 StrNum)
 
 void BuilderEngine::WriteFixedLink(int k, qint16 source, qint16 destination)
 {
-    if (k < 1 || k > InternalLinks)
+    if (k < 1 || k > P::InternalLink::Count)
         return; // no such internal link: nothing outside the link pairs is written
-    SetBuilderParam(FirstLinkSource + 2 * (k - 1), source);
-    SetBuilderParam(FirstLinkSource + 2 * (k - 1) + 1, destination);
+    SetBuilderParam(P::InternalLink::Source(k), source);
+    SetBuilderParam(P::InternalLink::Destination(k), destination);
     m_state.LinkUsed[size_t(k)] = true;
 }
 
@@ -357,8 +386,8 @@ qint16 BuilderEngine::ProcessLinks(quint8 Mode, qint16 Value, qint16 Destination
             break;
         --s.PendingCount;
         // The pair of the queue position, whichever link the assembly gave it.
-        ClearBuilderParam(FirstLinkSource + 2 * s.PendingCount);
-        ClearBuilderParam(FirstLinkSource + 2 * s.PendingCount + 1);
+        ClearBuilderParam(P::InternalLink::Source(s.PendingCount + 1));
+        ClearBuilderParam(P::InternalLink::Destination(s.PendingCount + 1));
         break;
     case LinkRequestAppend:
         if (s.AppendedCount < qint16(s.AppendedCodes.size()))
@@ -377,16 +406,16 @@ void BuilderEngine::AssembleOrder(int record)
     int placed = 0;
     // A block runs once a pass: a code the list, a queued link and a queued
     // code all name keeps its first place, so no other block is pushed out.
-    std::array<bool, 47> inOrder{};
+    std::array<bool, P::ProcessOrder::SlotCount + 1> inOrder{};
     const auto place = [&](qint16 code) {
-        if (placed >= OrderSlots)
+        if (placed >= P::ProcessOrder::SlotCount)
             return; // nothing goes past the last slot
         if (code >= 1 && code < qint16(inOrder.size())) {
             if (inOrder[size_t(code)])
                 return;
             inOrder[size_t(code)] = true;
         }
-        const int slot = FirstOrderSlot + placed;
+        const int slot = P::ProcessOrder::Slot(placed + 1);
         SetBuilderParam(slot, code);
         ++placed;
         const qint32 held = GetBuilderParam(slot);
@@ -404,28 +433,29 @@ void BuilderEngine::AssembleOrder(int record)
         }
         SetBuilderParam(g.Param, g.SetValue);
         if (g.ListingText != 0) {
-            if (IsRunLedSource(g.Param))
+            // The LED sources' listing rows come with the finished record.
+            if (P::LedOutput::IsSource(1, g.Param))
                 ListRow(RunLedPoint, g.ListingText);
-            else if (IsFaultLedSource(g.Param))
+            else if (P::LedOutput::IsSource(2, g.Param))
                 ListRow(FaultLedPoint, g.ListingText);
         }
     }
 
     // Its processing-order list.
     if (r.HasOrder != 0)
-        for (int i = 0; i < OrderSlots && r.Order[size_t(i)] != 0; ++i)
+        for (int i = 0; i < P::ProcessOrder::SlotCount && r.Order[size_t(i)] != 0; ++i)
             place(r.Order[size_t(i)]);
 
     // The queued links, each on the next free internal link.
     int cursor = 1;
     for (int q = 0; q < s.PendingCount; ++q) {
-        while (cursor <= InternalLinks && s.LinkUsed[size_t(cursor)])
+        while (cursor <= P::InternalLink::Count && s.LinkUsed[size_t(cursor)])
             ++cursor;
-        if (cursor > InternalLinks)
+        if (cursor > P::InternalLink::Count)
             break; // no link left: the rest are neither written nor placed
         const BuilderLinkState::PendingLink &link = s.PendingLinks[size_t(q)];
-        SetBuilderParam(FirstLinkSource + 2 * (cursor - 1), link.Source);
-        SetBuilderParam(FirstLinkSource + 2 * (cursor - 1) + 1, link.Destination);
+        SetBuilderParam(P::InternalLink::Source(cursor), link.Source);
+        SetBuilderParam(P::InternalLink::Destination(cursor), link.Destination);
         place(qint16(19 + cursor));
         ++cursor;
     }
@@ -435,7 +465,7 @@ void BuilderEngine::AssembleOrder(int record)
         place(s.AppendedCodes[size_t(i)]);
 
     // Every block not yet placed; 46 comes only from a list or a queued code.
-    for (int code = 1; code <= 45 && placed < OrderSlots; ++code)
+    for (int code = 1; code <= 45 && placed < P::ProcessOrder::SlotCount; ++code)
         if (!s.BlockCodeUsed[size_t(code)])
             place(qint16(code));
 
@@ -443,8 +473,8 @@ void BuilderEngine::AssembleOrder(int record)
     // included: Finish copies all of them, so no block of the current device's
     // old order is left to run twice.
     if (ClassQXPID *device = BuilderDevice())
-        for (int slot = 0; slot < OrderSlots; ++slot)
-            device->SetParamWriteFlag(FirstOrderSlot + slot, WriteFlagPending);
+        for (int slot = P::ProcessOrder::FirstSlot; slot <= P::ProcessOrder::LastSlot; ++slot)
+            device->SetParamWriteFlag(slot, WriteFlagPending);
 }
 
 void BuilderEngine::ApplyVectorRecord(int rec)
@@ -467,7 +497,7 @@ void BuilderEngine::ApplyVectorRecord(int rec)
             ListRow(IO_NUM4TAG(g.Param), g.ListingText);
     }
     if (r.HasOrder != 0)
-        for (int i = 0; i < OrderSlots && r.Order[size_t(i)] != 0; ++i)
+        for (int i = 0; i < P::ProcessOrder::SlotCount && r.Order[size_t(i)] != 0; ++i)
             ProcessLinks(LinkRequestAppend, r.Order[size_t(i)], 0, 0, 0);
 }
 
@@ -485,9 +515,10 @@ void BuilderEngine::PerformAction(int screen)
         return;
     ActionRecord &a = ActionTable[size_t(rec)];
     m_actionSnapshots.push_back(SnapshotLinks(screen));
-    const int p = m_state.CurrentIOPoint;
-    const bool analogInput = p >= 6 && p <= 9;
-    const bool frequencyInput = p == 10 || p == 11;
+    // The block of the point chosen last.
+    const IOBlock io = BlockOfPoint(m_state.CurrentIOPoint);
+    const bool analogInput = io.kind == IOBlock::AnalogInput;
+    const bool frequencyInput = io.kind == IOBlock::FrequencyInput;
     switch (a.ActionCode) {
     case 1:
         SetBuilderParam(a.ArgA, a.ArgB);
@@ -517,7 +548,8 @@ void BuilderEngine::PerformAction(int screen)
         const int t = OptionTag[size_t(chosen)].toInt(&ok);
         if (!ok)
             break;
-        a.ArgA = qint16(t + 28); // kept in the record until the tables are filled again
+        // The chosen digital input's closed value, kept in the record until the tables are filled again.
+        a.ArgA = qint16(P::DigitalInput::ClosedValue(t));
         SetBuilderParam(a.ArgA, a.ArgB);
         break;
     }
@@ -528,29 +560,25 @@ void BuilderEngine::PerformAction(int screen)
     // no such parameters, and nothing is written for it.
     case 9:
         if (analogInput) {
-            SetBuilderParam(p + 45, 10000);
-            SetBuilderParam(p + 49, 0);
+            SetBuilderParam(P::AnalogInput::Bias(io.n), 10000);
+            SetBuilderParam(P::AnalogInput::Gain(io.n), 0);
         } else if (frequencyInput) {
-            SetBuilderParam(p + 63, 10000);
-            SetBuilderParam(p + 65, 0);
+            SetBuilderParam(P::FrequencyInput::Bias(io.n), 10000);
+            SetBuilderParam(P::FrequencyInput::Gain(io.n), 0);
         }
         break;
     case 10:
-        if (p == 10) {
-            SetBuilderParam(81, 1);
-            SetBuilderParam(75, 0);
-            SetBuilderParam(73, 10000);
-        } else if (p == 11) {
-            SetBuilderParam(489, 1);
-            SetBuilderParam(76, 0);
-            SetBuilderParam(74, 10000);
+        if (frequencyInput) {
+            SetBuilderParam(P::FrequencyInput::Mode(io.n), 1);
+            SetBuilderParam(P::FrequencyInput::Gain(io.n), 0);
+            SetBuilderParam(P::FrequencyInput::Bias(io.n), 10000);
         }
         break;
     case 11:
     case 12:
-        if (p == 14 || p == 15) {
-            SetBuilderParam(p + 80, a.ActionCode == 11 ? 3 : 2);
-            SetBuilderParam(p + 82, a.ActionCode == 11 ? 2 : 1);
+        if (io.kind == IOBlock::RelayOutput) {
+            SetBuilderParam(P::RelayOutput::OnThreshold(io.n), a.ActionCode == 11 ? 3 : 2);
+            SetBuilderParam(P::RelayOutput::OffThreshold(io.n), a.ActionCode == 11 ? 2 : 1);
         }
         break;
     case 13:
@@ -558,9 +586,9 @@ void BuilderEngine::PerformAction(int screen)
         break;
     case 14:
         if (analogInput)
-            SetBuilderParam(p + 49, a.ArgA);
+            SetBuilderParam(P::AnalogInput::Gain(io.n), a.ArgA);
         else if (frequencyInput)
-            SetBuilderParam(p + 65, a.ArgA);
+            SetBuilderParam(P::FrequencyInput::Gain(io.n), a.ArgA);
         break;
     case 15:
         if (m_view && a.ArgA >= 0 && a.ArgA < StringCount)
@@ -573,8 +601,12 @@ void BuilderEngine::PerformAction(int screen)
 
 int BuilderEngine::SnapshotParam(size_t i)
 {
-    const int links = 2 * InternalLinks;
-    return int(i) < links ? FirstLinkSource + int(i) : FirstOrderSlot + int(i) - links;
+    // Each link's source and destination, then the slots.
+    const int links = 2 * P::InternalLink::Count;
+    const int k = int(i) / 2 + 1;
+    if (int(i) < links)
+        return i % 2 ? P::InternalLink::Destination(k) : P::InternalLink::Source(k);
+    return P::ProcessOrder::Slot(int(i) - links + 1);
 }
 
 BuilderEngine::LinkSnapshot BuilderEngine::SnapshotLinks(int screen) const

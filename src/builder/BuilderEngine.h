@@ -5,8 +5,7 @@
 // the branch and action screens of the tables do. The builder window owns
 // one and shows its effects through a BuilderView.
 
-#include "GlobalLinks.h"
-#include "ProcessOrderEdit.h"
+#include "BlockParameters.h"
 
 #include <QString>
 #include <QVariant>
@@ -46,13 +45,33 @@ struct BuilderLinkState
         qint16 Destination = 0;
     };
 
-    qint16 CurrentIOPoint = 0;       // point of the last I/O choice, -1 for none
-    std::array<bool, 21> LinkUsed{}; // internal links 1..20 given by a record
-    std::array<PendingLink, 20> PendingLinks{};
+    qint16 CurrentIOPoint = 0; // point of the last I/O choice, -1 for none
+    // Internal links 1..20 given by a record.
+    std::array<bool, BlockParameters::InternalLink::Count + 1> LinkUsed{};
+    std::array<PendingLink, BlockParameters::InternalLink::Count> PendingLinks{};
     quint8 PendingCount = 0;
-    std::array<qint16, 47> AppendedCodes{};
+    std::array<qint16, BlockParameters::ProcessOrder::SlotCount + 1> AppendedCodes{};
     qint16 AppendedCount = 0;
-    std::array<bool, 47> BlockCodeUsed{}; // block codes 1..46 placed by the assembly
+    // Block codes 1..46 placed by the assembly.
+    std::array<bool, BlockParameters::ProcessOrder::SlotCount + 1> BlockCodeUsed{};
+};
+
+// The kind of block behind an I/O point, and its instance (1-based).
+struct IOBlock
+{
+    enum Kind {
+        None,
+        DigitalInput,
+        AnalogInput,
+        FrequencyInput,
+        AnalogOutput,
+        RelayOutput,
+        FreqDigOutput,
+        RunLed,
+        FaultLed
+    };
+    Kind kind = None;
+    int n = 0;
 };
 
 class BuilderEngine
@@ -67,12 +86,12 @@ public:
         LinkRequestAppend = 4,
     };
 
-    static constexpr int InternalLinks = Global::InternalLinkCount;
-    static constexpr int FirstLinkSource = Global::InternalLinkSource(1);
-    static constexpr int OrderSlots = ProcessOrderEdit::SlotCount;
-    static constexpr int FirstOrderSlot = ProcessOrderEdit::FirstParam;
     static constexpr int WizardVarCount = 6;
-    static constexpr int IOPoints = 21;        // points 0..20
+    // Points 0..20: 0 none, 1..17 the inputs and outputs in the order of
+    // IOLongName, then the Run and Fault LEDs and 20 for automatic.
+    static constexpr int IOPoints = 21;
+    static constexpr int RunLedPoint = 18;
+    static constexpr int FaultLedPoint = 19;
     static constexpr int IO_NUM4TAGSize = 141; // parameters 0..140
 
     explicit BuilderEngine(BuilderView *view = nullptr);
@@ -119,6 +138,8 @@ public:
     // The point of parameter 0..140; 0 outside.
     qint16 IO_NUM4TAG(int param) const;
 
+    // The block behind a point; None for 0, 20 and points outside.
+    static IOBlock BlockOfPoint(int point);
     static QString IOLongName(int point);
     static QString IOShortName(int point);
     static qint16 IOStatusParam(int point);
@@ -150,7 +171,8 @@ private:
     {
         int screen = -1;
         BuilderLinkState state;
-        std::array<qint32, 2 * InternalLinks + OrderSlots> values{}, flags{};
+        std::array<qint32, 2 * BlockParameters::InternalLink::Count + BlockParameters::ProcessOrder::SlotCount>
+            values{}, flags{};
     };
     // Entry i of a snapshot: internal-link pointers P139-P178, then slots P394-P439.
     static int SnapshotParam(size_t i);

@@ -15,6 +15,7 @@
 #include <cmath>
 
 using namespace ScreenVectors;
+namespace P = BlockParameters;
 
 namespace {
 
@@ -23,10 +24,7 @@ constexpr int HistoryGrowth = 100;
 constexpr int kSelectedAtStart[] = {3, 39, 63, 139};
 // The letoff and winder speed screens carry the heading labels 59 and 63.
 const QMap<int, int> kHeadingLabelScreen{{59, 123}, {63, 125}};
-// Relay and frequency/digital outputs: the next screen's first two rows.
-const QMap<int, QPair<int, int>> kThresholdRows{{14, {94, 96}}, {15, {95, 97}}, {16, {117, 119}}, {17, {118, 120}}};
-constexpr int RunLedPoint = 18;
-constexpr int RunLedStatus = 132;
+constexpr int RunLedPoint = BuilderEngine::RunLedPoint;
 
 const QString kChooseOption = QStringLiteral("You must choose one of the available options.");
 const QString kCalibrationOrder =
@@ -39,19 +37,34 @@ bool IsBox(int i) { return i >= 0 && i < BuilderFlow::TextBoxes; }
 bool PassesAtOnce(const ScreenRecord &r) { return r[ScreenType] == BranchScreen || r[ScreenType] == ActionScreen; }
 bool IsIOChoice(const ScreenRecord &r) { return r[ScreenType] == OptionScreen && r[ChoiceMode] == IOAssignment; }
 
-// Two-register values whose low word is the named parameter.
-bool IsTwoTagParam(int tag) { return tag == 84 || tag == 345 || tag == 349; }
+// A relay or frequency/digital output's on and off thresholds, which the
+// next screen's first two rows edit; false for another point.
+bool ThresholdRows(int point, QPair<int, int> &rows)
+{
+    const IOBlock b = BuilderEngine::BlockOfPoint(point);
+    if (b.kind == IOBlock::RelayOutput)
+        rows = {P::RelayOutput::OnThreshold(b.n), P::RelayOutput::OffThreshold(b.n)};
+    else if (b.kind == IOBlock::FreqDigOutput)
+        rows = {P::FreqDigOutput::OnThreshold(b.n), P::FreqDigOutput::OffThreshold(b.n)};
+    else
+        return false;
+    return true;
+}
+
+bool IsAnalogInput(int point) { return BuilderEngine::BlockOfPoint(point).kind == IOBlock::AnalogInput; }
 
 // The calibration parameters of an input point (0% cal, 100% cal, bias, gain); false for another point.
 bool InputParams(int point, std::array<int, 4> &params)
 {
-    const int s = BuilderEngine::IOStatusParam(point);
-    if (point >= 6 && point <= 9) {
-        params = {s - 20, s - 16, s - 12, s - 8};
+    const IOBlock b = BuilderEngine::BlockOfPoint(point);
+    if (b.kind == IOBlock::AnalogInput) {
+        namespace A = P::AnalogInput;
+        params = {A::Calibration0(b.n), A::Calibration100(b.n), A::Bias(b.n), A::Gain(b.n)};
         return true;
     }
-    if (point == 10 || point == 11) {
-        params = {s - 10, s - 8, s - 6, s - 4};
+    if (b.kind == IOBlock::FrequencyInput) {
+        namespace F = P::FrequencyInput;
+        params = {F::Calibration0(b.n), F::Calibration100(b.n), F::Bias(b.n), F::Gain(b.n)};
         return true;
     }
     return false;
@@ -487,12 +500,12 @@ void BuilderFlow::TakeIOChoice(int s, int c, int n)
     m_engine.ReserveIO(p);
     if (const int connection = BuilderEngine::ConnectionParam(p))
         m_engine.SetBuilderParam(connection, r[Connection]);
-    if (kThresholdRows.contains(p) && n >= 0 && n < ScreenCount) {
-        ScreenTable[size_t(n)][RowParam] = qint16(kThresholdRows[p].first);
-        ScreenTable[size_t(n)][RowParam + 1] = qint16(kThresholdRows[p].second);
+    if (QPair<int, int> rows; ThresholdRows(p, rows) && n >= 0 && n < ScreenCount) {
+        ScreenTable[size_t(n)][RowParam] = qint16(rows.first);
+        ScreenTable[size_t(n)][RowParam + 1] = qint16(rows.second);
     }
     if (p == RunLedPoint)
-        m_engine.ProcessLinks(BuilderEngine::LinkRequestAdd, r[Connection], RunLedStatus, -1, 0);
+        m_engine.ProcessLinks(BuilderEngine::LinkRequestAdd, r[Connection], P::LedOutput::Status(1), -1, 0);
 }
 
 // An application choice fixes the answer of the screen its option names.
@@ -627,9 +640,8 @@ void BuilderFlow::PrepareChoice(int n)
 QString BuilderFlow::FormatValue(int param) const
 {
     const qint32 attributes = CurrentAttributes(param);
-    if (IsTwoTagParam(param))
-        return Global::FormatParamValue(m_engine.GetBuilderParam(param), attributes,
-                                        m_engine.GetBuilderParam(param + 1));
+    if (const int high = P::HighWordOf(param))
+        return Global::FormatParamValue(m_engine.GetBuilderParam(param), attributes, m_engine.GetBuilderParam(high));
     return Global::MainDevices().AvxQx().QXFormat(m_engine.GetBuilderParam(param), attributes, 0);
 }
 
@@ -668,19 +680,23 @@ void BuilderFlow::PrepareOutput(int n)
     c.point = p;
     c.biasVerbage = QStringLiteral("What value do you wish ") + name + QStringLiteral(" to have when output is 0%?");
     c.gainVerbage = QStringLiteral("What value do you wish ") + name + QStringLiteral(" to have when output is 100%?");
-    // The rows as loaded, then moved to the chosen output's parameters.
+    // The rows as loaded are analog output 1's gain, bias and mode; another
+    // output's gain and bias take the first two.
     ScreenRecord &r = ScreenTable[size_t(n)];
     const std::array<qint16, 13> loaded = m_outputRows.value(n);
     for (int i = 0; i < 13; ++i)
         r[RowParam + i] = loaded[size_t(i)];
     const int rows = r[RowCount];
-    if (p == 13)
+    const IOBlock output = BuilderEngine::BlockOfPoint(p);
+    const bool mode = output.kind == IOBlock::AnalogOutput && output.n == 1;
+    constexpr int secondOutputStep = P::AnalogOutput::Gain(2) - P::AnalogOutput::Gain(1);
+    constexpr std::array<int, 2> freqDigRows{P::FreqDigOutput::Gain1, P::FreqDigOutput::Bias1};
+    if (output.kind == IOBlock::AnalogOutput && output.n == 2)
         for (int i = 0; i < rows - 1; ++i)
-            r[RowParam + i] = qint16(loaded[size_t(i)] + 1);
-    else if (p != 12)
-        for (int i = 0; i < rows - 1; ++i)
-            r[RowParam + i] = qint16(125 + i);
-    const bool mode = p == 12;
+            r[RowParam + i] = qint16(loaded[size_t(i)] + secondOutputStep);
+    else if (!mode)
+        for (int i = 0; i < rows - 1 && i < int(freqDigRows.size()); ++i)
+            r[RowParam + i] = qint16(freqDigRows[size_t(i)]);
     m_headings[size_t(n)] =
         (mode ? QStringLiteral("Set Bias, Gain and Mode for ") : QStringLiteral("Set Bias and Gain for ")) + name
         + QStringLiteral(":");
@@ -709,7 +725,7 @@ void BuilderFlow::PrepareCalibration(int n)
         return; // no input: the screen reads and writes nothing
     c.minCal = QString::number(m_engine.GetBuilderParam(params[0]));
     c.maxCal = QString::number(m_engine.GetBuilderParam(params[1]));
-    const bool analog = p >= 6 && p <= 9;
+    const bool analog = IsAnalogInput(p);
     c.voltsShown = analog;
     if (analog) {
         c.minVolts = VoltsText(c.minCal, false);
@@ -744,7 +760,7 @@ void BuilderFlow::RefreshCalibration()
             ? Global::BuilderDevices().AvxQx().QXFormat(builder->ParamValue(param), builder->ParamAttributes(param), 0)
             : QString();
     };
-    const bool analog = p >= 6 && p <= 9;
+    const bool analog = IsAnalogInput(p);
     if (analog) {
         const QString volts = VoltsText(c.text2, false);
         if (!volts.isEmpty())
@@ -808,8 +824,8 @@ void BuilderFlow::EditRowBox(int box, const Editor &editor)
         if (r[RowBox + i] != box)
             continue;
         const int param = r[RowParam + i];
-        if (IsTwoTagParam(param))
-            EditBuilderParam(editor, param, Global::ModifyTwoWord, param + 1);
+        if (const int high = P::HighWordOf(param))
+            EditBuilderParam(editor, param, Global::ModifyTwoWord, high);
         else
             EditBuilderParam(editor, param);
         if (IsBox(box))
@@ -855,11 +871,11 @@ void BuilderFlow::CopyBuilderToDevice()
         return;
     const ClassArvexQXDevices &devices = Global::MainDevices().AvxQx();
     const QVariant key = Global::CurrentDeviceKey();
-    const int last = std::min({546, int(b->ParamCountSoftware()) - 1, int(c->ParamCountSoftware()) - 1});
+    const int last = std::min({P::LastParam, int(b->ParamCountSoftware()) - 1, int(c->ParamCountSoftware()) - 1});
     const bool whole = b->WriteEntireSetFlag();
     if (whole)
         b->SetWriteEntireSetFlag(false);
-    for (int n = 19; n <= last; ++n) {
+    for (int n = P::FirstBlockParam; n <= last; ++n) {
         if (!Global::IsParamEditable(devices, key, n))
             continue;
         if (whole)

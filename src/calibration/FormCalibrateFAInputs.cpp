@@ -1,6 +1,7 @@
 #include "FormCalibrateFAInputs.h"
 #include "AppError.h"
 #include "BlockControls.h"
+#include "BlockParameters.h"
 #include "BlockWindows.h"
 #include "ClassArvexQXDevices.h"
 #include "ClassQXPID.h"
@@ -24,6 +25,8 @@
 #include <QTimer>
 #include <QVBoxLayout>
 
+namespace P = BlockParameters;
+
 namespace {
 
 constexpr int FirstFrequency = 5;
@@ -42,7 +45,7 @@ ClassQXPID *Current() { return AllDevices().Item(Global::CurrentDeviceKey()); }
 
 QString InputName(int argument)
 {
-    return argument >= FirstFrequency ? QStringLiteral("Frequency Input %1").arg(argument - 4)
+    return argument >= FirstFrequency ? QStringLiteral("Frequency Input %1").arg(argument - FirstFrequency + 1)
                                       : QStringLiteral("Analog Input %1").arg(argument);
 }
 
@@ -197,11 +200,28 @@ FormCalibrateFAInputs *FormCalibrateFAInputs::Open(int argument, QMdiArea *area)
     return window;
 }
 
-int FormCalibrateFAInputs::MinCalParam() const { return IsAnalog() ? 42 + m_argument : 68 + m_argument - 4; }
-int FormCalibrateFAInputs::MaxCalParam() const { return IsAnalog() ? 46 + m_argument : 70 + m_argument - 4; }
-int FormCalibrateFAInputs::BiasParam() const { return IsAnalog() ? 50 + m_argument : 72 + m_argument - 4; }
-int FormCalibrateFAInputs::GainParam() const { return IsAnalog() ? 54 + m_argument : 74 + m_argument - 4; }
-int FormCalibrateFAInputs::StatusParam() const { return IsAnalog() ? 62 + m_argument : 78 + m_argument - 4; }
+// Arguments 1..4 are analog inputs 1..4, 5 and 6 frequency inputs 1 and 2.
+int FormCalibrateFAInputs::MinCalParam() const
+{
+    return IsAnalog() ? P::AnalogInput::Calibration0(m_argument) : P::FrequencyInput::Calibration0(FrequencyInput());
+}
+int FormCalibrateFAInputs::MaxCalParam() const
+{
+    return IsAnalog() ? P::AnalogInput::Calibration100(m_argument)
+                      : P::FrequencyInput::Calibration100(FrequencyInput());
+}
+int FormCalibrateFAInputs::BiasParam() const
+{
+    return IsAnalog() ? P::AnalogInput::Bias(m_argument) : P::FrequencyInput::Bias(FrequencyInput());
+}
+int FormCalibrateFAInputs::GainParam() const
+{
+    return IsAnalog() ? P::AnalogInput::Gain(m_argument) : P::FrequencyInput::Gain(FrequencyInput());
+}
+int FormCalibrateFAInputs::StatusParam() const
+{
+    return IsAnalog() ? P::AnalogInput::Status(m_argument) : P::FrequencyInput::Status(FrequencyInput());
+}
 
 void FormCalibrateFAInputs::SetOnlineControls(bool online)
 {

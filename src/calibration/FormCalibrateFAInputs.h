@@ -27,6 +27,8 @@ public:
 
     int Argument() const { return m_argument; }
     bool IsAnalog() const { return m_argument <= 4; }
+    // The frequency input (1, 2) of arguments 5 and 6.
+    int FrequencyInput() const { return m_argument - 4; }
     // The parameters of the input: 0% and 100% calibration, bias, gain, status.
     int MinCalParam() const;
     int MaxCalParam() const;

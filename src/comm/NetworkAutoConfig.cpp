@@ -69,7 +69,8 @@ qint16 NetworkAutoConfig::CountFromReply(const QList<quint16> &registers)
     };
     // A device in addressing mode 1 answers from one register higher, so its
     // count comes one place earlier.
-    return qint16(reg(0) == AddrModeShiftPattern ? reg(13) : reg(14));
+    const int count = PARAM_COUNT_PARAM - ADDR_TEST_PARAM;
+    return qint16(reg(0) == AddrModeShiftPattern ? reg(count - 1) : reg(count));
 }
 
 bool NetworkAutoConfig::Start(const QString &commPort, const QString &settings)

@@ -88,6 +88,7 @@ namespace LedOutput { // n = 1 Run, 2 Fault; sources A..E are k = 0..4
 constexpr int Count = 2;
 constexpr int SourceCount = 5;
 constexpr int Source(int n, int k) { return (n == 1 ? 127 : 133) + k; }
+constexpr bool IsSource(int n, int p) { return p >= Source(n, 0) && p <= Source(n, SourceCount - 1); }
 // The Run LED's status is the run mode.
 constexpr int Status(int n) { return n == 1 ? RUN_MODE_PARAM : 138; }
 } // namespace LedOutput
@@ -97,11 +98,13 @@ constexpr int Count = 20;
 constexpr int Source(int k) { return 137 + 2 * k; }
 constexpr int Destination(int k) { return 138 + 2 * k; }
 constexpr bool IsDestination(int p) { return p >= Destination(1) && p <= Destination(Count) && p % 2 == 0; }
+// The link whose source or destination p is.
+constexpr int Of(int p) { return (p - Source(1)) / 2 + 1; }
 } // namespace InternalLink
 
 namespace Aux { // k = 1..7
 constexpr int Count = 7;
-constexpr int Register(int k) { return FIRST_AUX_PARAM - 1 + k; }
+constexpr int Register(int k) { return 178 + k; }
 } // namespace Aux
 
 namespace Communications { // the addressing mode, network address and port A baud rate are in the register map
@@ -115,7 +118,7 @@ constexpr int ComAVersion(int k) { return COM_A_VERSION_PARAM + k; } // k = 0..3
 namespace AppCalculators { // roll speed, diameter and tension calculators
 constexpr int LineSpeed = 190;
 constexpr int LineSpeedSum = 191;
-constexpr int DiameterSelect = DIAMETER_SELECT_PARAM;
+constexpr int DiameterSelect = 192;
 constexpr int CoreDiameter = 193;
 constexpr int MaxDiameter = 194;
 constexpr int MaterialThickness = 195;
@@ -293,5 +296,24 @@ constexpr int TorqueSelect = 533;
 constexpr int InertiaEnable = 534;
 constexpr int Mode = 535;
 } // namespace BrakeLetoff
+
+// The blocks' parameters follow the system's fixed registers and end the set.
+constexpr int FirstBlockParam = DigitalInput::Destination(1);
+constexpr int LastParam = PID::IntegralMode(PID::Count);
+
+// The high word of a 32-bit value whose low word is `low`; 0 for a one-word parameter.
+constexpr int HighWordOf(int low)
+{
+    switch (low) {
+    case FrequencyInput::CountLsw:
+        return FrequencyInput::CountMsw;
+    case LengthCalculator::MaxLengthLsw:
+        return LengthCalculator::MaxLengthMsw;
+    case LengthCalculator::LengthLsw:
+        return LengthCalculator::LengthMsw;
+    default:
+        return 0;
+    }
+}
 
 } // namespace BlockParameters

@@ -1,6 +1,7 @@
 #include "ClassQXPID.h"
 #include "GlobalRoutines.h"
 #include "AppError.h"
+#include "BlockParameters.h"
 #include "ClassArvexQXDevices.h"
 #include "DatabaseFields.h"
 #include "GlobalFactoryDatabase.h"
@@ -231,7 +232,7 @@ void ClassQXPID::SetParamValue(int index, qint32 value)
     }
     ApplyParamDependencies(index, previous);
     // The fixed parameters and the addressing mode are the controller's, not the user's file.
-    if (index > 18 && index != ADDR_MODE_PARAM)
+    if (index >= BlockParameters::FirstBlockParam && index != ADDR_MODE_PARAM)
         SetSoftwareModifiedFlag(true);
 }
 

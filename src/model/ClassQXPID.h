@@ -174,7 +174,7 @@ private:
     void ApplyParamDependencies(int n, qint32 previous);
     void ApplyPointerBookkeeping(int n, qint32 previous);
     void ApplyCopyRule(int n, qint32 previous, int dependent1, int dependent2);
-    void ApplySelectorRanges(int p);
+    void ApplySelectorRanges(int selector, int absolute, int on, int off);
     void ApplyGateFunction(int gate);
     void ApplyFrequencyMode(int n, int calibration0, int calibration1, int status);
     void ShapeParameter(int d, const ParamShape &shape);

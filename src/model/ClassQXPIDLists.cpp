@@ -2,6 +2,9 @@
 
 #include "ClassQXPID.h"
 #include "AppError.h"
+#include "BlockParameters.h"
+
+namespace P = BlockParameters;
 
 static qint16 ListCell(const QVector<std::array<qint16, 2>> &list, int index, int column)
 {
@@ -38,7 +41,8 @@ void ClassQXPID::SetAllWriteFlags(qint32 v)
 {
     for (int i = 0; i < m_paramCountSoftware; ++i) {
         // Port C's baud rate and parity stay as the controller has them.
-        if (i == 186 || i == 187 || (m_paramAttributes[i] & AttrReadOnly))
+        if (i == P::Communications::PortCBaudRate || i == P::Communications::PortCParity
+            || (m_paramAttributes[i] & AttrReadOnly))
             continue;
         StoreWriteFlag(i, v);
     }
@@ -64,7 +68,8 @@ bool ClassQXPID::IsWriteExcluded(int n) const
     // would cut the line if written in a bulk write. Parameter 0 is no setting,
     // and the command pair would send the set's last command again, whatever
     // the table says of them.
-    if ((n >= 127 && n <= 131) || (n >= 186 && n <= 188) || n == NETWORK_ADDRESS_PARAM || n == PORT_A_BAUD_PARAM)
+    if (P::LedOutput::IsSource(1, n) || n == P::Communications::PortCBaudRate || n == P::Communications::PortCParity
+        || n == P::Communications::PortCStopBits || n == NETWORK_ADDRESS_PARAM || n == PORT_A_BAUD_PARAM)
         return true;
     if (n == 0 || n == COMMAND_ENTRY_PARAM || n == COMMAND_STATUS_PARAM)
         return true;
@@ -97,5 +102,5 @@ void ClassQXPID::BuildWriteList()
             length -= share;
         }
     }
-    m_writeList.append({qint16(127), qint16(5)});
+    m_writeList.append({qint16(P::LedOutput::Source(1, 0)), qint16(P::LedOutput::SourceCount)});
 }

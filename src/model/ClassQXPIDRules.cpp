@@ -2,6 +2,7 @@
 // a frequency-input mode and the addressing mode do to other parameters.
 
 #include "ClassQXPID.h"
+#include "BlockParameters.h"
 #include "ClassQXPIDConflicts.h"
 #include "Global.h"
 #include "MessageHost.h"
@@ -14,6 +15,8 @@ struct ParamShape
     qint32 attributes;
     bool clamp; // the value is pulled into the new limits
 };
+
+namespace P = BlockParameters;
 
 namespace {
 
@@ -30,42 +33,54 @@ constexpr ParamShape FilterCount{false, 0, 15, 160, true};
 constexpr ParamShape InchesCalibration{false, 600, 36000, 2402, true};
 constexpr ParamShape InchesStatus{false, 600, 36000, 2410, false};
 
-enum class RuleKind { AddressTest, Copy, Bookkeeping, Selector, GateFunction, FrequencyMode };
+enum class RuleKind { None, AddressTest, Copy, Bookkeeping, Selector, GateFunction, FrequencyMode };
 
+// The rule of a parameter and the parameters it works on. Copy: the two
+// dependents. Selector: the selector, its absolute-value flag, the on and off
+// thresholds. GateFunction: the gate. FrequencyMode: the two calibration
+// points and the status.
 struct Rule
 {
-    int first, last, step;
-    RuleKind kind;
-    // Copy: offsets of the two dependents. Selector: offset to the selector.
-    // FrequencyMode: the two calibration points and the status.
-    int a = 0, b = 0, c = 0;
+    RuleKind kind = RuleKind::None;
+    int a = 0, b = 0, c = 0, d = 0;
 };
 
-constexpr Rule Rules[] = {
-    {ADDR_MODE_PARAM, ADDR_MODE_PARAM, 1, RuleKind::AddressTest},
-    // Destination pointers whose scaling follows the parameter they name.
-    {19, 23, 1, RuleKind::Copy, 5, 10},  // digital inputs: open and closed values
-    {39, 42, 1, RuleKind::Copy, 12, 16}, // analog inputs: bias and gain
-    {67, 68, 1, RuleKind::Copy, 6, 8},   // frequency inputs: bias and gain
-    // Destination pointers that only keep the link book.
-    {83, 83, 1, RuleKind::Bookkeeping},
-    {140, 178, 2, RuleKind::Bookkeeping}, // internal links' destination halves
-    // Output selectors and their absolute-value flags.
-    {90, 91, 1, RuleKind::Selector, 0},
-    {92, 93, 1, RuleKind::Selector, -2},
-    {113, 114, 1, RuleKind::Selector, 0},
-    {115, 116, 1, RuleKind::Selector, -2},
-    {378, 381, 1, RuleKind::GateFunction},
-    {81, 81, 1, RuleKind::FrequencyMode, 69, 71, 79},
-    {489, 489, 1, RuleKind::FrequencyMode, 70, 72, 80},
-};
-
-const Rule *RuleOf(int n)
+Rule RuleOf(int n)
 {
-    for (const Rule &r : Rules)
-        if (n >= r.first && n <= r.last && (n - r.first) % r.step == 0)
-            return &r;
-    return nullptr;
+    if (n == ADDR_MODE_PARAM)
+        return {RuleKind::AddressTest};
+    // Destination pointers whose scaling follows the parameter they name.
+    for (int k = 1; k <= P::DigitalInput::Count; ++k)
+        if (n == P::DigitalInput::Destination(k))
+            return {RuleKind::Copy, P::DigitalInput::OpenValue(k), P::DigitalInput::ClosedValue(k)};
+    for (int k = 1; k <= P::AnalogInput::Count; ++k)
+        if (n == P::AnalogInput::Destination(k))
+            return {RuleKind::Copy, P::AnalogInput::Bias(k), P::AnalogInput::Gain(k)};
+    for (int k = 1; k <= P::FrequencyInput::Count; ++k) {
+        if (n == P::FrequencyInput::Destination(k))
+            return {RuleKind::Copy, P::FrequencyInput::Bias(k), P::FrequencyInput::Gain(k)};
+        if (n == P::FrequencyInput::Mode(k))
+            return {RuleKind::FrequencyMode, P::FrequencyInput::Calibration0(k), P::FrequencyInput::Calibration100(k),
+                    P::FrequencyInput::Status(k)};
+    }
+    // Destination pointers that only keep the link book.
+    if (n == P::FrequencyInput::RevDestination || P::InternalLink::IsDestination(n))
+        return {RuleKind::Bookkeeping};
+    // Output selectors and their absolute-value flags.
+    for (int k = 1; k <= P::RelayOutput::Count; ++k) {
+        namespace R = P::RelayOutput;
+        if (n == R::Source(k) || n == R::AbsoluteValue(k))
+            return {RuleKind::Selector, R::Source(k), R::AbsoluteValue(k), R::OnThreshold(k), R::OffThreshold(k)};
+    }
+    for (int k = 1; k <= P::FreqDigOutput::Count; ++k) {
+        namespace F = P::FreqDigOutput;
+        if (n == F::Source(k) || n == F::AbsoluteValue(k))
+            return {RuleKind::Selector, F::Source(k), F::AbsoluteValue(k), F::OnThreshold(k), F::OffThreshold(k)};
+    }
+    for (int k = 1; k <= P::LogicGate::Count; ++k)
+        if (n == P::LogicGate::Mode(k))
+            return {RuleKind::GateFunction, k};
+    return {};
 }
 
 struct GateShapes
@@ -102,27 +117,27 @@ void ClassQXPID::ClampParamValue(int n)
 // controller, of the set's initialisation and of a file load comes through here.
 void ClassQXPID::ApplyParamDependencies(int n, qint32 previous)
 {
-    const Rule *rule = RuleOf(n);
-    if (!rule)
-        return;
-    switch (rule->kind) {
+    const Rule rule = RuleOf(n);
+    switch (rule.kind) {
+    case RuleKind::None:
+        break;
     case RuleKind::AddressTest:
         m_testAddressMode = true;
         break;
     case RuleKind::Copy:
-        ApplyCopyRule(n, previous, n + rule->a, n + rule->b);
+        ApplyCopyRule(n, previous, rule.a, rule.b);
         break;
     case RuleKind::Bookkeeping:
         ApplyPointerBookkeeping(n, previous);
         break;
     case RuleKind::Selector:
-        ApplySelectorRanges(n + rule->a);
+        ApplySelectorRanges(rule.a, rule.b, rule.c, rule.d);
         break;
     case RuleKind::GateFunction:
-        ApplyGateFunction(n - 377);
+        ApplyGateFunction(rule.a);
         break;
     case RuleKind::FrequencyMode:
-        ApplyFrequencyMode(n, rule->a, rule->b, rule->c);
+        ApplyFrequencyMode(n, rule.a, rule.b, rule.c);
         break;
     }
 }
@@ -155,17 +170,15 @@ void ClassQXPID::ApplyCopyRule(int n, qint32 previous, int dependent1, int depen
 // The thresholds of an output follow the range of the parameter its selector
 // names; with the absolute-value flag set they start at 0. Their values are
 // left alone until the user changes them.
-void ClassQXPID::ApplySelectorRanges(int p)
+void ClassQXPID::ApplySelectorRanges(int selector, int absolute, int on, int off)
 {
-    const int on = p + 4;
-    const int off = p + 6;
-    const qint32 s = ParamValue(p);
+    const qint32 s = ParamValue(selector);
     if (!NamesParameter(s)) {
         ShapeParameter(on, Factory);
         ShapeParameter(off, Factory);
         return;
     }
-    const qint32 min = ParamValue(p + 2) != 0 ? 0 : m_paramMin[s];
+    const qint32 min = ParamValue(absolute) != 0 ? 0 : m_paramMin[s];
     const ParamShape range{false, min, m_paramMax[s], m_paramAttributes[s] & DerivedAttributeMask, false};
     ShapeParameter(on, range);
     ShapeParameter(off, range);
@@ -173,11 +186,10 @@ void ClassQXPID::ApplySelectorRanges(int p)
 
 void ClassQXPID::ApplyGateFunction(int gate)
 {
-    const int function = 377 + gate;
-    const GateShapes shapes = GateShapesOf(ParamValue(function));
-    ShapeParameter(function + 4, shapes.a);
-    ShapeParameter(function + 8, shapes.b);
-    ShapeParameter(function + 12, shapes.output);
+    const GateShapes shapes = GateShapesOf(ParamValue(P::LogicGate::Mode(gate)));
+    ShapeParameter(P::LogicGate::InputA(gate), shapes.a);
+    ShapeParameter(P::LogicGate::InputB(gate), shapes.b);
+    ShapeParameter(P::LogicGate::Output(gate), shapes.output);
 }
 
 // Mode 1 measures in inches: the calibration points and the status take the

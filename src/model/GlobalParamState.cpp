@@ -65,8 +65,8 @@ QString GetParamStateText(const ClassArvexQXDevices &devices, const QVariant &ke
         return n >= 0 && n < device->ParamCountSoftware() ? device->ParamName(n) : QString();
     };
     if (BlockParameters::InternalLink::IsDestination(source)) {
-        const qint32 link = (source - 140) / 2 + 1;
-        const qint32 copied = device->ParamValue(source - 1);
+        const qint32 link = BlockParameters::InternalLink::Of(source);
+        const qint32 copied = device->ParamValue(BlockParameters::InternalLink::Source(link));
         return text + QStringLiteral(" via Internal Link %1 from (%2) ").arg(link).arg(copied) + nameOf(copied);
     }
     return text + QStringLiteral(" from (%1) ").arg(source) + nameOf(source);
@@ -87,7 +87,7 @@ void RemoveLink(int param)
         return;
     device->SetParamValue(param, 0);
     if (BlockParameters::InternalLink::IsDestination(param))
-        device->SetParamValue(param - 1, 0);
+        device->SetParamValue(BlockParameters::InternalLink::Source(BlockParameters::InternalLink::Of(param)), 0);
 }
 
 } // namespace Global

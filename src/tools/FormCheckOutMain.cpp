@@ -1,4 +1,5 @@
 #include "FormCheckOutMain.h"
+#include "BlockParameters.h"
 #include "CheckoutHost.h"
 #include "CheckoutTestWindow.h"
 #include "ClassArvexQXDevices.h"
@@ -23,6 +24,8 @@
 #include <QPointer>
 #include <QPushButton>
 #include <QTimer>
+
+namespace P = BlockParameters;
 
 namespace {
 
@@ -280,13 +283,13 @@ void FormCheckOutMain::TestParameterMemory()
             return !self.isNull();
         };
         // Each wait lets the online machinery write and scan in between.
-        if (!step([&] { Write(FIRST_AUX_PARAM, MemoryMarker); }) || !Delay() || !step([&] { SaveParamsPermanent(); })
-            || !Delay() || !step([&] { Write(FIRST_AUX_PARAM, 0); }) || !Delay()
-            || !step([&] { LoadParamsPermanent(); }) || !Delay())
+        if (!step([&] { Write(P::Aux::Register(1), MemoryMarker); }) || !Delay()
+            || !step([&] { SaveParamsPermanent(); }) || !Delay() || !step([&] { Write(P::Aux::Register(1), 0); })
+            || !Delay() || !step([&] { LoadParamsPermanent(); }) || !Delay())
             return;
         cursor.Restore();
         const ClassQXPID *device = Device();
-        value = device ? device->ParamValue(FIRST_AUX_PARAM) : 0;
+        value = device ? device->ParamValue(P::Aux::Register(1)) : 0;
         passed = device && value == MemoryMarker;
     }
     if (passed) {

@@ -8,6 +8,7 @@
 // the system information stand where they help.
 
 #include "AssistantSteps.h"
+#include "BlockParameters.h"
 #include "CalibrationAssistant.h"
 #include "CalibrationTabStrip.h"
 #include "MainWindowFixture.h"
@@ -28,7 +29,7 @@ namespace {
 constexpr int ScreenWidth = 1280;
 constexpr int WorkAreaHeight = 800 - 48;
 constexpr int TitleBarHeight = 32;
-constexpr int DiameterSelect = 192;
+using BlockParameters::AppCalculators::DiameterSelect;
 
 using Params = QMap<int, qint32>;
 using Tabs = QList<int>;

@@ -110,13 +110,17 @@ public:
     QList<int> Order() const
     {
         QList<int> order;
-        for (int slot = 0; slot < BuilderEngine::OrderSlots; ++slot)
-            order.append(device->ParamValue(BuilderEngine::FirstOrderSlot + slot));
+        for (int slot = 1; slot <= BlockParameters::ProcessOrder::SlotCount; ++slot)
+            order.append(device->ParamValue(BlockParameters::ProcessOrder::Slot(slot)));
         return order;
     }
 
     // Source and destination of internal link k.
-    QPair<int, int> Link(int k) const { return {device->ParamValue(137 + 2 * k), device->ParamValue(138 + 2 * k)}; }
+    QPair<int, int> Link(int k) const
+    {
+        return {device->ParamValue(BlockParameters::InternalLink::Source(k)),
+                device->ParamValue(BlockParameters::InternalLink::Destination(k))};
+    }
 
     ClassQXPID *device = nullptr;
     IOListingRecordset listing;

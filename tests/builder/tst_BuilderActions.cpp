@@ -379,6 +379,27 @@ private slots:
         QCOMPARE(int(engine().IO_NUM4TAG(param)), point);
     }
 
+    // Every parameter of the point table belongs, in the factory table, to
+    // the block of its point; the analog outputs' shared mode to neither.
+    void ioNum4TagFollowsTheFactoryBlocks()
+    {
+        for (int param = 0; param < BuilderEngine::IO_NUM4TAGSize; ++param) {
+            const int point = engine().IO_NUM4TAG(param);
+            const QString block = f.device->ParamBlock(param);
+            const QByteArray where = QStringLiteral("P%1 (%2) at point %3").arg(param).arg(block).arg(point).toUtf8();
+            if (point == BuilderEngine::RunLedPoint)
+                QVERIFY2(block == QLatin1String("LED-Run"), where);
+            else if (point == BuilderEngine::FaultLedPoint)
+                QVERIFY2(block == QLatin1String("LED-Fault"), where);
+            else if (point != 0)
+                QVERIFY2(block == BuilderEngine::IOShortName(point), where);
+            else
+                QVERIFY2(param == BlockParameters::AnalogOutput::Mode || block == QLatin1String("System")
+                             || block == QLatin1String("Internal Links"),
+                         where);
+        }
+    }
+
     void pointNames()
     {
         QCOMPARE(BuilderEngine::IOLongName(0), QStringLiteral("Trash"));

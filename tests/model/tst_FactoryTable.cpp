@@ -4,12 +4,14 @@
 #include "BlockParameters.h"
 #include "TestMain.h"
 
+#include <QMap>
 #include <QSet>
 #include <QSqlDatabase>
 #include <QSqlError>
 #include <QSqlQuery>
 #include <QSqlRecord>
 #include <QVector>
+#include <functional>
 
 namespace {
 
@@ -456,12 +458,211 @@ private slots:
         row(P::BrakeLetoff::StopDelayTime, "Brake Stop Delay Time");
         row(P::BrakeLetoff::RampReset, "Brake Ramp Reset");
         row(P::BrakeLetoff::Mode, "Brake Mode");
+        row(P::AppCalculators::DiameterSelect, "Diameter Select");
+        row(P::FirstBlockParam, "Dig In 1 Destination");
+        row(P::LastParam, "PID 2 Integral Mode");
     }
     void numbersNameTheFactoryRows()
     {
         QFETCH(int, param);
         QFETCH(QString, name);
         QCOMPARE(At(param).name, name);
+    }
+
+    // Every name of the table, each instance: a row of its own that is no
+    // reserved row, so no parameter has two names.
+    void everyNameHasARowOfItsOwn()
+    {
+        namespace P = BlockParameters;
+        QMap<int, QString> named;
+        const auto add = [&](int param, const QString &what) {
+            QVERIFY2(param >= 0 && param < rows.size(), qPrintable(what));
+            QVERIFY2(!named.contains(param),
+                     qPrintable(what + " and " + named.value(param) + " share " + Where(param)));
+            QVERIFY2(At(param).name != QLatin1String("Reserved"), qPrintable(what + " names " + Where(param)));
+            named.insert(param, what);
+        };
+        const auto each = [&](int count, const char *what, const std::function<int(int)> &f) {
+            for (int n = 1; n <= count; ++n)
+                add(f(n), QStringLiteral("%1(%2)").arg(QLatin1String(what)).arg(n));
+        };
+        const auto one = [&](int param, const char *what) { add(param, QLatin1String(what)); };
+        for (int k = 0; k < 3; ++k)
+            add(P::System::BootloaderVersion(k), QStringLiteral("BootloaderVersion(%1)").arg(k));
+        for (int k = 0; k < 4; ++k)
+            add(P::System::ComBVersion(k), QStringLiteral("ComBVersion(%1)").arg(k));
+        for (int k = 0; k < 4; ++k)
+            add(P::Communications::ComAVersion(k), QStringLiteral("ComAVersion(%1)").arg(k));
+        {
+            namespace D = P::DigitalInput;
+            each(D::Count, "DigitalInput::Destination", D::Destination);
+            each(D::Count, "DigitalInput::OpenValue", D::OpenValue);
+            each(D::Count, "DigitalInput::ClosedValue", D::ClosedValue);
+            each(D::Count, "DigitalInput::Status", D::Status);
+        }
+        {
+            namespace A = P::AnalogInput;
+            for (const auto &f :
+                 {A::Destination, A::Calibration0, A::Calibration100, A::Bias, A::Gain, A::Filtering, A::Status})
+                each(A::Count, "AnalogInput", f);
+        }
+        {
+            namespace F = P::FrequencyInput;
+            for (const auto &f : {F::Destination, F::Calibration0, F::Calibration100, F::Bias, F::Gain, F::Filtering,
+                                  F::Status, F::Mode, F::OutOfRange})
+                each(F::Count, "FrequencyInput", f);
+            for (int p : {F::RevDestination, F::CountLsw, F::CountMsw, F::CountEnable, F::CountReset, F::CountDirection,
+                          F::PulsesPerRev})
+                one(p, "FrequencyInput counter");
+        }
+        for (const auto &f : {P::RelayOutput::Source, P::RelayOutput::AbsoluteValue, P::RelayOutput::OnThreshold,
+                              P::RelayOutput::OffThreshold, P::RelayOutput::Status})
+            each(P::RelayOutput::Count, "RelayOutput", f);
+        one(P::AnalogOutput::Mode, "AnalogOutput::Mode");
+        for (const auto &f : {P::AnalogOutput::Source, P::AnalogOutput::Gain, P::AnalogOutput::Bias,
+                              P::AnalogOutput::AbsoluteValue, P::AnalogOutput::Status})
+            each(P::AnalogOutput::Count, "AnalogOutput", f);
+        {
+            namespace F = P::FreqDigOutput;
+            for (const auto &f :
+                 {F::Mode, F::Source, F::AbsoluteValue, F::OnThreshold, F::OffThreshold, F::Invert, F::Status})
+                each(F::Count, "FreqDigOutput", f);
+            one(F::Gain1, "FreqDigOutput::Gain1");
+            one(F::Bias1, "FreqDigOutput::Bias1");
+        }
+        for (int led = 1; led <= P::LedOutput::Count; ++led) {
+            for (int k = 0; k < P::LedOutput::SourceCount; ++k)
+                add(P::LedOutput::Source(led, k), QStringLiteral("LedOutput::Source(%1, %2)").arg(led).arg(k));
+            add(P::LedOutput::Status(led), QStringLiteral("LedOutput::Status(%1)").arg(led));
+        }
+        each(P::InternalLink::Count, "InternalLink::Source", P::InternalLink::Source);
+        each(P::InternalLink::Count, "InternalLink::Destination", P::InternalLink::Destination);
+        each(P::Aux::Count, "Aux::Register", P::Aux::Register);
+        for (int p : {P::Communications::PortCBaudRate, P::Communications::PortCParity,
+                      P::Communications::PortCStopBits, P::Communications::PortAStatus})
+            one(p, "Communications");
+        {
+            namespace A = P::AppCalculators;
+            for (int p : {A::LineSpeed,         A::LineSpeedSum,      A::DiameterSelect,      A::CoreDiameter,
+                          A::MaxDiameter,       A::MaterialThickness, A::Revolutions,         A::LengthPerRev,
+                          A::ExternalDiaRatio,  A::RollSpeed,         A::RollSpeedSum,        A::CoreDiaRatio,
+                          A::Diameter,          A::TensionSetpoint,   A::TaperDiameter,       A::TaperPercentage,
+                          A::TensionDemand,     A::ExternalRollSpeed, A::DiameterMemoryReset, A::DiameterMaxRatio,
+                          A::ZeroSpeedThreshold})
+                one(p, "AppCalculators");
+        }
+        {
+            namespace C = P::Ctcw;
+            for (int p :
+                 {C::InertiaComp, C::FrictionComp, C::PulseThreshold, C::PulseTorqueLevel, C::PulseTorqueTime,
+                  C::DiameterTorque, C::InertiaTorque, C::FrictionTorque, C::StaticFrictionTorque, C::PulseTorque,
+                  C::TotalTorque, C::TorqueSum, C::InertiaMode, C::Sensitivity, C::LineSpeedStatus, C::DiaTorqueTrim})
+                one(p, "Ctcw");
+        }
+        for (int n = 1; n <= P::ReferenceSelect::Count; ++n) {
+            add(P::ReferenceSelect::Msb(n), QStringLiteral("ReferenceSelect::Msb(%1)").arg(n));
+            add(P::ReferenceSelect::Lsb(n), QStringLiteral("ReferenceSelect::Lsb(%1)").arg(n));
+            for (int k = 0; k < 4; ++k)
+                add(P::ReferenceSelect::Reference(n, k),
+                    QStringLiteral("ReferenceSelect::Reference(%1, %2)").arg(n).arg(k));
+            add(P::ReferenceSelect::Output(n), QStringLiteral("ReferenceSelect::Output(%1)").arg(n));
+        }
+        for (int n = 1; n <= P::Summing::Count; ++n) {
+            for (int t = 0; t < P::Summing::TermCount; ++t)
+                for (const auto &f : {P::Summing::Ratio, P::Summing::Input, P::Summing::Invert})
+                    add(f(n, t), QStringLiteral("Summing(%1, %2)").arg(n).arg(t));
+            add(P::Summing::Output(n), QStringLiteral("Summing::Output(%1)").arg(n));
+        }
+        for (const auto &f : {P::Ramp::Input, P::Ramp::Output, P::Ramp::Reset, P::Ramp::Hold, P::Ramp::Bypass,
+                              P::Ramp::AccelTime, P::Ramp::DecelTime, P::Ramp::Threshold, P::Ramp::RampingStatus})
+            each(P::Ramp::Count, "Ramp", f);
+        for (const auto &f :
+             {P::LogicSwitch::Coil, P::LogicSwitch::OnValue, P::LogicSwitch::OffValue, P::LogicSwitch::Output})
+            each(P::LogicSwitch::Count, "LogicSwitch", f);
+        for (const auto &f :
+             {P::Threshold::OnValue, P::Threshold::OffValue, P::Threshold::OnThreshold, P::Threshold::OffThreshold,
+              P::Threshold::AbsoluteValue, P::Threshold::Input, P::Threshold::Output})
+            each(P::Threshold::Count, "Threshold", f);
+        for (const auto &f : {P::TimerBlock::ValueA, P::TimerBlock::ValueB, P::TimerBlock::Mode,
+                              P::TimerBlock::DelayTime1, P::TimerBlock::DelayTime2, P::TimerBlock::Input,
+                              P::TimerBlock::Output, P::TimerBlock::ElapsedTime, P::TimerBlock::TimerStatus})
+            each(P::TimerBlock::Count, "TimerBlock", f);
+        {
+            namespace L = P::LengthCalculator;
+            for (int p : {L::MaxLengthLsw, L::MaxLengthMsw, L::LengthPerRev, L::Revolutions, L::LengthLsw, L::LengthMsw,
+                          L::LengthRatio})
+                one(p, "LengthCalculator");
+        }
+        {
+            namespace D = P::PID;
+            for (const auto &f : {D::Enable,
+                                  D::PropGain,
+                                  D::IntegralTime,
+                                  D::DerivGain,
+                                  D::IntegralClamp,
+                                  D::Polarity,
+                                  D::Deadband,
+                                  D::Setpoint,
+                                  D::Feedback,
+                                  D::Error,
+                                  D::Reset,
+                                  D::Scale,
+                                  D::MinScale,
+                                  D::Trim,
+                                  D::ProportionalStatus,
+                                  D::IntegralStatus,
+                                  D::DerivativeStatus,
+                                  D::Output,
+                                  D::AtLimit,
+                                  D::IntegratorHold,
+                                  D::IntegralMode})
+                each(D::Count, "PID", f);
+        }
+        {
+            namespace T = P::TurretLogic;
+            for (const auto &f : {T::TensionEnable, T::HoldSpeed, T::DelayedTensionEnable, T::Run, T::SpeedMatch})
+                each(2, "TurretLogic", f);
+            one(T::PIDReset, "TurretLogic::PIDReset");
+            one(T::DiameterReset, "TurretLogic::DiameterReset");
+        }
+        for (const auto &f : {P::LogicGate::Mode, P::LogicGate::InputA, P::LogicGate::InputB, P::LogicGate::Output})
+            each(P::LogicGate::Count, "LogicGate", f);
+        each(P::ProcessOrder::SlotCount, "ProcessOrder::Slot", P::ProcessOrder::Slot);
+        {
+            namespace B = P::BrakeLetoff;
+            for (int p :
+                 {B::Stall, B::Run, B::Auto, B::EmergencyStop, B::RunDelayMode, B::RunDelayTime, B::StopDelayMode,
+                  B::StopDelayTime, B::RampReset, B::RampBypass, B::TorqueSelect, B::InertiaEnable, B::Mode})
+                one(p, "BrakeLetoff");
+        }
+    }
+
+    // The table's whole-row rules against the factory names: the blocks'
+    // parameters start after the system's and end the set, a low word's high
+    // word is its "(MSW)" row, each LED source is one, and a link's two
+    // pointers lead back to it.
+    void rulesOverRowsFollowTheFactoryNames()
+    {
+        namespace P = BlockParameters;
+        QCOMPARE(P::LastParam, LastParam);
+        QCOMPARE(At(P::FirstBlockParam - 1).block, QStringLiteral("System"));
+        QVERIFY(At(P::FirstBlockParam).block != QLatin1String("System"));
+        for (int n = 0; n < rows.size(); ++n) {
+            const QString &name = At(n).name;
+            if (name.endsWith(QLatin1String(" (LSW)")))
+                QCOMPARE(At(P::HighWordOf(n)).name, name.chopped(6) + QStringLiteral(" (MSW)"));
+            else
+                QVERIFY2(P::HighWordOf(n) == 0, Where(n));
+            for (int led : {1, 2}) {
+                const QString prefix =
+                    led == 1 ? QStringLiteral("Run LED Source ") : QStringLiteral("Fault LED Source ");
+                QVERIFY2(P::LedOutput::IsSource(led, n) == name.startsWith(prefix), Where(n));
+            }
+        }
+        for (int k = 1; k <= P::InternalLink::Count; ++k) {
+            QCOMPARE(P::InternalLink::Of(P::InternalLink::Source(k)), k);
+            QCOMPARE(P::InternalLink::Of(P::InternalLink::Destination(k)), k);
+        }
     }
 
     // Values the builder, the assistants and the checkout store through the
