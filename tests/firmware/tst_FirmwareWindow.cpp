@@ -73,7 +73,8 @@ private slots:
         Global::SetBaudRate(QStringLiteral("19200"));
         Global::SetParity(QStringLiteral("E"));
         Global::SetStopBits(QStringLiteral("1"));
-        FormFirmware form;
+        FirmwareUpdate update;
+        FormFirmware form(update);
         QCOMPARE(form.windowTitle(), QStringLiteral("Firmware Update"));
         QCOMPARE(form.StatusPanel(1), QStringLiteral("Com3,19200,E,8,1"));
         QCOMPARE(form.StatusPanel(2), QStringLiteral("CRC Errors: 0"));
