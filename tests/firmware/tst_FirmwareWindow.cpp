@@ -185,6 +185,35 @@ private slots:
         QCOMPARE(Texts(), QStringList{"Status = 0"});
     }
 
+    // The command buttons write the command register where the controller's
+    // addressing mode puts it.
+    void commandButtonsFollowTheAddressingMode_data()
+    {
+        QTest::addColumn<int>("mode");
+        QTest::addColumn<QString>("button");
+        QTest::addColumn<int>("reg");
+        QTest::addColumn<int>("value");
+        QTest::newRow("entry code, mode 0") << 0 << "btnWriteEntryCode" << 9 << int(CMD_ENTRY_CODE);
+        QTest::newRow("entry code, mode 1") << 1 << "btnWriteEntryCode" << 8 << int(CMD_ENTRY_CODE);
+        QTest::newRow("reset, mode 0") << 0 << "btnSendReset" << 9 << int(CMD_RESET);
+        QTest::newRow("reset, mode 1") << 1 << "btnSendReset" << 8 << int(CMD_RESET);
+    }
+    void commandButtonsFollowTheAddressingMode()
+    {
+        QFETCH(int, mode);
+        QFETCH(QString, button);
+        QFETCH(int, reg);
+        QFETCH(int, value);
+        rig.sim->SetParam(1, ADDR_MODE_PARAM, quint16(mode));
+        rig.form->findChild<QPushButton *>(button)->click();
+        const QList<QByteArray> writes = rig.Requests(FC_WRITE_MULTIPLE_REGISTERS);
+        QVERIFY(!writes.isEmpty());
+        for (const QByteArray &w : writes) {
+            QCOMPARE(int(RtuFrame::Word(w, 2)), reg);
+            QCOMPARE(int(RtuFrame::Word(w, 7)), value);
+        }
+    }
+
     // --- the update macros
     void factoryUpdateEndToEnd()
     {
