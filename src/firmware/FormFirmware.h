@@ -10,7 +10,6 @@
 #include "FirmwareUpdate.h"
 #include "FormProgress.h"
 
-#include <QPointer>
 #include <QWidget>
 #include <functional>
 
