@@ -107,6 +107,11 @@ QString ModbusMaster::ExceptionText(qint32 code)
     }
 }
 
+qint16 ModbusMaster::RegisterInMode(qint16 RegisterAddress, quint8 AddrMode)
+{
+    return adjustRegister(RegisterAddress, AddrMode);
+}
+
 bool ModbusMaster::transmit(const QByteArray &frame)
 {
     if (frame.size() > MaxRtuFrameBytes)

@@ -97,6 +97,9 @@ public:
     static QString StateText(qint32 state);
     // The standard name, or "12 (Ch)" for a code without one.
     static QString ExceptionText(qint32 code);
+    // The register number a request carries for the device's addressing
+    // mode: one lower in mode 1, unchanged otherwise.
+    static qint16 RegisterInMode(qint16 RegisterAddress, quint8 AddrMode);
 
 signals:
     // Once per outcome: 2 no response, 3 frame, 4 CRC error, 5 exception.

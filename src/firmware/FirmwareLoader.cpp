@@ -614,18 +614,24 @@ std::optional<quint8> FirmwareLoader::ReadAddressMode()
     return quint16(*v) == AddrModeTestPattern ? 0 : 1;
 }
 
+qint16 FirmwareLoader::CommandEntryRegister(quint8 mode)
+{
+    return ModbusMaster::RegisterInMode(COMMAND_ENTRY_PARAM, mode);
+}
+
+bool FirmwareLoader::WriteCommand(qint16 code)
+{
+    const auto mode = ReadAddressMode();
+    if (!mode)
+        return false;
+    WriteTag(CommandEntryRegister(*mode), code);
+    return true;
+}
+
 bool FirmwareLoader::SendFullReset()
 {
-    auto mode = ReadAddressMode();
-    if (!mode)
-        return false;
-    WriteTag(qint16(COMMAND_ENTRY_PARAM - *mode), qint16(CMD_ENTRY_CODE));
-    mode = ReadAddressMode();
-    if (!mode)
-        return false;
-    // The controller restarts and does not answer; a missing answer is success.
-    WriteTag(qint16(COMMAND_ENTRY_PARAM - *mode), qint16(CMD_RESET));
-    return true;
+    // The controller restarts on the reset and does not answer; a missing answer is success.
+    return WriteCommand(qint16(CMD_ENTRY_CODE)) && WriteCommand(qint16(CMD_RESET));
 }
 
 std::optional<qint16> FirmwareLoader::WaitForBootLoader()

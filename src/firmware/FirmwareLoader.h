@@ -124,6 +124,12 @@ public:
     std::optional<qint16> ReadTag(qint16 rt);
     std::optional<qint16> WriteTag(qint16 r1, qint16 rt);
     std::optional<quint8> ReadAddressMode();
+    // The command register as the master numbers it for a controller in
+    // addressing mode `mode`.
+    static qint16 CommandEntryRegister(quint8 mode);
+    // Reads the addressing mode, then writes `code` to the command register;
+    // false when the mode could not be read (nothing reached the register).
+    bool WriteCommand(qint16 code);
     // The command-entry code, then the reset command; false when the
     // addressing mode could not be read (nothing reached the command register).
     bool SendFullReset();

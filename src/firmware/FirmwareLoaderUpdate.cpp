@@ -102,7 +102,7 @@ void FirmwareLoader::RunUpdate(const QByteArray &image)
     m_showVerified = true;
     // The boot loader may take a while to come up: it is polled, up to a bound.
     const auto status = reset && !m_stopUpdate ? WaitForBootLoader() : std::nullopt;
-    if (!status || *status != 0 || m_stopUpdate) {
+    if (!status || *status != CMD_STATUS_DONE || m_stopUpdate) {
         EndUpdate(
             Lines(m_updateCancelled ? kCancelled : QStringLiteral("Loading Firmware Failed"), kWillStartInBootLoader),
             m_updateCancelled);

@@ -1,6 +1,7 @@
 #include "FormFirmware.h"
 #include "AppError.h"
 #include "FileDialogHost.h"
+#include "FirmwareProgress.h"
 #include "Global.h"
 #include "GlobalOptions.h"
 #include "MDIFormFunctions.h"
@@ -9,19 +10,16 @@
 
 #include <QAction>
 #include <QCloseEvent>
-#include <QDir>
 #include <QEvent>
-#include <QFileInfo>
 #include <QGridLayout>
 #include <QGroupBox>
-#include <QGuiApplication>
 #include <QLabel>
 #include <QLineEdit>
 #include <QMdiArea>
 #include <QMdiSubWindow>
 #include <QMenu>
 #include <QMenuBar>
-#include <QProgressBar>
+#include <QPointer>
 #include <QPushButton>
 #include <QRadioButton>
 #include <QStatusBar>
@@ -33,11 +31,6 @@ namespace {
 QPointer<FormFirmware> g_loaded;
 
 QString Title() { return Global::ProgramTitle(); }
-
-const QString kHexFilter = QStringLiteral("Hex Files (*.hex)|*.hex|All Files (*.*)|*.*");
-
-// The folder the last firmware file was chosen from, for this run.
-QString g_firmwareFolder;
 
 QLineEdit *Box(const QString &tip, QWidget *parent)
 {
@@ -65,20 +58,20 @@ public:
 
 FormFirmware *FormFirmware::Loaded() { return g_loaded.data(); }
 
-FormFirmware *FormFirmware::Load(QMdiArea *area)
+FormFirmware *FormFirmware::Load(QMdiArea *area, FirmwareUpdate &update)
 {
     if (FormFirmware *form = g_loaded.data())
         return form;
-    auto *form = new FormFirmware;
+    auto *form = new FormFirmware(update);
     form->setAttribute(Qt::WA_DeleteOnClose);
     if (area)
         MDIFormFunctions::AddChild(area, form);
     return form;
 }
 
-FormFirmware *FormFirmware::Open(QMdiArea *area)
+FormFirmware *FormFirmware::Open(QMdiArea *area, FirmwareUpdate &update)
 {
-    FormFirmware *form = Load(area);
+    FormFirmware *form = Load(area, update);
     MDIFormFunctions::ShowAndFocus(form);
     if (!qobject_cast<QMdiSubWindow *>(form->parentWidget()))
         form->raise();
@@ -93,7 +86,8 @@ void FormFirmware::Unload()
         close();
 }
 
-FormFirmware::FormFirmware(QWidget *parent) : QWidget(parent)
+FormFirmware::FormFirmware(FirmwareUpdate &update, QWidget *parent)
+    : QWidget(parent), m_update(update), m_loader(update.Loader())
 {
     // The program's one firmware window; another made directly stays apart.
     if (!g_loaded)
@@ -233,19 +227,11 @@ FormFirmware::FormFirmware(QWidget *parent) : QWidget(parent)
     layout->addLayout(middle, 1);
     layout->addWidget(m_statusBar);
 
-    // What the loader reports, shown.
-    connect(&m_loader, &FirmwareLoader::MessageRaised, this,
-            [](const QString &text, int style, const QString &caption) { Global::ShowMessage(text, style, caption); });
-    connect(&m_loader, &FirmwareLoader::ProgressShown, this, &FormFirmware::ShowProgress);
-    connect(&m_loader, &FirmwareLoader::ProgressRangeChanged, this, [this](int minimum, int maximum) {
-        if (m_progress)
-            m_progress->ProgressBar()->setRange(minimum, maximum);
-    });
-    connect(&m_loader, &FirmwareLoader::ProgressValueChanged, this, [this](int value) {
-        if (m_progress)
-            m_progress->ProgressBar()->setValue(value);
-    });
-    connect(&m_loader, &FirmwareLoader::ProgressClosed, this, &FormFirmware::CloseProgress);
+    // What the loader reports, shown. Its messages are the update's to show;
+    // its progress window is shared with the update from the main menu, and
+    // the window's commands are off while it is loaded.
+    FirmwareProgress &progress = FirmwareProgress::Of(m_loader);
+    connect(&progress, &FirmwareProgress::WindowLoaded, this, [this](bool loaded) { SetMenusEnabled(!loaded); });
     connect(&m_loader, &FirmwareLoader::CountsChanged, this, [this](qint16 crc, qint16 none) {
         m_panels[1]->setText(QStringLiteral("CRC Errors: %1").arg(crc));
         m_panels[2]->setText(QStringLiteral("No Responses: %1").arg(none));
@@ -262,7 +248,6 @@ FormFirmware::FormFirmware(QWidget *parent) : QWidget(parent)
             m_statusBar->showMessage(text);
         m_statusBar->repaint();
     });
-    connect(&m_loader, &FirmwareLoader::BusyChanged, this, &FormFirmware::SetBusyPointer);
     // The window shows the settings an update step or byte-zero write used.
     connect(&m_loader, &FirmwareLoader::UpdatePagesChosen, this, [this](int from, int to) {
         m_textEESize->setText(QString::number(FirmwareLoader::ImageSize));
@@ -274,25 +259,27 @@ FormFirmware::FormFirmware(QWidget *parent) : QWidget(parent)
         m_textEECode->setText(QStringLiteral("1"));
     });
 
-    // Load: the present serial settings, counts, ranges, sizes and an erased buffer.
+    // Load: the present serial settings, the loader's counts, the default
+    // ranges and sizes; the buffer is the loader's (erased until first used).
     ApplyCommSettings();
-    m_panels[1]->setText(QStringLiteral("CRC Errors: 0"));
-    m_panels[2]->setText(QStringLiteral("No Responses: 0"));
+    m_panels[1]->setText(QStringLiteral("CRC Errors: %1").arg(m_loader.CrcErrorCount()));
+    m_panels[2]->setText(QStringLiteral("No Responses: %1").arg(m_loader.NoResponseCount()));
     m_optionAll->setChecked(true);
     OptionAll_Click();
     m_textEESize->setText(QString::number(FirmwareLoader::ImageSize));
     m_textPageSize->setText(QString::number(FirmwareLoader::DefaultPageSize));
     UpdateTotalPages();
     m_textEECode->setText(QStringLiteral("1"));
+    // Opened while the update runs: its commands wait until it has ended.
+    SetMenusEnabled(!progress.Window());
     MDIFormFunctions::RegisterForm(this);
 }
 
 FormFirmware::~FormFirmware()
 {
-    // The loader outlives this body: nothing it says on its way out reaches the window.
+    // The loader and its progress window outlive the window.
     m_loader.disconnect(this);
-    SetBusyPointer(false);
-    delete m_progress.data();
+    FirmwareProgress::Of(m_loader).disconnect(this);
 }
 
 void FormFirmware::Handle(const std::function<void()> &action)
@@ -308,15 +295,15 @@ void FormFirmware::Handle(const std::function<void()> &action)
 
 void FormFirmware::closeEvent(QCloseEvent *event)
 {
-    // A running command ends at once; a command of this window still waiting
-    // on the stack closes the window when it returns.
+    // A running command or update ends at once; a command of this window
+    // still waiting on the stack closes the window when it returns. The
+    // loader outlives the window: a cancelled command ends by itself.
     m_loader.Cancel();
     if (m_handling > 0) {
         m_closePending = true;
         event->ignore();
         return;
     }
-    m_loader.WaitUntilIdle();
     // Gone for the program now, though deleted only later.
     if (g_loaded == this)
         g_loaded = nullptr;
@@ -331,6 +318,8 @@ QString FormFirmware::StatusPanel(int panel) const
 }
 
 QAction *FormFirmware::MenuAction(const QString &name) const { return findChild<QAction *>(name); }
+
+FormProgress *FormFirmware::Progress() const { return FirmwareProgress::Of(m_loader).Window(); }
 
 void FormFirmware::ApplyCommSettings()
 {
@@ -403,40 +392,6 @@ bool FormFirmware::ValidateEntries()
     return true;
 }
 
-void FormFirmware::SetBusyPointer(bool on)
-{
-    if (on == m_busyPointer)
-        return;
-    m_busyPointer = on;
-    if (on)
-        QGuiApplication::setOverrideCursor(Qt::BusyCursor);
-    else
-        QGuiApplication::restoreOverrideCursor();
-}
-
-void FormFirmware::ShowProgress(const QString &caption, bool visible)
-{
-    if (!m_progress) {
-        // A child of the main window, so that it stays in front of it even
-        // while this window is hidden (an update from the main menu).
-        QWidget *main = MDIFormFunctions::FormAt(0);
-        m_progress = new FormProgress(main && main != this ? main : this);
-        m_progress->onCancel = [this] { m_loader.Cancel(); };
-        QPointer<FormFirmware> self(this);
-        m_progress->onUnload = [self] {
-            if (self)
-                self->SetMenusEnabled(true);
-        };
-        SetMenusEnabled(false);
-    }
-    if (!caption.isEmpty())
-        m_progress->setWindowTitle(caption);
-    if (visible && !m_progress->isVisible())
-        m_progress->show();
-}
-
-void FormFirmware::CloseProgress() { delete m_progress.data(); }
-
 void FormFirmware::SetMenusEnabled(bool on)
 {
     for (QMenu *menu : std::as_const(m_menus))
@@ -445,24 +400,9 @@ void FormFirmware::SetMenusEnabled(bool on)
         b->setEnabled(on);
 }
 
-QStringList FormFirmware::ChooseFirmwareFiles()
-{
-    FileDialogOptions options;
-    options.filter = kHexFilter;
-    options.filterIndex = 1;
-    options.folder = g_firmwareFolder.isEmpty() || !QFileInfo(g_firmwareFolder).isDir()
-        ? QDir(Global::ProgramFolder()).filePath(QStringLiteral("Firmware"))
-        : g_firmwareFolder;
-    options.fileMustExist = true;
-    const QStringList files = Global::FileDialogs().GetOpenFileNames(this, options);
-    if (!files.isEmpty())
-        g_firmwareFolder = QFileInfo(files.first()).absolutePath();
-    return files;
-}
-
 void FormFirmware::mnuFileLoad_Click()
 {
-    const QStringList files = ChooseFirmwareFiles();
+    const QStringList files = m_update.ChooseFirmwareFiles(this);
     for (const QString &f : files)
         m_loader.LoadFirmwareFile(f);
 }
@@ -470,7 +410,7 @@ void FormFirmware::mnuFileLoad_Click()
 void FormFirmware::mnuFileSaveAs_Click()
 {
     FileDialogOptions options;
-    options.filter = kHexFilter;
+    options.filter = FirmwareUpdate::HexFilter();
     options.overwritePrompt = true;
     const QString path = Global::FileDialogs().GetSaveFileName(this, options);
     if (!path.isEmpty())
@@ -525,14 +465,26 @@ void FormFirmware::btnReadConfig_Click()
         Global::ShowMessage(QStringLiteral("ConfigCode = %1").arg(*v), MessageStyle::OkOnly, QString());
 }
 
-void FormFirmware::btnSendReset_Click()
+void FormFirmware::btnSendReset_Click() { m_loader.WriteCommand(CMD_RESET); }
+
+void FormFirmware::btnWriteEntryCode_Click() { m_loader.WriteCommand(CMD_ENTRY_CODE); }
+
+void FormFirmware::PIDFirmLoadMacro()
 {
-    if (const auto mode = m_loader.ReadAddressMode())
-        m_loader.WriteTag(qint16(COMMAND_ENTRY_PARAM - *mode), qint16(CMD_RESET));
+    Handle([this] { m_update.PIDFirmLoadMacro(); });
 }
 
-void FormFirmware::btnWriteEntryCode_Click()
+void FormFirmware::CustomFirmLoadMacro()
 {
-    if (const auto mode = m_loader.ReadAddressMode())
-        m_loader.WriteTag(qint16(COMMAND_ENTRY_PARAM - *mode), qint16(CMD_ENTRY_CODE));
+    Handle([this] { m_update.CustomFirmLoadMacro(this); });
+}
+
+void FormFirmware::mnuEraseByteZero_Click()
+{
+    Handle([this] { m_update.EraseByteZero(); });
+}
+
+void FormFirmware::mnuClearByteZero_Click()
+{
+    Handle([this] { m_update.ClearByteZero(); });
 }

@@ -1,13 +1,15 @@
 #pragma once
-// "Firmware Update": the window of the firmware loader. It holds the
-// programming settings, starts the loader's commands from its menus and
-// buttons, asks what the update macros need to know, and shows the loader's
-// progress, counts, status texts and messages. It exists once.
+// "Firmware Update": the window of the program's firmware loader. It holds
+// the programming settings, starts the loader's commands and the update's
+// macros from its menus and buttons, and shows the loader's counts, status
+// texts and settings; the loader's messages and progress window are the
+// update's own, so they show whether this window is open or not. It exists
+// once; the loader outlives it.
 
 #include "FirmwareLoader.h"
+#include "FirmwareUpdate.h"
 #include "FormProgress.h"
 
-#include <QPointer>
 #include <QWidget>
 #include <functional>
 
@@ -24,20 +26,22 @@ class FormFirmware : public QWidget
 {
     Q_OBJECT
 public:
-    explicit FormFirmware(QWidget *parent = nullptr);
+    explicit FormFirmware(FirmwareUpdate &update, QWidget *parent = nullptr);
     ~FormFirmware() override;
 
     // Shows the program's communication settings dialog (the main window fills it in).
     static inline std::function<void(QWidget *)> communicationsDialog;
 
-    // "Load New Firmware": the window, shown and focused; made when none is loaded.
-    static FormFirmware *Open(QMdiArea *area);
+    // "Load New Firmware": the window over the update's loader, shown and
+    // focused; made when none is loaded.
+    static FormFirmware *Open(QMdiArea *area, FirmwareUpdate &update);
     // The loaded window, shown or not; made hidden in the area when none is loaded.
-    static FormFirmware *Load(QMdiArea *area);
+    static FormFirmware *Load(QMdiArea *area, FirmwareUpdate &update);
     static FormFirmware *Loaded();
     // Closes the window (and its child frame in the area).
     void Unload();
 
+    FirmwareUpdate &Update() { return m_update; }
     FirmwareLoader &Loader() { return m_loader; }
 
     // --- window
@@ -59,7 +63,7 @@ public:
     void OptionAll_Click();
     void OptionPage_Click();
 
-    // --- macros
+    // --- the update's macros, run from this window
     void PIDFirmLoadMacro();
     void CustomFirmLoadMacro();
     void mnuEraseByteZero_Click();
@@ -76,7 +80,8 @@ public:
     QRadioButton *OptionPage() const { return m_optionPage; }
     QString StatusPanel(int panel) const;
     QAction *MenuAction(const QString &name) const;
-    FormProgress *Progress() const { return m_progress; }
+    // The loader's progress window while it is loaded.
+    FormProgress *Progress() const;
 
 protected:
     void closeEvent(QCloseEvent *event) override;
@@ -84,18 +89,10 @@ protected:
 private:
     // Runs a command of the window; a close asked for meanwhile waits until it returns.
     void Handle(const std::function<void()> &action);
-    void ShowProgress(const QString &caption, bool visible);
-    void CloseProgress();
     void SetMenusEnabled(bool on);
-    void SetBusyPointer(bool on);
-    void RunByteZero(bool eraseIt);
-    // The open dialog for firmware files: in the folder last chosen from
-    // (the program's Firmware folder at first), with no name filled in.
-    QStringList ChooseFirmwareFiles();
 
-    FirmwareLoader m_loader;
-    QPointer<FormProgress> m_progress;
-    bool m_busyPointer = false;
+    FirmwareUpdate &m_update;
+    FirmwareLoader &m_loader;
     int m_handling = 0;
     bool m_closePending = false;
     QLineEdit *m_textEECode = nullptr;

@@ -4,8 +4,11 @@
 // firmware window whatever the order of the entries, the progress window
 // of a command over the main window, below its menu, and an update from the
 // main menu: its progress window and Cancel in the restart wait, and Online
-// meanwhile naming the firmware update.
+// meanwhile naming the firmware update; the update from the main menu runs
+// on the program's own loader with no firmware window, which, opened
+// meanwhile or afterwards, shows that loader.
 
+#include "FirmwareUpdate.h"
 #include "FormFirmware.h"
 #include "OnlineFixture.h"
 #include "RtuFrame.h"
@@ -222,6 +225,85 @@ private slots:
         QVERIFY(!win->IsPortOpen());
         QTRY_VERIFY(!FormFirmware::Loaded());
         QVERIFY(!win->findChild<FormProgress *>());
+    }
+
+    // A whole update from the main menu: no firmware window exists at any
+    // request or question; the window opened afterwards is over the same
+    // loader and shows what the update left in it.
+    void mainMenuUpdateMakesNoWindow()
+    {
+        auto sim = StartController();
+        Window win;
+        QVERIFY(win.Start(QStringLiteral("/FIRMWARE")));
+        FirmwareUpdate *update = win->findChild<FirmwareUpdate *>();
+        QVERIFY(update);
+        FirmwareLoader &loader = update->Loader();
+        loader.mbMaster().SetmbGotFrameDuration(4);
+        int requests = 0;
+        int windowsSeen = 0;
+        connect(sim.get(), &SimulatedController::RequestTaken, win.w.get(), [&](const QByteArray &) {
+            ++requests;
+            windowsSeen += FirmwareWindows();
+        });
+        AnsweringMessages answers([&](const QString &) {
+            windowsSeen += FirmwareWindows();
+            return int(MessageStyle::Yes);
+        });
+        win->TriggerItem(QStringLiteral("mnuLoadPIDFirm"));
+        QCOMPARE(answers.texts.size(), 2);
+        QVERIFY(answers.texts.first().startsWith(QStringLiteral("You are about to update the firmware")));
+        QCOMPARE(answers.texts.last(), QStringLiteral("Verified"));
+        QVERIFY(requests > 2 * 1023);
+        QCOMPARE(windowsSeen, 0);
+        QCOMPARE(FirmwareWindows(), 0);
+        QCOMPARE(loader.FirmwareUpdateStatus(), qint32(FirmwareLoader::FW_OK));
+        QCOMPARE(quint8(sim->Memory(1, 1).at(0)), quint8(0x00));
+
+        win->TriggerItem(QStringLiteral("mnuLoadNewFirmware"));
+        FormFirmware *form = FormFirmware::Loaded();
+        QVERIFY(form);
+        QCOMPARE(&form->Loader(), &loader);
+        // The clear of page 0 left the whole image 00h; a fresh loader's is FFh.
+        QCOMPARE(form->Loader().ImageBuffer(), QByteArray(FirmwareLoader::ImageSize, char(0)));
+        QCOMPARE(form->StatusPanel(2), QStringLiteral("CRC Errors: 0"));
+        QVERIFY(form->MenuAction(QStringLiteral("mnuCommands"))->isEnabled());
+    }
+
+    // Opened while the main menu's update writes, the window shares its one
+    // progress window, keeps its commands off until the update has ended,
+    // and its Cancel (the progress window's) stops the update.
+    void windowOpenedDuringTheUpdate()
+    {
+        auto sim = StartController();
+        Window win;
+        QVERIFY(win.Start(QStringLiteral("/FIRMWARE")));
+        win->findChild<FirmwareUpdate *>()->Loader().mbMaster().SetmbGotFrameDuration(4);
+        bool opened = false;
+        int progressWindows = 0;
+        bool commandsOff = false;
+        connect(sim.get(), &SimulatedController::RequestTaken, win.w.get(), [&](const QByteArray &f) {
+            if (opened || quint8(f.at(1)) != FC_EXTENDED_WRITE || RtuFrame::Address24(f, 3) / 128 != 2)
+                return;
+            opened = true;
+            QTimer::singleShot(0, win.w.get(), [&] {
+                win->TriggerItem(QStringLiteral("mnuLoadNewFirmware"));
+                FormFirmware *form = FormFirmware::Loaded();
+                QVERIFY(form && form->Progress());
+                progressWindows = int(win->findChildren<FormProgress *>().size());
+                commandsOff = !form->MenuAction(QStringLiteral("mnuCommands"))->isEnabled();
+                form->Progress()->CommandCancel()->click();
+            });
+        });
+        Messages().Answer(MessageStyle::Yes);
+        win->TriggerItem(QStringLiteral("mnuLoadPIDFirm"));
+        QVERIFY(opened);
+        QCOMPARE(progressWindows, 1);
+        QVERIFY(commandsOff);
+        QVERIFY(MessageTexts().last().startsWith(QStringLiteral("The firmware update was cancelled.")));
+        FormFirmware *form = FormFirmware::Loaded();
+        QVERIFY(form && form->isVisible());
+        QVERIFY(!form->Progress());
+        QVERIFY(form->MenuAction(QStringLiteral("mnuCommands"))->isEnabled());
     }
 };
 

@@ -6,6 +6,7 @@
 
 #include "FileDialogHost.h"
 #include "FirmwareLoader.h"
+#include "FirmwareUpdate.h"
 #include "FormFirmware.h"
 #include "FormProgress.h"
 #include "Global.h"
@@ -189,10 +190,11 @@ struct Rig
     }
 };
 
-// The window, as the program loads it.
+// The window over the program's update, as the program loads it.
 struct WindowRig
 {
     std::unique_ptr<SimulatedController> sim;
+    std::unique_ptr<FirmwareUpdate> update;
     std::unique_ptr<FormFirmware> form;
     ScriptedFiles files;
 
@@ -202,12 +204,14 @@ struct WindowRig
         files.asked = 0;
         files.next.clear();
         Global::SetFileDialogHost(&files);
-        form = std::make_unique<FormFirmware>();
+        update = std::make_unique<FirmwareUpdate>();
+        form = std::make_unique<FormFirmware>(*update);
         ShortTimings(form->Loader());
     }
     void Stop()
     {
         form.reset();
+        update.reset();
         sim.reset();
         Global::SetFileDialogHost(nullptr);
     }

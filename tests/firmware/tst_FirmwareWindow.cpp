@@ -73,7 +73,8 @@ private slots:
         Global::SetBaudRate(QStringLiteral("19200"));
         Global::SetParity(QStringLiteral("E"));
         Global::SetStopBits(QStringLiteral("1"));
-        FormFirmware form;
+        FirmwareUpdate update;
+        FormFirmware form(update);
         QCOMPARE(form.windowTitle(), QStringLiteral("Firmware Update"));
         QCOMPARE(form.StatusPanel(1), QStringLiteral("Com3,19200,E,8,1"));
         QCOMPARE(form.StatusPanel(2), QStringLiteral("CRC Errors: 0"));
@@ -182,6 +183,35 @@ private slots:
         ScriptedMessages::Instance().Clear();
         rig.form->btnReadStatus_Click();
         QCOMPARE(Texts(), QStringList{"Status = 0"});
+    }
+
+    // The command buttons write the command register where the controller's
+    // addressing mode puts it.
+    void commandButtonsFollowTheAddressingMode_data()
+    {
+        QTest::addColumn<int>("mode");
+        QTest::addColumn<QString>("button");
+        QTest::addColumn<int>("reg");
+        QTest::addColumn<int>("value");
+        QTest::newRow("entry code, mode 0") << 0 << "btnWriteEntryCode" << 9 << int(CMD_ENTRY_CODE);
+        QTest::newRow("entry code, mode 1") << 1 << "btnWriteEntryCode" << 8 << int(CMD_ENTRY_CODE);
+        QTest::newRow("reset, mode 0") << 0 << "btnSendReset" << 9 << int(CMD_RESET);
+        QTest::newRow("reset, mode 1") << 1 << "btnSendReset" << 8 << int(CMD_RESET);
+    }
+    void commandButtonsFollowTheAddressingMode()
+    {
+        QFETCH(int, mode);
+        QFETCH(QString, button);
+        QFETCH(int, reg);
+        QFETCH(int, value);
+        rig.sim->SetParam(1, ADDR_MODE_PARAM, quint16(mode));
+        rig.form->findChild<QPushButton *>(button)->click();
+        const QList<QByteArray> writes = rig.Requests(FC_WRITE_MULTIPLE_REGISTERS);
+        QVERIFY(!writes.isEmpty());
+        for (const QByteArray &w : writes) {
+            QCOMPARE(int(RtuFrame::Word(w, 2)), reg);
+            QCOMPARE(int(RtuFrame::Word(w, 7)), value);
+        }
     }
 
     // --- the update macros
