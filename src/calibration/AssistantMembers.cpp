@@ -62,6 +62,16 @@ Capture SetFromBox(const QString &button, int target, const char *box)
     return c;
 }
 
+// The loadcell step's own boxes (the turret's are calculation boxes).
+void OwnLoadcellBoxes(Loadcell &lc)
+{
+    lc.fullLoad = QStringLiteral("txtFullLoadForce");
+    lc.force = QStringLiteral("txtCalibratingForce");
+    lc.maxStatus = QStringLiteral("txtMaxStatusValue");
+    lc.voltage = QStringLiteral("txtMaxInputVoltage");
+    lc.setting = QStringLiteral("txtLoadcellSetting");
+}
+
 QString Prompt(const char *what)
 {
     return QStringLiteral("In Order to use all of the features of the ") + QString::fromLatin1(what)
@@ -198,10 +208,9 @@ AssistantDesign Turret()
     d.loadcell = lc;
 
     d.online = QStringList{N("btnCalc", 0)} + RowControls(d, R::LoadcellStatus, true)
-        + QStringList{"Label64", "btn100LoadcellCal", N("LabelPresentInput", R::DancerStatus)}
+        + QStringList{"labLoadcellSetting", "btn100LoadcellCal", "labDancerPresent"}
         + RowControls(d, R::DancerStatus, true)
-        + QStringList{N("btnCal", R::DancerZero), N("btnCal", R::DancerFull),
-                      N("LabelPresentInput", R::LineSpeedStatus)}
+        + QStringList{N("btnCal", R::DancerZero), N("btnCal", R::DancerFull), "labLinePresent"}
         + RowControls(d, R::LineSpeedStatus, false)
         + QStringList{N("btnCal", R::LineSpeedZero), N("btnCal", R::LineSpeedFull), "btnMakeParamsPerm"};
     return d;
@@ -247,8 +256,9 @@ AssistantDesign Ctcw()
                        FocusRule::IfVisible(N("txtCalCTCW", R::WinderSpeedZero))};
 
     d.entries = Entries::Ctcw;
-    d.entryBoxes = QStringList{N("txtCalc", 0), N("txtCalc", 1), N("txtCalc", 3),  N("txtCalc", 4), N("txtCalc", 5),
-                               N("txtCalc", 8), "Text2",         "txt100PcntTorq", "txtMaxTorq"};
+    d.entryBoxes =
+        QStringList{N("txtCalc", 0), N("txtCalc", 1),       N("txtCalc", 3),  N("txtCalc", 4), N("txtCalc", 5),
+                    N("txtCalc", 8), "txtCalibratingForce", "txt100PcntTorq", "txtMaxTorq"};
 
     enum { LoadCell = 4, Line = 5, Winder = 6, Output = 8, Diameter = 10 };
     d.rows = QVector<RowDesign>(R::Count);
@@ -346,21 +356,16 @@ AssistantDesign Ctcw()
     lc.zeroRow = R::LoadcellZero;
     lc.statusRow = R::LoadcellStatus;
     lc.fullRow = R::LoadcellFull;
-    lc.fullLoad = QStringLiteral("Text1");
-    lc.force = QStringLiteral("Text2");
-    lc.maxStatus = QStringLiteral("Text4");
-    lc.voltage = QStringLiteral("Text5");
-    lc.setting = QStringLiteral("Text6");
+    OwnLoadcellBoxes(lc);
     lc.fullLoadFrom = N("txtCalc", 8);
     lc.empty = Loadcell::Never;
     d.loadcell = lc;
 
-    d.online = QStringList{"Frame5"} + RowControls(d, R::LoadcellStatus, true)
-        + QStringList{"Label64", "Text6", N("btnCalCTCW", R::LoadcellZero), "btn100LoadcellCal",
-                      N("LabelPresentInput", R::InitialTensionSetpoint)}
+    d.online = QStringList{"fraLoadcellStatus"} + RowControls(d, R::LoadcellStatus, true)
+        + QStringList{"labLoadcellSetting", "txtLoadcellSetting", N("btnCalCTCW", R::LoadcellZero), "btn100LoadcellCal",
+                      "labLinePresent"}
         + RowControls(d, R::LineSpeedStatus, true)
-        + QStringList{N("btnCalCTCW", R::LineSpeedZero), N("btnCalCTCW", R::LineSpeedFull),
-                      N("LabelPresentInput", R::LineSpeedZero)}
+        + QStringList{N("btnCalCTCW", R::LineSpeedZero), N("btnCalCTCW", R::LineSpeedFull), "labWinderPresent"}
         + RowControls(d, R::WinderSpeedStatus, true)
         + QStringList{N("btnCalCTCW", R::WinderSpeedZero), N("btnCalCTCW", R::WinderSpeedFull),
                       N("btnCalCTCW", R::DiameterFull), N("btnCalCTCW", R::DiameterZero)};
@@ -389,7 +394,8 @@ AssistantDesign Brake()
          FocusRule::IfVisibleEnabled(N("txtCal", R::LoadcellZero))},
         {S::LineSpeed, "Line Speed Input", "Calibrate Line Speed Input", FocusRule::To(N("txtCal", R::LineSpeedZero))},
         {S::Diameter, "Diameter Calibration", {}, FocusRule::None()}, // by the method shown
-        {S::StallTorque, "Stall Torque", "Stall Torque Adjustment", FocusRule::To(QStringLiteral("Command3"))},
+        {S::StallTorque, "Stall Torque", "Stall Torque Adjustment",
+         FocusRule::To(QStringLiteral("btnOperationalOverview"))},
         {S::DelayModes, "Run && Stop Delay Modes", "Run Delay Mode and Stop Delay Mode Selection",
          FocusRule::IfVisible(N("txtCal", R::RunDelayMode))},
         {S::EStop, "E-Stop Adjustment", {}, FocusRule::IfVisible(N("txtCal", R::EStopTorque))},
@@ -411,8 +417,9 @@ AssistantDesign Brake()
                        FocusRule::IfVisible(N("txtCal", R::LetoffZero))};
 
     d.entries = Entries::Brake;
-    d.entryBoxes = QStringList{N("txtCalc", 0), N("txtCalc", 1), N("txtCalc", 2), N("txtCalc", 7),
-                               "Text2",         "Text9",         "Text12",        "Text10"};
+    d.entryBoxes =
+        QStringList{N("txtCalc", 0),       N("txtCalc", 1),       N("txtCalc", 2),         N("txtCalc", 7),
+                    "txtCalibratingForce", "txtLineSurfaceSpeed", "txtLetoffCoreDiameter", "txtLetoffEncoderPpr"};
 
     enum { LoadCell = 5, Line = 6, Letoff = 7, Diameter = 11 };
     d.rows = QVector<RowDesign>(R::Count);
@@ -498,23 +505,19 @@ AssistantDesign Brake()
                   Cap(N("btnCal", R::LineSpeedZero), "0% Auto", R::LineSpeedZero, R::LineSpeedStatus),
                   Cap(N("btnCal", R::LineSpeedFull), "100% Auto", R::LineSpeedFull, R::LineSpeedStatus),
                   letoffZero,
-                  SetFromBox(N("btnCal", R::LetoffFull), R::LetoffFull, "Text11"),
+                  SetFromBox(N("btnCal", R::LetoffFull), R::LetoffFull, "txtLetoffFullCalibration"),
                   Cap(N("btnCal", R::DiameterZero), "0% Auto", R::DiameterZero, R::DiameterStatus),
                   Cap(N("btnCal", R::DiameterFull), "100% Auto", R::DiameterFull, R::DiameterStatus)};
 
     Loadcell lc;
-    lc.fullLoad = QStringLiteral("Text1");
-    lc.force = QStringLiteral("Text2");
-    lc.maxStatus = QStringLiteral("Text4");
-    lc.voltage = QStringLiteral("Text5");
-    lc.setting = QStringLiteral("Text6");
+    OwnLoadcellBoxes(lc);
     lc.fullLoadFrom = N("txtCalc", 7);
     lc.empty = Loadcell::CalibratingForce;
     d.loadcell = lc;
 
     d.online = QStringList{N("btnSetQXOut", 0), N("btnSetQXOut", 1), N("btnCalc", 0)}
         + RowControls(d, R::LoadcellStatus, true)
-        + QStringList{"Text6", "Label64", "btn100LoadcellCal", N("LabelPresentInput", R::LineSpeedStatus)}
+        + QStringList{"txtLoadcellSetting", "labLoadcellSetting", "btn100LoadcellCal", "labLinePresent"}
         + RowControls(d, R::LineSpeedStatus, true)
         + QStringList{N("btnCal", R::LineSpeedZero), N("btnCal", R::LineSpeedFull), "btnMakeParamsPerm"};
     d.helpTopic = QStringLiteral("html\\BLO Overview.htm");

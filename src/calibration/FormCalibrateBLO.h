@@ -6,6 +6,7 @@
 
 #include "BrakeLetoffCalc.h"
 #include "CalibrationAssistant.h"
+#include "StepControls.h"
 
 #include <memory>
 
@@ -46,4 +47,9 @@ private:
 
     std::unique_ptr<BoxRecalc> m_recalc;
     BrakeLetoffCalc::ForcedOutput m_output;
+    StepControls::Skippable m_loadcell;
+    QLineEdit *m_surfaceSpeed = nullptr; // measured with the hand tachometer
+    QLineEdit *m_coreDiameter = nullptr; // the letoff's
+    QLineEdit *m_encoderPpr = nullptr;
+    QLineEdit *m_letoffFull = nullptr; // the 100% calibration the two give
 };

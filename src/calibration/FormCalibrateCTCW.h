@@ -5,10 +5,12 @@
 // tuning steps, which the screen timer skips by the device's wiring.
 
 #include "CalibrationAssistant.h"
+#include "StepControls.h"
 
 #include <memory>
 
 class BoxRecalc;
+class QLabel;
 class QLineEdit;
 
 class FormCalibrateCTCW : public CalibrationAssistant
@@ -45,4 +47,14 @@ private:
     void SetRow(int row, qint32 value);
 
     std::unique_ptr<BoxRecalc> m_recalc;
+    StepControls::Skippable m_loadcell;
+    // What shows only with a loadcell: the loadcell step's content, and the later steps' loadcell lines.
+    QList<QWidget *> m_loadcellOnly;
+    QLabel *m_noLoadcell = nullptr;
+    // The initial torque step's word on the tension setpoint, by where it comes from.
+    QLabel *m_setpointExternal = nullptr;
+    QLabel *m_setpointInternal = nullptr;
+    StepControls::Skippable m_correction, m_parking, m_jog;
+    // The external diameter signal's two instructions, which name its input.
+    QLabel *m_diameterInstruction[2] = {};
 };
