@@ -146,7 +146,7 @@ BlockDesign BlockDesigns::FreqInput()
     d.buttons = {Calibrate([](int) { return 6; })};
     d.texts = Terminals({"2"}, {"3"});
     BlockText label2(QStringLiteral("(84, 85) Count"), QRect(Text2Place.left(), Text2Place.top() - 240, 1800, 225),
-                     Qt::AlignLeft | Qt::AlignBottom, QStringLiteral("Label2"));
+                     Qt::AlignLeft | Qt::AlignBottom, QStringLiteral("LabelCount"));
     label2.tip = label2.text;
     d.texts.append(label2);
     d.texts.append({QStringLiteral("Revolution Counter"), Counter, Qt::AlignCenter});

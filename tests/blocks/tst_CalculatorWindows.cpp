@@ -219,11 +219,12 @@ private slots:
                                       "Length (LSW)",     "Length (MSW)",     "Length Ratio"};
         for (int i = 0; i < 7; ++i)
             QCOMPARE(window.Label1(i)->text(), QStringLiteral("(%1) %2").arg(345 + i).arg(captions[i]));
-        QCOMPARE(window.Fixed(QStringLiteral("Label2"))->text(), QStringLiteral("(345, 346) Max Length"));
-        QCOMPARE(window.Fixed(QStringLiteral("Label2"))->toolTip(), QStringLiteral("(345, 346) Maximum Length"));
-        QCOMPARE(window.Fixed(QStringLiteral("Label3"))->text(), QStringLiteral("(349, 350) Length"));
-        QCOMPARE(window.Fixed(QStringLiteral("Label3"))->toolTip(), QStringLiteral("(349, 350) Length"));
-        for (const char *name : {"Label2", "Label3"}) {
+        QCOMPARE(window.Fixed(QStringLiteral("LabelMaxLength"))->text(), QStringLiteral("(345, 346) Max Length"));
+        QCOMPARE(window.Fixed(QStringLiteral("LabelMaxLength"))->toolTip(),
+                 QStringLiteral("(345, 346) Maximum Length"));
+        QCOMPARE(window.Fixed(QStringLiteral("LabelLength"))->text(), QStringLiteral("(349, 350) Length"));
+        QCOMPARE(window.Fixed(QStringLiteral("LabelLength"))->toolTip(), QStringLiteral("(349, 350) Length"));
+        for (const char *name : {"LabelMaxLength", "LabelLength"}) {
             QLabel *label = window.Fixed(QString::fromLatin1(name));
             QVERIFY(!qobject_cast<BlockLabel *>(label));
             QVERIFY(!label->acceptDrops());
