@@ -114,7 +114,11 @@ void FormCalibrateBLO::BuildSteps()
     // The E/P transducer.
     {
         Rows r(*this, Column(Page(S::Transducer)));
-        r.AddLine(nullptr, Button(N("btnSetQXOut", 0), QStringLiteral("Set QX Output to 10V")), {},
+        QPushButton *force = Button(N("btnSetQXOut", 0), QStringLiteral("Set QX Output to 10V"));
+        QPushButton *reset = Button(N("btnSetQXOut", 1), QStringLiteral("Reset QX Output"));
+        connect(force, &QPushButton::clicked, this, [this] { btnSetQXOut_Click(0); });
+        connect(reset, &QPushButton::clicked, this, [this] { btnSetQXOut_Click(1); });
+        r.AddLine(nullptr, force, {},
                   Paragraph(StepText(S::Transducer,
                                      QStringLiteral("%1.1) Click the button to the right. This will temporarily force "
                                                     "the Arvex QX Torque Demand Output to 10V."))));
@@ -122,14 +126,11 @@ void FormCalibrateBLO::BuildSteps()
                   Paragraph(StepText(S::Transducer,
                                      QStringLiteral("%1.2) Adjust Voltage to Pressure transducer until output "
                                                     "pressure is equal to:"))));
-        r.AddLine(nullptr, Button(N("btnSetQXOut", 1), QStringLiteral("Reset QX Output")), {},
+        r.AddLine(nullptr, reset, {},
                   Paragraph(StepText(S::Transducer,
                                      QStringLiteral("%1.3) Click the button to the right to set the "
                                                     "analog output back to normal."))));
     }
-    for (int i : {0, 1})
-        connect(ControlAs<QPushButton>(N("btnSetQXOut", i)), &QPushButton::clicked, this,
-                [this, i] { btnSetQXOut_Click(i); });
 
     m_loadcell = LoadcellStep(*this, S::Loadcell, N("btnCalc", 0),
                               QStringLiteral("the maximum tension required of step %1").arg(StepNumber(S::SystemInfo)));

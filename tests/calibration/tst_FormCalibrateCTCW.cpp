@@ -185,6 +185,10 @@ private slots:
         QVERIFY(!w->Control("labLoadcellSkipNote")->isHidden());
         QVERIFY(w->Control("fraLoadcellForces")->isHidden());
         QVERIFY(!w->Control("labCorrectionSkipNote")->isHidden());
+        // The later steps' loadcell lines go with it.
+        QVERIFY(!w->Control("labNoLoadcellEnable")->isHidden());
+        QVERIFY(w->Control("fraInertiaLoadcellEnable")->isHidden());
+        QVERIFY(w->Control("fraLoadcellTrim")->isHidden());
         QVERIFY(w->RowBox(18)->isHidden());
         QVERIFY(!OwnEnabled(w->RowBox(8)));
         QCOMPARE(Icon(*w, 3), 2);
@@ -196,6 +200,9 @@ private slots:
         QVERIFY(w->Control("labLoadcellSkipNote")->isHidden());
         QVERIFY(!w->Control("fraLoadcellForces")->isHidden());
         QVERIFY(w->Control("labCorrectionSkipNote")->isHidden());
+        QVERIFY(w->Control("labNoLoadcellEnable")->isHidden());
+        QVERIFY(!w->Control("fraInertiaLoadcellEnable")->isHidden());
+        QVERIFY(!w->Control("fraLoadcellTrim")->isHidden());
         QVERIFY(!w->RowBox(18)->isHidden());
         QVERIFY(OwnEnabled(w->RowBox(8)));
         QCOMPARE(Icon(*w, 3), 2);

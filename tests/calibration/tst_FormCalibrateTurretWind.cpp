@@ -150,6 +150,9 @@ private slots:
         QCOMPARE(w->Control("labDancerSkipNote")->isHidden(), !loadcell);
         QCOMPARE(w->Control("fraLoadcellForces")->isHidden(), !loadcell);
         QCOMPARE(w->Control("btnSwapBiasGain")->isHidden(), loadcell);
+        QCOMPARE(w->Control("fraDancerMin")->isHidden(), loadcell);
+        QCOMPARE(w->Control("fraDancerPid")->isHidden(), loadcell);
+        QCOMPARE(w->Control("fraLoadcellPid")->isHidden(), !loadcell);
         QCOMPARE(w->RowBox(6)->isHidden(), loadcell);
         QCOMPARE(OwnEnabled(Calc(*w, 0)), loadcell);
         QCOMPARE(OwnEnabled(Calc(*w, 10)), loadcell);
