@@ -1,6 +1,9 @@
 #include "AssistantMembers.h"
 #include "AssistantSteps.h"
 #include "BlockParameters.h"
+#include "BrakeLetoffCalc.h"
+#include "CtcwCalc.h"
+#include "TurretWinderCalc.h"
 
 namespace P = BlockParameters;
 
@@ -50,14 +53,17 @@ Capture Cap(const QString &button, const char *caption, int target, int fromRow)
     return c;
 }
 
-Capture SetFromBox(const QString &button, int target, const char *box)
+// The name of the assistant's calculation box `box` (the calculation's enum).
+QString CalcBoxName(int box) { return N("txtCalc", box); }
+
+Capture SetFromBox(const QString &button, int target, const QString &box)
 {
     Capture c;
     c.button = button;
     c.caption = QStringLiteral("Set");
     c.target = target;
     c.source = Capture::FromBox;
-    c.box = QString::fromLatin1(box);
+    c.box = box;
     c.set = true;
     return c;
 }
@@ -92,7 +98,7 @@ AssistantDesign Turret()
     d.steps = Steps({
         {S::Introduction, "Introduction", {}, FocusRule::None()},
         {S::WinderInfo, "Collect System Info for the Winder", "Collect System Information for the Winder",
-         FocusRule::IfVisible(N("txtCalc", 0))},
+         FocusRule::IfVisible(CalcBoxName(AssistantCalc::Horsepower))},
         {S::LineInfo, "Collect System Info for the Line", "Collect System Information for the Line",
          FocusRule::IfVisible(N("txtCal", R::MaterialThickness))},
         {S::Loadcell, "Loadcell Input", "Calibrate Loadcell Input",
@@ -112,8 +118,11 @@ AssistantDesign Turret()
     });
 
     d.entries = Entries::Turret;
-    for (int box : {0, 1, 3, 4, 5, 10, 11, 12, 13, 8, 18})
-        d.entryBoxes << N("txtCalc", box);
+    namespace TC = TurretWinderCalc;
+    for (int box : std::initializer_list<int>{TC::Horsepower, TC::BaseSpeed, TC::GearFirst, TC::GearSecond,
+                                              TC::Efficiency, TC::TensionRequired, TC::EncoderPpr, TC::EncoderFirst,
+                                              TC::EncoderSecond, TC::CalibratingForce, TC::SurfaceSpeed})
+        d.entryBoxes << CalcBoxName(box);
 
     enum { Line = 4, Feedback = 7 };
     d.rows = QVector<RowDesign>(R::Count);
@@ -190,18 +199,18 @@ AssistantDesign Turret()
                   Cap(N("btnCal", R::DancerFull), "100% Auto", R::DancerFull, R::DancerStatus),
                   Cap(N("btnCal", R::LineSpeedZero), "0% Auto", R::LineSpeedZero, R::LineSpeedStatus),
                   Cap(N("btnCal", R::LineSpeedFull), "100% Auto", R::LineSpeedFull, R::LineSpeedStatus),
-                  SetFromBox(N("btnCal", R::PulsesPerRev), R::PulsesPerRev, "txtCalc(14)")};
+                  SetFromBox(N("btnCal", R::PulsesPerRev), R::PulsesPerRev, CalcBoxName(TC::EffectivePpr))};
 
     Loadcell lc;
     lc.zeroRow = R::LoadcellZero;
     lc.statusRow = R::LoadcellStatus;
     lc.fullRow = R::LoadcellFull;
-    lc.fullLoad = N("txtCalc", 7);
-    lc.force = N("txtCalc", 8);
-    lc.maxStatus = N("txtCalc", 15);
-    lc.voltage = N("txtCalc", 16);
-    lc.setting = N("txtCalc", 17);
-    lc.fullLoadFrom = N("txtCalc", 10);
+    lc.fullLoad = CalcBoxName(TC::FullLoadForce);
+    lc.force = CalcBoxName(TC::CalibratingForce);
+    lc.maxStatus = CalcBoxName(TC::MaxStatus);
+    lc.voltage = CalcBoxName(TC::MaxVoltage);
+    lc.setting = CalcBoxName(TC::Suggested100);
+    lc.fullLoadFrom = CalcBoxName(TC::TensionRequired);
     lc.empty = Loadcell::EitherForce;
     lc.computeOnChange = false; // the recalculation runs it
     lc.swapButton = QStringLiteral("btnSwapBiasGain");
@@ -227,7 +236,8 @@ AssistantDesign Ctcw()
     namespace S = CtcwStep;
     d.steps = Steps({
         {S::Introduction, "Introduction", {}, FocusRule::None()},
-        {S::SystemInfo, "Collect System Info", "Collect System Information", FocusRule::IfVisible(N("txtCalc", 0))},
+        {S::SystemInfo, "Collect System Info", "Collect System Information",
+         FocusRule::IfVisible(CalcBoxName(AssistantCalc::Horsepower))},
         {S::Loadcell, "Load Cell Input", "Calibrate Load Cell Input",
          FocusRule::IfVisible(N("txtCalCTCW", R::LoadcellZero))},
         {S::LineSpeed, "Line Speed Input", "Calibrate Line Speed Input",
@@ -256,9 +266,10 @@ AssistantDesign Ctcw()
                        FocusRule::IfVisible(N("txtCalCTCW", R::WinderSpeedZero))};
 
     d.entries = Entries::Ctcw;
-    d.entryBoxes =
-        QStringList{N("txtCalc", 0), N("txtCalc", 1),       N("txtCalc", 3),  N("txtCalc", 4), N("txtCalc", 5),
-                    N("txtCalc", 8), "txtCalibratingForce", "txt100PcntTorq", "txtMaxTorq"};
+    for (int box : CtcwCalc::EntryBoxes)
+        d.entryBoxes << CalcBoxName(box);
+    d.entryBoxes << QStringLiteral("txtCalibratingForce") << QStringLiteral("txt100PcntTorq")
+                 << QStringLiteral("txtMaxTorq");
 
     enum { LoadCell = 4, Line = 5, Winder = 6, Output = 8, Diameter = 10 };
     d.rows = QVector<RowDesign>(R::Count);
@@ -357,7 +368,7 @@ AssistantDesign Ctcw()
     lc.statusRow = R::LoadcellStatus;
     lc.fullRow = R::LoadcellFull;
     OwnLoadcellBoxes(lc);
-    lc.fullLoadFrom = N("txtCalc", 8);
+    lc.fullLoadFrom = CalcBoxName(CtcwCalc::TensionRequired);
     lc.empty = Loadcell::Never;
     d.loadcell = lc;
 
@@ -387,7 +398,8 @@ AssistantDesign Brake()
     namespace S = BrakeStep;
     d.steps = Steps({
         {S::Introduction, "Introduction", {}, FocusRule::None()},
-        {S::SystemInfo, "Collect System Info", "Collect System Information", FocusRule::IfVisible(N("txtCalc", 0))},
+        {S::SystemInfo, "Collect System Info", "Collect System Information",
+         FocusRule::IfVisible(CalcBoxName(BrakeLetoffCalc::Rating))},
         {S::Transducer, "E/P Transducer", "Calibrate Voltage to Pressure (E/P) Transducer",
          FocusRule::IfEnabledElse(N("btnSetQXOut", 0), N("btnNav", 1))},
         {S::Loadcell, "Loadcell Input", "Calibrate Loadcell Input",
@@ -417,9 +429,10 @@ AssistantDesign Brake()
                        FocusRule::IfVisible(N("txtCal", R::LetoffZero))};
 
     d.entries = Entries::Brake;
-    d.entryBoxes =
-        QStringList{N("txtCalc", 0),       N("txtCalc", 1),       N("txtCalc", 2),         N("txtCalc", 7),
-                    "txtCalibratingForce", "txtLineSurfaceSpeed", "txtLetoffCoreDiameter", "txtLetoffEncoderPpr"};
+    for (int box : BrakeLetoffCalc::EntryBoxes)
+        d.entryBoxes << CalcBoxName(box);
+    d.entryBoxes << QStringLiteral("txtCalibratingForce") << QStringLiteral("txtLineSurfaceSpeed")
+                 << QStringLiteral("txtLetoffCoreDiameter") << QStringLiteral("txtLetoffEncoderPpr");
 
     enum { LoadCell = 5, Line = 6, Letoff = 7, Diameter = 11 };
     d.rows = QVector<RowDesign>(R::Count);
@@ -511,7 +524,7 @@ AssistantDesign Brake()
 
     Loadcell lc;
     OwnLoadcellBoxes(lc);
-    lc.fullLoadFrom = N("txtCalc", 7);
+    lc.fullLoadFrom = CalcBoxName(BrakeLetoffCalc::TensionRequired);
     lc.empty = Loadcell::CalibratingForce;
     d.loadcell = lc;
 
