@@ -157,8 +157,8 @@ private slots:
         window.SelectTab(4);
         QCOMPARE(!window.Label1(43)->isHidden(), rollSpeed);
         QCOMPARE(!window.Text1(43)->isHidden(), rollSpeed);
-        QCOMPARE(window.Picture(QStringLiteral("Shape13(1)")).toBool(), !rollSpeed);
-        QCOMPARE(window.Picture(QStringLiteral("Line74.X1")).toInt(), rollSpeed ? 3120 : 3450);
+        QCOMPARE(window.Picture(QStringLiteral("FrictionFromLineDot")).toBool(), !rollSpeed);
+        QCOMPARE(window.Picture(QStringLiteral("FrictionWire.X1")).toInt(), rollSpeed ? 3120 : 3450);
 
         // Decided at opening: a later version on the device changes nothing.
         device->SetParamUpdate(6, rollSpeed ? 0 : 9);

@@ -519,8 +519,8 @@ private slots:
         device->SetParamUpdate(36, status);
         FormDigitalInputs window(3);
         window.TimerUpdateScreen_Timer();
-        QCOMPARE(window.Picture(QStringLiteral("Line6.X2")).toInt(), blade);
-        QCOMPARE(window.Picture(QStringLiteral("Line7.X1")).toInt(), rod);
+        QCOMPARE(window.Picture(QStringLiteral("Blade.X2")).toInt(), blade);
+        QCOMPARE(window.Picture(QStringLiteral("Rod.X1")).toInt(), rod);
         QWidget *area = window.Area(0);
         QCOMPARE(area->objectName(), QStringLiteral("Image1"));
         QCOMPARE(area->geometry(), Twips::Px(QRect(3240, 960, 855, 1095)));

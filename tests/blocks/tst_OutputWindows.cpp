@@ -518,7 +518,7 @@ private slots:
             Global::SetStateColors(s, 0x123456);
         FormLEDout window(instance);
         window.TimerUpdateScreen_Timer();
-        QCOMPARE(window.Picture(QStringLiteral("Shape1")).value<QColor>(), colour);
+        QCOMPARE(window.Picture(QStringLiteral("Lamp")).value<QColor>(), colour);
     }
 
     // Sources are coloured by their state; the rows they point to keep the
