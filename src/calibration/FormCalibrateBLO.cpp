@@ -287,9 +287,10 @@ void FormCalibrateBLO::BuildSteps()
 void FormCalibrateBLO::BuildDiameterMethods()
 {
     namespace S = BrakeStep;
-    const QVector<QGroupBox *> method = DiameterFrames(
+    m_diameterFrames = DiameterFrames(
         Page(S::Diameter), S::Diameter,
         {"None", "External Diameter Signal", "Letoff Revolutions", "Line Revolutions", "Line Speed / Letoff Speed"});
+    const QVector<QGroupBox *> &method = m_diameterFrames;
     DiameterMethodTexts(*this, method, S::Diameter, {R::RollRevThickness, R::RollRevPulsesPerRev},
                         {R::LineRevThickness, R::LineRevPulsesPerRev, R::LineRevLengthPerRev});
 
@@ -326,7 +327,7 @@ void FormCalibrateBLO::BuildDiameterMethods()
         .Add(R::LetoffFull, Button(N("btnCal", R::LetoffFull), QStringLiteral("Set")));
 }
 
-int FormCalibrateBLO::ShowDiameterMethod() { return StepControls::ShowDiameterMethod(*this); }
+int FormCalibrateBLO::ShowDiameterMethod() { return StepControls::ShowDiameterMethod(*this, m_diameterFrames); }
 
 void FormCalibrateBLO::OnShowStep(int tab)
 {

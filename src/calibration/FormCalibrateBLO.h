@@ -11,6 +11,7 @@
 #include <memory>
 
 class BoxRecalc;
+class QGroupBox;
 class QLineEdit;
 
 class FormCalibrateBLO : public CalibrationAssistant
@@ -46,6 +47,7 @@ private:
     void LoadcellTest();
 
     std::unique_ptr<BoxRecalc> m_recalc;
+    QVector<QGroupBox *> m_diameterFrames; // by method, 0..4
     BrakeLetoffCalc::ForcedOutput m_output;
     StepControls::Skippable m_loadcell;
     QLineEdit *m_surfaceSpeed = nullptr; // measured with the hand tachometer

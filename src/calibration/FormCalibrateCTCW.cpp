@@ -342,9 +342,10 @@ void FormCalibrateCTCW::BuildSystemInfo()
 void FormCalibrateCTCW::BuildDiameterMethods()
 {
     namespace S = CtcwStep;
-    const QVector<QGroupBox *> method = DiameterFrames(
+    m_diameterFrames = DiameterFrames(
         Page(S::Diameter), S::Diameter,
         {"None", "External Diameter Signal", "Winder Revolutions", "Line Revolutions", "Line Speed / Winder Speed"});
+    const QVector<QGroupBox *> &method = m_diameterFrames;
     DiameterMethodTexts(*this, method, S::Diameter, {R::RollRevThickness, R::RollRevPulsesPerRev},
                         {R::LineRevThickness, R::LineRevPulsesPerRev, R::LineRevLengthPerRev});
 
@@ -375,7 +376,7 @@ void FormCalibrateCTCW::BuildDiameterMethods()
                       R::WinderSpeedZero, R::WinderSpeedFull});
 }
 
-int FormCalibrateCTCW::ShowDiameterMethod() { return StepControls::ShowDiameterMethod(*this); }
+int FormCalibrateCTCW::ShowDiameterMethod() { return StepControls::ShowDiameterMethod(*this, m_diameterFrames); }
 
 bool FormCalibrateCTCW::ValidateStep(int tab)
 {

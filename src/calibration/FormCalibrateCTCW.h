@@ -11,6 +11,7 @@
 
 class BoxRecalc;
 class QLabel;
+class QGroupBox;
 class QLineEdit;
 
 class FormCalibrateCTCW : public CalibrationAssistant
@@ -47,6 +48,7 @@ private:
     void SetRow(int row, qint32 value);
 
     std::unique_ptr<BoxRecalc> m_recalc;
+    QVector<QGroupBox *> m_diameterFrames; // by method, 0..4
     StepControls::Skippable m_loadcell;
     // What shows only with a loadcell: the loadcell step's content, and the later steps' loadcell lines.
     QList<QWidget *> m_loadcellOnly;

@@ -448,7 +448,7 @@ int DiameterFrameOf(qint32 value) { return value >= 0 && value < MethodCount ? i
 
 int DiameterMethodResult(qint32 value) { return DiameterFrameOf(value) < 0 ? 0 : int(value); }
 
-int ShowDiameterMethod(CalibrationAssistant &window)
+int ShowDiameterMethod(CalibrationAssistant &window, const QVector<QGroupBox *> &frames)
 {
     qint32 value = -1;
     CalibrationAssistant::Quietly([&] {
@@ -456,10 +456,8 @@ int ShowDiameterMethod(CalibrationAssistant &window)
             value = device->ParamValue(BlockParameters::AppCalculators::DiameterSelect);
     });
     const int shown = DiameterFrameOf(value);
-    for (int i = 0; i < MethodCount; ++i) {
-        QWidget *frame = window.Control(QStringLiteral("fraDiaCalMethod(%1)").arg(i));
-        if (!frame)
-            continue;
+    for (int i = 0; i < frames.size(); ++i) {
+        QGroupBox *frame = frames[i];
         // Within the page, below its caption.
         const QRect within = frame->parentWidget()->contentsRect();
         frame->setGeometry(within.translated(i == shown ? 0 : Twips::Px(OffScreen), 0));

@@ -159,8 +159,9 @@ void DiameterMethodTexts(CalibrationAssistant &window, const QVector<QGroupBox *
 // chooses the focus (0 for none).
 int DiameterFrameOf(qint32 value);
 int DiameterMethodResult(qint32 value);
-// Shows the frame of the device's Diameter Select (192); returns the result.
-int ShowDiameterMethod(CalibrationAssistant &window);
+// Shows the frame, of those DiameterFrames made, of the device's Diameter
+// Select (192); returns the result.
+int ShowDiameterMethod(CalibrationAssistant &window, const QVector<QGroupBox *> &frames);
 
 // Shows or hides each control (the controls' own flags); null ones are left out.
 void SetShown(const QList<QWidget *> &controls, bool shown);
