@@ -102,18 +102,19 @@ void FormCalibrateCTCW::BuildSteps()
                         "analog output gain of 66.66%. The winder drive should produce more than 100% torque, "
                         "preferably 110% to 150%."));
     {
+        m_outputVoltage = Entry(QStringLiteral("txt100PcntTorq"));
+        m_maxTorque = Entry(QStringLiteral("txtMaxTorq"));
+        m_outputGain = Entry(QStringLiteral("txtOutputGain"), true);
         Rows r(*this, c, {R::OutputGain});
-        r.AddLine(Caption(QStringLiteral("Arvex QX Output Voltage:")), Entry(QStringLiteral("txt100PcntTorq")),
-                  {Caption(QStringLiteral("V"))},
+        r.AddLine(Caption(QStringLiteral("Arvex QX Output Voltage:")), m_outputVoltage, {Caption(QStringLiteral("V"))},
                   Paragraph(StepText(S::WinderDrive,
                                      QStringLiteral("%1.1) Enter the output voltage that gives the "
                                                     "maximum percent torque."))));
-        r.AddLine(Caption(QStringLiteral("Max Percent Torque:")), Entry(QStringLiteral("txtMaxTorq")),
-                  {Caption(QStringLiteral("%"))},
+        r.AddLine(Caption(QStringLiteral("Max Percent Torque:")), m_maxTorque, {Caption(QStringLiteral("%"))},
                   Paragraph(StepText(S::WinderDrive,
                                      QStringLiteral("%1.2) Enter the maximum percent torque of the drive."))));
-        r.AddLine(Caption(QStringLiteral("Output Gain Based on 100% Torque Voltage:")),
-                  Entry(QStringLiteral("txtOutputGain"), true), {Caption(QStringLiteral("%"))});
+        r.AddLine(Caption(QStringLiteral("Output Gain Based on 100% Torque Voltage:")), m_outputGain,
+                  {Caption(QStringLiteral("%"))});
         QPushButton *setGain = Button(QStringLiteral("btnOutputGain"), QStringLiteral("Set Gain"));
         r.AddLine(nullptr, setGain, {},
                   Paragraph(StepText(S::WinderDrive,
@@ -474,18 +475,13 @@ void FormCalibrateCTCW::LoadcellItems(bool inUse)
 
 void FormCalibrateCTCW::OutputGainWork()
 {
-    auto *voltage = ControlAs<QLineEdit>(QStringLiteral("txt100PcntTorq"));
-    auto *maxTorque = ControlAs<QLineEdit>(QStringLiteral("txtMaxTorq"));
-    auto *gain = ControlAs<QLineEdit>(QStringLiteral("txtOutputGain"));
-    if (!voltage || !maxTorque || !gain)
-        return;
-    const Calc::GainFigure g = Calc::OutputGain(voltage->text(), maxTorque->text());
+    const Calc::GainFigure g = Calc::OutputGain(m_outputVoltage->text(), m_maxTorque->text());
     if (g.voltageRefused) {
         // Emptied first: the tick that runs on while the message is open finds nothing to refuse.
-        voltage->clear();
+        m_outputVoltage->clear();
         Global::ShowMessage(Calc::VoltageRangeMessage, MessageStyle::OkOnly);
     } else if (g.gain) {
-        gain->setText(*g.gain);
+        m_outputGain->setText(*g.gain);
     }
 }
 
@@ -538,8 +534,7 @@ void FormCalibrateCTCW::Command1_Click()
 
 void FormCalibrateCTCW::btnOutputGain_Click()
 {
-    const auto *gain = ControlAs<QLineEdit>(QStringLiteral("txtOutputGain"));
-    const Calc::SetOutcome o = Calc::SetGain(gain ? gain->text() : QString());
+    const Calc::SetOutcome o = Calc::SetGain(m_outputGain->text());
     if (!o.message.isEmpty()) {
         Global::ShowMessage(o.message, MessageStyle::OkOnly);
         return;

@@ -49,6 +49,10 @@ private:
 
     std::unique_ptr<BoxRecalc> m_recalc;
     QVector<QGroupBox *> m_diameterFrames; // by method, 0..4
+    // The winder drive's step: the voltage of the maximum torque, that torque, the gain they give.
+    QLineEdit *m_outputVoltage = nullptr;
+    QLineEdit *m_maxTorque = nullptr;
+    QLineEdit *m_outputGain = nullptr;
     StepControls::Skippable m_loadcell;
     // What shows only with a loadcell: the loadcell step's content, and the later steps' loadcell lines.
     QList<QWidget *> m_loadcellOnly;
