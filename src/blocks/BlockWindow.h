@@ -240,7 +240,7 @@ public:
     // The double-click areas, in the design's order.
     QWidget *Area(int index) const;
     void Area_DblClick(int index);
-    // The state of a moving picture by name ("LineSwitch.Y2", "Shape1"); set
+    // The state of a moving picture by name ("LineSwitch.Y2", "Lamp"); set
     // by the refresh, drawn by the design's `moving`.
     QVariant Picture(const QString &name) const { return m_pictures.value(name); }
     void SetPicture(const QString &name, const QVariant &value);

@@ -49,8 +49,8 @@ int Parameter(int, int row)
 
 // The friction multiplier's input line starts here, inside the Roll Speed box
 // or at the dot on the Line Speed branch.
-constexpr int Line74FromRollSpeed = 3120;
-constexpr int Line74FromLineSpeed = 3450;
+constexpr int FrictionWireFromRollSpeed = 3120;
+constexpr int FrictionWireFromLineSpeed = 3450;
 
 // A function block: a rectangle with "f(x)" in the middle and an optional title on top.
 void FunctionBlock(QPainter &p, const QRect &r, const QString &title = QString())
@@ -132,9 +132,9 @@ void DrawCTCW(QPainter &p, const BlockWindow &w)
     // Friction: Roll Speed or the Line Speed branch from the left, Friction Comp from below.
     Multiplier(p, QRect(3630, 2962, 375, 375));
     Dot(p, {3450, 2700});
-    const int x1 = w.Picture(QStringLiteral("Line74.X1")).toInt();
+    const int x1 = w.Picture(QStringLiteral("FrictionWire.X1")).toInt();
     Wire(p, {{x1, 3150}, {3630, 3150}});
-    if (w.Picture(QStringLiteral("Shape13(1)")).toBool())
+    if (w.Picture(QStringLiteral("FrictionFromLineDot")).toBool())
         Dot(p, {3457, 3157});
     Wire(p, {{left, 3592}, {3817, 3592}, {3817, 3337}});
     Wire(p, {{4005, 3150}, {middle, 3150}});
@@ -297,8 +297,8 @@ void FormAppCalcs::LoadFirmwareVariant()
     const auto part = [device](int n) { return device ? int(device->ParamValue(n)) : 0; };
     const bool rollSpeed = FeedsFrictionFromRollSpeed(part(FIRMWARE_MAJOR_PARAM), part(FIRMWARE_MINOR_PARAM),
                                                       part(FIRMWARE_REVISION_PARAM));
-    SetPicture(QStringLiteral("Shape13(1)"), !rollSpeed);
-    SetPicture(QStringLiteral("Line74.X1"), rollSpeed ? Line74FromRollSpeed : Line74FromLineSpeed);
+    SetPicture(QStringLiteral("FrictionFromLineDot"), !rollSpeed);
+    SetPicture(QStringLiteral("FrictionWire.X1"), rollSpeed ? FrictionWireFromRollSpeed : FrictionWireFromLineSpeed);
     // The hidden row keeps refreshing; it only leaves the page.
     Label1(RollSpeedRow)->setVisible(rollSpeed);
     Text1(RollSpeedRow)->setVisible(rollSpeed);

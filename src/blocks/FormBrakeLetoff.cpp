@@ -21,7 +21,7 @@ BlockDesign BlockDesigns::BrakeLetoff()
          {6, "Stop Delay Mode"},
          {7, "Stop Delay Time"}},
         {{8, "Ramp Reset"}, {9, "Ramp Bypass"}, {10, "Torque Select"}, {11, "Inertia Enable"}, {12, "Brake Mode"}},
-        QStringLiteral("Brake Letoff"), QStringLiteral("Label5"));
+        QStringLiteral("Brake Letoff"));
     // A plain click opens the editor: there is no Shift-click toggle here.
     d.entry = BoxEntry::Click;
     d.closeAt = QPoint(6660, 2280);

@@ -40,8 +40,8 @@ void Draw(QPainter &p)
 
 void DrawSwitch(QPainter &p, const BlockWindow &w)
 {
-    const QVariant blade = w.Picture(QStringLiteral("Line6.X2"));
-    const QVariant rod = w.Picture(QStringLiteral("Line7.X1"));
+    const QVariant blade = w.Picture(QStringLiteral("Blade.X2"));
+    const QVariant rod = w.Picture(QStringLiteral("Rod.X1"));
     const int bladeX = blade.isValid() ? blade.toInt() : 3765;
     p.save();
     QPen pen = p.pen();
@@ -102,8 +102,8 @@ BlockDesign BlockDesigns::DigitalInputs()
     d.texts = {BlockText::Terminal("LabelInput", {"13", "14", "16", "17", "19"}, 1920, ActuatorY - 120)};
     // "Open" puts the blade on the right contact; any other text on the left.
     d.followers = {
-        {QStringLiteral("Line6.X2"), StatusRow, QStringLiteral("Open"), 3775, 3515},
-        {QStringLiteral("Line7.X1"), StatusRow, QStringLiteral("Open"), 2950, 2800},
+        {QStringLiteral("Blade.X2"), StatusRow, QStringLiteral("Open"), 3775, 3515},
+        {QStringLiteral("Rod.X1"), StatusRow, QStringLiteral("Open"), 2950, 2800},
     };
     d.areas = {{QStringLiteral("Image1"), SwitchArea, ActuateTip, Actuate}};
     d.drawing = Draw;

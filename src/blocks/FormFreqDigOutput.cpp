@@ -173,7 +173,8 @@ BlockDesign BlockDesigns::FreqDigOutput2()
     d.rows.append(output1);
     d.linked = {{7, 0, 10}};
     d.texts.append({QStringLiteral("NOTE: When Mode=Freq, The output is the inverse of F/D 1 output."),
-                    QRect(-330, 3480, 6600, 240), Qt::AlignLeft | Qt::AlignVCenter, QStringLiteral("Label7")});
+                    QRect(-330, 3480, 6600, 240), Qt::AlignLeft | Qt::AlignVCenter,
+                    QStringLiteral("LabelFreqModeNote")});
     d.refreshRows = RefreshOutput2;
     return d;
 }

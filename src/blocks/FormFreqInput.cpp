@@ -147,7 +147,7 @@ BlockDesign BlockDesigns::FreqInput()
     d.texts = Terminals({"2"}, {"3"});
     BlockText label2(QStringLiteral("(%1, %2) Count").arg(P::FrequencyInput::CountLsw).arg(P::FrequencyInput::CountMsw),
                      QRect(Text2Place.left(), Text2Place.top() - 240, 1800, 225), Qt::AlignLeft | Qt::AlignBottom,
-                     QStringLiteral("Label2"));
+                     QStringLiteral("LabelCount"));
     label2.tip = label2.text;
     d.texts.append(label2);
     d.texts.append({QStringLiteral("Revolution Counter"), Counter, Qt::AlignCenter});

@@ -32,7 +32,7 @@ void Draw(QPainter &p)
 void DrawLamp(QPainter &p, const BlockWindow &w)
 {
     p.save();
-    const QVariant fill = w.Picture(QStringLiteral("Shape1"));
+    const QVariant fill = w.Picture(QStringLiteral("Lamp"));
     p.setBrush(fill.isValid() ? fill.value<QColor>() : QColor(Qt::black));
     p.drawEllipse(7290, 2550, 435, 495);
     p.restore();
@@ -61,7 +61,7 @@ void RefreshLamp(BlockWindow &window)
     const ClassQXPID *device = window.Devices().Item(Global::CurrentDeviceKey());
     const int status = window.Label1(StatusRow)->Tag();
     const bool lit = device && status < device->ParamCountSoftware() && device->ParamValue(status) != 0;
-    window.SetPicture(QStringLiteral("Shape1"),
+    window.SetPicture(QStringLiteral("Lamp"),
                       lit ? Global::ColourOf(Global::DefaultStateColors(window.Instance())) : QColor(Qt::black));
 }
 

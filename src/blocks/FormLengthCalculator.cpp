@@ -66,11 +66,11 @@ BlockDesign BlockDesigns::LengthCalculator()
         BlockRow::Above(QStringLiteral("Length Ratio"), 4740, 1140, w, h, 1680),
     };
     d.texts = {
-        Heading("Label2", "Max Length", "Maximum Length", P::LengthCalculator::MaxLengthLsw,
+        Heading("LabelMaxLength", "Max Length", "Maximum Length", P::LengthCalculator::MaxLengthLsw,
                 QRect(120, 120, 2400, 225)),
-        Heading("Label3", "Length", "Length", P::LengthCalculator::LengthLsw, QRect(4740, 120, 1575, 225)),
+        Heading("LabelLength", "Length", "Length", P::LengthCalculator::LengthLsw, QRect(4740, 120, 1575, 225)),
         {QStringLiteral("Length Calculator"), Block.adjusted(0, 60, 0, 0), Qt::AlignHCenter | Qt::AlignTop,
-         QStringLiteral("Label5")},
+         QStringLiteral("LabelTitle")},
     };
     d.closeAt = QPoint(4980, 1530);
     d.drawing = Draw;

@@ -23,7 +23,7 @@ BlockDesign BlockDesigns::QXTurretLogic()
          {9, "Roll 1 Speed Match"},
          {10, "Roll 2 Speed Match"},
          {11, "Diameter Reset"}},
-        QStringLiteral("Turret Logic"), QStringLiteral("Label2"));
+        QStringLiteral("Turret Logic"));
     d.closeAt = QPoint(240, 2280);
     d.helpAt = QPoint(1680, 2280);
     return d;

@@ -10,7 +10,7 @@ constexpr int BoxWidth = 855, BoxHeight = 285, Pitch = 300;
 } // namespace
 
 void Lay(BlockDesign &d, const Sides &s, std::initializer_list<std::pair<int, const char *>> left,
-         std::initializer_list<std::pair<int, const char *>> right, const QString &title, const QString &titleName)
+         std::initializer_list<std::pair<int, const char *>> right, const QString &title)
 {
     d.rows.resize(int(left.size() + right.size()));
     QVector<QLine> lines;
@@ -33,7 +33,7 @@ void Lay(BlockDesign &d, const Sides &s, std::initializer_list<std::pair<int, co
         top += Pitch;
     }
     BlockText heading(title, QRect(s.block.left(), s.block.top() + 60, s.block.width(), 240), Qt::AlignCenter,
-                      titleName);
+                      QStringLiteral("LabelTitle"));
     d.texts.append(heading);
     const QRect block = s.block;
     d.drawing = [block, lines](QPainter &p) {

@@ -20,9 +20,9 @@ struct Sides
 
 // Rows by index: (index, caption) pairs, top to bottom, on the left and on
 // the right; a row's index is its place in the design's row list. Adds the
-// rows, the title (a fixed text named `titleName`) and the drawing to `d`,
+// rows, the title (the fixed text LabelTitle) and the drawing to `d`,
 // whose client size is set already.
 void Lay(BlockDesign &d, const Sides &sides, std::initializer_list<std::pair<int, const char *>> left,
-         std::initializer_list<std::pair<int, const char *>> right, const QString &title, const QString &titleName);
+         std::initializer_list<std::pair<int, const char *>> right, const QString &title);
 
 } // namespace LogicBlockLayout

@@ -7,7 +7,7 @@
 // assistant adds its own step content and hooks.
 //
 // Controls are found by name (their objectName), the names the assistant's
-// texts use: "txtCal(3)", "btnCal(4)", "Text1", "btnMakeParamsPerm".
+// texts use: "txtCal(3)", "btnCal(4)", "txtFullLoadForce", "btnMakeParamsPerm".
 // Places are in twips (15 to a pixel); a control without one waits out of
 // sight until the assistant lays it out with its step (StepControls).
 

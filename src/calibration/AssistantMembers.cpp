@@ -1,6 +1,9 @@
 #include "AssistantMembers.h"
 #include "AssistantSteps.h"
 #include "BlockParameters.h"
+#include "BrakeLetoffCalc.h"
+#include "CtcwCalc.h"
+#include "TurretWinderCalc.h"
 
 namespace P = BlockParameters;
 
@@ -50,16 +53,29 @@ Capture Cap(const QString &button, const char *caption, int target, int fromRow)
     return c;
 }
 
-Capture SetFromBox(const QString &button, int target, const char *box)
+// The name of the assistant's calculation box `box` (the calculation's enum).
+QString CalcBoxName(int box) { return N("txtCalc", box); }
+
+Capture SetFromBox(const QString &button, int target, const QString &box)
 {
     Capture c;
     c.button = button;
     c.caption = QStringLiteral("Set");
     c.target = target;
     c.source = Capture::FromBox;
-    c.box = QString::fromLatin1(box);
+    c.box = box;
     c.set = true;
     return c;
+}
+
+// The loadcell step's own boxes (the turret's are calculation boxes).
+void OwnLoadcellBoxes(Loadcell &lc)
+{
+    lc.fullLoad = QStringLiteral("txtFullLoadForce");
+    lc.force = QStringLiteral("txtCalibratingForce");
+    lc.maxStatus = QStringLiteral("txtMaxStatusValue");
+    lc.voltage = QStringLiteral("txtMaxInputVoltage");
+    lc.setting = QStringLiteral("txtLoadcellSetting");
 }
 
 QString Prompt(const char *what)
@@ -82,7 +98,7 @@ AssistantDesign Turret()
     d.steps = Steps({
         {S::Introduction, "Introduction", {}, FocusRule::None()},
         {S::WinderInfo, "Collect System Info for the Winder", "Collect System Information for the Winder",
-         FocusRule::IfVisible(N("txtCalc", 0))},
+         FocusRule::IfVisible(CalcBoxName(AssistantCalc::Horsepower))},
         {S::LineInfo, "Collect System Info for the Line", "Collect System Information for the Line",
          FocusRule::IfVisible(N("txtCal", R::MaterialThickness))},
         {S::Loadcell, "Loadcell Input", "Calibrate Loadcell Input",
@@ -102,8 +118,11 @@ AssistantDesign Turret()
     });
 
     d.entries = Entries::Turret;
-    for (int box : {0, 1, 3, 4, 5, 10, 11, 12, 13, 8, 18})
-        d.entryBoxes << N("txtCalc", box);
+    namespace TC = TurretWinderCalc;
+    for (int box : std::initializer_list<int>{TC::Horsepower, TC::BaseSpeed, TC::GearFirst, TC::GearSecond,
+                                              TC::Efficiency, TC::TensionRequired, TC::EncoderPpr, TC::EncoderFirst,
+                                              TC::EncoderSecond, TC::CalibratingForce, TC::SurfaceSpeed})
+        d.entryBoxes << CalcBoxName(box);
 
     enum { Line = 4, Feedback = 7 };
     d.rows = QVector<RowDesign>(R::Count);
@@ -180,28 +199,27 @@ AssistantDesign Turret()
                   Cap(N("btnCal", R::DancerFull), "100% Auto", R::DancerFull, R::DancerStatus),
                   Cap(N("btnCal", R::LineSpeedZero), "0% Auto", R::LineSpeedZero, R::LineSpeedStatus),
                   Cap(N("btnCal", R::LineSpeedFull), "100% Auto", R::LineSpeedFull, R::LineSpeedStatus),
-                  SetFromBox(N("btnCal", R::PulsesPerRev), R::PulsesPerRev, "txtCalc(14)")};
+                  SetFromBox(N("btnCal", R::PulsesPerRev), R::PulsesPerRev, CalcBoxName(TC::EffectivePpr))};
 
     Loadcell lc;
     lc.zeroRow = R::LoadcellZero;
     lc.statusRow = R::LoadcellStatus;
     lc.fullRow = R::LoadcellFull;
-    lc.fullLoad = N("txtCalc", 7);
-    lc.force = N("txtCalc", 8);
-    lc.maxStatus = N("txtCalc", 15);
-    lc.voltage = N("txtCalc", 16);
-    lc.setting = N("txtCalc", 17);
-    lc.fullLoadFrom = N("txtCalc", 10);
+    lc.fullLoad = CalcBoxName(TC::FullLoadForce);
+    lc.force = CalcBoxName(TC::CalibratingForce);
+    lc.maxStatus = CalcBoxName(TC::MaxStatus);
+    lc.voltage = CalcBoxName(TC::MaxVoltage);
+    lc.setting = CalcBoxName(TC::Suggested100);
+    lc.fullLoadFrom = CalcBoxName(TC::TensionRequired);
     lc.empty = Loadcell::EitherForce;
     lc.computeOnChange = false; // the recalculation runs it
     lc.swapButton = QStringLiteral("btnSwapBiasGain");
     d.loadcell = lc;
 
     d.online = QStringList{N("btnCalc", 0)} + RowControls(d, R::LoadcellStatus, true)
-        + QStringList{"Label64", "btn100LoadcellCal", N("LabelPresentInput", R::DancerStatus)}
+        + QStringList{"labLoadcellSetting", "btn100LoadcellCal", "labDancerPresent"}
         + RowControls(d, R::DancerStatus, true)
-        + QStringList{N("btnCal", R::DancerZero), N("btnCal", R::DancerFull),
-                      N("LabelPresentInput", R::LineSpeedStatus)}
+        + QStringList{N("btnCal", R::DancerZero), N("btnCal", R::DancerFull), "labLinePresent"}
         + RowControls(d, R::LineSpeedStatus, false)
         + QStringList{N("btnCal", R::LineSpeedZero), N("btnCal", R::LineSpeedFull), "btnMakeParamsPerm"};
     return d;
@@ -218,7 +236,8 @@ AssistantDesign Ctcw()
     namespace S = CtcwStep;
     d.steps = Steps({
         {S::Introduction, "Introduction", {}, FocusRule::None()},
-        {S::SystemInfo, "Collect System Info", "Collect System Information", FocusRule::IfVisible(N("txtCalc", 0))},
+        {S::SystemInfo, "Collect System Info", "Collect System Information",
+         FocusRule::IfVisible(CalcBoxName(AssistantCalc::Horsepower))},
         {S::Loadcell, "Load Cell Input", "Calibrate Load Cell Input",
          FocusRule::IfVisible(N("txtCalCTCW", R::LoadcellZero))},
         {S::LineSpeed, "Line Speed Input", "Calibrate Line Speed Input",
@@ -247,8 +266,10 @@ AssistantDesign Ctcw()
                        FocusRule::IfVisible(N("txtCalCTCW", R::WinderSpeedZero))};
 
     d.entries = Entries::Ctcw;
-    d.entryBoxes = QStringList{N("txtCalc", 0), N("txtCalc", 1), N("txtCalc", 3),  N("txtCalc", 4), N("txtCalc", 5),
-                               N("txtCalc", 8), "Text2",         "txt100PcntTorq", "txtMaxTorq"};
+    for (int box : CtcwCalc::EntryBoxes)
+        d.entryBoxes << CalcBoxName(box);
+    d.entryBoxes << QStringLiteral("txtCalibratingForce") << QStringLiteral("txt100PcntTorq")
+                 << QStringLiteral("txtMaxTorq");
 
     enum { LoadCell = 4, Line = 5, Winder = 6, Output = 8, Diameter = 10 };
     d.rows = QVector<RowDesign>(R::Count);
@@ -346,21 +367,16 @@ AssistantDesign Ctcw()
     lc.zeroRow = R::LoadcellZero;
     lc.statusRow = R::LoadcellStatus;
     lc.fullRow = R::LoadcellFull;
-    lc.fullLoad = QStringLiteral("Text1");
-    lc.force = QStringLiteral("Text2");
-    lc.maxStatus = QStringLiteral("Text4");
-    lc.voltage = QStringLiteral("Text5");
-    lc.setting = QStringLiteral("Text6");
-    lc.fullLoadFrom = N("txtCalc", 8);
+    OwnLoadcellBoxes(lc);
+    lc.fullLoadFrom = CalcBoxName(CtcwCalc::TensionRequired);
     lc.empty = Loadcell::Never;
     d.loadcell = lc;
 
-    d.online = QStringList{"Frame5"} + RowControls(d, R::LoadcellStatus, true)
-        + QStringList{"Label64", "Text6", N("btnCalCTCW", R::LoadcellZero), "btn100LoadcellCal",
-                      N("LabelPresentInput", R::InitialTensionSetpoint)}
+    d.online = QStringList{"fraLoadcellStatus"} + RowControls(d, R::LoadcellStatus, true)
+        + QStringList{"labLoadcellSetting", "txtLoadcellSetting", N("btnCalCTCW", R::LoadcellZero), "btn100LoadcellCal",
+                      "labLinePresent"}
         + RowControls(d, R::LineSpeedStatus, true)
-        + QStringList{N("btnCalCTCW", R::LineSpeedZero), N("btnCalCTCW", R::LineSpeedFull),
-                      N("LabelPresentInput", R::LineSpeedZero)}
+        + QStringList{N("btnCalCTCW", R::LineSpeedZero), N("btnCalCTCW", R::LineSpeedFull), "labWinderPresent"}
         + RowControls(d, R::WinderSpeedStatus, true)
         + QStringList{N("btnCalCTCW", R::WinderSpeedZero), N("btnCalCTCW", R::WinderSpeedFull),
                       N("btnCalCTCW", R::DiameterFull), N("btnCalCTCW", R::DiameterZero)};
@@ -382,14 +398,16 @@ AssistantDesign Brake()
     namespace S = BrakeStep;
     d.steps = Steps({
         {S::Introduction, "Introduction", {}, FocusRule::None()},
-        {S::SystemInfo, "Collect System Info", "Collect System Information", FocusRule::IfVisible(N("txtCalc", 0))},
+        {S::SystemInfo, "Collect System Info", "Collect System Information",
+         FocusRule::IfVisible(CalcBoxName(BrakeLetoffCalc::Rating))},
         {S::Transducer, "E/P Transducer", "Calibrate Voltage to Pressure (E/P) Transducer",
          FocusRule::IfEnabledElse(N("btnSetQXOut", 0), N("btnNav", 1))},
         {S::Loadcell, "Loadcell Input", "Calibrate Loadcell Input",
          FocusRule::IfVisibleEnabled(N("txtCal", R::LoadcellZero))},
         {S::LineSpeed, "Line Speed Input", "Calibrate Line Speed Input", FocusRule::To(N("txtCal", R::LineSpeedZero))},
         {S::Diameter, "Diameter Calibration", {}, FocusRule::None()}, // by the method shown
-        {S::StallTorque, "Stall Torque", "Stall Torque Adjustment", FocusRule::To(QStringLiteral("Command3"))},
+        {S::StallTorque, "Stall Torque", "Stall Torque Adjustment",
+         FocusRule::To(QStringLiteral("btnOperationalOverview"))},
         {S::DelayModes, "Run && Stop Delay Modes", "Run Delay Mode and Stop Delay Mode Selection",
          FocusRule::IfVisible(N("txtCal", R::RunDelayMode))},
         {S::EStop, "E-Stop Adjustment", {}, FocusRule::IfVisible(N("txtCal", R::EStopTorque))},
@@ -411,8 +429,10 @@ AssistantDesign Brake()
                        FocusRule::IfVisible(N("txtCal", R::LetoffZero))};
 
     d.entries = Entries::Brake;
-    d.entryBoxes = QStringList{N("txtCalc", 0), N("txtCalc", 1), N("txtCalc", 2), N("txtCalc", 7),
-                               "Text2",         "Text9",         "Text12",        "Text10"};
+    for (int box : BrakeLetoffCalc::EntryBoxes)
+        d.entryBoxes << CalcBoxName(box);
+    d.entryBoxes << QStringLiteral("txtCalibratingForce") << QStringLiteral("txtLineSurfaceSpeed")
+                 << QStringLiteral("txtLetoffCoreDiameter") << QStringLiteral("txtLetoffEncoderPpr");
 
     enum { LoadCell = 5, Line = 6, Letoff = 7, Diameter = 11 };
     d.rows = QVector<RowDesign>(R::Count);
@@ -498,23 +518,19 @@ AssistantDesign Brake()
                   Cap(N("btnCal", R::LineSpeedZero), "0% Auto", R::LineSpeedZero, R::LineSpeedStatus),
                   Cap(N("btnCal", R::LineSpeedFull), "100% Auto", R::LineSpeedFull, R::LineSpeedStatus),
                   letoffZero,
-                  SetFromBox(N("btnCal", R::LetoffFull), R::LetoffFull, "Text11"),
+                  SetFromBox(N("btnCal", R::LetoffFull), R::LetoffFull, "txtLetoffFullCalibration"),
                   Cap(N("btnCal", R::DiameterZero), "0% Auto", R::DiameterZero, R::DiameterStatus),
                   Cap(N("btnCal", R::DiameterFull), "100% Auto", R::DiameterFull, R::DiameterStatus)};
 
     Loadcell lc;
-    lc.fullLoad = QStringLiteral("Text1");
-    lc.force = QStringLiteral("Text2");
-    lc.maxStatus = QStringLiteral("Text4");
-    lc.voltage = QStringLiteral("Text5");
-    lc.setting = QStringLiteral("Text6");
-    lc.fullLoadFrom = N("txtCalc", 7);
+    OwnLoadcellBoxes(lc);
+    lc.fullLoadFrom = CalcBoxName(BrakeLetoffCalc::TensionRequired);
     lc.empty = Loadcell::CalibratingForce;
     d.loadcell = lc;
 
     d.online = QStringList{N("btnSetQXOut", 0), N("btnSetQXOut", 1), N("btnCalc", 0)}
         + RowControls(d, R::LoadcellStatus, true)
-        + QStringList{"Text6", "Label64", "btn100LoadcellCal", N("LabelPresentInput", R::LineSpeedStatus)}
+        + QStringList{"txtLoadcellSetting", "labLoadcellSetting", "btn100LoadcellCal", "labLinePresent"}
         + RowControls(d, R::LineSpeedStatus, true)
         + QStringList{N("btnCal", R::LineSpeedZero), N("btnCal", R::LineSpeedFull), "btnMakeParamsPerm"};
     d.helpTopic = QStringLiteral("html\\BLO Overview.htm");

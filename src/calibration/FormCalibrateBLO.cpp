@@ -35,14 +35,6 @@ double &SurfaceSpeed()
 
 constexpr qint64 MaxRestoreWaitMs = 10000;
 
-const QStringList &LoadcellContent()
-{
-    static const QStringList names = {"Label56", "Label55",          "Label34",          "Label57",
-                                      "Label58", "Label68",          "Label18",          "Label32",
-                                      "Frame5",  "FrameMinInput(1)", "FrameMaxInput(1)", "Frame4"};
-    return names;
-}
-
 } // namespace
 
 AssistantDesign FormCalibrateBLO::BrakeDesign()
@@ -59,7 +51,7 @@ FormCalibrateBLO::FormCalibrateBLO(QWidget *parent, ClassArvexQXDevices *devices
 {
     BuildSteps();
     m_recalc = WireRecalc(Calc::BoxCount, &Calc::Recalculate);
-    ControlAs<QLineEdit>(QStringLiteral("Text10"))->installEventFilter(this);
+    m_encoderPpr->installEventFilter(this);
     Open();
 }
 
@@ -122,7 +114,11 @@ void FormCalibrateBLO::BuildSteps()
     // The E/P transducer.
     {
         Rows r(*this, Column(Page(S::Transducer)));
-        r.AddLine(nullptr, Button(N("btnSetQXOut", 0), QStringLiteral("Set QX Output to 10V")), {},
+        QPushButton *force = Button(N("btnSetQXOut", 0), QStringLiteral("Set QX Output to 10V"));
+        QPushButton *reset = Button(N("btnSetQXOut", 1), QStringLiteral("Reset QX Output"));
+        connect(force, &QPushButton::clicked, this, [this] { btnSetQXOut_Click(0); });
+        connect(reset, &QPushButton::clicked, this, [this] { btnSetQXOut_Click(1); });
+        r.AddLine(nullptr, force, {},
                   Paragraph(StepText(S::Transducer,
                                      QStringLiteral("%1.1) Click the button to the right. This will temporarily force "
                                                     "the Arvex QX Torque Demand Output to 10V."))));
@@ -130,31 +126,27 @@ void FormCalibrateBLO::BuildSteps()
                   Paragraph(StepText(S::Transducer,
                                      QStringLiteral("%1.2) Adjust Voltage to Pressure transducer until output "
                                                     "pressure is equal to:"))));
-        r.AddLine(nullptr, Button(N("btnSetQXOut", 1), QStringLiteral("Reset QX Output")), {},
+        r.AddLine(nullptr, reset, {},
                   Paragraph(StepText(S::Transducer,
                                      QStringLiteral("%1.3) Click the button to the right to set the "
                                                     "analog output back to normal."))));
     }
-    for (int i : {0, 1})
-        connect(ControlAs<QPushButton>(N("btnSetQXOut", i)), &QPushButton::clicked, this,
-                [this, i] { btnSetQXOut_Click(i); });
 
-    LoadcellStep(*this, S::Loadcell,
-                 {QStringLiteral("Text1"), QStringLiteral("Text2"), QStringLiteral("Text4"), QStringLiteral("Text5"),
-                  QStringLiteral("Text6"), N("btnCalc", 0),
-                  QStringLiteral("the maximum tension required of step %1").arg(StepNumber(S::SystemInfo))});
+    m_loadcell = LoadcellStep(*this, S::Loadcell, N("btnCalc", 0),
+                              QStringLiteral("the maximum tension required of step %1").arg(StepNumber(S::SystemInfo)));
 
     // The line speed input.
     c = Column(Page(S::LineSpeed));
     Text(c, StepText(S::LineSpeed, QStringLiteral("%1.1) With line stopped, click 0% Auto.")));
     Text(c, StepText(S::LineSpeed, QStringLiteral("%1.2) Run the line to maximum speed, and click 100% Auto.")));
-    Rows(*this, c).AddLine(nullptr, Entry(QStringLiteral("Text9")), {Caption(QStringLiteral("Ft/Min"))},
+    m_surfaceSpeed = Entry(QStringLiteral("txtLineSurfaceSpeed"));
+    Rows(*this, c).AddLine(nullptr, m_surfaceSpeed, {Caption(QStringLiteral("Ft/Min"))},
                            Paragraph(StepText(S::LineSpeed,
                                               QStringLiteral("%1.3) Measure the line surface speed using "
                                                              "the hand tachometer and enter the speed:"))));
     Text(c, StepText(S::LineSpeed, QStringLiteral("%1.4) Stop the line.")));
     InputCalibration(*this, c,
-                     {QStringLiteral("fraLinePresent"), N("LabelPresentInput", 3), QStringLiteral("fraLineMin"),
+                     {QStringLiteral("fraLinePresent"), QStringLiteral("labLinePresent"), QStringLiteral("fraLineMin"),
                       N("btnCal", R::LineSpeedZero), QStringLiteral("fraLineMax"), N("btnCal", R::LineSpeedFull),
                       R::LineSpeedStatus, R::LineSpeedZero, R::LineSpeedFull});
 
@@ -176,7 +168,7 @@ void FormCalibrateBLO::BuildSteps()
          QStringLiteral("IMPORTANT!: In order to continue with the calibration sequence, a good understanding "
                         "of the Arvex QX Brake Letoff function is needed. Press the button below to review "
                         "this information."));
-    QPushButton *overview = Button(QStringLiteral("Command3"), QStringLiteral("Operational Overview"));
+    QPushButton *overview = Button(QStringLiteral("btnOperationalOverview"), QStringLiteral("Operational Overview"));
     Line(st.left, {overview});
     connect(overview, &QPushButton::clicked, this, [this] { ShowHelpTopic(); });
     RowList(*this, st.right, {R::StallInput, R::StallTorque});
@@ -295,9 +287,10 @@ void FormCalibrateBLO::BuildSteps()
 void FormCalibrateBLO::BuildDiameterMethods()
 {
     namespace S = BrakeStep;
-    const QVector<QGroupBox *> method = DiameterFrames(
+    m_diameterFrames = DiameterFrames(
         Page(S::Diameter), S::Diameter,
         {"None", "External Diameter Signal", "Letoff Revolutions", "Line Revolutions", "Line Speed / Letoff Speed"});
+    const QVector<QGroupBox *> &method = m_diameterFrames;
     DiameterMethodTexts(*this, method, S::Diameter, {R::RollRevThickness, R::RollRevPulsesPerRev},
                         {R::LineRevThickness, R::LineRevPulsesPerRev, R::LineRevLengthPerRev});
 
@@ -317,12 +310,13 @@ void FormCalibrateBLO::BuildDiameterMethods()
     {
         Grid g(c);
         g.Add({Caption(StepText(S::Diameter, QStringLiteral("%1.2) Enter Letoff Core Diameter:"))),
-               Entry(QStringLiteral("Text12")), Caption(QStringLiteral("in."))});
+               m_coreDiameter = Entry(QStringLiteral("txtLetoffCoreDiameter")), Caption(QStringLiteral("in."))});
         g.Add({Caption(StepText(S::Diameter, QStringLiteral("%1.3) Enter Encoder Resolution:"))),
-               Entry(QStringLiteral("Text10")), Caption(QStringLiteral("PPR"))});
+               m_encoderPpr = Entry(QStringLiteral("txtLetoffEncoderPpr")), Caption(QStringLiteral("PPR"))});
         g.Layout()->setColumnStretch(3, 1);
     }
-    Rows(*this, c).AddLine(nullptr, Entry(QStringLiteral("Text11")), {},
+    m_letoffFull = Entry(QStringLiteral("txtLetoffFullCalibration"));
+    Rows(*this, c).AddLine(nullptr, m_letoffFull, {},
                            Paragraph(StepText(S::Diameter,
                                               QStringLiteral("%1.4) Since a brake letoff cannot be run to "
                                                              "perform an auto calibration, calculations "
@@ -333,7 +327,7 @@ void FormCalibrateBLO::BuildDiameterMethods()
         .Add(R::LetoffFull, Button(N("btnCal", R::LetoffFull), QStringLiteral("Set")));
 }
 
-int FormCalibrateBLO::ShowDiameterMethod() { return StepControls::ShowDiameterMethod(*this); }
+int FormCalibrateBLO::ShowDiameterMethod() { return StepControls::ShowDiameterMethod(*this, m_diameterFrames); }
 
 void FormCalibrateBLO::OnShowStep(int tab)
 {
@@ -351,18 +345,18 @@ bool FormCalibrateBLO::ValidateStep(int tab)
     case BrakeStep::SystemInfo:
         v = Calc::ValidateSystemInfo(m_recalc->Texts());
         if (!v.pass && v.focus >= 0)
-            FocusBox(*this, N("txtCalc", v.focus), v.select);
+            FocusBox(CalcBox(v.focus), v.select);
         break;
     case BrakeStep::Loadcell:
-        v = Calc::ValidateLoadcell(Shown(*this, QStringLiteral("Label71")), TextOf(QStringLiteral("Text1")),
-                                   TextOf(QStringLiteral("Text2")));
+        v = Calc::ValidateLoadcell(!m_loadcell.note->isHidden(), TextOf(Design().loadcell->fullLoad),
+                                   TextOf(Design().loadcell->force));
         if (!v.pass && v.focus == Calc::CalibratingForceBox)
-            FocusBox(*this, QStringLiteral("Text2"), v.select);
+            FocusBox(ControlAs<QLineEdit>(Design().loadcell->force), v.select);
         break;
     case BrakeStep::LineSpeed:
-        v = Calc::ValidateLineSpeed(TextOf(QStringLiteral("Text9")), SurfaceSpeed());
+        v = Calc::ValidateLineSpeed(m_surfaceSpeed->text(), SurfaceSpeed());
         if (!v.pass && v.focus == Calc::SurfaceSpeedBox)
-            FocusBox(*this, QStringLiteral("Text9"), false);
+            FocusBox(m_surfaceSpeed, false);
         break;
     default:
         break;
@@ -395,7 +389,7 @@ void FormCalibrateBLO::LoadcellTest()
     const int row0 = RowTag(0).toInt(&ok);
     if (ok)
         inUse = Calc::LoadcellInUse(Device(), row0);
-    ShowSkipped(*this, BrakeStep::Loadcell, QStringLiteral("Label71"), LoadcellContent(), !inUse);
+    ShowSkipped(*this, BrakeStep::Loadcell, m_loadcell, !inUse);
 }
 
 void FormCalibrateBLO::btnSetQXOut_Click(int index)
@@ -434,11 +428,10 @@ void FormCalibrateBLO::BeforeMakePermanent()
 
 bool FormCalibrateBLO::eventFilter(QObject *watched, QEvent *event)
 {
-    if (event->type() == QEvent::FocusOut && watched == Control(QStringLiteral("Text10")))
+    if (event->type() == QEvent::FocusOut && watched == m_encoderPpr)
         Quietly([&] {
-            ControlAs<QLineEdit>(QStringLiteral("Text11"))
-                ->setText(Calc::LetoffCalibration(TextOf(QStringLiteral("Text10")), SurfaceSpeed(),
-                                                  TextOf(QStringLiteral("Text12"))));
+            m_letoffFull->setText(
+                Calc::LetoffCalibration(m_encoderPpr->text(), SurfaceSpeed(), m_coreDiameter->text()));
         });
     return CalibrationAssistant::eventFilter(watched, event);
 }

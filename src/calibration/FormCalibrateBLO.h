@@ -6,10 +6,12 @@
 
 #include "BrakeLetoffCalc.h"
 #include "CalibrationAssistant.h"
+#include "StepControls.h"
 
 #include <memory>
 
 class BoxRecalc;
+class QGroupBox;
 class QLineEdit;
 
 class FormCalibrateBLO : public CalibrationAssistant
@@ -45,5 +47,11 @@ private:
     void LoadcellTest();
 
     std::unique_ptr<BoxRecalc> m_recalc;
+    QVector<QGroupBox *> m_diameterFrames; // by method, 0..4
     BrakeLetoffCalc::ForcedOutput m_output;
+    StepControls::Skippable m_loadcell;
+    QLineEdit *m_surfaceSpeed = nullptr; // measured with the hand tachometer
+    QLineEdit *m_coreDiameter = nullptr; // the letoff's
+    QLineEdit *m_encoderPpr = nullptr;
+    QLineEdit *m_letoffFull = nullptr; // the 100% calibration the two give
 };

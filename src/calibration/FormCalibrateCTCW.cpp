@@ -31,23 +31,6 @@ namespace R = CtcwRow;
 
 namespace {
 
-QString RowName(int i) { return N("labCalCTCW", i); }
-QString Val(int i) { return N("txtCalCTCW", i); }
-QStringList RowControls(std::initializer_list<int> rows)
-{
-    QStringList names;
-    for (int i : rows)
-        names << RowName(i) << Val(i);
-    return names;
-}
-QStringList Buttons(std::initializer_list<int> rows)
-{
-    QStringList names;
-    for (int i : rows)
-        names << N("cmdAdjParamUp", i) << N("cmdAdjParamDn", i);
-    return names;
-}
-
 // Row 8 shows PID 2's Enable; its Feedback stands this far after it.
 constexpr int LoadcellEnableToFeedback = P::PID::Feedback(2) - P::PID::Enable(2);
 
@@ -90,11 +73,11 @@ void FormCalibrateCTCW::BuildSteps()
 
     BuildSystemInfo();
 
-    LoadcellStep(*this, S::Loadcell,
-                 {QStringLiteral("Text1"), QStringLiteral("Text2"), QStringLiteral("Text4"), QStringLiteral("Text5"),
-                  QStringLiteral("Text6"), N("btnCalCTCW", R::LoadcellZero),
-                  QStringLiteral("at most the maximum tension required of step %1").arg(StepNumber(S::SystemInfo))});
-    ControlAs<QLineEdit>(QStringLiteral("Text1"))->setReadOnly(false); // typing is overwritten by the next tick
+    m_loadcell =
+        LoadcellStep(*this, S::Loadcell, N("btnCalCTCW", R::LoadcellZero),
+                     QStringLiteral("at most the maximum tension required of step %1").arg(StepNumber(S::SystemInfo)));
+    // Typing is overwritten by the next tick.
+    ControlAs<QLineEdit>(Design().loadcell->fullLoad)->setReadOnly(false);
 
     // The line speed input.
     c = Column(Page(S::LineSpeed));
@@ -106,7 +89,7 @@ void FormCalibrateCTCW::BuildSteps()
                                  "note the speed.")));
     Text(c, StepText(S::LineSpeed, QStringLiteral("%1.4) Stop the line.")));
     InputCalibration(*this, c,
-                     {QStringLiteral("fraLinePresent"), N("LabelPresentInput", 7), QStringLiteral("fraLineMin"),
+                     {QStringLiteral("fraLinePresent"), QStringLiteral("labLinePresent"), QStringLiteral("fraLineMin"),
                       N("btnCalCTCW", R::LineSpeedZero), QStringLiteral("fraLineMax"),
                       N("btnCalCTCW", R::LineSpeedFull), R::LineSpeedStatus, R::LineSpeedZero, R::LineSpeedFull});
 
@@ -119,18 +102,19 @@ void FormCalibrateCTCW::BuildSteps()
                         "analog output gain of 66.66%. The winder drive should produce more than 100% torque, "
                         "preferably 110% to 150%."));
     {
+        m_outputVoltage = Entry(QStringLiteral("txt100PcntTorq"));
+        m_maxTorque = Entry(QStringLiteral("txtMaxTorq"));
+        m_outputGain = Entry(QStringLiteral("txtOutputGain"), true);
         Rows r(*this, c, {R::OutputGain});
-        r.AddLine(Caption(QStringLiteral("Arvex QX Output Voltage:")), Entry(QStringLiteral("txt100PcntTorq")),
-                  {Caption(QStringLiteral("V"))},
+        r.AddLine(Caption(QStringLiteral("Arvex QX Output Voltage:")), m_outputVoltage, {Caption(QStringLiteral("V"))},
                   Paragraph(StepText(S::WinderDrive,
                                      QStringLiteral("%1.1) Enter the output voltage that gives the "
                                                     "maximum percent torque."))));
-        r.AddLine(Caption(QStringLiteral("Max Percent Torque:")), Entry(QStringLiteral("txtMaxTorq")),
-                  {Caption(QStringLiteral("%"))},
+        r.AddLine(Caption(QStringLiteral("Max Percent Torque:")), m_maxTorque, {Caption(QStringLiteral("%"))},
                   Paragraph(StepText(S::WinderDrive,
                                      QStringLiteral("%1.2) Enter the maximum percent torque of the drive."))));
-        r.AddLine(Caption(QStringLiteral("Output Gain Based on 100% Torque Voltage:")),
-                  Entry(QStringLiteral("txtOutputGain"), true), {Caption(QStringLiteral("%"))});
+        r.AddLine(Caption(QStringLiteral("Output Gain Based on 100% Torque Voltage:")), m_outputGain,
+                  {Caption(QStringLiteral("%"))});
         QPushButton *setGain = Button(QStringLiteral("btnOutputGain"), QStringLiteral("Set Gain"));
         r.AddLine(nullptr, setGain, {},
                   Paragraph(StepText(S::WinderDrive,
@@ -146,22 +130,21 @@ void FormCalibrateCTCW::BuildSteps()
     Text(it.left, StepText(S::InitialTorque, QStringLiteral("%1.1) Verify that the tension setpoint is 0%.")));
     // What the tick says of 6.1 and 6.2 stands under their numbers' text.
     const int indent = fontMetrics().horizontalAdvance(StepText(S::InitialTorque, QStringLiteral("%1.1) ")));
-    QList<QLabel *> details;
-    details << Text(it.left,
-                    QStringLiteral("An external input such as a potentiometer is being  used to adjust tension. Adjust "
-                                   "the input so the value shown is 0%."),
-                    QStringLiteral("Label22"))
-            << Text(
-                   it.left,
-                   QStringLiteral("The Tension Setpoint is an internal or fixed adjustment. Click on the box and input "
-                                  "0."),
-                   QStringLiteral("Label54"));
+    m_setpointExternal =
+        Text(it.left,
+             QStringLiteral("An external input such as a potentiometer is being  used to adjust tension. Adjust "
+                            "the input so the value shown is 0%."),
+             QStringLiteral("labSetpointExternal"));
+    m_setpointInternal =
+        Text(it.left,
+             QStringLiteral("The Tension Setpoint is an internal or fixed adjustment. Click on the box and input 0."),
+             QStringLiteral("labSetpointInternal"));
     Text(it.left, StepText(S::InitialTorque, QStringLiteral("%1.2) Loadcell Enable:")));
-    details << Text(it.left, QStringLiteral("Loadcells are used: start with Loadcell Enable set to False for now."),
-                    QStringLiteral("Label24"))
-            << Note(it.left, QStringLiteral("No loadcell is used: Loadcell Enable should be False."),
-                    QStringLiteral("Label69"));
-    for (QLabel *detail : details)
+    QLabel *loadcellsUsed =
+        Text(it.left, QStringLiteral("Loadcells are used: start with Loadcell Enable set to False for now."));
+    m_noLoadcell = Note(it.left, QStringLiteral("No loadcell is used: Loadcell Enable should be False."),
+                        QStringLiteral("labNoLoadcellEnable"));
+    for (QLabel *detail : {m_setpointExternal, m_setpointInternal, loadcellsUsed, m_noLoadcell})
         detail->setContentsMargins(indent, 0, 0, 0);
     Text(it.left, StepText(S::InitialTorque, QStringLiteral("%1.3) Activate the CTCW run input (Digital Input 2).")));
     Text(it.left,
@@ -215,45 +198,53 @@ void FormCalibrateCTCW::BuildSteps()
                                  "slackening means too little inertia compensation, "
                                  "tightening too much. A longer line acceleration time "
                                  "makes it easier.")));
-    Text(in.left, StepText(S::InertiaTorque, QStringLiteral("%1.2) Enable loadcell feedback by clicking its box.")),
-         QStringLiteral("Label70"));
+    QLabel *enableFeedback = Text(
+        in.left, StepText(S::InertiaTorque, QStringLiteral("%1.2) Enable loadcell feedback by clicking its box.")));
     Rows(*this, in.right, {R::InertiaComp, R::InertiaLoadcellEnable}).Add(R::InertiaComp);
-    Rows(*this, Frame(in.right, QStringLiteral("Frame11")), {R::InertiaComp, R::InertiaLoadcellEnable})
-        .Add(R::InertiaLoadcellEnable);
+    QGroupBox *inertiaEnable = Frame(in.right, QStringLiteral("fraInertiaLoadcellEnable"));
+    Rows(*this, inertiaEnable, {R::InertiaComp, R::InertiaLoadcellEnable}).Add(R::InertiaLoadcellEnable);
 
     // Loadcell correction.
     Columns cc = TwoColumns(Page(S::LoadcellCorrection));
-    Note(cc.left,
-         QStringLiteral("NOTE: Skip this step! It appears that a loadcell is not being used in this application. "),
-         QStringLiteral("Label53"));
-    Text(cc.left,
-         QStringLiteral("Loadcell feedback works as a closed-loop correction by the PID block, tuned for a "
-                        "damped response (low proportional gain, long integral time)."),
-         QStringLiteral("Label9"));
-    Text(cc.left,
-         StepText(S::LoadcellCorrection,
-                  QStringLiteral("%1.1) Watch the tension feedback while the winder "
-                                 "runs.")),
-         QStringLiteral("Label38"));
-    Text(cc.left, StepText(S::LoadcellCorrection, QStringLiteral("%1.2) Start with a loadcell trim of 10.00%.")),
-         QStringLiteral("Label39"));
-    Text(cc.left,
-         StepText(S::LoadcellCorrection,
-                  QStringLiteral("%1.3) Tune proportional gain and integral time while "
-                                 "watching the tension feedback.")),
-         QStringLiteral("Label40"));
-    Text(cc.left,
-         StepText(S::LoadcellCorrection,
-                  QStringLiteral("%1.4) If integral saturation becomes true while "
-                                 "running, raise the loadcell trim slightly.")),
-         QStringLiteral("Label41"));
+    m_correction.note =
+        Note(cc.left,
+             QStringLiteral("NOTE: Skip this step! It appears that a loadcell is not being used in this application. "),
+             QStringLiteral("labCorrectionSkipNote"));
+    m_correction.content
+        << Text(cc.left,
+                QStringLiteral("Loadcell feedback works as a closed-loop correction by the PID block, tuned for a "
+                               "damped response (low proportional gain, long integral time)."))
+        << Text(cc.left,
+                StepText(S::LoadcellCorrection,
+                         QStringLiteral("%1.1) Watch the tension feedback while the winder "
+                                        "runs.")))
+        << Text(cc.left, StepText(S::LoadcellCorrection, QStringLiteral("%1.2) Start with a loadcell trim of 10.00%.")))
+        << Text(cc.left,
+                StepText(S::LoadcellCorrection,
+                         QStringLiteral("%1.3) Tune proportional gain and integral time while "
+                                        "watching the tension feedback.")))
+        << Text(cc.left,
+                StepText(S::LoadcellCorrection,
+                         QStringLiteral("%1.4) If integral saturation becomes true while "
+                                        "running, raise the loadcell trim slightly.")));
     const QList<int> correction = {R::LoadcellTrim, R::CorrectionPropGain, R::CorrectionIntegralTime,
                                    R::CorrectionFeedback, R::CorrectionIntegralSat};
-    Rows(*this, Frame(cc.right, QStringLiteral("Frame14")), correction).Add(R::LoadcellTrim);
-    Rows trim(*this, Frame(cc.right, QStringLiteral("Frame15")), correction);
+    QGroupBox *trimFrame = Frame(cc.right, QStringLiteral("fraLoadcellTrim"));
+    Rows(*this, trimFrame, correction).Add(R::LoadcellTrim);
+    QGroupBox *pidFrame = Frame(cc.right, QStringLiteral("fraCorrectionPid"));
+    Rows trim(*this, pidFrame, correction);
     for (int row : {R::CorrectionPropGain, R::CorrectionIntegralTime, R::CorrectionFeedback})
         trim.Add(row);
-    Rows(*this, Frame(cc.right, QStringLiteral("Frame16")), correction).Add(R::CorrectionIntegralSat);
+    QGroupBox *saturationFrame = Frame(cc.right, QStringLiteral("fraCorrectionSaturation"));
+    Rows(*this, saturationFrame, correction).Add(R::CorrectionIntegralSat);
+    m_correction.content << RowControls(*this,
+                                        {R::LoadcellTrim, R::CorrectionPropGain, R::CorrectionIntegralTime,
+                                         R::CorrectionIntegralSat, R::CorrectionFeedback})
+                         << UpDownButtons(*this, {R::LoadcellTrim, R::CorrectionPropGain, R::CorrectionIntegralTime});
+    // Without a loadcell these go with the loadcell step's content.
+    m_loadcellOnly = m_loadcell.content;
+    m_loadcellOnly << loadcellsUsed << enableFeedback << RowControls(*this, {R::InertiaLoadcellEnable}) << inertiaEnable
+                   << trimFrame << pidFrame << saturationFrame;
 
     // Taper tension.
     c = Column(Page(S::TaperTension));
@@ -266,36 +257,42 @@ void FormCalibrateCTCW::BuildSteps()
 
     // Stall (parking) mode.
     Columns st = TwoColumns(Page(S::Parking));
-    Note(st.left, QStringLiteral("NOTE: Skip this step! An external Stall Torque adjustment is being used."),
-         QStringLiteral("Label51"));
-    Text(st.left, StepText(S::Parking, QStringLiteral("%1.1) Stall torque parks the winder at a fixed torque.")),
-         QStringLiteral("Label46"));
-    Text(st.left,
-         StepText(S::Parking,
-                  QStringLiteral("%1.2) With the jog mode and CTCW run inputs open, close the "
-                                 "stall mode input.")),
-         QStringLiteral("Label47"));
-    Text(st.left, StepText(S::Parking, QStringLiteral("%1.3) Adjust the stall mode torque level.")),
-         QStringLiteral("Label67"));
+    m_parking.note =
+        Note(st.left, QStringLiteral("NOTE: Skip this step! An external Stall Torque adjustment is being used."),
+             QStringLiteral("labParkingSkipNote"));
+    m_parking.content << Text(
+        st.left, StepText(S::Parking, QStringLiteral("%1.1) Stall torque parks the winder at a fixed torque.")))
+                      << Text(st.left,
+                              StepText(S::Parking,
+                                       QStringLiteral("%1.2) With the jog mode and CTCW run inputs open, close the "
+                                                      "stall mode input.")))
+                      << Text(st.left,
+                              StepText(S::Parking, QStringLiteral("%1.3) Adjust the stall mode torque level.")));
     const QList<int> parking = {R::ParkingJogInput, R::ParkingRunInput, R::StallInput, R::StallTorque};
-    Rows inputs(*this, Frame(st.right, QStringLiteral("Frame18")), parking);
+    QGroupBox *inputsFrame = Frame(st.right, QStringLiteral("fraParkingInputs"));
+    Rows inputs(*this, inputsFrame, parking);
     for (int row : {R::ParkingJogInput, R::ParkingRunInput, R::StallInput})
         inputs.Add(row);
-    Rows(*this, Frame(st.right, QStringLiteral("Frame19")), parking).Add(R::StallTorque);
+    QGroupBox *stallFrame = Frame(st.right, QStringLiteral("fraStallTorque"));
+    Rows(*this, stallFrame, parking).Add(R::StallTorque);
+    m_parking.content << inputsFrame << stallFrame << RowControls(*this, parking)
+                      << UpDownButtons(*this, {R::StallTorque});
 
     // Jog mode.
     Columns jg = TwoColumns(Page(S::Jog));
-    Note(jg.left, QStringLiteral("NOTE: Skip this step! An external Jog Speed adjustment is being used."),
-         QStringLiteral("Label50"));
-    Text(jg.left,
-         StepText(S::Jog,
-                  QStringLiteral("%1.1) For threading, the winder runs in speed control through an "
-                                 "internal PID block used as a velocity loop.")),
-         QStringLiteral("Label48"));
-    Text(jg.left, StepText(S::Jog, QStringLiteral("%1.2) Activate the jog mode input and adjust the jog speed.")),
-         QStringLiteral("Label49"));
-    Text(jg.left, QStringLiteral("Note: jog operation is fine-tuned in the PID 1 block."), QStringLiteral("Label74"));
-    RowList(*this, Column(Frame(jg.right, QStringLiteral("Frame20"))), {R::JogInput, R::JogSpeed});
+    m_jog.note = Note(jg.left, QStringLiteral("NOTE: Skip this step! An external Jog Speed adjustment is being used."),
+                      QStringLiteral("labJogSkipNote"));
+    m_jog.content << Text(jg.left,
+                          StepText(S::Jog,
+                                   QStringLiteral("%1.1) For threading, the winder runs in speed control through an "
+                                                  "internal PID block used as a velocity loop.")))
+                  << Text(jg.left,
+                          StepText(S::Jog,
+                                   QStringLiteral("%1.2) Activate the jog mode input and adjust the jog speed.")))
+                  << Text(jg.left, QStringLiteral("Note: jog operation is fine-tuned in the PID 1 block."));
+    QGroupBox *jogFrame = Frame(jg.right, QStringLiteral("fraJog"));
+    RowList(*this, Column(jogFrame), {R::JogInput, R::JogSpeed});
+    m_jog.content << jogFrame << RowControls(*this, {R::JogInput, R::JogSpeed}) << UpDownButtons(*this, {R::JogSpeed});
 }
 
 void FormCalibrateCTCW::BuildSystemInfo()
@@ -337,7 +334,7 @@ void FormCalibrateCTCW::BuildSystemInfo()
                     {Caption(QStringLiteral("lbs."))});
     tension.AddLine(Caption(QStringLiteral("Percentage Dia Torque Trim Needed:")),
                     Entry(N("txtCalc", Calc::TrimPercent), true), {Caption(QStringLiteral("%"))});
-    QPushButton *set = Button(QStringLiteral("Command1"), QStringLiteral("Set"));
+    QPushButton *set = Button(QStringLiteral("btnSetDiameterTorqueTrim"), QStringLiteral("Set"));
     tension.AddLine(nullptr, set);
     connect(set, &QPushButton::clicked, this, [this] { Command1_Click(); });
     tension.Add(R::DiameterTorqueTrim);
@@ -346,15 +343,16 @@ void FormCalibrateCTCW::BuildSystemInfo()
 void FormCalibrateCTCW::BuildDiameterMethods()
 {
     namespace S = CtcwStep;
-    const QVector<QGroupBox *> method = DiameterFrames(
+    m_diameterFrames = DiameterFrames(
         Page(S::Diameter), S::Diameter,
         {"None", "External Diameter Signal", "Winder Revolutions", "Line Revolutions", "Line Speed / Winder Speed"});
+    const QVector<QGroupBox *> &method = m_diameterFrames;
     DiameterMethodTexts(*this, method, S::Diameter, {R::RollRevThickness, R::RollRevPulsesPerRev},
                         {R::LineRevThickness, R::LineRevPulsesPerRev, R::LineRevLengthPerRev});
 
     QVBoxLayout *c = Column(method[1]);
-    Text(c, Calc::DiameterInstruction(0, 0), N("LabCalDia", 0));
-    Text(c, Calc::DiameterInstruction(1, 0), N("LabCalDia", 1));
+    for (int k : {0, 1})
+        m_diameterInstruction[k] = Text(c, Calc::DiameterInstruction(k, 0), N("LabCalDia", k));
     InputCalibration(*this, c,
                      {QStringLiteral("fraDiaPresent"), QString(), QStringLiteral("fraDiaMin"),
                       N("btnCalCTCW", R::DiameterZero), QStringLiteral("fraDiaMax"), N("btnCalCTCW", R::DiameterFull),
@@ -373,13 +371,13 @@ void FormCalibrateCTCW::BuildDiameterMethods()
              .arg(StepNumber(S::LineSpeed)));
     Text(c, StepText(S::Diameter, QStringLiteral("%1.4) Stop the winder and convert the drive back to Torque Mode.")));
     InputCalibration(*this, c,
-                     {QStringLiteral("fraWinderPresent"), N("LabelPresentInput", 0), QStringLiteral("fraWinderMin"),
-                      N("btnCalCTCW", R::WinderSpeedZero), QStringLiteral("fraWinderMax"),
-                      N("btnCalCTCW", R::WinderSpeedFull), R::WinderSpeedStatus, R::WinderSpeedZero,
-                      R::WinderSpeedFull});
+                     {QStringLiteral("fraWinderPresent"), QStringLiteral("labWinderPresent"),
+                      QStringLiteral("fraWinderMin"), N("btnCalCTCW", R::WinderSpeedZero),
+                      QStringLiteral("fraWinderMax"), N("btnCalCTCW", R::WinderSpeedFull), R::WinderSpeedStatus,
+                      R::WinderSpeedZero, R::WinderSpeedFull});
 }
 
-int FormCalibrateCTCW::ShowDiameterMethod() { return StepControls::ShowDiameterMethod(*this); }
+int FormCalibrateCTCW::ShowDiameterMethod() { return StepControls::ShowDiameterMethod(*this, m_diameterFrames); }
 
 bool FormCalibrateCTCW::ValidateStep(int tab)
 {
@@ -387,12 +385,12 @@ bool FormCalibrateCTCW::ValidateStep(int tab)
     if (tab == CtcwStep::SystemInfo) {
         v = Calc::ValidateSystemInfo(m_recalc->Texts());
         if (!v.pass && v.focus >= 0)
-            FocusBox(*this, N("txtCalc", v.focus), v.select);
+            FocusBox(CalcBox(v.focus), v.select);
     } else if (tab == CtcwStep::Loadcell) {
-        v = Calc::ValidateLoadcell(Shown(*this, QStringLiteral("Label71")), TextOf(QStringLiteral("Text1")),
-                                   TextOf(QStringLiteral("Text2")));
+        v = Calc::ValidateLoadcell(!m_loadcell.note->isHidden(), TextOf(Design().loadcell->fullLoad),
+                                   TextOf(Design().loadcell->force));
         if (!v.pass && v.focus == Calc::CalibratingForceBox)
-            FocusBox(*this, QStringLiteral("Text2"), v.select);
+            FocusBox(ControlAs<QLineEdit>(Design().loadcell->force), v.select);
     }
     return v.pass;
 }
@@ -407,8 +405,8 @@ void FormCalibrateCTCW::Tick()
         if (g == 3) // right after the diameter input's volts
             Quietly([&] {
                 const int connection = FunctionIO(10);
-                ControlAs<QLabel>(N("LabCalDia", 0))->setText(Calc::DiameterInstruction(0, connection));
-                ControlAs<QLabel>(N("LabCalDia", 1))->setText(Calc::DiameterInstruction(1, connection));
+                for (int k : {0, 1})
+                    m_diameterInstruction[k]->setText(Calc::DiameterInstruction(k, connection));
             });
     }
     LoadcellTick();
@@ -437,8 +435,8 @@ void FormCalibrateCTCW::BeforeRow(int row)
         break;
     case R::InitialTensionSetpoint: {
         const bool external = StateOf(RowParam(R::InitialTensionSetpoint), Linked) == Linked;
-        SetShown(*this, {QStringLiteral("Label22")}, external);
-        SetShown(*this, {QStringLiteral("Label54")}, !external);
+        m_setpointExternal->setVisible(external);
+        m_setpointInternal->setVisible(!external);
         break;
     }
     case R::LoadcellEnable: {
@@ -452,30 +450,15 @@ void FormCalibrateCTCW::BeforeRow(int row)
     }
     case R::TensionFeedback: {
         const bool noCorrection = StateOf(RowParam(R::TensionFeedback), 0) != Linked;
-        SetShown(*this, RowControls({R::TensionFeedback}), !noCorrection);
-        SetShown(*this, {QStringLiteral("Label53")}, noCorrection);
-        if (noCorrection)
-            SkipMark(*this, CtcwStep::LoadcellCorrection);
-        SetShown(*this,
-                 QStringList{"Label9", "Label38", "Label39", "Label40", "Label41"}
-                     + RowControls({R::LoadcellTrim, R::CorrectionPropGain, R::CorrectionIntegralTime,
-                                    R::CorrectionIntegralSat, R::CorrectionFeedback})
-                     + Buttons({R::LoadcellTrim, R::CorrectionPropGain, R::CorrectionIntegralTime}),
-                 !noCorrection);
+        SetShown(RowControls(*this, {R::TensionFeedback}), !noCorrection);
+        ShowSkipped(*this, CtcwStep::LoadcellCorrection, m_correction, noCorrection);
         break;
     }
     case R::StallTorque:
-        ShowSkipped(*this, CtcwStep::Parking, QStringLiteral("Label51"),
-                    QStringList{"Label46", "Label47", "Label67", "Frame18", "Frame19"}
-                        + RowControls({R::ParkingJogInput, R::ParkingRunInput, R::StallInput, R::StallTorque})
-                        + Buttons({R::StallTorque}),
-                    StateOf(RowParam(R::StallTorque), Linked) == Linked);
+        ShowSkipped(*this, CtcwStep::Parking, m_parking, StateOf(RowParam(R::StallTorque), Linked) == Linked);
         break;
     case R::JogSpeed:
-        ShowSkipped(*this, CtcwStep::Jog, QStringLiteral("Label50"),
-                    QStringList{"Label48", "Label49", "Label74", "Frame20"} + RowControls({R::JogInput, R::JogSpeed})
-                        + Buttons({R::JogSpeed}),
-                    StateOf(RowParam(R::JogSpeed), Linked) == Linked);
+        ShowSkipped(*this, CtcwStep::Jog, m_jog, StateOf(RowParam(R::JogSpeed), Linked) == Linked);
         break;
     default:
         break;
@@ -484,46 +467,21 @@ void FormCalibrateCTCW::BeforeRow(int row)
 
 void FormCalibrateCTCW::LoadcellItems(bool inUse)
 {
-    SetShown(*this,
-             {"Label56",
-              "Label55",
-              "Label34",
-              "Label57",
-              "Label58",
-              "Label68",
-              "Label18",
-              "Label32",
-              "FrameMinInput(1)",
-              "FrameMaxInput(1)",
-              "Frame4",
-              "Frame5",
-              "Label24",
-              "Label70",
-              RowName(R::InertiaLoadcellEnable),
-              Val(R::InertiaLoadcellEnable),
-              "Frame11",
-              "Frame14",
-              "Frame15",
-              "Frame16"},
-             inUse);
-    SetShown(*this, {QStringLiteral("Label71"), QStringLiteral("Label69")}, !inUse);
-    SetEnabled(*this, {Val(R::LoadcellEnable)}, inUse);
+    SetShown(m_loadcellOnly, inUse);
+    SetShown({m_loadcell.note, m_noLoadcell}, !inUse);
+    if (QWidget *enable = RowBox(R::LoadcellEnable))
+        enable->setEnabled(inUse);
 }
 
 void FormCalibrateCTCW::OutputGainWork()
 {
-    auto *voltage = ControlAs<QLineEdit>(QStringLiteral("txt100PcntTorq"));
-    auto *maxTorque = ControlAs<QLineEdit>(QStringLiteral("txtMaxTorq"));
-    auto *gain = ControlAs<QLineEdit>(QStringLiteral("txtOutputGain"));
-    if (!voltage || !maxTorque || !gain)
-        return;
-    const Calc::GainFigure g = Calc::OutputGain(voltage->text(), maxTorque->text());
+    const Calc::GainFigure g = Calc::OutputGain(m_outputVoltage->text(), m_maxTorque->text());
     if (g.voltageRefused) {
         // Emptied first: the tick that runs on while the message is open finds nothing to refuse.
-        voltage->clear();
+        m_outputVoltage->clear();
         Global::ShowMessage(Calc::VoltageRangeMessage, MessageStyle::OkOnly);
     } else if (g.gain) {
-        gain->setText(*g.gain);
+        m_outputGain->setText(*g.gain);
     }
 }
 
@@ -576,8 +534,7 @@ void FormCalibrateCTCW::Command1_Click()
 
 void FormCalibrateCTCW::btnOutputGain_Click()
 {
-    const auto *gain = ControlAs<QLineEdit>(QStringLiteral("txtOutputGain"));
-    const Calc::SetOutcome o = Calc::SetGain(gain ? gain->text() : QString());
+    const Calc::SetOutcome o = Calc::SetGain(m_outputGain->text());
     if (!o.message.isEmpty()) {
         Global::ShowMessage(o.message, MessageStyle::OkOnly);
         return;

@@ -5,10 +5,13 @@
 // tuning steps, which the screen timer skips by the device's wiring.
 
 #include "CalibrationAssistant.h"
+#include "StepControls.h"
 
 #include <memory>
 
 class BoxRecalc;
+class QLabel;
+class QGroupBox;
 class QLineEdit;
 
 class FormCalibrateCTCW : public CalibrationAssistant
@@ -45,4 +48,19 @@ private:
     void SetRow(int row, qint32 value);
 
     std::unique_ptr<BoxRecalc> m_recalc;
+    QVector<QGroupBox *> m_diameterFrames; // by method, 0..4
+    // The winder drive's step: the voltage of the maximum torque, that torque, the gain they give.
+    QLineEdit *m_outputVoltage = nullptr;
+    QLineEdit *m_maxTorque = nullptr;
+    QLineEdit *m_outputGain = nullptr;
+    StepControls::Skippable m_loadcell;
+    // What shows only with a loadcell: the loadcell step's content, and the later steps' loadcell lines.
+    QList<QWidget *> m_loadcellOnly;
+    QLabel *m_noLoadcell = nullptr;
+    // The initial torque step's word on the tension setpoint, by where it comes from.
+    QLabel *m_setpointExternal = nullptr;
+    QLabel *m_setpointInternal = nullptr;
+    StepControls::Skippable m_correction, m_parking, m_jog;
+    // The external diameter signal's two instructions, which name its input.
+    QLabel *m_diameterInstruction[2] = {};
 };

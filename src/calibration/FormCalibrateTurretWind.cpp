@@ -33,37 +33,6 @@ double &SurfaceSpeed()
     return speed;
 }
 
-// What the variant switch shows or hides on each of the four variant steps.
-struct VariantStep
-{
-    int tab;
-    const char *note;
-    QStringList content;
-};
-
-const QVector<VariantStep> &VariantSteps()
-{
-    static const QVector<VariantStep> steps = {
-        {TurretStep::Loadcell,
-         "Label71",
-         {"Label56", "Label55", "Label34", "Label57", "Label58", "Label68", "Label18", "Label32", "Frame5",
-          "FrameMinInput(1)", "FrameMaxInput(1)", "Frame4"}},
-        {TurretStep::Dancer,
-         "Label12",
-         {"Label53", "Label1", "Label2", "Label10", "Label101", "Frame1", "FrameMinInput(4)", "FrameMaxInput(5)",
-          "labCal(6)", "txtCal(6)", "labCal(7)", "txtCal(7)", "btnSwapBiasGain"}},
-        {TurretStep::DancerAdjustments,
-         "Label15",
-         {"Label25", "Label26", "Label27", "Label28", "Label29", "Label54", "Label69", "Frame14", "Frame18", "Frame19",
-          "Frame20"}},
-        {TurretStep::LoadcellAdjustments,
-         "Label16",
-         {"Label37", "Label19", "Label24", "Label23", "Label22", "Label31", "Label20", "Frame21", "Frame12", "Frame23",
-          "Frame24"}},
-    };
-    return steps;
-}
-
 const QString LoadcellNote =
     QStringLiteral("NOTE: Skip this step! It appears that a loadcell is not being used in this application. ");
 const QString DancerNote =
@@ -148,11 +117,14 @@ void FormCalibrateTurretWind::BuildSteps()
         const int suffixOf[8] = {0, 1, 2, 3, -1, 4, 5, 6};
         for (int k = 0; k < 8; ++k) {
             const int b = boxOf[k];
-            const int line =
-                g.Add({Caption(StepText(S::WinderInfo, QString::fromLatin1(labels[k])), N("LabelCalc", k))});
+            QLabel *caption = Caption(StepText(S::WinderInfo, QString::fromLatin1(labels[k])), N("LabelCalc", k));
+            const int line = g.Add({caption});
             QLabel *suffix = suffixOf[k] < 0
                 ? nullptr
                 : Caption(QString::fromLatin1(suffixes[suffixOf[k]]), N("LabelCalcSuffix", suffixOf[k]));
+            m_figureTexts << caption;
+            if (suffix)
+                m_figureTexts << suffix;
             if (b == Calc::GearFirst) {
                 auto *ratio = new QHBoxLayout;
                 ratio->addWidget(box(Calc::GearFirst, false, 4));
@@ -165,7 +137,7 @@ void FormCalibrateTurretWind::BuildSteps()
             QLineEdit *entry = box(b, b == Calc::MotorTorque || b == Calc::GearedTorque || b == Calc::TensionAvailable);
             g.Put(line, 1, entry);
             if (b == Calc::Efficiency)
-                suffix = EfficiencyHint(entry);
+                m_figureTexts << (suffix = EfficiencyHint(entry));
             if (suffix)
                 g.Put(line, 2, suffix);
         }
@@ -204,39 +176,42 @@ void FormCalibrateTurretWind::BuildSteps()
         r.Add(R::PulsesPerRev);
     }
 
-    LoadcellStep(*this, S::Loadcell,
-                 {N("txtCalc", 7), N("txtCalc", 8), N("txtCalc", 15), N("txtCalc", 16), N("txtCalc", 17),
-                  N("btnCalc", 0),
-                  QStringLiteral("the maximum tension required of step %1").arg(StepNumber(S::WinderInfo))});
+    m_variantSteps.append(
+        {S::Loadcell,
+         LoadcellStep(*this, S::Loadcell, N("btnCalc", 0),
+                      QStringLiteral("the maximum tension required of step %1").arg(StepNumber(S::WinderInfo)))});
 
     // The dancer input.
     c = Column(Page(S::Dancer));
-    Note(c, DancerNote, QStringLiteral("Label12"));
-    Text(c, StepText(S::Dancer, QStringLiteral("%1.1) Verify Proper dancer feedback signal.")),
-         QStringLiteral("Label53"));
-    Text(c,
-         StepText(S::Dancer,
-                  QStringLiteral("%1.2) Hold the dancer at its minimum-feedback position and click \"0% Auto\".")),
-         QStringLiteral("Label1"));
-    Text(c,
-         StepText(S::Dancer,
-                  QStringLiteral("%1.3) Hold the dancer at its maximum-feedback position and click \"100% Auto\".")),
-         QStringLiteral("Label2"));
-    Text(c,
-         StepText(S::Dancer,
-                  QStringLiteral("%1.4) If the maximum position should make the winder speed up, swap bias "
-                                 "and gain.")),
-         QStringLiteral("Label10"));
-    Text(c,
-         QStringLiteral("Note: a continuously rotating sensor must have its deadband or rollover outside the range of "
-                        "normal operation."),
-         QStringLiteral("Label101"));
-    InputCalibration(*this, c,
-                     {QStringLiteral("Frame1"), N("LabelPresentInput", 3), QStringLiteral("FrameMinInput(4)"),
-                      N("btnCal", R::DancerZero), QStringLiteral("FrameMaxInput(5)"), N("btnCal", R::DancerFull),
-                      R::DancerStatus, R::DancerZero, R::DancerFull});
-    QHBoxLayout *biasGain = Line(c, RowCells(*this, 6) + RowCells(*this, 7));
-    biasGain->addWidget(Button(QStringLiteral("btnSwapBiasGain"), QStringLiteral("Swap Bias && Gain Settings")));
+    Skippable dancer;
+    dancer.note = Note(c, DancerNote, QStringLiteral("labDancerSkipNote"));
+    dancer.content
+        << Text(c, StepText(S::Dancer, QStringLiteral("%1.1) Verify Proper dancer feedback signal.")))
+        << Text(c,
+                StepText(
+                    S::Dancer,
+                    QStringLiteral("%1.2) Hold the dancer at its minimum-feedback position and click \"0% Auto\".")))
+        << Text(c,
+                StepText(
+                    S::Dancer,
+                    QStringLiteral("%1.3) Hold the dancer at its maximum-feedback position and click \"100% Auto\".")))
+        << Text(c,
+                StepText(S::Dancer,
+                         QStringLiteral("%1.4) If the maximum position should make the winder speed up, swap bias "
+                                        "and gain.")))
+        << Text(c,
+                QStringLiteral("Note: a continuously rotating sensor must have its deadband or rollover outside the "
+                               "range of normal operation."));
+    dancer.content << InputCalibration(*this, c,
+                                       {QStringLiteral("fraDancerPresent"), QStringLiteral("labDancerPresent"),
+                                        QStringLiteral("fraDancerMin"), N("btnCal", R::DancerZero),
+                                        QStringLiteral("fraDancerMax"), N("btnCal", R::DancerFull), R::DancerStatus,
+                                        R::DancerZero, R::DancerFull});
+    QHBoxLayout *biasGain = Line(c, RowCells(*this, R::DancerBias) + RowCells(*this, R::DancerGain));
+    QPushButton *swap = Button(QStringLiteral("btnSwapBiasGain"), QStringLiteral("Swap Bias && Gain Settings"));
+    biasGain->addWidget(swap);
+    dancer.content << RowControls(*this, {R::DancerBias, R::DancerGain}) << swap;
+    m_variantSteps.append({S::Dancer, dancer});
 
     // The line speed input.
     c = Column(Page(S::LineSpeed));
@@ -244,8 +219,8 @@ void FormCalibrateTurretWind::BuildSteps()
          StepText(S::LineSpeed, QStringLiteral("%1.1) Engage Line drive and set reference to zero. Click 0% Auto.")));
     Text(c, StepText(S::LineSpeed, QStringLiteral("%1.2) Run the line to maximum desired speed and click 100% Auto.")));
     InputCalibration(*this, c,
-                     {QStringLiteral("Frame2"), N("LabelPresentInput", 8), QStringLiteral("FrameMinInput(9)"),
-                      N("btnCal", R::LineSpeedZero), QStringLiteral("FrameMaxInput(10)"), N("btnCal", R::LineSpeedFull),
+                     {QStringLiteral("fraLinePresent"), QStringLiteral("labLinePresent"), QStringLiteral("fraLineMin"),
+                      N("btnCal", R::LineSpeedZero), QStringLiteral("fraLineMax"), N("btnCal", R::LineSpeedFull),
                       R::LineSpeedStatus, R::LineSpeedZero, R::LineSpeedFull});
     Rows(*this, c).AddLine(nullptr, box(Calc::SurfaceSpeed), {Caption(QStringLiteral("Ft/Min"))},
                            Paragraph(StepText(S::LineSpeed,
@@ -282,108 +257,119 @@ void FormCalibrateTurretWind::BuildSteps()
     {
         auto *rolls = new QHBoxLayout;
         c->addLayout(rolls);
-        RowList(*this, Column(Frame(rolls, QStringLiteral("Frame6"), QStringLiteral("Roll 1 Speed Match"))),
+        RowList(*this, Column(Frame(rolls, QStringLiteral("fraRoll1SpeedMatch"), QStringLiteral("Roll 1 Speed Match"))),
                 {R::Roll1SpeedMatchInput, R::Output1Gain});
-        RowList(*this, Column(Frame(rolls, QStringLiteral("Frame7"), QStringLiteral("Roll 2 Speed Match"))),
+        RowList(*this, Column(Frame(rolls, QStringLiteral("fraRoll2SpeedMatch"), QStringLiteral("Roll 2 Speed Match"))),
                 {R::Roll2SpeedMatchInput, R::Output2Gain});
     }
 
     Columns da = TwoColumns(Page(S::DancerAdjustments));
-    Note(da.left, DancerNote, QStringLiteral("Label15"));
-    Text(da.left,
-         StepText(S::DancerAdjustments,
-                  QStringLiteral("%1.1) Material should now be loaded into the system onto Winder 1.")),
-         QStringLiteral("Label25"));
-    Text(da.left,
-         StepText(S::DancerAdjustments,
-                  QStringLiteral("%1.2) Adjust the Dancer position setpoint to "
-                                 "mid-range.")),
-         QStringLiteral("Label26"));
-    Text(da.left,
-         StepText(S::DancerAdjustments,
-                  QStringLiteral("%1.3) Close the Roll 1 Tension Enable contact (Digital Input 1).")),
-         QStringLiteral("Label27"));
-    Text(da.left,
-         StepText(S::DancerAdjustments, QStringLiteral("%1.4) Close the Roll 1 Run contact (Digital Input 3).")),
-         QStringLiteral("Label28"));
-    Text(da.left, Calc::DancerLoadingInstruction(false), QStringLiteral("Label29"));
-    Text(da.left,
-         StepText(S::DancerAdjustments,
-                  QStringLiteral("%1.6) Start the line, raise its speed slowly and adjust "
-                                 "proportional gain and integral time until the dancer "
-                                 "is stable.")),
-         QStringLiteral("Label54"));
-    Text(da.left,
-         StepText(S::DancerAdjustments,
-                  QStringLiteral("%1.7) Watch the diameter and the integral saturation status as the roll "
-                                 "builds: saturation points to too little PID trim or a miscalibrated diameter "
-                                 "calculator (material thickness, length per revolution).")),
-         QStringLiteral("Label69"));
+    Skippable dancerAdjustments;
+    dancerAdjustments.note = Note(da.left, DancerNote, QStringLiteral("labDancerAdjustmentsSkipNote"));
+    dancerAdjustments.content << Text(
+        da.left,
+        StepText(S::DancerAdjustments,
+                 QStringLiteral("%1.1) Material should now be loaded into the system onto Winder 1.")));
+    dancerAdjustments.content << Text(da.left,
+                                      StepText(S::DancerAdjustments,
+                                               QStringLiteral("%1.2) Adjust the Dancer position setpoint to "
+                                                              "mid-range.")));
+    dancerAdjustments.content << Text(
+        da.left,
+        StepText(S::DancerAdjustments,
+                 QStringLiteral("%1.3) Close the Roll 1 Tension Enable contact (Digital Input 1).")));
+    dancerAdjustments.content << Text(
+        da.left,
+        StepText(S::DancerAdjustments, QStringLiteral("%1.4) Close the Roll 1 Run contact (Digital Input 3).")));
+    m_loadingInstruction =
+        Text(da.left, Calc::DancerLoadingInstruction(false), QStringLiteral("labDancerLoadingInstruction"));
+    dancerAdjustments.content << m_loadingInstruction;
+    dancerAdjustments.content << Text(da.left,
+                                      StepText(S::DancerAdjustments,
+                                               QStringLiteral("%1.6) Start the line, raise its speed slowly and adjust "
+                                                              "proportional gain and integral time until the dancer "
+                                                              "is stable.")));
+    dancerAdjustments.content << Text(
+        da.left,
+        StepText(S::DancerAdjustments,
+                 QStringLiteral("%1.7) Watch the diameter and the integral saturation status as the roll "
+                                "builds: saturation points to too little PID trim or a miscalibrated diameter "
+                                "calculator (material thickness, length per revolution).")));
     {
         const QList<int> rows = {R::DancerSetpoint,        R::DancerTensionEnable, R::DancerRollRun,
                                  R::DancerLoadingSetpoint, R::DancerPropGain,      R::DancerIntegralTime,
                                  R::DancerDiameter,        R::DancerIntegralSat,   R::DancerPidTrim};
-        Rows setpoint(*this, Frame(da.right, QStringLiteral("Frame14")), rows);
+        QGroupBox *setpointFrame = Frame(da.right, QStringLiteral("fraDancerSetpoint"));
+        Rows setpoint(*this, setpointFrame, rows);
         for (int row : {R::DancerSetpoint, R::DancerTensionEnable, R::DancerRollRun})
             setpoint.Add(row);
-        Rows(*this, Frame(da.right, QStringLiteral("Frame18")), rows).Add(R::DancerLoadingSetpoint);
-        Rows pid(*this, Frame(da.right, QStringLiteral("Frame20")), rows);
+        m_loadingFrame = Frame(da.right, QStringLiteral("fraDancerLoading"));
+        Rows(*this, m_loadingFrame, rows).Add(R::DancerLoadingSetpoint);
+        QGroupBox *pidFrame = Frame(da.right, QStringLiteral("fraDancerPid"));
+        Rows pid(*this, pidFrame, rows);
         pid.Add(R::DancerPropGain);
         pid.Add(R::DancerIntegralTime);
-        Rows diameter(*this, Frame(da.right, QStringLiteral("Frame19")), rows);
+        QGroupBox *diameterFrame = Frame(da.right, QStringLiteral("fraDancerDiameter"));
+        Rows diameter(*this, diameterFrame, rows);
         for (int row : {R::DancerDiameter, R::DancerIntegralSat, R::DancerPidTrim})
             diameter.Add(row);
+        dancerAdjustments.content << setpointFrame << m_loadingFrame << diameterFrame << pidFrame;
     }
+    m_variantSteps.append({S::DancerAdjustments, dancerAdjustments});
 
     Columns la = TwoColumns(Page(S::LoadcellAdjustments));
-    Note(la.left, LoadcellNote, QStringLiteral("Label16"));
-    Text(la.left,
-         StepText(S::LoadcellAdjustments,
-                  QStringLiteral("%1.1) Material should now be loaded into the system onto Winder 1.")),
-         QStringLiteral("Label37"));
-    Text(la.left,
-         StepText(S::LoadcellAdjustments,
-                  QStringLiteral("%1.2) Close the Roll 1 Tension Enable contact (Digital Input 1).")),
-         QStringLiteral("Label19"));
-    Text(la.left,
-         StepText(S::LoadcellAdjustments, QStringLiteral("%1.3) Close the Roll 1 Run contact (Digital Input 3).")),
-         QStringLiteral("Label24"));
-    Text(la.left,
-         StepText(S::LoadcellAdjustments,
-                  QStringLiteral("%1.4) Adjust the Tension Setpoint until the desired "
-                                 "level of tension is reached.")),
-         QStringLiteral("Label23"));
-    Text(la.left,
-         StepText(S::LoadcellAdjustments,
-                  QStringLiteral("%1.5) Start the line drive and slowly increase the line speed.")),
-         QStringLiteral("Label22"));
-    Text(la.left,
-         StepText(S::LoadcellAdjustments,
-                  QStringLiteral("%1.6) Adjust proportional gain and integral time for "
-                                 "stable tension while watching the loadcell "
-                                 "feedback.")),
-         QStringLiteral("Label31"));
-    Text(la.left,
-         StepText(S::LoadcellAdjustments,
-                  QStringLiteral("%1.7) Watch the diameter and the integral saturation "
-                                 "status as in %2.7."))
-             .arg(StepNumber(S::DancerAdjustments)),
-         QStringLiteral("Label20"));
+    Skippable loadcellAdjustments;
+    loadcellAdjustments.note = Note(la.left, LoadcellNote, QStringLiteral("labLoadcellAdjustmentsSkipNote"));
+    loadcellAdjustments.content << Text(
+        la.left,
+        StepText(S::LoadcellAdjustments,
+                 QStringLiteral("%1.1) Material should now be loaded into the system onto Winder 1.")));
+    loadcellAdjustments.content << Text(
+        la.left,
+        StepText(S::LoadcellAdjustments,
+                 QStringLiteral("%1.2) Close the Roll 1 Tension Enable contact (Digital Input 1).")));
+    loadcellAdjustments.content << Text(
+        la.left,
+        StepText(S::LoadcellAdjustments, QStringLiteral("%1.3) Close the Roll 1 Run contact (Digital Input 3).")));
+    loadcellAdjustments.content << Text(la.left,
+                                        StepText(S::LoadcellAdjustments,
+                                                 QStringLiteral("%1.4) Adjust the Tension Setpoint until the desired "
+                                                                "level of tension is reached.")));
+    loadcellAdjustments.content << Text(
+        la.left,
+        StepText(S::LoadcellAdjustments,
+                 QStringLiteral("%1.5) Start the line drive and slowly increase the line speed.")));
+    loadcellAdjustments.content << Text(la.left,
+                                        StepText(S::LoadcellAdjustments,
+                                                 QStringLiteral("%1.6) Adjust proportional gain and integral time for "
+                                                                "stable tension while watching the loadcell "
+                                                                "feedback.")));
+    loadcellAdjustments.content << Text(la.left,
+                                        StepText(S::LoadcellAdjustments,
+                                                 QStringLiteral("%1.7) Watch the diameter and the integral saturation "
+                                                                "status as in %2.7."))
+                                            .arg(StepNumber(S::DancerAdjustments)));
     {
         const QList<int> rows = {R::LoadcellTensionEnable, R::LoadcellRollRun,      R::LoadcellTensionSetpoint,
                                  R::LoadcellPropGain,      R::LoadcellIntegralTime, R::LoadcellDiameter,
                                  R::LoadcellIntegralSat,   R::LoadcellPidTrim};
-        Rows enable(*this, Frame(la.right, QStringLiteral("Frame21")), rows);
+        QGroupBox *enableFrame = Frame(la.right, QStringLiteral("fraLoadcellEnable"));
+        Rows enable(*this, enableFrame, rows);
         enable.Add(R::LoadcellTensionEnable);
         enable.Add(R::LoadcellRollRun);
-        Rows(*this, Frame(la.right, QStringLiteral("Frame12")), rows).Add(R::LoadcellTensionSetpoint);
-        Rows pid(*this, Frame(la.right, QStringLiteral("Frame23")), rows);
+        QGroupBox *setpointFrame = Frame(la.right, QStringLiteral("fraLoadcellSetpoint"));
+        Rows(*this, setpointFrame, rows).Add(R::LoadcellTensionSetpoint);
+        QGroupBox *pidFrame = Frame(la.right, QStringLiteral("fraLoadcellPid"));
+        Rows pid(*this, pidFrame, rows);
         pid.Add(R::LoadcellPropGain);
         pid.Add(R::LoadcellIntegralTime);
-        Rows diameter(*this, Frame(la.right, QStringLiteral("Frame24")), rows);
+        QGroupBox *diameterFrame = Frame(la.right, QStringLiteral("fraLoadcellDiameter"));
+        Rows diameter(*this, diameterFrame, rows);
         for (int row : {R::LoadcellDiameter, R::LoadcellIntegralSat, R::LoadcellPidTrim})
             diameter.Add(row);
+        loadcellAdjustments.content << enableFrame << setpointFrame << pidFrame << diameterFrame;
     }
+    m_variantSteps.append({S::LoadcellAdjustments, loadcellAdjustments});
 
     c = Column(Page(S::TaperTension));
     Text(c,
@@ -416,21 +402,15 @@ void FormCalibrateTurretWind::LastOpeningStep()
     for (int i = 0; i <= Calc::TensionRequired; ++i)
         if (QLineEdit *b = CalcBox(i))
             b->setEnabled(false);
-    for (int k = 0; k <= 7; ++k)
-        if (QWidget *w = Control(N("LabelCalc", k)))
-            w->setEnabled(false);
-    for (int k = 0; k <= 6; ++k)
-        if (QWidget *w = Control(N("LabelCalcSuffix", k)))
-            w->setEnabled(false);
-    if (QWidget *hint = Control(QStringLiteral("LabelEfficiencyHint")))
-        hint->setEnabled(false);
+    for (QWidget *text : std::as_const(m_figureTexts))
+        text->setEnabled(false);
 }
 
 bool FormCalibrateTurretWind::ValidateStep(int tab)
 {
     const StepVerdict v = Calc::ValidateStep(tab, m_loadcellUsed, m_recalc->Texts(), SurfaceSpeed());
     if (!v.pass && v.focus >= 0)
-        FocusBox(*this, N("txtCalc", v.focus), v.select);
+        FocusBox(CalcBox(v.focus), v.select);
     return v.pass;
 }
 
@@ -455,12 +435,9 @@ void FormCalibrateTurretWind::BeforeRow(int row)
 
 void FormCalibrateTurretWind::VariantSwitch()
 {
-    for (const VariantStep &step : VariantSteps()) {
-        const bool skipped = Calc::TabSkipped(step.tab, m_loadcellUsed);
-        Quietly([&] { SetShown(*this, {QString::fromLatin1(step.note)}, skipped); });
-        if (skipped)
-            Quietly([&] { SkipMark(*this, step.tab); });
-        Quietly([&] { SetShown(*this, step.content, !skipped); });
+    for (const VariantStep &v : std::as_const(m_variantSteps)) {
+        const bool skipped = Calc::TabSkipped(v.tab, m_loadcellUsed);
+        Quietly([&] { ShowSkipped(*this, v.tab, v.shown, skipped); });
     }
 }
 
@@ -471,11 +448,8 @@ void FormCalibrateTurretWind::LoadingSignalRule()
         if (const ClassQXPID *device = Device())
             loading = Calc::LoadingSignal(device->ParamValue(P::FreqDigOutput::Source(1)));
     });
-    SetShown(*this,
-             {N("labCal", R::DancerLoadingSetpoint), N("txtCal", R::DancerLoadingSetpoint), QStringLiteral("Frame18")},
-             loading);
-    if (auto *label = ControlAs<QLabel>(QStringLiteral("Label29")))
-        label->setText(Calc::DancerLoadingInstruction(loading));
+    SetShown(RowControls(*this, {R::DancerLoadingSetpoint}) << m_loadingFrame, loading);
+    m_loadingInstruction->setText(Calc::DancerLoadingInstruction(loading));
 }
 
 bool FormCalibrateTurretWind::eventFilter(QObject *watched, QEvent *event)

@@ -5,10 +5,13 @@
 // before Next and the winder target speed of step 6.
 
 #include "CalibrationAssistant.h"
+#include "StepControls.h"
 
 #include <memory>
 
 class BoxRecalc;
+class QGroupBox;
+class QLabel;
 class QLineEdit;
 
 class FormCalibrateTurretWind : public CalibrationAssistant
@@ -39,4 +42,15 @@ private:
 
     std::unique_ptr<BoxRecalc> m_recalc;
     bool m_loadcellUsed = false;
+    // The four steps that apply to one variant only, and what each shows.
+    struct VariantStep
+    {
+        int tab;
+        StepControls::Skippable shown;
+    };
+    QVector<VariantStep> m_variantSteps;
+    // The winder figures' captions, units and hint, greyed with their boxes in the dancer variant.
+    QList<QWidget *> m_figureTexts;
+    QLabel *m_loadingInstruction = nullptr; // its text follows the loading signal
+    QGroupBox *m_loadingFrame = nullptr;
 };

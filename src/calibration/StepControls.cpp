@@ -290,6 +290,22 @@ QList<QWidget *> RowCells(const CalibrationAssistant &window, int row)
     return {window.RowLabel(row), box};
 }
 
+QList<QWidget *> RowControls(const CalibrationAssistant &window, const QList<int> &rows)
+{
+    QList<QWidget *> controls;
+    for (int row : rows)
+        controls << window.RowLabel(row) << window.RowBox(row);
+    return controls;
+}
+
+QList<QWidget *> UpDownButtons(const CalibrationAssistant &window, const QList<int> &rows)
+{
+    QList<QWidget *> buttons;
+    for (int row : rows)
+        buttons << window.UpButton(row) << window.DownButton(row);
+    return buttons;
+}
+
 void RowList(const CalibrationAssistant &window, QBoxLayout *column, const QList<int> &rows)
 {
     Rows r(window, column, rows);
@@ -299,54 +315,59 @@ void RowList(const CalibrationAssistant &window, QBoxLayout *column, const QList
 
 // ---------------------------------------------------------------- shared steps
 
-void LoadcellStep(CalibrationAssistant &w, int tab, const LoadcellBoxes &names)
+Skippable LoadcellStep(CalibrationAssistant &w, int tab, const QString &zeroButton, const QString &fullLoadSource)
 {
     const Assistant::Loadcell &lc = *w.Design().loadcell;
     const QString n = QString::number(Assistant::StepNumber(tab));
     QVBoxLayout *c = Column(w.Page(tab));
-    Note(c, QStringLiteral("NOTE: Skip this step! It appears that a loadcell is not being used in this application. "),
-         QStringLiteral("Label71"));
-    Text(c, n + QStringLiteral(".1) Remove any loading on the loadcell sensors."), QStringLiteral("Label56"));
-    Text(c,
-         n
-             + QStringLiteral(".2) If a loadcell amplifier card is used, adjust it to its minimum unipolar output, "
-                              "typically 0.0 VDC."),
-         QStringLiteral("Label55"));
-    Text(c, n + QStringLiteral(".3) Click the 0% Calibration Button."), QStringLiteral("Label34"));
-    Text(c,
-         n
-             + QStringLiteral(".4) Apply a known calibrating force* (hung weights) and enter it. With the full load "
-                              "force (")
-             + names.fullLoadSource
-             + QStringLiteral(") it gives the maximum status value and input voltage, the signal being calibrated "
-                              "to 90% of the input range."),
-         QStringLiteral("Label57"));
-    Text(c, n + QStringLiteral(".5) The amplifier output must not exceed the maximum status value and input voltage."),
-         QStringLiteral("Label58"));
-    Text(c, n + QStringLiteral(".6) When the input is so adjusted, click \"100% Calibration\"."),
-         QStringLiteral("Label68"));
+    Skippable step;
+    step.note = Note(
+        c, QStringLiteral("NOTE: Skip this step! It appears that a loadcell is not being used in this application. "),
+        QStringLiteral("labLoadcellSkipNote"));
+    step.content << Text(c, n + QStringLiteral(".1) Remove any loading on the loadcell sensors."),
+                         QStringLiteral("labLoadcellRemoveLoad"))
+                 << Text(c,
+                         n
+                             + QStringLiteral(".2) If a loadcell amplifier card is used, adjust it to its minimum "
+                                              "unipolar output, typically 0.0 VDC."))
+                 << Text(c, n + QStringLiteral(".3) Click the 0% Calibration Button."))
+                 << Text(c,
+                         n
+                             + QStringLiteral(".4) Apply a known calibrating force* (hung weights) and enter it. "
+                                              "With the full load force (")
+                             + fullLoadSource
+                             + QStringLiteral(") it gives the maximum status value and input voltage, the signal "
+                                              "being calibrated to 90% of the input range."))
+                 << Text(c,
+                         n
+                             + QStringLiteral(".5) The amplifier output must not exceed the maximum status value "
+                                              "and input voltage."))
+                 << Text(c, n + QStringLiteral(".6) When the input is so adjusted, click \"100% Calibration\"."));
 
     // The rows' frames span the page; their columns line up from frame to frame.
     const QList<int> rows = {lc.statusRow, lc.zeroRow, lc.fullRow};
-    Rows(w, Frame(c, QStringLiteral("Frame5")), rows).Add(lc.statusRow);
-    Rows(w, Frame(c, QStringLiteral("FrameMinInput(1)")), rows)
-        .Add(lc.zeroRow, Button(names.zeroButton, QStringLiteral("0% Calibration")));
-    Rows full(w, Frame(c, QStringLiteral("FrameMaxInput(1)")), rows);
+    QGroupBox *status = Frame(c, QStringLiteral("fraLoadcellStatus"));
+    Rows(w, status, rows).Add(lc.statusRow);
+    QGroupBox *zero = Frame(c, QStringLiteral("fraLoadcellZero"));
+    Rows(w, zero, rows).Add(lc.zeroRow, Button(zeroButton, QStringLiteral("0% Calibration")));
+    QGroupBox *fullFrame = Frame(c, QStringLiteral("fraLoadcellFull"));
+    Rows full(w, fullFrame, rows);
     full.Add(lc.fullRow, Button(QStringLiteral("btn100LoadcellCal"), QStringLiteral("100% Calibration")));
-    auto *setting =
-        Caption(QStringLiteral("100% Calibration Setting Based on Present Input:"), QStringLiteral("Label64"));
+    auto *setting = Caption(QStringLiteral("100% Calibration Setting Based on Present Input:"),
+                            QStringLiteral("labLoadcellSetting"));
     auto *settingLine = new QWidget;
     auto *settingLayout = new QHBoxLayout(settingLine);
     settingLayout->setContentsMargins(0, 0, 0, 0);
     settingLayout->addStretch(1);
     settingLayout->addWidget(setting);
-    settingLayout->addWidget(Entry(names.setting, true, VoltsDigits));
+    settingLayout->addWidget(Entry(lc.setting, true, VoltsDigits));
     full.AddWide(settingLine);
 
-    Grid forces(Frame(c, QStringLiteral("Frame4")));
+    QGroupBox *forcesFrame = Frame(c, QStringLiteral("fraLoadcellForces"));
+    Grid forces(forcesFrame);
     const QString labels[4] = {QStringLiteral("Full Load Force:"), QStringLiteral("Calibrating Force:"),
                                QStringLiteral("Max Status Value:"), QStringLiteral("Maximum Input Voltage:")};
-    const QString boxes[4] = {names.fullLoad, names.force, names.maxStatus, names.voltage};
+    const QString boxes[4] = {lc.fullLoad, lc.force, lc.maxStatus, lc.voltage};
     for (int k = 0; k < 4; ++k) {
         // Only the calibrating force is typed.
         forces.Put(k % 2, k < 2 ? 0 : 3, Caption(labels[k]));
@@ -356,28 +377,32 @@ void LoadcellStep(CalibrationAssistant &w, int tab, const LoadcellBoxes &names)
     forces.Layout()->setColumnStretch(5, 1);
     forces.Layout()->setColumnMinimumWidth(2, 2 * forces.Layout()->horizontalSpacing());
 
-    QHBoxLayout *notes = Line(c,
-                              {Caption(QStringLiteral("*Calibrating force: hung weights, not above the full "
-                                                      "load force."),
-                                       QStringLiteral("Label18"))});
-    notes->addWidget(Caption(QStringLiteral("**Red indicates values are too high."), QStringLiteral("Label32")));
+    QLabel *forceNote = Caption(QStringLiteral("*Calibrating force: hung weights, not above the full load force."));
+    QLabel *redNote = Caption(QStringLiteral("**Red indicates values are too high."));
+    Line(c, {forceNote})->addWidget(redNote);
+    step.content << forceNote << redNote << status << zero << fullFrame << forcesFrame;
+    return step;
 }
 
-void InputCalibration(CalibrationAssistant &w, QBoxLayout *column, const InputFrames &f)
+QList<QWidget *> InputCalibration(CalibrationAssistant &w, QBoxLayout *column, const InputFrames &f)
 {
     const QList<int> rows = {f.presentRow, f.minimumRow, f.maximumRow};
     QLabel *present = f.presentLabel.isEmpty() ? nullptr : Caption(QStringLiteral("Present Input:"), f.presentLabel);
-    Rows presentRows(w, Frame(column, f.present), rows);
+    QGroupBox *presentFrame = Frame(column, f.present);
+    Rows presentRows(w, presentFrame, rows);
     presentRows.Add(f.presentRow, nullptr, present);
-    Rows minimum(w, Frame(column, f.minimum, QStringLiteral("Input 0% (Minimum) Signal")), rows);
+    QGroupBox *minimumFrame = Frame(column, f.minimum, QStringLiteral("Input 0% (Minimum) Signal"));
+    Rows minimum(w, minimumFrame, rows);
     minimum.Add(f.minimumRow, f.minimumButton.isEmpty() ? nullptr : Button(f.minimumButton, QStringLiteral("0% Auto")));
-    Rows maximum(w, Frame(column, f.maximum, f.maximumTitle), rows);
+    QGroupBox *maximumFrame = Frame(column, f.maximum, f.maximumTitle);
+    Rows maximum(w, maximumFrame, rows);
     maximum.Add(f.maximumRow, f.maximumButton.isEmpty() ? nullptr : Button(f.maximumButton, f.maximumCaption));
     // The present input's caption stands before its row; the other rows keep its room (and the
     // spacing after it, which a grid leaves out after an empty column) free to line up.
     if (present)
         for (const Rows *r : {&minimum, &maximum})
             r->Layout()->setColumnMinimumWidth(0, present->sizeHint().width() + r->Layout()->horizontalSpacing());
+    return {presentFrame, minimumFrame, maximumFrame};
 }
 
 namespace {
@@ -423,7 +448,7 @@ int DiameterFrameOf(qint32 value) { return value >= 0 && value < MethodCount ? i
 
 int DiameterMethodResult(qint32 value) { return DiameterFrameOf(value) < 0 ? 0 : int(value); }
 
-int ShowDiameterMethod(CalibrationAssistant &window)
+int ShowDiameterMethod(CalibrationAssistant &window, const QVector<QGroupBox *> &frames)
 {
     qint32 value = -1;
     CalibrationAssistant::Quietly([&] {
@@ -431,10 +456,8 @@ int ShowDiameterMethod(CalibrationAssistant &window)
             value = device->ParamValue(BlockParameters::AppCalculators::DiameterSelect);
     });
     const int shown = DiameterFrameOf(value);
-    for (int i = 0; i < MethodCount; ++i) {
-        QWidget *frame = window.Control(QStringLiteral("fraDiaCalMethod(%1)").arg(i));
-        if (!frame)
-            continue;
+    for (int i = 0; i < frames.size(); ++i) {
+        QGroupBox *frame = frames[i];
         // Within the page, below its caption.
         const QRect within = frame->parentWidget()->contentsRect();
         frame->setGeometry(within.translated(i == shown ? 0 : Twips::Px(OffScreen), 0));
@@ -445,24 +468,11 @@ int ShowDiameterMethod(CalibrationAssistant &window)
     return DiameterMethodResult(value);
 }
 
-void SetShown(const CalibrationAssistant &window, const QStringList &names, bool shown)
+void SetShown(const QList<QWidget *> &controls, bool shown)
 {
-    for (const QString &name : names)
-        if (QWidget *w = window.Control(name))
+    for (QWidget *w : controls)
+        if (w)
             w->setVisible(shown);
-}
-
-void SetEnabled(const CalibrationAssistant &window, const QStringList &names, bool enabled)
-{
-    for (const QString &name : names)
-        if (QWidget *w = window.Control(name))
-            w->setEnabled(enabled);
-}
-
-bool Shown(const CalibrationAssistant &window, const QString &name)
-{
-    const QWidget *w = window.Control(name);
-    return w && !w->isHidden();
 }
 
 void SkipMark(CalibrationAssistant &window, int tab)
@@ -472,17 +482,16 @@ void SkipMark(CalibrationAssistant &window, int tab)
         tabs->SetTabIcon(tab, 2);
 }
 
-void ShowSkipped(CalibrationAssistant &window, int tab, const QString &note, const QStringList &content, bool skipped)
+void ShowSkipped(CalibrationAssistant &window, int tab, const Skippable &step, bool skipped)
 {
-    SetShown(window, {note}, skipped);
+    SetShown({step.note}, skipped);
     if (skipped)
         SkipMark(window, tab);
-    SetShown(window, content, !skipped);
+    SetShown(step.content, !skipped);
 }
 
-void FocusBox(const CalibrationAssistant &window, const QString &name, bool selectAll)
+void FocusBox(QLineEdit *box, bool selectAll)
 {
-    auto *box = window.ControlAs<QLineEdit>(name);
     if (!box)
         return;
     box->setFocus();

@@ -3,8 +3,8 @@
 // that every text takes the room its font needs (the window then grows to its
 // tallest step): columns of word-wrapped texts, lines of captions and boxes,
 // frames, live rows in aligned columns, the loadcell and input calibration
-// frames, the diameter-method frames; showing and hiding controls by name,
-// the skip mark on a tab, and the focus a step check asks for.
+// frames, the diameter-method frames; showing and hiding the controls a step
+// holds, the skip mark on a tab, and the focus a step check asks for.
 
 #include <QList>
 #include <QString>
@@ -107,27 +107,37 @@ private:
 // stand in a line of their own.
 QList<QWidget *> RowCells(const CalibrationAssistant &window, int row);
 
+// Rows' captions and value boxes, and their Up and Down buttons (where they have them).
+QList<QWidget *> RowControls(const CalibrationAssistant &window, const QList<int> &rows);
+QList<QWidget *> UpDownButtons(const CalibrationAssistant &window, const QList<int> &rows);
+
 // Rows one per line at the end of `column`, their columns lined up.
 void RowList(const CalibrationAssistant &window, QBoxLayout *column, const QList<int> &rows);
 
-// The loadcell input step `tab` of an assistant: instructions 1 to 6
-// (Label56, Label55, Label34, Label57, Label58, Label68), the
-// footnotes Label18 and Label32, the no-loadcell note Label71, and the frames
-// Frame5 (present status), FrameMinInput(1) (0% calibration with its button),
-// FrameMaxInput(1) (100% calibration, suggested setting Label64 and its box,
-// "100% Calibration") and Frame4 (the forces, max status and voltage boxes),
-// with the loadcell rows of the design in their frames.
-struct LoadcellBoxes
+// What a step that may not apply shows: its note when it does not apply,
+// its content when it does.
+struct Skippable
 {
-    QString fullLoad, force, maxStatus, voltage, setting, zeroButton;
-    QString fullLoadSource; // where the full load force comes from, for 3.4
+    QLabel *note = nullptr;
+    QList<QWidget *> content;
 };
-void LoadcellStep(CalibrationAssistant &window, int tab, const LoadcellBoxes &names);
+
+// The loadcell input step `tab` of an assistant: the no-loadcell note
+// (labLoadcellSkipNote), instructions 1 (labLoadcellRemoveLoad) to 6, the frames fraLoadcellStatus
+// (present status), fraLoadcellZero (0% calibration with its button),
+// fraLoadcellFull (100% calibration, the suggested setting
+// labLoadcellSetting and its box, "100% Calibration") and fraLoadcellForces
+// (the forces, max status and voltage boxes, named by the design's loadcell)
+// with the loadcell rows of the design in their frames, and the two
+// footnotes. `zeroButton` names the 0% button, `fullLoadSource` says in
+// instruction 4 where the full load force comes from. Returns the note and
+// the rest as the step's content.
+Skippable LoadcellStep(CalibrationAssistant &window, int tab, const QString &zeroButton, const QString &fullLoadSource);
 
 // An input's calibration frames one under another at the end of `column`:
 // the present input (with a "Present Input:" label), "Input 0% (Minimum)
 // Signal" and "Input 100% (Maximum) Signal" with their rows and Auto buttons
-// (empty name: none).
+// (empty name: none). Returns the three frames, top to bottom.
 struct InputFrames
 {
     QString present, presentLabel, minimum, minimumButton, maximum, maximumButton;
@@ -135,7 +145,7 @@ struct InputFrames
     QString maximumTitle = QStringLiteral("Input 100% (Maximum) Signal");
     QString maximumCaption = QStringLiteral("100% Auto");
 };
-void InputCalibration(CalibrationAssistant &window, QBoxLayout *column, const InputFrames &frames);
+QList<QWidget *> InputCalibration(CalibrationAssistant &window, QBoxLayout *column, const InputFrames &frames);
 
 // The diameter-method frames fraDiaCalMethod(0..4) of step `tab`, each
 // filling the page below its caption, out of view until a method is shown;
@@ -149,23 +159,21 @@ void DiameterMethodTexts(CalibrationAssistant &window, const QVector<QGroupBox *
 // chooses the focus (0 for none).
 int DiameterFrameOf(qint32 value);
 int DiameterMethodResult(qint32 value);
-// Shows the frame of the device's Diameter Select (192); returns the result.
-int ShowDiameterMethod(CalibrationAssistant &window);
+// Shows the frame, of those DiameterFrames made, of the device's Diameter
+// Select (192); returns the result.
+int ShowDiameterMethod(CalibrationAssistant &window, const QVector<QGroupBox *> &frames);
 
-// Shows or hides each named control of the window (the controls' own flags).
-void SetShown(const CalibrationAssistant &window, const QStringList &names, bool shown);
-void SetEnabled(const CalibrationAssistant &window, const QStringList &names, bool enabled);
-// True when the named control's own flag says shown.
-bool Shown(const CalibrationAssistant &window, const QString &name);
+// Shows or hides each control (the controls' own flags); null ones are left out.
+void SetShown(const QList<QWidget *> &controls, bool shown);
 
 // A step that does not apply: its tab gets the not-applicable picture,
 // unless it is the selected tab.
 void SkipMark(CalibrationAssistant &window, int tab);
 // A step that may not apply: when skipped its note shows, its tab gets the
 // skip mark and its content hides; otherwise the note hides and the content shows.
-void ShowSkipped(CalibrationAssistant &window, int tab, const QString &note, const QStringList &content, bool skipped);
+void ShowSkipped(CalibrationAssistant &window, int tab, const Skippable &step, bool skipped);
 
-// Focus (and select all of) the named box after a refused check.
-void FocusBox(const CalibrationAssistant &window, const QString &name, bool selectAll);
+// Focus (and select all of) a box after a refused check.
+void FocusBox(QLineEdit *box, bool selectAll);
 
 } // namespace StepControls

@@ -2,6 +2,7 @@
 // Enter in a value box, the link pop-up and opening the block that owns a parameter.
 #include "BlockControls.h"
 #include "BlockWindow.h"
+#include "FormAppCalcs.h"
 #include "FormModifyValue.h"
 #include "GlobalLinks.h"
 #include "BlockMenuFixture.h"
@@ -14,6 +15,7 @@
 #include <QMdiArea>
 #include <QMdiSubWindow>
 #include <QFontMetrics>
+#include <QGroupBox>
 #include <QMenu>
 #include <QPointer>
 #include <QTabBar>
@@ -138,7 +140,7 @@ private slots:
             win->OpenParentBlock(qint16(p));
             QCOMPARE(Active(win.w.get()), calcs);
             QCOMPARE(shownTab(), c.tab);
-            QVERIFY(calcs->findChild<QWidget *>(QStringLiteral("Frame1(%1)").arg(c.tab))->isVisible());
+            QVERIFY(qobject_cast<FormAppCalcs *>(calcs)->Frame1(c.tab)->isVisible());
             if (c.tab == 4) {
                 calcs->TimerUpdateScreen_Timer();
                 QVERIFY(SaveScreenshot(calcs, QStringLiteral("application-calculators-ctcw")));

@@ -195,7 +195,7 @@ private slots:
             QVERIFY(w);
             w->TabStrip()->SelectTab(tab);
             w->tmrUpdateScreen_Timer();
-            QVERIFY(w->Control(QStringLiteral("Label71"))->isHidden());
+            QVERIFY(w->Control(QStringLiteral("labLoadcellSkipNote"))->isHidden());
             QVERIFY(SaveScreenshot(w, QString::fromLatin1(name)));
         };
         shoot("mnuCalBLO", {{19, 522}, {39, 190}, {68, 504}, {42, 198}, {192, 4}, {40, 478}}, BrakeStep::Loadcell,

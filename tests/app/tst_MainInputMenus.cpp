@@ -66,7 +66,7 @@ private slots:
         digital->TimerUpdateScreen_Timer();
         QCOMPARE(digital->Label1(3)->text(), QStringLiteral("(37) Status"));
         QCOMPARE(digital->Text1(3)->text(), QStringLiteral("Closed"));
-        QCOMPARE(digital->Picture(QStringLiteral("Line6.X2")).toInt(), 3515);
+        QCOMPARE(digital->Picture(QStringLiteral("Blade.X2")).toInt(), 3515);
     }
 
     // "Calibrate Input" of an input window runs Tools > Calibrate Inputs for

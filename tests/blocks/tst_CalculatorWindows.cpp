@@ -157,8 +157,8 @@ private slots:
         window.SelectTab(4);
         QCOMPARE(!window.Label1(43)->isHidden(), rollSpeed);
         QCOMPARE(!window.Text1(43)->isHidden(), rollSpeed);
-        QCOMPARE(window.Picture(QStringLiteral("Shape13(1)")).toBool(), !rollSpeed);
-        QCOMPARE(window.Picture(QStringLiteral("Line74.X1")).toInt(), rollSpeed ? 3120 : 3450);
+        QCOMPARE(window.Picture(QStringLiteral("FrictionFromLineDot")).toBool(), !rollSpeed);
+        QCOMPARE(window.Picture(QStringLiteral("FrictionWire.X1")).toInt(), rollSpeed ? 3120 : 3450);
 
         // Decided at opening: a later version on the device changes nothing.
         device->SetParamUpdate(6, rollSpeed ? 0 : 9);
@@ -219,11 +219,12 @@ private slots:
                                       "Length (LSW)",     "Length (MSW)",     "Length Ratio"};
         for (int i = 0; i < 7; ++i)
             QCOMPARE(window.Label1(i)->text(), QStringLiteral("(%1) %2").arg(345 + i).arg(captions[i]));
-        QCOMPARE(window.Fixed(QStringLiteral("Label2"))->text(), QStringLiteral("(345, 346) Max Length"));
-        QCOMPARE(window.Fixed(QStringLiteral("Label2"))->toolTip(), QStringLiteral("(345, 346) Maximum Length"));
-        QCOMPARE(window.Fixed(QStringLiteral("Label3"))->text(), QStringLiteral("(349, 350) Length"));
-        QCOMPARE(window.Fixed(QStringLiteral("Label3"))->toolTip(), QStringLiteral("(349, 350) Length"));
-        for (const char *name : {"Label2", "Label3"}) {
+        QCOMPARE(window.Fixed(QStringLiteral("LabelMaxLength"))->text(), QStringLiteral("(345, 346) Max Length"));
+        QCOMPARE(window.Fixed(QStringLiteral("LabelMaxLength"))->toolTip(),
+                 QStringLiteral("(345, 346) Maximum Length"));
+        QCOMPARE(window.Fixed(QStringLiteral("LabelLength"))->text(), QStringLiteral("(349, 350) Length"));
+        QCOMPARE(window.Fixed(QStringLiteral("LabelLength"))->toolTip(), QStringLiteral("(349, 350) Length"));
+        for (const char *name : {"LabelMaxLength", "LabelLength"}) {
             QLabel *label = window.Fixed(QString::fromLatin1(name));
             QVERIFY(!qobject_cast<BlockLabel *>(label));
             QVERIFY(!label->acceptDrops());

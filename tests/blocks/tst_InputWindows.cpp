@@ -148,7 +148,7 @@ private slots:
                                                     ""}
                                      << QList<int>{16, 17} << QList<int>{68, 83}
                                      << QStringList{"LabelInput=2", "LabelCom=3", "LabelFiltering=F",
-                                                    "Label2=(84, 85) Count"};
+                                                    "LabelCount=(84, 85) Count"};
     }
     void rowsShowTheirParameters()
     {
@@ -209,7 +209,7 @@ private slots:
         for (int row : {8, 9})
             QVERIFY(window.Text1(row)->geometry().top() >= window.height());
         QVERIFY(window.Text2()->geometry().bottom() < window.height());
-        QCOMPARE(window.Fixed(QStringLiteral("Label2"))->toolTip(), QStringLiteral("(84, 85) Count"));
+        QCOMPARE(window.Fixed(QStringLiteral("LabelCount"))->toolTip(), QStringLiteral("(84, 85) Count"));
     }
 
     // A destination row's caption is its tool tip cut after 15 characters on
@@ -519,8 +519,8 @@ private slots:
         device->SetParamUpdate(36, status);
         FormDigitalInputs window(3);
         window.TimerUpdateScreen_Timer();
-        QCOMPARE(window.Picture(QStringLiteral("Line6.X2")).toInt(), blade);
-        QCOMPARE(window.Picture(QStringLiteral("Line7.X1")).toInt(), rod);
+        QCOMPARE(window.Picture(QStringLiteral("Blade.X2")).toInt(), blade);
+        QCOMPARE(window.Picture(QStringLiteral("Rod.X1")).toInt(), rod);
         QWidget *area = window.Area(0);
         QCOMPARE(area->objectName(), QStringLiteral("Image1"));
         QCOMPARE(area->geometry(), Twips::Px(QRect(3240, 960, 855, 1095)));

@@ -428,7 +428,7 @@ private slots:
                                                    : new FormBrakeLetoff);
         QCOMPARE(Column(*window, Twips::Px(turret ? 2400 : 2220)), left);
         QCOMPARE(Column(*window, Twips::Px(turret ? 5520 : 5610)), right);
-        const QLabel *title = window->Fixed(turret ? QStringLiteral("Label2") : QStringLiteral("Label5"));
+        const QLabel *title = window->Fixed(QStringLiteral("LabelTitle"));
         QVERIFY(title);
         QCOMPARE(title->text(), turret ? QStringLiteral("Turret Logic") : QStringLiteral("Brake Letoff"));
     }

@@ -468,7 +468,7 @@ private slots:
         QVERIFY(window.Label1(5)->acceptDrops());
         emit window.Label1(8)->DragDrop({114, Global::LinkControl::LinkLine});
         QCOMPARE(device->ParamValue(114), 0);
-        QCOMPARE(window.Fixed(QStringLiteral("Label7"))->text(),
+        QCOMPARE(window.Fixed(QStringLiteral("LabelFreqModeNote"))->text(),
                  QStringLiteral("NOTE: When Mode=Freq, The output is the inverse of F/D 1 output."));
     }
 
@@ -518,7 +518,7 @@ private slots:
             Global::SetStateColors(s, 0x123456);
         FormLEDout window(instance);
         window.TimerUpdateScreen_Timer();
-        QCOMPARE(window.Picture(QStringLiteral("Shape1")).value<QColor>(), colour);
+        QCOMPARE(window.Picture(QStringLiteral("Lamp")).value<QColor>(), colour);
     }
 
     // Sources are coloured by their state; the rows they point to keep the

@@ -336,7 +336,7 @@ private slots:
         ScriptedMessages::Instance().Clear();
         w->RowBox(3)->setText("123");
         w->Capture_Click("btnCal(4)");
-        w->ControlAs<QLineEdit>("Text11")->setText("6366");
+        w->ControlAs<QLineEdit>("txtLetoffFullCalibration")->setText("6366");
         w->Capture_Click("btnCal(7)");
         QCOMPARE(editor.opened, 0);
         QVERIFY(!device->SoftwareModifiedFlag());

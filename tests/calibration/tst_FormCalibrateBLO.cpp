@@ -211,9 +211,9 @@ private slots:
         QFETCH(bool, used);
         auto w = Open(params);
         w->tmrUpdateScreen_Timer();
-        QCOMPARE(w->Control("Label71")->isHidden(), used);
-        QCOMPARE(w->Control("Frame4")->isHidden(), !used);
-        QCOMPARE(w->Control("Label56")->isHidden(), !used);
+        QCOMPARE(w->Control("labLoadcellSkipNote")->isHidden(), used);
+        QCOMPARE(w->Control("fraLoadcellForces")->isHidden(), !used);
+        QCOMPARE(w->Control("labLoadcellRemoveLoad")->isHidden(), !used);
         QCOMPARE(Icon(*w, 4), used ? 0 : 2);
         // No loadcell: Next on its step goes straight on.
         w->TabStrip()->SelectTab(BrakeStep::Loadcell);
@@ -227,15 +227,15 @@ private slots:
     {
         auto w = Open();
         w->tmrUpdateScreen_Timer();
-        QVERIFY(w->Control("Label71")->isHidden());
+        QVERIFY(w->Control("labLoadcellSkipNote")->isHidden());
         w->Device()->SetParamValue(40, 0);
         w->tmrUpdateScreen_Timer();
-        QVERIFY(!w->Control("Label71")->isHidden());
+        QVERIFY(!w->Control("labLoadcellSkipNote")->isHidden());
         QCOMPARE(Icon(*w, 4), 2);
         w->Device()->SetParamValue(40, 478);
         w->tmrUpdateScreen_Timer();
-        QVERIFY(w->Control("Label71")->isHidden());
-        QVERIFY(!w->Control("Frame5")->isHidden());
+        QVERIFY(w->Control("labLoadcellSkipNote")->isHidden());
+        QVERIFY(!w->Control("fraLoadcellStatus")->isHidden());
         QCOMPARE(Icon(*w, 4), 2); // until tab 4 is shown or left
     }
 
@@ -286,21 +286,21 @@ private slots:
     {
         auto w = Open();
         w->TabStrip()->SelectTab(BrakeStep::LineSpeed);
-        Box(*w, "Text9")->setText("500 ft/min");
+        Box(*w, "txtLineSurfaceSpeed")->setText("500 ft/min");
         ScriptedMessages::Instance().Answer(MessageStyle::Cancel);
         w->btnNav_Click(1);
         QCOMPARE(ScriptedMessages::Instance().Last().text, BrakeLetoffCalc::SurfaceSpeedMessage);
         QCOMPARE(w->TabStrip()->SelectedTab(), 6);
         w->TabStrip()->SelectTab(BrakeStep::LineSpeed);
-        Box(*w, "Text9")->setText("500");
+        Box(*w, "txtLineSurfaceSpeed")->setText("500");
         w->btnNav_Click(1);
         QCOMPARE(FormCalibrateBLO::LineSurfaceSpeed(), 500.0);
-        Box(*w, "Text12")->setText("3");
-        Box(*w, "Text10")->setText("600");
-        QVERIFY(Box(*w, "Text11")->text().isEmpty());
+        Box(*w, "txtLetoffCoreDiameter")->setText("3");
+        Box(*w, "txtLetoffEncoderPpr")->setText("600");
+        QVERIFY(Box(*w, "txtLetoffFullCalibration")->text().isEmpty());
         QEvent out(QEvent::FocusOut);
-        QApplication::sendEvent(Box(*w, "Text10"), &out);
-        QCOMPARE(Box(*w, "Text11")->text(), QStringLiteral("6366"));
+        QApplication::sendEvent(Box(*w, "txtLetoffEncoderPpr"), &out);
+        QCOMPARE(Box(*w, "txtLetoffFullCalibration")->text(), QStringLiteral("6366"));
         // "Set" carries it into row 7, the encoder's 100% calibration.
         qobject_cast<QPushButton *>(w->Control("btnCal(7)"))->click();
         QCOMPARE(w->Device()->ParamValue(72), 6366);
@@ -310,8 +310,14 @@ private slots:
     {
         auto w = Open();
         const QStringList typed = {"500", "80", "40", "20", "15", "500", "3", "600"};
-        const QStringList names = {"txtCalc(0)", "txtCalc(1)", "txtCalc(2)", "txtCalc(7)",
-                                   "Text2",      "Text9",      "Text12",     "Text10"};
+        const QStringList names = {"txtCalc(0)",
+                                   "txtCalc(1)",
+                                   "txtCalc(2)",
+                                   "txtCalc(7)",
+                                   "txtCalibratingForce",
+                                   "txtLineSurfaceSpeed",
+                                   "txtLetoffCoreDiameter",
+                                   "txtLetoffEncoderPpr"};
         for (int k = 0; k < typed.size(); ++k)
             Box(*w, names[k])->setText(typed[k]);
         w->btnNav_Click(0);
@@ -328,7 +334,7 @@ private slots:
         w = std::make_unique<FormCalibrateBLO>();
         QCOMPARE(Calc(*w, 3)->text(), QStringLiteral("25.00"));
         QCOMPARE(Calc(*w, 9)->text(), QStringLiteral("64.0"));
-        QVERIFY(Box(*w, "Text11")->text().isEmpty());
+        QVERIFY(Box(*w, "txtLetoffFullCalibration")->text().isEmpty());
     }
 };
 

@@ -182,9 +182,13 @@ private slots:
     {
         auto w = Open(Ctcw(false));
         w->tmrUpdateScreen_Timer();
-        QVERIFY(!w->Control("Label71")->isHidden());
-        QVERIFY(w->Control("Frame4")->isHidden());
-        QVERIFY(!w->Control("Label53")->isHidden());
+        QVERIFY(!w->Control("labLoadcellSkipNote")->isHidden());
+        QVERIFY(w->Control("fraLoadcellForces")->isHidden());
+        QVERIFY(!w->Control("labCorrectionSkipNote")->isHidden());
+        // The later steps' loadcell lines go with it.
+        QVERIFY(!w->Control("labNoLoadcellEnable")->isHidden());
+        QVERIFY(w->Control("fraInertiaLoadcellEnable")->isHidden());
+        QVERIFY(w->Control("fraLoadcellTrim")->isHidden());
         QVERIFY(w->RowBox(18)->isHidden());
         QVERIFY(!OwnEnabled(w->RowBox(8)));
         QCOMPARE(Icon(*w, 3), 2);
@@ -193,9 +197,12 @@ private slots:
         // The loadcell wired while the window is open: back within a tick, the icons stay.
         w->Device()->SetParamValue(40, 478);
         w->tmrUpdateScreen_Timer();
-        QVERIFY(w->Control("Label71")->isHidden());
-        QVERIFY(!w->Control("Frame4")->isHidden());
-        QVERIFY(w->Control("Label53")->isHidden());
+        QVERIFY(w->Control("labLoadcellSkipNote")->isHidden());
+        QVERIFY(!w->Control("fraLoadcellForces")->isHidden());
+        QVERIFY(w->Control("labCorrectionSkipNote")->isHidden());
+        QVERIFY(w->Control("labNoLoadcellEnable")->isHidden());
+        QVERIFY(!w->Control("fraInertiaLoadcellEnable")->isHidden());
+        QVERIFY(!w->Control("fraLoadcellTrim")->isHidden());
         QVERIFY(!w->RowBox(18)->isHidden());
         QVERIFY(OwnEnabled(w->RowBox(8)));
         QCOMPARE(Icon(*w, 3), 2);
@@ -205,10 +212,10 @@ private slots:
     {
         auto w = Open(Ctcw(true));
         w->tmrUpdateScreen_Timer();
-        QVERIFY(w->Control("Label22")->isHidden());
-        QVERIFY(!w->Control("Label54")->isHidden());
-        QVERIFY(w->Control("Label51")->isHidden());
-        QVERIFY(w->Control("Label50")->isHidden());
+        QVERIFY(w->Control("labSetpointExternal")->isHidden());
+        QVERIFY(!w->Control("labSetpointInternal")->isHidden());
+        QVERIFY(w->Control("labParkingSkipNote")->isHidden());
+        QVERIFY(w->Control("labJogSkipNote")->isHidden());
         QVERIFY(!w->UpButton(13)->isHidden());
 
         // Analog Input 3 drives the tension setpoint, links the stall torque and the jog speed.
@@ -216,14 +223,14 @@ private slots:
         w->Device()->SetParamValue(140, 275);
         w->Device()->SetParamValue(142, 359);
         w->tmrUpdateScreen_Timer();
-        QVERIFY(!w->Control("Label22")->isHidden());
-        QVERIFY(w->Control("Label54")->isHidden());
+        QVERIFY(!w->Control("labSetpointExternal")->isHidden());
+        QVERIFY(w->Control("labSetpointInternal")->isHidden());
         QVERIFY(w->UpButton(13)->isHidden());
-        QVERIFY(!w->Control("Label51")->isHidden());
-        QVERIFY(w->Control("Frame18")->isHidden());
+        QVERIFY(!w->Control("labParkingSkipNote")->isHidden());
+        QVERIFY(w->Control("fraParkingInputs")->isHidden());
         QVERIFY(w->RowBox(28)->isHidden());
-        QVERIFY(!w->Control("Label50")->isHidden());
-        QVERIFY(w->Control("Frame20")->isHidden());
+        QVERIFY(!w->Control("labJogSkipNote")->isHidden());
+        QVERIFY(w->Control("fraJog")->isHidden());
         QCOMPARE(Icon(*w, 12), 2);
         QCOMPARE(Icon(*w, 13), 2);
     }
@@ -310,10 +317,10 @@ private slots:
         w->btnNav_Click(1);
         QCOMPARE(w->TabStrip()->SelectedTab(), 3);
         w->tmrUpdateScreen_Timer(); // the loadcell in use: its step is checked
-        Box(*w, "Text2")->setText("120");
+        Box(*w, "txtCalibratingForce")->setText("120");
         Calc(*w, 8)->setText("100"); // the full load force follows at the next tick
         w->tmrUpdateScreen_Timer();
-        QCOMPARE(Box(*w, "Text1")->text(), QStringLiteral("100"));
+        QCOMPARE(Box(*w, "txtFullLoadForce")->text(), QStringLiteral("100"));
         w->btnNav_Click(1);
         QCOMPARE(ScriptedMessages::Instance().Last().text, CtcwCalc::ForceAboveFullLoadMessage);
         QCOMPARE(w->TabStrip()->SelectedTab(), 3);
@@ -323,8 +330,8 @@ private slots:
     {
         auto w = Open(Ctcw(true));
         const QStringList typed = {"10", "1750", "10", "1", ".9", "100", "50", "10", "150"};
-        const QStringList names = {"txtCalc(0)", "txtCalc(1)", "txtCalc(3)",     "txtCalc(4)", "txtCalc(5)",
-                                   "txtCalc(8)", "Text2",      "txt100PcntTorq", "txtMaxTorq"};
+        const QStringList names = {"txtCalc(0)", "txtCalc(1)",          "txtCalc(3)",     "txtCalc(4)", "txtCalc(5)",
+                                   "txtCalc(8)", "txtCalibratingForce", "txt100PcntTorq", "txtMaxTorq"};
         for (int k = 0; k < typed.size(); ++k)
             Box(*w, names[k])->setText(typed[k]);
         w->btnNav_Click(0);

@@ -146,10 +146,13 @@ private slots:
         const QList<int> skipped = loadcell ? QList<int>{5, 8} : QList<int>{4, 9};
         for (int tab : {4, 5, 8, 9})
             QCOMPARE(Icon(*w, tab), skipped.contains(tab) ? 2 : 0);
-        QCOMPARE(w->Control("Label71")->isHidden(), loadcell);
-        QCOMPARE(w->Control("Label12")->isHidden(), !loadcell);
-        QCOMPARE(w->Control("Frame4")->isHidden(), !loadcell);
+        QCOMPARE(w->Control("labLoadcellSkipNote")->isHidden(), loadcell);
+        QCOMPARE(w->Control("labDancerSkipNote")->isHidden(), !loadcell);
+        QCOMPARE(w->Control("fraLoadcellForces")->isHidden(), !loadcell);
         QCOMPARE(w->Control("btnSwapBiasGain")->isHidden(), loadcell);
+        QCOMPARE(w->Control("fraDancerMin")->isHidden(), loadcell);
+        QCOMPARE(w->Control("fraDancerPid")->isHidden(), loadcell);
+        QCOMPARE(w->Control("fraLoadcellPid")->isHidden(), !loadcell);
         QCOMPARE(w->RowBox(6)->isHidden(), loadcell);
         QCOMPARE(OwnEnabled(Calc(*w, 0)), loadcell);
         QCOMPARE(OwnEnabled(Calc(*w, 10)), loadcell);
@@ -174,21 +177,25 @@ private slots:
         auto w = Open(loadcell);
         w->tmrUpdateScreen_Timer();
         QVERIFY(w->RowBox(32)->isHidden());
-        QVERIFY(w->Control("Frame18")->isHidden());
-        QVERIFY(w->ControlAs<QLabel>("Label29")->text().startsWith("7.5) Verify that dancer loading"));
+        QVERIFY(w->Control("fraDancerLoading")->isHidden());
+        QVERIFY(
+            w->ControlAs<QLabel>("labDancerLoadingInstruction")->text().startsWith("7.5) Verify that dancer loading"));
         w->Device()->SetParamValue(113, 206);
         w->tmrUpdateScreen_Timer();
         QVERIFY(!w->RowBox(32)->isHidden());
-        QVERIFY(!w->Control("Frame18")->isHidden());
-        QVERIFY(w->ControlAs<QLabel>("Label29")->text().startsWith("7.5) If the Arvex QX is providing a loading"));
+        QVERIFY(!w->Control("fraDancerLoading")->isHidden());
+        QVERIFY(w->ControlAs<QLabel>("labDancerLoadingInstruction")
+                    ->text()
+                    .startsWith("7.5) If the Arvex QX is providing a loading"));
         // The rule runs after the variant switch: in the loadcell variant the
         // frame stands below the skip note, the instruction stays hidden.
-        QCOMPARE(w->Control("Label15")->isHidden(), !loadcell);
-        QCOMPARE(w->Control("Label29")->isHidden(), loadcell);
+        QCOMPARE(w->Control("labDancerAdjustmentsSkipNote")->isHidden(), !loadcell);
+        QCOMPARE(w->Control("labDancerLoadingInstruction")->isHidden(), loadcell);
         w->Device()->SetParamValue(113, 0);
         w->tmrUpdateScreen_Timer();
-        QVERIFY(w->Control("Frame18")->isHidden());
-        QVERIFY(w->ControlAs<QLabel>("Label29")->text().startsWith("7.5) Verify that dancer loading"));
+        QVERIFY(w->Control("fraDancerLoading")->isHidden());
+        QVERIFY(
+            w->ControlAs<QLabel>("labDancerLoadingInstruction")->text().startsWith("7.5) Verify that dancer loading"));
     }
 
     void targetSpeedAfterTab6()

@@ -74,16 +74,16 @@ private slots:
         ClassQXPID *device = Device(CtcwWiring()); // loadcell on Analog Input 1: status 63, 100% 47
         Opened w = Open(FreshCtcw("ComputationCtcw"));
         w->TimerUpdateScreen()->stop();
-        Box(*w, "Text1")->setText(full);
-        Box(*w, "Text2")->setText(force);
+        Box(*w, "txtFullLoadForce")->setText(full);
+        Box(*w, "txtCalibratingForce")->setText(force);
         QCOMPARE(w->ForceRatio(), ratio);
-        QCOMPARE(Box(*w, "Text4")->text(), maxStatus);
-        QCOMPARE(Box(*w, "Text5")->text(), voltage);
+        QCOMPARE(Box(*w, "txtMaxStatusValue")->text(), maxStatus);
+        QCOMPARE(Box(*w, "txtMaxInputVoltage")->text(), voltage);
         for (int i = 0; i < present.size(); ++i) {
             device->SetParamValue(63, present[i]);
             device->SetParamValue(47, 0);
             w->tmrUpdateScreen_Timer();
-            QCOMPARE(Box(*w, "Text6")->text(), suggested[i]);
+            QCOMPARE(Box(*w, "txtLoadcellSetting")->text(), suggested[i]);
             const QColor expected = red[i] ? Red : TextColour(w->RowBox(32));
             QCOMPARE(TextColour(w->RowBox(33)), expected);
             QCOMPARE(TextColour(w->VoltsBox(33)), expected);
@@ -107,29 +107,29 @@ private slots:
         device->SetParamValue(63, 1000);
         Opened w = Open(FreshCtcw("FirstOpeningCtcw"));
         w->tmrUpdateScreen_Timer();
-        QCOMPARE(Box(*w, "Text6")->text(), QStringLiteral("0"));
+        QCOMPARE(Box(*w, "txtLoadcellSetting")->text(), QStringLiteral("0"));
         QCOMPARE(TextColour(w->RowBox(33)), Red);
         // The button asks for the forces.
         w->btn100LoadcellCal_Click();
         QCOMPARE(ScriptedMessages::Instance().Last().text,
                  QStringLiteral("Please enter Full Load and Calibrating Forces"));
         // A calibrating force of 0 computes nothing; a full load of 0 gives ratio 0 and no maximum.
-        Box(*w, "Text4")->setText("kept");
-        Box(*w, "Text1")->setText("100");
-        Box(*w, "Text2")->setText("0");
-        QCOMPARE(Box(*w, "Text4")->text(), QStringLiteral("kept"));
-        Box(*w, "Text4")->clear();
-        Box(*w, "Text2")->setText("50");
-        Box(*w, "Text4")->clear();
-        Box(*w, "Text1")->setText("0");
+        Box(*w, "txtMaxStatusValue")->setText("kept");
+        Box(*w, "txtFullLoadForce")->setText("100");
+        Box(*w, "txtCalibratingForce")->setText("0");
+        QCOMPARE(Box(*w, "txtMaxStatusValue")->text(), QStringLiteral("kept"));
+        Box(*w, "txtMaxStatusValue")->clear();
+        Box(*w, "txtCalibratingForce")->setText("50");
+        Box(*w, "txtMaxStatusValue")->clear();
+        Box(*w, "txtFullLoadForce")->setText("0");
         QCOMPARE(w->ForceRatio(), 0.0);
-        QCOMPARE(Box(*w, "Text4")->text(), QString());
+        QCOMPARE(Box(*w, "txtMaxStatusValue")->text(), QString());
         // Both forces are numbers: the button says nothing and writes nothing.
         const int count = ScriptedMessages::Instance().Count();
         w->btn100LoadcellCal_Click();
         QCOMPARE(ScriptedMessages::Instance().Count(), count);
         // The ratio outlives the window.
-        Box(*w, "Text1")->setText("100");
+        Box(*w, "txtFullLoadForce")->setText("100");
         delete w.w.data();
         Opened again = Open(FreshCtcw("FirstOpeningCtcw"));
         QCOMPARE(again->ForceRatio(), 2.0);
@@ -212,7 +212,7 @@ private slots:
         QCOMPARE(w->RowParam(6), 70);
         QCOMPARE(device->ParamValue(70), 777);
         // Set carries the computed figure.
-        w->ControlAs<QLineEdit>("Text11")->setText("6366");
+        w->ControlAs<QLineEdit>("txtLetoffFullCalibration")->setText("6366");
         w->Capture_Click("btnCal(7)");
         QCOMPARE(device->ParamValue(72), 6366);
         // The button itself runs the capture.
