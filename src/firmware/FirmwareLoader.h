@@ -118,6 +118,9 @@ public:
     qint16 RegisterValue() const { return m_registerValue; }
     qint16 CrcErrorCount() const { return m_crcErrors; }
     qint16 NoResponseCount() const { return m_noResponses; }
+    // What a newly loaded firmware window starts from: an erased buffer,
+    // no counts, no "Verified" pending. The loader outlives the window.
+    void ResetForWindow();
 
     // The register's value when a good reply came; nothing (and the
     // machine's own report) when none did.

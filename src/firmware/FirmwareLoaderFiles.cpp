@@ -16,6 +16,15 @@ QString FirmwareLoader::FactoryFirmwarePath()
     return QDir(Global::ProgramFolder()).filePath(QStringLiteral("Firmware/PID.hex"));
 }
 
+void FirmwareLoader::ResetForWindow()
+{
+    m_image.fill(char(0xFF));
+    m_crcErrors = 0;
+    m_noResponses = 0;
+    m_showVerified = false;
+    RefreshCounts();
+}
+
 void FirmwareLoader::FillBytes(QByteArray &target, quint8 value)
 {
     const bool wasBusy = m_busy;

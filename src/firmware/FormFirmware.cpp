@@ -259,8 +259,11 @@ FormFirmware::FormFirmware(FirmwareUpdate &update, QWidget *parent)
         m_textEECode->setText(QStringLiteral("1"));
     });
 
-    // Load: the present serial settings, the loader's counts, the default
-    // ranges and sizes; the buffer is the loader's (erased until first used).
+    // Load: the present serial settings, an erased buffer and no counts,
+    // the default ranges and sizes. Opened while the update runs, the window
+    // shows the update's buffer and counts as they are.
+    if (!m_loader.Updating() && m_loader.State() == FirmwareLoader::EE_IDLE && !progress.Window())
+        m_loader.ResetForWindow();
     ApplyCommSettings();
     m_panels[1]->setText(QStringLiteral("CRC Errors: %1").arg(m_loader.CrcErrorCount()));
     m_panels[2]->setText(QStringLiteral("No Responses: %1").arg(m_loader.NoResponseCount()));

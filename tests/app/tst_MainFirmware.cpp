@@ -263,9 +263,12 @@ private slots:
         FormFirmware *form = FormFirmware::Loaded();
         QVERIFY(form);
         QCOMPARE(&form->Loader(), &loader);
-        // The clear of page 0 left the whole image 00h; a fresh loader's is FFh.
-        QCOMPARE(form->Loader().ImageBuffer(), QByteArray(FirmwareLoader::ImageSize, char(0)));
+        // The update's clear of page 0 left the loader's image all 00h; the
+        // window loads as always: an erased buffer, no counts, no "Verified".
+        QCOMPARE(form->Loader().ImageBuffer(), QByteArray(FirmwareLoader::ImageSize, char(0xFF)));
         QCOMPARE(form->StatusPanel(2), QStringLiteral("CRC Errors: 0"));
+        QCOMPARE(form->StatusPanel(3), QStringLiteral("No Responses: 0"));
+        QVERIFY(!loader.ShowVerifiedMessage());
         QVERIFY(form->MenuAction(QStringLiteral("mnuCommands"))->isEnabled());
     }
 
