@@ -11,6 +11,7 @@
 #include "FormProcessOrder.h"
 #include "GlobalDevices.h"
 #include "GlobalLinks.h"
+#include "GlobalParamState.h"
 #include "LinkMenuHost.h"
 #include "MDIFormFunctions.h"
 #include "MDIFormMain.h"

@@ -146,27 +146,6 @@ bool AllocateInternalLink(qint16 source, qint16 destination)
         == LinkAllocation::Filled;
 }
 
-void RemoveLink(ClassArvexQXDevices &devices, const QVariant &key, int p)
-{
-    ClassQXPID *device = devices.Item(key);
-    if (!device)
-        return;
-    if (!LinksAllowed(*device)) {
-        ShowMessage(QStringLiteral("Cannot remove links while the drive is in the RUN mode.\r\n"
-                                   "Place the drive in the STOP mode and try again."),
-                    MessageStyle::Exclamation, ProgramTitle());
-        return;
-    }
-    if (p == 0)
-        return;
-    device->SetParamValue(p, 0);
-    // An internal link goes whole: its destination, then its source.
-    if (BlockParameters::InternalLink::IsDestination(p))
-        device->SetParamValue(BlockParameters::InternalLink::Source(BlockParameters::InternalLink::Of(p)), 0);
-}
-
-void RemoveLink(qint16 p) { RemoveLink(MainDevices().AvxQx(), CurrentDeviceKey(), p); }
-
 // ---------------------------------------------------------------- gestures
 
 bool LinkMouseDown(ClassArvexQXDevices &devices, QWidget &window, BlockLabel *control, LinkControl kind, int button,

@@ -67,9 +67,4 @@ std::optional<QString> LinkDragOver(const ClassArvexQXDevices &devices, BlockLab
                                     const LinkDragData &dragged, int state);
 void LinkDragDrop(ClassArvexQXDevices &devices, BlockLabel *control, const LinkDragData &dragged);
 
-// Clears the pointer p, or the whole internal link whose destination it is,
-// on the program's current device.
-void RemoveLink(qint16 p);
-void RemoveLink(ClassArvexQXDevices &devices, const QVariant &key, int p);
-
 } // namespace Global

@@ -78,7 +78,7 @@ void RemoveLink(int param)
     if (!device)
         return;
     if (ParameterHost().IsPortOpen() && !device->InStopMode()) {
-        ShowMessage(QStringLiteral("Cannot remove links while the drive is in the RUN mode.\n"
+        ShowMessage(QStringLiteral("Cannot remove links while the drive is in the RUN mode.\r\n"
                                    "Place the drive in the STOP mode and try again."),
                     MessageStyle::Exclamation, ProgramTitle());
         return;

@@ -33,8 +33,8 @@ qint32 GetParamState(const ClassArvexQXDevices &devices, const QVariant &key, in
 // The tool tip of a state; for state 4 it names the parameter that drives it.
 QString GetParamStateText(const ClassArvexQXDevices &devices, const QVariant &key, int param, qint32 state);
 
-// Removes the link held by a parameter of the current device (refused online
-// while the device runs).
+// Clears the pointer param, or the whole internal link whose destination it
+// is, on the current device (refused online while the device runs).
 void RemoveLink(int param);
 
 } // namespace Global

@@ -6,6 +6,7 @@
 #include "BlockWindow.h"
 #include "FormQXPIDLoop.h"
 #include "GlobalLinks.h"
+#include "GlobalParamState.h"
 #include "LinkMenuHost.h"
 #include "MDIFormFunctions.h"
 #include "TestMain.h"

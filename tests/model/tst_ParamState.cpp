@@ -187,7 +187,7 @@ private slots:
         if (refused) {
             QCOMPARE(ScriptedMessages::Instance().Count(), 1);
             QCOMPARE(ScriptedMessages::Instance().Last().text,
-                     QStringLiteral("Cannot remove links while the drive is in the RUN mode.\n"
+                     QStringLiteral("Cannot remove links while the drive is in the RUN mode.\r\n"
                                     "Place the drive in the STOP mode and try again."));
             QCOMPARE(ScriptedMessages::Instance().Last().style, 48);
             QCOMPARE(ScriptedMessages::Instance().Last().caption, QStringLiteral("ArvexQX Link"));
