@@ -5,6 +5,7 @@
 //   build/bench/ArvexQXBenchFile load FILE N   loads FILE N times
 // prints: operation, N, wall seconds, CPU seconds.
 
+#include "BenchClock.h"
 #include "AppError.h"
 #include "ClassQXPID.h"
 
@@ -12,18 +13,6 @@
 #include <QElapsedTimer>
 
 #include <cstdio>
-#include <ctime>
-
-namespace {
-
-double cpuSeconds()
-{
-    timespec ts{};
-    clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &ts);
-    return double(ts.tv_sec) + double(ts.tv_nsec) / 1e9;
-}
-
-} // namespace
 
 int main(int argc, char *argv[])
 {
@@ -39,7 +28,7 @@ int main(int argc, char *argv[])
     try {
         ClassQXPID set;
         QElapsedTimer wall;
-        const double cpu0 = cpuSeconds();
+        const double cpu0 = CpuSeconds();
         wall.start();
         for (int i = 0; i < n; ++i) {
             const bool ok =
@@ -49,7 +38,7 @@ int main(int argc, char *argv[])
                 return 1;
             }
         }
-        std::printf("%s %d %.6f %.6f\n", qPrintable(op), n, double(wall.nsecsElapsed()) / 1e9, cpuSeconds() - cpu0);
+        std::printf("%s %d %.6f %.6f\n", qPrintable(op), n, double(wall.nsecsElapsed()) / 1e9, CpuSeconds() - cpu0);
         set.SetSoftwareModifiedFlag(false);
     } catch (const AppError &e) {
         std::fprintf(stderr, "%s\n", qPrintable(e.Description()));

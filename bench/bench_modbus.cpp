@@ -7,6 +7,7 @@
 // --port talks to a simulator already running there; --raw prints one line per
 // case (name, requests, wall seconds, CPU seconds, failed) for bench/run.sh.
 
+#include "BenchClock.h"
 #include "ModbusMaster.h"
 #include "SerialPortObject.h"
 
@@ -19,17 +20,9 @@
 #include <QTimer>
 
 #include <cstdio>
-#include <ctime>
 #include <functional>
 
 namespace {
-
-double cpuSeconds()
-{
-    timespec ts{};
-    clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &ts);
-    return double(ts.tv_sec) + double(ts.tv_nsec) / 1e9;
-}
 
 struct Result
 {
@@ -54,12 +47,12 @@ Result run(ModbusMaster &master, int requests, const std::function<bool()> &send
         }
     });
     QElapsedTimer wall;
-    const double cpu0 = cpuSeconds();
+    const double cpu0 = CpuSeconds();
     wall.start();
     if (send())
         loop.exec();
     r.wallSeconds = double(wall.nsecsElapsed()) / 1e9;
-    r.cpuSeconds = cpuSeconds() - cpu0;
+    r.cpuSeconds = CpuSeconds() - cpu0;
     QObject::disconnect(conn);
     return r;
 }

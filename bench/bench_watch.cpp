@@ -6,6 +6,7 @@
 // open prints: items, wall seconds, CPU seconds. ARVEX_FACTORY is the
 // factory database the bench device is made from.
 
+#include "BenchClock.h"
 #include "AppError.h"
 #include "ClassArvexQXDevices.h"
 #include "ClassQXPID.h"
@@ -24,18 +25,6 @@
 #include <QTreeWidget>
 
 #include <cstdio>
-#include <ctime>
-
-namespace {
-
-double CpuSeconds()
-{
-    timespec ts{};
-    clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &ts);
-    return double(ts.tv_sec) + double(ts.tv_nsec) / 1e9;
-}
-
-} // namespace
 
 int main(int argc, char *argv[])
 {

@@ -6,23 +6,11 @@
 //   ArvexQXBenchFloorClient DEVICE SILENCE_MS REQUESTS
 // prints one line per case: name, requests, wall seconds, CPU seconds, failed.
 
+#include "BenchClock.h"
 #include "floor_rtu.h"
 
 #include <QCoreApplication>
 #include <QElapsedTimer>
-
-#include <ctime>
-
-namespace {
-
-double cpuSeconds()
-{
-    timespec ts{};
-    clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &ts);
-    return double(ts.tv_sec) + double(ts.tv_nsec) / 1e9;
-}
-
-} // namespace
 
 int main(int argc, char **argv)
 {
@@ -55,10 +43,10 @@ int main(int argc, char **argv)
         };
         QElapsedTimer wall;
         wall.start();
-        const double cpu0 = cpuSeconds();
+        const double cpu0 = CpuSeconds();
         exchange.Send(cases[c]);
         app.exec();
-        std::printf("%s %d %.6f %.6f %d\n", names[c], requests, double(wall.nsecsElapsed()) / 1e9, cpuSeconds() - cpu0,
+        std::printf("%s %d %.6f %.6f %d\n", names[c], requests, double(wall.nsecsElapsed()) / 1e9, CpuSeconds() - cpu0,
                     failed);
         std::fflush(stdout);
     }

@@ -4,6 +4,8 @@
 // ends the process at once, so start-up can be timed from outside without
 // touching the program.
 
+#include "BenchClock.h"
+
 #include <QCoreApplication>
 #include <QEvent>
 #include <QGenericPlugin>
@@ -12,17 +14,9 @@
 #include <QWidget>
 
 #include <cstdio>
-#include <ctime>
 #include <unistd.h>
 
 namespace {
-
-double seconds(clockid_t id)
-{
-    timespec ts{};
-    clock_gettime(id, &ts);
-    return double(ts.tv_sec) + double(ts.tv_nsec) / 1e9;
-}
 
 class Probe : public QObject
 {
@@ -35,7 +29,7 @@ public:
                 m_seen = true;
                 // After the whole window has painted.
                 QTimer::singleShot(0, [] {
-                    std::printf("shown %.6f %.6f\n", seconds(CLOCK_MONOTONIC), seconds(CLOCK_PROCESS_CPUTIME_ID));
+                    std::printf("shown %.6f %.6f\n", ClockSeconds(CLOCK_MONOTONIC), CpuSeconds());
                     std::fflush(stdout);
                     ::_exit(0);
                 });

@@ -4,24 +4,13 @@
 //   build/bench/bench_watch_floor FILE
 // prints: items, wall seconds, CPU seconds.
 
+#include "BenchClock.h"
 #include <QApplication>
 #include <QElapsedTimer>
 #include <QFile>
 #include <QTreeWidget>
 
 #include <cstdio>
-#include <ctime>
-
-namespace {
-
-double CpuSeconds()
-{
-    timespec ts{};
-    clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &ts);
-    return double(ts.tv_sec) + double(ts.tv_nsec) / 1e9;
-}
-
-} // namespace
 
 int main(int argc, char *argv[])
 {
