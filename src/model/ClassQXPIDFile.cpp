@@ -11,19 +11,14 @@
 #include "ScopedConnection.h"
 #include "SqliteQuery.h"
 #include "Vb.h"
+#include "WholeFile.h"
 
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
 #include <QSqlError>
-#include <QTemporaryFile>
 
-#include <cerrno>
-#include <cstdio>
-#include <cstring>
-#include <fcntl.h>
 #include <optional>
-#include <sys/stat.h>
 #include <unistd.h>
 
 // What a parameter file holds, read completely before any of it is taken.
@@ -221,63 +216,36 @@ bool ReadOnlyAttribute(const QFileInfo &info)
     return !(info.permissions() & anyWrite);
 }
 
-// Permissions of a newly made file under the process's file-creation mask.
-mode_t NewFileMode()
-{
-    const mode_t mask = ::umask(0);
-    ::umask(mask);
-    return 0666 & ~mask;
-}
-
-// Makes a finished rename survive a power loss.
-void SyncFolder(const QString &folder)
-{
-    const int fd = ::open(QFile::encodeName(folder).constData(), O_RDONLY | O_DIRECTORY);
-    if (fd >= 0) {
-        ::fsync(fd);
-        ::close(fd);
-    }
-}
-
 } // namespace
 
 // ---------------------------------------------------------------- saving
 
 bool ClassQXPID::SaveSettingsToFile(const QString &dbFileName)
 {
-    QFileInfo given(dbFileName);
-    // Through a symbolic link the file it names is replaced, not the link.
-    const QString targetPath =
-        given.isSymLink() && given.exists() ? given.canonicalFilePath() : given.absoluteFilePath();
-    const QFileInfo target(targetPath);
+    const QFileInfo target(WholeFile::Target(dbFileName));
     if (target.isDir())
         SaveFailure(dbFileName, QStringLiteral("a folder of that name exists"));
     // A file the open refuses as read-only is not replaced either.
     if (target.exists() && ReadOnlyAttribute(target))
         SaveFailure(dbFileName, QStringLiteral("the Read Only attribute is set"));
-    const QString folder = target.absolutePath();
 
     // The new file is made complete beside the old one and then put in its
     // place in one step, so a failure at any point leaves the old file whole.
-    QTemporaryFile temp(folder + QStringLiteral("/.ArvexQX-save-XXXXXX"));
-    temp.setAutoRemove(false);
-    if (!temp.open())
-        SaveFailure(dbFileName, temp.errorString());
-    const QString tempPath = temp.fileName();
-    temp.close();
-
-    try {
-        WriteParameterFile(tempPath, dbFileName);
-        if (::chmod(QFile::encodeName(tempPath).constData(), NewFileMode()) != 0)
-            SaveFailure(dbFileName, QString::fromLocal8Bit(std::strerror(errno)));
-        if (std::rename(QFile::encodeName(tempPath).constData(), QFile::encodeName(targetPath).constData()) != 0)
-            SaveFailure(dbFileName, QString::fromLocal8Bit(std::strerror(errno)));
-    } catch (...) {
-        QFile::remove(tempPath);
-        QFile::remove(tempPath + QStringLiteral("-journal"));
-        throw;
-    }
-    SyncFolder(folder);
+    QString error;
+    const bool saved = WholeFile::Replace(
+        dbFileName,
+        [&](const QString &tempPath, QString *) {
+            try {
+                WriteParameterFile(tempPath, dbFileName);
+            } catch (...) {
+                QFile::remove(tempPath + QStringLiteral("-journal"));
+                throw;
+            }
+            return true;
+        },
+        &error);
+    if (!saved)
+        SaveFailure(dbFileName, error);
 
     m_fileName = dbFileName;
     SetSoftwareModifiedFlag(false);

@@ -1,10 +1,10 @@
 #include "FileAssociation.h"
+#include "WholeFile.h"
 
 #include <QDir>
 #include <QFileInfo>
 #include <QMimeDatabase>
 #include <QProcess>
-#include <QSaveFile>
 #include <QStandardPaths>
 #include <QXmlStreamWriter>
 
@@ -46,11 +46,8 @@ bool writeFile(const QString &path, const QByteArray &content)
 {
     if (!QDir().mkpath(QFileInfo(path).absolutePath()))
         return false;
-    QSaveFile file(path);
-    if (!file.open(QIODevice::WriteOnly))
-        return false;
-    file.write(content);
-    return file.commit();
+    QString error;
+    return WholeFile::Write(path, content, &error);
 }
 
 QByteArray mimePackage(const QString &type, const QString &description, const QString &ext)

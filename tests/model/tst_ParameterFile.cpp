@@ -1,12 +1,15 @@
 // The .AQX parameter file: round trip and layout, notes, read-only files,
 // calibration tables, refused files, loading online, pointers after a load,
-// factory values for what a file lacks, and saving safely.
+// factory values for what a file lacks, and saving safely: the saved file,
+// and every file written whole (WholeFile), keeps the permissions and owner
+// of the file it replaces.
 
 #include "AppError.h"
 #include "ClassQXPID.h"
 #include "ModelFixture.h"
 #include "ScopedConnection.h"
 #include "TestMain.h"
+#include "WholeFile.h"
 
 #include <QDir>
 #include <QProcess>
@@ -16,6 +19,9 @@
 #include <memory>
 #include <sys/resource.h>
 #include <sys/stat.h>
+#include <sys/wait.h>
+#include <grp.h>
+#include <unistd.h>
 
 using namespace ModelFixture;
 
@@ -350,7 +356,7 @@ private slots:
         }
 
         // Saving over it is refused for the same reason, the file left as it
-        // was; a writable one is replaced.
+        // was; a writable one is replaced, its permissions kept.
         const QByteArray old = ReadBytes(path);
         target.SetNotes(QStringLiteral("changed"));
         QString refusal;
@@ -363,18 +369,17 @@ private slots:
         {
         };
         QCOMPARE(::stat(QFile::encodeName(path).constData(), &st), 0);
+        QCOMPARE(int(st.st_mode & 0777), permissions);
         if (refused) {
             QCOMPARE(refusal,
                      QStringLiteral("Could not save the parameter file \"%1\": the Read Only attribute is set")
                          .arg(QDir::toNativeSeparators(path)));
             QCOMPARE(ReadBytes(path), old);
-            QCOMPARE(int(st.st_mode & 0777), permissions);
             QVERIFY(target.SoftwareModifiedFlag());
             QCOMPARE(Leftovers(), QStringList{QStringLiteral("set.aqx")});
             QCOMPARE(::chmod(QFile::encodeName(path).constData(), 0644), 0);
         } else {
             QCOMPARE(refusal, QString());
-            QVERIFY(st.st_mode & S_IWUSR);
         }
         QVERIFY(target.LoadSettingsFromFile(path));
     }
@@ -866,6 +871,89 @@ private slots:
         QCOMPARE(FileField(path, QStringLiteral("Properties"), QStringLiteral("Notes")).toString(),
                  QStringLiteral("through the link"));
         QCOMPARE(set.FileName(), link);
+    }
+
+    // A save replaces the file with one of the same permission bits, owner and
+    // group. Only root may give a file to another user; a user who may not
+    // keep the group drops the group's bits rather than hand them to its own.
+    void saveKeepsPermissionsAndOwner_data()
+    {
+        QTest::addColumn<bool>("parameterFile");
+        QTest::addColumn<int>("mode");
+        QTest::addColumn<int>("owner"); // uid = gid; -1: the process's own
+        QTest::addColumn<int>("saver"); // -1: this process, else a user without rights
+        QTest::addColumn<int>("keptMode");
+        QTest::addColumn<int>("keptOwner");
+        constexpr int Nobody = 65534;
+        for (const bool aqx : {true, false}) {
+            const QString kind = aqx ? QStringLiteral("parameter file, ") : QStringLiteral("whole file, ");
+            QTest::newRow(qPrintable(kind + "private")) << aqx << 0600 << -1 << -1 << 0600 << -1;
+            QTest::newRow(qPrintable(kind + "group may write")) << aqx << 0664 << -1 << -1 << 0664 << -1;
+            QTest::newRow(qPrintable(kind + "another user's, saved by root"))
+                << aqx << 0640 << 1234 << -1 << 0640 << 1234;
+            QTest::newRow(qPrintable(kind + "root's, saved by a user")) << aqx << 0664 << 0 << Nobody << 0604 << Nobody;
+        }
+    }
+    void saveKeepsPermissionsAndOwner()
+    {
+        QFETCH(bool, parameterFile);
+        QFETCH(int, mode);
+        QFETCH(int, owner);
+        QFETCH(int, saver);
+        QFETCH(int, keptMode);
+        QFETCH(int, keptOwner);
+        if ((owner >= 0 || saver >= 0) && ::geteuid() != 0)
+            QSKIP("only root may give a file to another user");
+        const QByteArray name = QFile::encodeName(path);
+        ClassQXPID set;
+        if (parameterFile)
+            QVERIFY(set.SaveSettingsToFile(path));
+        else
+            WriteBytes(path, "old");
+        QCOMPARE(::chmod(name.constData(), mode_t(mode)), 0);
+        if (owner >= 0)
+            QCOMPARE(::chown(name.constData(), uid_t(owner), gid_t(owner)), 0);
+
+        set.SetNotes(QStringLiteral("new"));
+        const auto save = [&] {
+            if (parameterFile)
+                return set.SaveSettingsToFile(path);
+            QString error;
+            return WholeFile::Write(path, "new", &error);
+        };
+        if (saver < 0) {
+            QVERIFY(save());
+        } else {
+            // Another user who may replace files in the folder, but not give them away.
+            QCOMPARE(::chmod(QFile::encodeName(dir->path()).constData(), 0777), 0);
+            const pid_t child = ::fork();
+            if (child == 0) {
+                const bool dropped =
+                    ::setgroups(0, nullptr) == 0 && ::setgid(gid_t(saver)) == 0 && ::setuid(uid_t(saver)) == 0;
+                bool saved = false;
+                try {
+                    saved = dropped && save();
+                } catch (...) {
+                }
+                ::_exit(saved ? 0 : 1);
+            }
+            int status = 0;
+            QCOMPARE(::waitpid(child, &status, 0), child);
+            QVERIFY(WIFEXITED(status) && WEXITSTATUS(status) == 0);
+        }
+        struct stat st
+        {
+        };
+        QCOMPARE(::stat(name.constData(), &st), 0);
+        QCOMPARE(int(st.st_mode & 07777), keptMode);
+        QCOMPARE(int(st.st_uid), keptOwner < 0 ? int(::geteuid()) : keptOwner);
+        QCOMPARE(int(st.st_gid), keptOwner < 0 ? int(::getegid()) : keptOwner);
+        if (parameterFile)
+            QCOMPARE(FileField(path, QStringLiteral("Properties"), QStringLiteral("Notes")).toString(),
+                     QStringLiteral("new"));
+        else
+            QCOMPARE(ReadBytes(path), QByteArray("new"));
+        QCOMPARE(Leftovers(), QStringList{QStringLiteral("set.aqx")});
     }
 };
 
