@@ -5,8 +5,10 @@
 
 #include <QFile>
 #include <QFileInfo>
+#include <cerrno>
 #include <cmath>
 #include <optional>
+#include <sys/stat.h>
 
 namespace WatchFile {
 
@@ -33,6 +35,9 @@ public:
                 return false;
         return true;
     }
+    // Whether the last field read ran to the end of the text without its
+    // closing quote or separator.
+    bool RanOut() const { return m_ranOut; }
     // Where the last field read starts, and the end.
     qsizetype FieldStart() const { return m_fieldStart; }
     qsizetype End() const { return m_text.size(); }
@@ -61,6 +66,7 @@ public:
         if (m_text.at(m_pos) == QLatin1Char('"')) {
             const qsizetype close = m_text.indexOf(QLatin1Char('"'), m_pos + 1);
             const qsizetype end = close < 0 ? m_text.size() : close;
+            m_ranOut = close < 0;
             field = m_text.mid(m_pos + 1, end - m_pos - 1);
             m_pos = close < 0 ? m_text.size() : close + 1;
             SkipBlanks();
@@ -69,6 +75,7 @@ public:
             while (end < m_text.size() && !IsSeparator(m_text.at(end)))
                 ++end;
             field = m_text.mid(m_pos, end - m_pos).trimmed();
+            m_ranOut = end >= m_text.size();
             m_pos = end;
         }
         SkipSeparator();
@@ -104,7 +111,76 @@ private:
     QString m_text;
     qsizetype m_pos = 0;
     qsizetype m_fieldStart = 0;
+    bool m_ranOut = false;
 };
+
+// Most characters of a field a message quotes: the file's name and the line
+// come first and stay in view.
+constexpr qsizetype MessageFieldChars = 40;
+
+// A field as a message quotes it: its start, cut short with "...".
+QString Elided(const QString &field)
+{
+    if (field.size() <= MessageFieldChars)
+        return field;
+    qsizetype cut = MessageFieldChars;
+    if (field.at(cut - 1).isHighSurrogate())
+        --cut;
+    return field.left(cut) + QStringLiteral("...");
+}
+
+// The file's text up to the first line longer than MaxLineBytes, which is
+// read no further than that.
+struct Head
+{
+    QString text;
+    int longLine = 0; // its number; 0 when every line is short enough
+    QString longLineStart;
+    qint64 bytesRead = 0;
+};
+
+// A text editor's UTF-8 file starts with a byte-order mark; its text is then UTF-8.
+const QByteArray Utf8Mark("\xEF\xBB\xBF");
+
+Head ReadHead(QFile &file)
+{
+    constexpr qint64 Chunk = 64 * 1024;
+    QByteArray bytes;
+    Head head;
+    bool utf8 = false, afterCr = false;
+    int line = 1;
+    qsizetype scanned = 0, lineStart = 0;
+    const auto decode = [&](const QByteArray &b) { return utf8 ? QString::fromUtf8(b) : QString::fromLatin1(b); };
+    while (head.bytesRead <= MaxFileBytes) {
+        const QByteArray chunk = file.read(Chunk);
+        if (chunk.isEmpty())
+            break;
+        head.bytesRead += chunk.size();
+        bytes += chunk;
+        if (head.bytesRead == chunk.size() && bytes.startsWith(Utf8Mark)) {
+            bytes.remove(0, Utf8Mark.size());
+            utf8 = true;
+        }
+        // CR LF, a lone CR and a lone LF each end a line.
+        for (; scanned < bytes.size(); ++scanned) {
+            const char c = bytes.at(scanned);
+            if (c == '\r' || c == '\n') {
+                if (c == '\r' || !afterCr)
+                    ++line;
+                lineStart = scanned + 1;
+            } else if (scanned - lineStart >= MaxLineBytes) {
+                head.longLine = line;
+                head.longLineStart = Elided(decode(bytes.mid(lineStart, MessageFieldChars * 4)));
+                bytes.truncate(lineStart);
+                head.text = decode(bytes);
+                return head;
+            }
+            afterCr = c == '\r';
+        }
+    }
+    head.text = decode(bytes);
+    return head;
+}
 
 // A number field's value, rounded half to even when asked; none when it is
 // no number (or too large for a double).
@@ -135,8 +211,17 @@ void Read(const QString &fileName, QList<WatchItemRecord> &items, const Paramete
     // A pipe would wait for a writer and a device may never end: only a
     // regular file is opened, and no more than a watch file can hold is read.
     const QFileInfo info(fileName);
-    if (!info.exists())
+    if (!info.exists()) {
+        struct stat st
+        {
+        };
+        if (info.isSymLink() && ::stat(QFile::encodeName(fileName).constData(), &st) != 0 && errno == ELOOP)
+            throw AppError(75,
+                           QStringLiteral("\"%1\" is a symbolic link that never reaches a file (a link loop), "
+                                          "not a watch file.")
+                               .arg(fileName));
         throw AppError(53, QStringLiteral("File not found: %1").arg(fileName));
+    }
     if (info.isDir())
         throw AppError(75, QStringLiteral("\"%1\" is a folder, not a watch file.").arg(fileName));
     if (!info.isFile())
@@ -156,28 +241,49 @@ void Read(const QString &fileName, QList<WatchItemRecord> &items, const Paramete
     QFile file(fileName);
     if (!file.open(QIODevice::ReadOnly))
         throw AppError(75, QStringLiteral("Cannot read %1: %2").arg(fileName, file.errorString()));
-    const QByteArray bytes = file.read(MaxFileBytes + 1);
+    const Head head = ReadHead(file);
+    if (file.error() != QFileDevice::NoError)
+        throw AppError(75, QStringLiteral("Cannot read %1: %2").arg(fileName, file.errorString()));
     file.close();
-    if (bytes.size() > MaxFileBytes)
-        throw tooLarge(bytes.size());
+    if (head.bytesRead > MaxFileBytes)
+        throw tooLarge(head.bytesRead);
 
-    FieldReader fields(QString::fromLatin1(bytes));
+    FieldReader fields(head.text);
+    const auto damagedAtLine = [&](long number, int line, const QString &what) {
+        return AppError(
+            number,
+            QStringLiteral("The watch file \"%1\" is damaged at line %2: %3").arg(fileName).arg(line).arg(what));
+    };
     // `at` is a place in the text; its line is counted only here.
     const auto damaged = [&](long number, qsizetype at, const QString &what) {
-        return AppError(number,
-                        QStringLiteral("The watch file \"%1\" is damaged at line %2: %3")
-                            .arg(fileName)
-                            .arg(fields.LineAt(at))
-                            .arg(what));
+        return damagedAtLine(number, fields.LineAt(at), what);
     };
-    if (fields.AtEnd())
+    // Where the reading reaches a line too long to be read, that line is the damage.
+    const auto longLine = [&] {
+        if (head.longLine > 0)
+            throw damagedAtLine(62, head.longLine,
+                                QStringLiteral("the line is longer than the %1 characters a watch file line holds "
+                                               "(it begins \"%2\").")
+                                    .arg(MaxLineBytes)
+                                    .arg(head.longLineStart));
+    };
+    const auto next = [&] {
+        const QString field = fields.Next();
+        if (fields.RanOut())
+            longLine();
+        return field;
+    };
+    if (fields.AtEnd()) {
+        longLine();
         throw damaged(62, 0, QStringLiteral("the file is empty, where the item count belongs."));
-    const QString countText = fields.Next();
+    }
+    const QString countText = next();
     const std::optional<double> count = Number(countText, false);
     if (!count || *count != std::floor(*count) || *count < 0 || *count > MaxItems)
-        throw damaged(
-            AppError::TypeMismatchNumber, fields.FieldStart(),
-            QStringLiteral("the item count \"%1\" is not a whole number from 0 to %2.").arg(countText).arg(MaxItems));
+        throw damaged(AppError::TypeMismatchNumber, fields.FieldStart(),
+                      QStringLiteral("the item count \"%1\" is not a whole number from 0 to %2.")
+                          .arg(Elided(countText))
+                          .arg(MaxItems));
     const int total = int(*count);
     items.reserve(items.size() + total);
     for (int i = 0; i < total; ++i) {
@@ -186,6 +292,8 @@ void Read(const QString &fileName, QList<WatchItemRecord> &items, const Paramete
         QString paramText;
         qsizetype itemStart = 0;
         for (int f = 0; f < 4; ++f) {
+            if (fields.AtEnd())
+                longLine();
             if (fields.AtEnd() && f == 0)
                 throw damaged(
                     62, fields.End(),
@@ -193,7 +301,7 @@ void Read(const QString &fileName, QList<WatchItemRecord> &items, const Paramete
             if (fields.AtEnd())
                 throw damaged(62, itemStart,
                               QStringLiteral("item %1 ends after %2 of its 4 fields.").arg(i + 1).arg(f));
-            const QString field = fields.Next();
+            const QString field = next();
             if (f == 0) {
                 itemStart = fields.FieldStart();
                 paramText = field;
@@ -204,17 +312,18 @@ void Read(const QString &fileName, QList<WatchItemRecord> &items, const Paramete
         const std::optional<double> param = Number(paramText);
         if (!param)
             throw damaged(AppError::TypeMismatchNumber, itemStart,
-                          QStringLiteral("the parameter number \"%1\" is not a number.").arg(paramText));
+                          QStringLiteral("the parameter number \"%1\" is not a number.").arg(Elided(paramText)));
         const int known = parameters ? parameters(r) : 0;
         const int last = known > 0 ? known - 1 : MaxItems;
         if (*param < 0 || *param > last)
-            throw damaged(AppError::OverflowNumber, itemStart,
-                          known > 0
-                              ? QStringLiteral("%1 is not a parameter of the device \"%2\", whose parameters "
-                                               "are 0 to %3.")
-                                    .arg(paramText, r.deviceName)
-                                    .arg(last)
-                              : QStringLiteral("%1 is not a parameter number from 0 to %2.").arg(paramText).arg(last));
+            throw damaged(
+                AppError::OverflowNumber, itemStart,
+                known > 0
+                    ? QStringLiteral("%1 is not a parameter of the device \"%2\", whose parameters "
+                                     "are 0 to %3.")
+                          .arg(Elided(paramText), Elided(r.deviceName))
+                          .arg(last)
+                    : QStringLiteral("%1 is not a parameter number from 0 to %2.").arg(Elided(paramText)).arg(last));
         r.param = qint16(*param);
         items.append(r);
     }
@@ -223,6 +332,7 @@ void Read(const QString &fileName, QList<WatchItemRecord> &items, const Paramete
         throw damaged(62, fields.FieldStart(),
                       QStringLiteral("more items follow than the %1 its count on line 1 says.").arg(total));
     }
+    longLine();
 }
 
 QList<WatchItemRecord> Read(const QString &fileName, const ParameterCount &parameters)
@@ -242,11 +352,21 @@ void Write(const QString &fileName, const QList<WatchItemRecord> &items)
                                QStringLiteral("Watch item %1 (%2) holds a double quote or a character a watch file "
                                               "cannot store. The file was not saved.")
                                    .arg(r.param)
-                                   .arg(r.description));
+                                   .arg(Elided(r.description)));
         QStringList quoted;
         for (const QString &f : fields)
             quoted.append(QLatin1Char('"') + f + QLatin1Char('"'));
-        out += quoted.join(QLatin1Char(',')).toLatin1() + "\r\n";
+        const QByteArray line = quoted.join(QLatin1Char(',')).toLatin1();
+        // A file the reading would refuse is not written.
+        if (line.size() > MaxLineBytes)
+            throw AppError(AppError::InvalidCallNumber,
+                           QStringLiteral("Watch item %1 (%2) is too long for a watch file: its line would hold %3 "
+                                          "characters, where a line holds at most %4. The file was not saved.")
+                               .arg(r.param)
+                               .arg(Elided(r.description))
+                               .arg(line.size())
+                               .arg(MaxLineBytes));
+        out += line + "\r\n";
     }
     QString error;
     if (!WholeFile::Write(fileName, out, &error))

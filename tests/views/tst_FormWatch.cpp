@@ -1,5 +1,6 @@
 // Watch windows as the user reaches them (Tools > Watch Window): items from
-// drops, the dialog and files, damaged files and what is no watch file, the
+// drops, the dialog and files, damaged files (lines too long among them) and
+// what is no watch file, a UTF-8 file with its byte-order mark, the
 // refresh per item's own device, editing, the pop-up menu, the watch-file
 // commands, the modified mark of the caption and the close question.
 
@@ -69,6 +70,14 @@ class TestFormWatch : public QObject
         return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
     }
     QString DeviceName() const { return win->Device()->Name(); }
+    // Tools > Watch Window > Open of a file, with no message left from before.
+    FormWatch *OpenFromMenu(const QString &path)
+    {
+        Dialogs().openAnswers = {path};
+        Messages().Clear();
+        win->w->TriggerItem(QStringLiteral("mnuToolsWatchOpen"));
+        return Active<FormWatch>(*win);
+    }
 
 private slots:
     void initTestCase()
@@ -325,6 +334,19 @@ private slots:
         QTest::newRow("unknown device, negative")
             << items("1", "\"-1\",\"Nobody\",\"B\",\"Arvex QX\"\r\n") << 0 << 2 << "-1 is not a parameter number";
         QTest::newRow("missing") << QByteArray() << 0 << 0 << "File not found";
+        // A line no watch file needs is refused at that line, its field quoted
+        // only by its start; a quoted field is not followed into such a line.
+        const QByteArray huge(1 << 20, '7');
+        QTest::newRow("a megabyte count") << items(huge, item30) << 0 << 1 << "longer than the 4096 characters";
+        QTest::newRow("a megabyte description")
+            << items("2", item30 + "\"31\",\"DEV\",\"" + huge + "\",\"Arvex QX\"\r\n") << 1 << 3
+            << "(it begins \"\"31\",";
+        QTest::newRow("an open quote before a long line")
+            << items("2", item30 + "\"31\",\"DEV\",\"B\r\n" + huge + "\",\"Arvex QX\"\r\n") << 1 << 4 << "longer than";
+        QTest::newRow("a long line after the items") << items("1", item30 + huge) << 1 << 3 << "longer than";
+        QTest::newRow("a long number") << items("1",
+                                                "\"" + QByteArray(4000, '1') + "x\",\"DEV\",\"B\",\"Arvex QX\"\r\n")
+                                       << 0 << 2 << "\"1111111111111111111111111111111111111111...\" is not";
     }
     // A failed read names the file and the line (when it has one), shows the
     // error and keeps the items read before the damage, in order: the window
@@ -340,15 +362,14 @@ private slots:
         QFile::remove(path);
         if (line > 0)
             WriteBytes(path, bytes.replace("DEV", DeviceName().toLatin1()));
-        Dialogs().openAnswers = {path};
-        Messages().Clear();
-        win->w->TriggerItem(QStringLiteral("mnuToolsWatchOpen"));
-        FormWatch *w = Active<FormWatch>(*win);
+        FormWatch *w = OpenFromMenu(path);
         QVERIFY(w);
         QCOMPARE(Messages().Count(), 1);
         QCOMPARE(Messages().Last().style, 0);
         const QString text = Messages().Last().text;
         QVERIFY2(text.contains(path) && text.contains(reason), qPrintable(text));
+        // Short enough that the box shows the whole message.
+        QVERIFY2(text.size() < path.size() + 200, qPrintable(text));
         if (line > 0)
             QVERIFY2(text.contains(QStringLiteral("line %1:").arg(line)), qPrintable(text));
         QCOMPARE(Column(w, 0), (QStringList{"30", "31"}).mid(0, kept));
@@ -377,10 +398,7 @@ private slots:
             records.append({qint16(i % 547), DeviceName(), QStringLiteral("D%1").arg(i), QStringLiteral("Arvex QX")});
         const QString path = files.filePath(QStringLiteral("largest.wat"));
         WatchFile::Write(path, records);
-        Dialogs().openAnswers = {path};
-        Messages().Clear();
-        win->w->TriggerItem(QStringLiteral("mnuToolsWatchOpen"));
-        FormWatch *w = Active<FormWatch>(*win);
+        FormWatch *w = OpenFromMenu(path);
         QVERIFY(w);
         QCOMPARE(Messages().Count(), 0);
         QTreeWidget *list = w->ListView1();
@@ -392,6 +410,52 @@ private slots:
         QCOMPARE(FormWatch::ItemKey(last), QStringLiteral("Key32767"));
         QCOMPARE(list->topLevelItem(547)->text(FormWatch::ColTag), QStringLiteral("0"));
         QCOMPARE(list->selectedItems(), QList<QTreeWidgetItem *>{last});
+    }
+
+    // A line of the longest length is read and written; one character more
+    // is refused by the save, the old file kept.
+    void longestLine()
+    {
+        FormWatch *w = NewWatch();
+        const QString path = files.filePath(QStringLiteral("longest.wat"));
+        w->SetFileName(path);
+        const QString frame = QStringLiteral("\"30\",\"%1\",\"\",\"Arvex QX\"").arg(DeviceName());
+        const QString longest(WatchFile::MaxLineBytes - frame.size(), QLatin1Char('d'));
+        w->AddWatch(QStringLiteral("Arvex QX"), QString(), qint16(30), DeviceName(), longest);
+        Messages().Clear();
+        w->SaveWatch();
+        QCOMPARE(Messages().Count(), 0);
+        QVERIFY(!w->Modified());
+        QCOMPARE(WatchFile::Read(path).value(0).description, longest);
+
+        const QByteArray old = ReadBytes(path);
+        w->AddWatch(QStringLiteral("Arvex QX"), QString(), qint16(31), DeviceName(), longest + QLatin1Char('e'));
+        w->SaveWatch();
+        QCOMPARE(Messages().Count(), 1);
+        const QString text = Messages().Last().text;
+        QVERIFY2(text.startsWith(QStringLiteral("Watch item 31 (dddd")) && text.contains(QStringLiteral("not saved"))
+                     && text.size() < 300,
+                 qPrintable(text));
+        QCOMPARE(ReadBytes(path), old);
+        QVERIFY(w->Modified());
+    }
+
+    // A UTF-8 file from a text editor, with its byte-order mark, opens as UTF-8.
+    void byteOrderMark()
+    {
+        const QString path = files.filePath(QStringLiteral("utf8.wat"));
+        WriteBytes(path,
+                   "\xEF\xBB\xBF"
+                   "1\r\n\"30\",\""
+                       + DeviceName().toUtf8()
+                       + "\",\"Gr\xC3\xB6\xC3\x9F"
+                         "e\",\"Arvex QX\"\r\n");
+        FormWatch *w = OpenFromMenu(path);
+        QVERIFY(w);
+        QCOMPARE(Messages().Count(), 0);
+        QCOMPARE(Column(w, FormWatch::ColTag), QStringList{QStringLiteral("30")});
+        QCOMPARE(Column(w, FormWatch::ColDescription), QStringList{QStringLiteral("Gr\u00f6\u00dfe")});
+        QVERIFY(!w->Modified());
     }
 
     // Only a regular file of a watch file's size is read: a pipe, a device
@@ -408,6 +472,8 @@ private slots:
                                 << "is a folder";
         QTest::newRow("too large") << "large"
                                    << "too large";
+        QTest::newRow("link loop") << "loop"
+                                   << "is a symbolic link that never reaches a file (a link loop)";
     }
     void notAWatchFile()
     {
@@ -427,6 +493,10 @@ private slots:
             QVERIFY(f.open(QIODevice::WriteOnly));
             f.write("1\r\n");
             QVERIFY(f.resize(qint64(64) << 20)); // sparse: no disk taken
+        } else if (kind == QLatin1String("loop")) {
+            path = files.filePath(QStringLiteral("loop.wat"));
+            QFile::remove(path);
+            QVERIFY(QFile::link(path, path));
         }
         // A program stuck opening the pipe would be waiting for a writer:
         // a writer that finds a reader lets it go and tells.
@@ -443,14 +513,11 @@ private slots:
                     std::this_thread::sleep_for(std::chrono::milliseconds(20));
                 }
             });
-        Dialogs().openAnswers = {path};
-        Messages().Clear();
-        win->w->TriggerItem(QStringLiteral("mnuToolsWatchOpen"));
+        FormWatch *w = OpenFromMenu(path);
         done = true;
         if (writer.joinable())
             writer.join();
         QVERIFY(!readerWaited);
-        FormWatch *w = Active<FormWatch>(*win);
         QVERIFY(w);
         QCOMPARE(Messages().Count(), 1);
         QVERIFY2(Messages().Last().text.contains(path) && Messages().Last().text.contains(reason),
