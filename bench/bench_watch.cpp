@@ -3,8 +3,11 @@
 //
 //   build/bench/ArvexQXBenchWatch make FILE N   writes a watch file of N items
 //   build/bench/ArvexQXBenchWatch open FILE     opens FILE in a new window
-// open prints: items, wall seconds, CPU seconds. ARVEX_FACTORY is the
-// factory database the bench device is made from.
+//   build/bench/ArvexQXBenchWatch refuse FILE   opens a damaged FILE and lays
+//                                               its message out in a message box
+// open prints: items, wall seconds, CPU seconds; refuse: items, wall seconds
+// (the open and the box's layout), CPU seconds, the message's length.
+// ARVEX_FACTORY is the factory database the bench device is made from.
 
 #include "BenchClock.h"
 #include "AppError.h"
@@ -13,18 +16,37 @@
 #include "Devices.h"
 #include "FormWatch.h"
 #include "GlobalDevices.h"
+#include "Global.h"
 #include "GlobalParamState.h"
+#include "MessageHost.h"
 #include "WatchFile.h"
 
 #include <QApplication>
 #include <QDir>
 #include <QElapsedTimer>
 #include <QFile>
+#include <QMessageBox>
 #include <QTemporaryDir>
 #include <QTimer>
 #include <QTreeWidget>
 
 #include <cstdio>
+
+namespace {
+
+// Keeps the message instead of showing it.
+class KeptMessage : public MessageHost
+{
+public:
+    int ShowMessage(const QString &text, int, const QString &) override
+    {
+        last = text;
+        return MessageStyle::Ok;
+    }
+    QString last;
+};
+
+} // namespace
 
 int main(int argc, char *argv[])
 {
@@ -51,6 +73,10 @@ int main(int argc, char *argv[])
             WatchFile::Write(args[2], items);
             return 0;
         }
+        KeptMessage message;
+        const bool refuse = args[1] == QLatin1String("refuse");
+        if (refuse)
+            Global::SetMessageHost(&message);
         FormWatch watch;
         watch.TimerUpdateWatch()->stop(); // its refresh is a figure of its own (bench_views)
         watch.show();
@@ -60,6 +86,16 @@ int main(int argc, char *argv[])
         wall.start();
         watch.OpenWatch();
         QCoreApplication::processEvents();
+        if (refuse) {
+            // What the user waits for: the box laid out around the message.
+            QMessageBox box;
+            box.setText(message.last);
+            box.adjustSize();
+            std::printf("%d %.6f %.6f %lld\n", watch.ListView1()->topLevelItemCount(),
+                        double(wall.nsecsElapsed()) / 1e9, CpuSeconds() - cpu0, qlonglong(message.last.size()));
+            Global::SetMessageHost(nullptr);
+            return message.last.isEmpty() ? 1 : 0; // a refusal was asked for
+        }
         std::printf("%d %.6f %.6f\n", watch.ListView1()->topLevelItemCount(), double(wall.nsecsElapsed()) / 1e9,
                     CpuSeconds() - cpu0);
         if (watch.Modified())
