@@ -4,6 +4,7 @@
 #include "Global.h"
 #include "GlobalHelp.h"
 #include "MDIFormFunctions.h"
+#include "MDIFormMainFirmware.h"
 #include "NetworkDeviceSearch.h"
 #include "NetworkWindows.h"
 #include "TextBoxFunctions.h"
@@ -233,6 +234,9 @@ bool FormFindNetworkDevices::TextRange_LostFocus(int index)
 
 void FormFindNetworkDevices::CommandStart_Click()
 {
+    // The firmware loader opens the same port: say so rather than "in use by another program".
+    if (FirmwareRefusesSearch())
+        return;
     m_search->SetVaryCommSettings(CheckVaryCommSettings->isChecked());
     m_search->Start(NetworkWindows::MainPortSettings());
 }

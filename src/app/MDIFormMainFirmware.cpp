@@ -42,8 +42,6 @@ bool PortFreed(MDIFormMain &main)
 // it. An open one shows the loader's progress and counts meanwhile.
 void RunMacro(MDIFormMain &main, bool factory)
 {
-    if (!PortFreed(main))
-        return;
     FirmwareUpdate *update = OwnedUpdate(&main);
     Global::RunGuarded([&] {
         if (factory)
@@ -53,23 +51,44 @@ void RunMacro(MDIFormMain &main, bool factory)
     });
 }
 
-} // namespace
-
-bool FirmwareRefusesOnline()
+// The firmware loader's hold on the serial port, told with when `action`
+// may follow; false (nothing told) while it holds none.
+bool FirmwareRefuses(const QString &action)
 {
     const FirmwareUpdate *update = OwnedUpdate(MDIFormMain::Instance());
-    if (!update)
+    if (!update || !update->Loader().Busy())
         return false;
-    const FirmwareLoader &loader = update->Loader();
-    if (!loader.Updating() && loader.State() == FirmwareLoader::EE_IDLE)
-        return false;
-    Global::ShowMessage(loader.Updating() ? QStringLiteral("The serial port %1 is in use by the firmware update. Go "
-                                                           "online when the update has ended.")
-                                                .arg(Global::CommPort())
-                                          : QStringLiteral("The serial port %1 is in use by the firmware window. Go "
-                                                           "online when its command has ended.")
-                                                .arg(Global::CommPort()),
+    Global::ShowMessage(update->Loader().UpdateRunning()
+                            ? QStringLiteral("The serial port %1 is in use by the firmware update. %2 when the "
+                                             "update has ended.")
+                                  .arg(Global::CommPort(), action)
+                            : QStringLiteral("The serial port %1 is in use by the firmware window. %2 when its "
+                                             "command has ended.")
+                                  .arg(Global::CommPort(), action),
                         MessageStyle::Exclamation, Global::ProgramTitle());
+    return true;
+}
+
+} // namespace
+
+bool FirmwareRefusesOnline() { return FirmwareRefuses(QStringLiteral("Go online")); }
+
+bool FirmwareRefusesSearch() { return FirmwareRefuses(QStringLiteral("Search for devices")); }
+
+bool FirmwareHoldsClose(MDIFormMain &main)
+{
+    FirmwareUpdate *update = OwnedUpdate(&main);
+    if (!update || !update->Loader().Updating())
+        return false;
+    if (!update->AskToStop())
+        return true;
+    // Ended while the question was open: the window closes now.
+    if (!update->Loader().Updating())
+        return false;
+    // Stopped, the update tells how it ended; the window closes after that.
+    QObject::connect(
+        &update->Loader(), &FirmwareLoader::UpdateEnded, &main, [m = &main] { m->close(); },
+        Qt::ConnectionType(Qt::QueuedConnection | Qt::SingleShotConnection));
     return true;
 }
 
@@ -80,6 +99,8 @@ void ConnectFirmware(MDIFormMain &main)
     // Its progress window and busy pointer, whether the firmware window is open or not.
     FirmwareProgress::Of(update->Loader());
     MDIFormMain *m = &main;
+    // An update names the program's line in its question and takes it only after Yes.
+    update->SetLine({[m] { return m->IsPortOpen(); }, [m] { return PortFreed(*m); }});
     main.SetItemHandler(QStringLiteral("mnuLoadNewFirmware"), [m, update](int) {
         if (PortFreed(*m))
             FormFirmware::Open(m->MdiArea(), *update);

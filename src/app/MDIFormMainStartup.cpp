@@ -20,6 +20,7 @@
 #include "GlobalSettings.h"
 #include "Log.h"
 #include "MDIFormMain.h"
+#include "MDIFormMainFirmware.h"
 #include "MessageHost.h"
 #include "ModbusMaster.h"
 #include "ParameterDefines.h"
@@ -498,6 +499,15 @@ bool MDIFormMain::Unload()
     QList<ClassQXPID *> discarded;
     if (!AskSaveQuestionsBeforeExit(discarded))
         return false;
+
+    // A firmware update never runs on under a closed window: stopped when
+    // the user says so (the window then closes once it has ended), else kept.
+    if (FirmwareHoldsClose(*this)) {
+        for (ClassQXPID *device : Global::MainDevices().AvxQx().NewEnum())
+            if (discarded.contains(device))
+                device->SetSoftwareModifiedFlag(true);
+        return false;
+    }
 
     // The debug window's DTR toggling ends before the port is closed.
     FormDebug::StopToggling();

@@ -22,13 +22,13 @@ bool IsWaitState(int s)
         || s == FirmwareLoader::EE_WAIT_WRITE_REGISTER;
 }
 
-void WaitFor(const std::function<bool()> &done)
+} // namespace
+
+void FirmwareLoader::WaitFor(const std::function<bool()> &done)
 {
     while (!done())
         QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents);
 }
-
-} // namespace
 
 FirmwareLoader::FirmwareLoader(QObject *parent) : QObject(parent), m_image(ImageSize, char(0xFF))
 {
@@ -142,9 +142,9 @@ void FirmwareLoader::FailCommand()
     const bool verifying = m_state == EE_START_VERIFY || m_state == EE_SEND_VERIFY_PAGE
         || m_state == EE_WAIT_VERIFY_PAGE || (m_state == EE_START && m_command == EE_CMD_VERIFY);
     if (writing)
-        m_status = FW_WRITE_FAILED;
+        SetCommandStatus(FW_WRITE_FAILED);
     else if (verifying)
-        m_status = FW_VERIFY_FAILED;
+        SetCommandStatus(FW_VERIFY_FAILED);
     EndCommand();
 }
 
@@ -168,6 +168,39 @@ void FirmwareLoader::EndCommand()
         done(m_registerOutcome, m_registerValue);
 }
 
+void FirmwareLoader::SetCommandStatus(qint32 status)
+{
+    m_commandStatus = status;
+    if (!m_updating)
+        m_status = status;
+}
+
+bool FirmwareLoader::RunExclusive(const std::function<void()> &work, bool update)
+{
+    if (Busy()) {
+        // Told before any question of the refused work.
+        Say(UpdateRunning() ? QStringLiteral("A firmware update is running. Try again when it has ended.")
+                            : QStringLiteral("The firmware loader is busy. Try again when its command has ended."),
+            MessageStyle::Exclamation);
+        return false;
+    }
+    struct Scope
+    {
+        FirmwareLoader &loader;
+        bool update;
+        ~Scope()
+        {
+            --loader.m_exclusive;
+            if (update)
+                loader.m_exclusiveUpdate = false;
+        }
+    } scope{*this, update};
+    ++m_exclusive;
+    m_exclusiveUpdate = update;
+    work();
+    return true;
+}
+
 void FirmwareLoader::Cancel()
 {
     m_stopUpdate = true;
@@ -187,7 +220,7 @@ void FirmwareLoader::EndIfCancelled()
     if (!m_cancel || !IsWaitState(m_state))
         return;
     if (m_state == EE_WAIT_WRITE_PAGE || m_state == EE_WAIT_VERIFY_PAGE)
-        m_status = FW_CANCELLED;
+        SetCommandStatus(FW_CANCELLED);
     if (m_state == EE_WAIT_READ_REGISTER || m_state == EE_WAIT_WRITE_REGISTER)
         m_registerOutcome = RegisterCancelled;
     EndCommand();
@@ -308,7 +341,7 @@ bool FirmwareLoader::Step()
 
     case EE_SEND_WRITE_PAGE:
         if (m_cancel) {
-            m_status = FW_CANCELLED;
+            SetCommandStatus(FW_CANCELLED);
             EndCommand();
             return false;
         }
@@ -339,14 +372,14 @@ bool FirmwareLoader::Step()
 
     case EE_SEND_VERIFY_PAGE:
         if (m_cancel) {
-            m_status = FW_CANCELLED;
+            SetCommandStatus(FW_CANCELLED);
             EndCommand();
             return false;
         }
         if (m_currentPage > m_pages.to) {
             if (m_showVerified)
                 Say(QStringLiteral("Verified"), MessageStyle::Information);
-            m_status = FW_OK;
+            SetCommandStatus(FW_OK);
             EndCommand();
             return false;
         }
@@ -360,7 +393,7 @@ bool FirmwareLoader::Step()
         }
         m_crcErrors = m_noResponses = 0;
         if (!StorePageReply(m_verify) || !ComparePage()) {
-            m_status = FW_VERIFY_FAILED;
+            SetCommandStatus(FW_VERIFY_FAILED);
             EndCommand();
             return false;
         }
@@ -457,7 +490,7 @@ bool FirmwareLoader::SendOrEnd(bool sent, EEPromState wait, const QString &error
     }
     Say(error, MessageStyle::Exclamation);
     if (failStatus >= 0)
-        m_status = failStatus;
+        SetCommandStatus(failStatus);
     EndCommand();
     return false;
 }
@@ -478,7 +511,7 @@ void FirmwareLoader::RetryOrFail(EEPromState retry, int failStatus)
     else
         m_registerOutcome = RegisterSilent;
     if (failStatus >= 0)
-        m_status = failStatus;
+        SetCommandStatus(failStatus);
     EndCommand();
 }
 

@@ -113,6 +113,8 @@ public:
     void Cancel();
     bool ShowVerifiedMessage() const { return m_showVerified; }
     void SetShowVerifiedMessage(bool on) { m_showVerified = on; }
+    // The outcome of the last write or verify; while an update runs, the
+    // update's own: FW_RUNNING until its last step has ended.
     qint32 FirmwareUpdateStatus() const { return m_status; }
     void SetFirmwareUpdateStatus(qint32 status) { m_status = status; }
     qint16 RegisterValue() const { return m_registerValue; }
@@ -144,9 +146,20 @@ public:
     std::optional<qint16> WaitForBootLoader();
     void SetBootLoaderWaitMs(int ms) { m_bootLoaderWaitMs = ms; }
 
+    // --- one piece of work at a time
+    // An update, a command or a sequence of commands runs on the loader.
+    bool Busy() const { return m_updating || m_state != EE_IDLE || m_exclusive > 0; }
+    // An update runs, or an update macro (from its question on).
+    bool UpdateRunning() const { return m_updating || m_exclusiveUpdate; }
+    // Runs `work` (commands in sequence, or an update macro when `update`)
+    // as the loader's one piece of work. While anything runs on the loader
+    // the work is refused, the user told why, and false returned.
+    bool RunExclusive(const std::function<void()> &work, bool update = false);
+
     // --- the update
-    // Writes and verifies the pages, waiting for the outcome; true when verified.
-    bool WriteAndVerify(const PageSettings &pages);
+    // Writes and verifies the pages, waiting for the outcome: the status this
+    // write ended with (FW_OK when verified).
+    qint32 WriteAndVerify(const PageSettings &pages);
     // Page 0 all FFh (erase) or all 00h; true when it could not be written and verified.
     bool WriteByteZero(bool eraseIt);
     // Loads an update file into `image` (a fresh erased one); false (with
@@ -161,6 +174,8 @@ public:
     bool Updating() const { return m_updating; }
 
 signals:
+    // An update has ended, whatever its outcome, after its last message.
+    void UpdateEnded();
     // The progress window is loaded (shown when `visible`), with a new caption unless empty.
     void ProgressShown(const QString &caption, bool visible);
     void ProgressRangeChanged(int minimum, int maximum);
@@ -183,6 +198,8 @@ private:
     using RegisterDone = std::function<void(RegisterOutcome, qint16)>;
 
     void Say(const QString &text, int style, bool titled = true);
+    // Dispatches events until `done` holds.
+    static void WaitFor(const std::function<bool()> &done);
     void Start(int command, qint16 reg, qint16 value, bool quiet, RegisterDone done = {});
     std::optional<qint16> RegisterCommand(int command, qint16 reg, qint16 value, bool quiet,
                                           RegisterOutcome *outcome = nullptr);
@@ -196,6 +213,9 @@ private:
     void FailCommand();
     void OnPortLost(const QString &cause);
     void EndIfCancelled();
+    // The outcome of the running write or verify; it becomes the loader's
+    // status unless an update runs, whose status is its own.
+    void SetCommandStatus(qint32 status);
     bool SendOrEnd(bool sent, EEPromState wait, const QString &error, int failStatus, bool page);
     void RetryOrFail(EEPromState retry, int failStatus);
     bool CountAndRetry(bool crc);
@@ -213,7 +233,7 @@ private:
     bool StorePageReply(QByteArray &target);
     bool ComparePage();
     // The update's end other than success: progress closed, status, message.
-    void EndUpdate(const QString &text, bool cancelled);
+    void EndUpdate(const QString &text, bool cancelled, qint32 status = FW_UPDATE_FAILED);
 
     SerialPortObject m_port;
     ModbusMaster m_master;
@@ -226,6 +246,7 @@ private:
     bool m_cancel = false;
     bool m_showVerified = false;
     qint32 m_status = FW_CANCELLED;
+    qint32 m_commandStatus = FW_CANCELLED;
     int m_currentPage = 0;
     qint16 m_registerValue = 0;
     qint16 m_crcErrors = 0;
@@ -245,6 +266,9 @@ private:
     bool m_updateCancelled = false;
     // An update runs: its progress window stays up between its commands.
     bool m_updating = false;
+    // Pieces of work under RunExclusive, and whether one is an update macro.
+    int m_exclusive = 0;
+    bool m_exclusiveUpdate = false;
     // Page writes the master accepted (whether page 0 may have been touched).
     int m_pageWritesSent = 0;
     int m_bootLoaderWaitMs = BootLoaderWaitMs;

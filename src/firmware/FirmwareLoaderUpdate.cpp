@@ -27,23 +27,33 @@ QString Lines(const QString &first, const QString &second)
 
 } // namespace
 
-bool FirmwareLoader::WriteAndVerify(const PageSettings &pages)
+qint32 FirmwareLoader::WriteAndVerify(const PageSettings &pages)
 {
     emit UpdatePagesChosen(pages.from, pages.to);
     SetPageSettings(pages);
-    m_status = FW_RUNNING;
-    Start(EE_CMD_WRITE, 0, 0, false);
     WaitUntilIdle();
+    SetCommandStatus(FW_RUNNING);
+    // The outcome is this write's own, taken as it ends: no later command
+    // and no other caller's status can stand for it.
+    bool ended = false;
+    qint32 outcome = FW_RUNNING;
+    Start(EE_CMD_WRITE, 0, 0, false, [&](RegisterOutcome, qint16) {
+        ended = true;
+        outcome = m_commandStatus;
+    });
+    WaitFor([&] { return ended; });
     // Every end of a write sets a status; one refused before it began sets none.
-    if (m_status == FW_RUNNING)
-        m_status = FW_WRITE_FAILED;
-    return m_status == FW_OK;
+    if (outcome == FW_RUNNING) {
+        outcome = FW_WRITE_FAILED;
+        SetCommandStatus(outcome);
+    }
+    return outcome;
 }
 
 bool FirmwareLoader::WriteByteZero(bool eraseIt)
 {
     FillBytes(m_image, eraseIt ? 0xFF : 0x00);
-    return !WriteAndVerify({1, DefaultPageSize, 0, 0});
+    return WriteAndVerify({1, DefaultPageSize, 0, 0}) != FW_OK;
 }
 
 bool FirmwareLoader::LoadUpdateFile(const QString &path, QByteArray &image)
@@ -59,12 +69,15 @@ bool FirmwareLoader::LoadUpdateFile(const QString &path, QByteArray &image)
     return true;
 }
 
-void FirmwareLoader::EndUpdate(const QString &text, bool cancelled)
+void FirmwareLoader::EndUpdate(const QString &text, bool cancelled, qint32 status)
 {
+    // A step that ended well (or was stopped by a lost line) is no outcome of a failed update.
     if (cancelled)
         m_status = FW_CANCELLED;
-    else if (m_status == FW_OK || m_status == FW_RUNNING || m_status == FW_CANCELLED)
+    else if (status == FW_OK || status == FW_RUNNING || status == FW_CANCELLED)
         m_status = FW_UPDATE_FAILED;
+    else
+        m_status = status;
     m_updating = false;
     emit ProgressClosed();
     Say(text, MessageStyle::OkOnly, false);
@@ -76,6 +89,8 @@ void FirmwareLoader::RunUpdate(const QByteArray &image)
     m_updateCancelled = false;
     m_pageWritesSent = 0;
     m_updating = true;
+    // The update's status is its own: running until its last step has ended.
+    m_status = FW_RUNNING;
     // Whatever ends the update, its progress window goes with it.
     struct Scope
     {
@@ -86,6 +101,7 @@ void FirmwareLoader::RunUpdate(const QByteArray &image)
                 loader.m_updating = false;
                 emit loader.ProgressClosed();
             }
+            emit loader.UpdateEnded();
         }
     } scope{*this};
 
@@ -110,9 +126,10 @@ void FirmwareLoader::RunUpdate(const QByteArray &image)
     }
 
     m_image = image;
-    if (!WriteAndVerify({1, DefaultPageSize, 1, LastPage}) || m_stopUpdate) {
-        const QString failed = QStringLiteral("Loading Firmware Failed\r\nFirmwareUpdateStatus = %1").arg(m_status);
-        EndUpdate(Lines(m_updateCancelled ? kCancelled : failed, kWillStartInBootLoader), m_updateCancelled);
+    const qint32 written = WriteAndVerify({1, DefaultPageSize, 1, LastPage});
+    if (written != FW_OK || m_stopUpdate) {
+        const QString failed = QStringLiteral("Loading Firmware Failed\r\nFirmwareUpdateStatus = %1").arg(written);
+        EndUpdate(Lines(m_updateCancelled ? kCancelled : failed, kWillStartInBootLoader), m_updateCancelled, written);
         return;
     }
     m_showVerified = false;

@@ -12,13 +12,7 @@
 
 namespace {
 
-bool Confirmed()
-{
-    return Global::ShowMessage(QStringLiteral("You are about to update the firmware on the Arvex QX.\r\n"
-                                              "This may erase all parameters and settings.\r\nARE YOU SURE?"),
-                               MessageStyle::YesNo, QStringLiteral("Updating Firmware"))
-        == MessageStyle::Yes;
-}
+const QString kCaption = QStringLiteral("Updating Firmware");
 
 } // namespace
 
@@ -34,42 +28,81 @@ FirmwareUpdate::~FirmwareUpdate()
     m_loader.disconnect(this);
 }
 
+bool FirmwareUpdate::Confirmed() const
+{
+    QString text = QStringLiteral("You are about to update the firmware on the Arvex QX.\r\n"
+                                  "This may erase all parameters and settings.\r\n");
+    if (m_line.held && m_line.held())
+        text += QStringLiteral("The program will go offline: the update uses the serial port %1.\r\n")
+                    .arg(Global::CommPort());
+    text += QStringLiteral("ARE YOU SURE?");
+    return Global::ShowMessage(text, MessageStyle::YesNo, kCaption) == MessageStyle::Yes;
+}
+
+bool FirmwareUpdate::LineFreed() const { return !m_line.held || !m_line.held() || (m_line.free && m_line.free()); }
+
 void FirmwareUpdate::PIDFirmLoadMacro()
 {
-    QByteArray image;
-    if (!m_loader.LoadUpdateFile(FirmwareLoader::FactoryFirmwarePath(), image)) {
-        Global::ShowMessage(QStringLiteral("error in PIDFirmLoadMacro()"), MessageStyle::OkOnly, QString());
-        return;
-    }
-    if (!Confirmed())
-        return;
-    m_loader.RunUpdate(image);
+    m_loader.RunExclusive(
+        [this] {
+            QByteArray image;
+            if (!m_loader.LoadUpdateFile(FirmwareLoader::FactoryFirmwarePath(), image)) {
+                Global::ShowMessage(QStringLiteral("error in PIDFirmLoadMacro()"), MessageStyle::OkOnly, QString());
+                return;
+            }
+            if (!Confirmed() || !LineFreed())
+                return;
+            m_loader.RunUpdate(image);
+        },
+        true);
 }
 
 void FirmwareUpdate::CustomFirmLoadMacro(QWidget *dialogOwner)
 {
-    if (!Confirmed())
-        return;
-    const QStringList files = ChooseFirmwareFiles(dialogOwner);
-    // Cancelled: nothing has changed on the controller.
-    if (files.isEmpty())
-        return;
-    QByteArray image;
-    if (!m_loader.LoadUpdateFile(files.first(), image)) {
-        Global::ShowMessage(QStringLiteral("error in mnuMacrosArvexQXFirmware_Click()"), MessageStyle::OkOnly,
-                            QString());
-        return;
-    }
-    m_loader.RunUpdate(image);
+    m_loader.RunExclusive(
+        [this, dialogOwner] {
+            if (!Confirmed())
+                return;
+            const QStringList files = ChooseFirmwareFiles(dialogOwner);
+            // Cancelled: nothing has changed on the controller.
+            if (files.isEmpty())
+                return;
+            QByteArray image;
+            if (!m_loader.LoadUpdateFile(files.first(), image)) {
+                Global::ShowMessage(QStringLiteral("error in mnuMacrosArvexQXFirmware_Click()"), MessageStyle::OkOnly,
+                                    QString());
+                return;
+            }
+            if (!LineFreed())
+                return;
+            m_loader.RunUpdate(image);
+        },
+        true);
 }
 
 void FirmwareUpdate::RunByteZero(bool eraseIt)
 {
-    if (m_loader.WriteByteZero(eraseIt))
-        Global::ShowMessage(QStringLiteral("Failure while erasing Byte 0 from EEPROM"), MessageStyle::OkOnly,
-                            QString());
-    else
-        m_loader.SendFullReset();
+    m_loader.RunExclusive([this, eraseIt] {
+        if (m_loader.WriteByteZero(eraseIt))
+            Global::ShowMessage(QStringLiteral("Failure while erasing Byte 0 from EEPROM"), MessageStyle::OkOnly,
+                                QString());
+        else
+            m_loader.SendFullReset();
+    });
+}
+
+bool FirmwareUpdate::AskToStop()
+{
+    if (!m_loader.Updating())
+        return true;
+    if (Global::ShowMessage(QStringLiteral("A firmware update is running.\r\nStop the update?"),
+                            MessageStyle::YesNo + MessageStyle::Question, kCaption)
+        != MessageStyle::Yes)
+        return false;
+    // It may have ended while the question was open.
+    if (m_loader.Updating())
+        m_loader.Cancel();
+    return true;
 }
 
 void FirmwareUpdate::EraseByteZero() { RunByteZero(true); }

@@ -111,9 +111,9 @@ FormFirmware::FormFirmware(FirmwareUpdate &update, QWidget *parent)
     };
     QMenu *file = addMenu(QStringLiteral("mnuFile"), QStringLiteral("&File"));
     addItem(file, QStringLiteral("mnuFileLoad"), QStringLiteral("&Load File(s) into Buffer..."),
-            [this] { mnuFileLoad_Click(); });
+            OnLoader([this] { mnuFileLoad_Click(); }));
     addItem(file, QStringLiteral("mnuFileSaveAs"), QStringLiteral("Save Buffer &As..."),
-            [this] { mnuFileSaveAs_Click(); });
+            OnLoader([this] { mnuFileSaveAs_Click(); }));
     addItem(file, QStringLiteral("mnuFileExit"), QStringLiteral("&Exit"), [this] { Unload(); });
     QMenu *options = addMenu(QStringLiteral("mnuOptions"), QStringLiteral("&Options"));
     addItem(options, QStringLiteral("mnuCommunications"), QStringLiteral("&Communications"), [this] {
@@ -124,16 +124,16 @@ FormFirmware::FormFirmware(FirmwareUpdate &update, QWidget *parent)
     });
     QMenu *commands = addMenu(QStringLiteral("mnuCommands"), QStringLiteral("&Commands"));
     addItem(commands, QStringLiteral("mnuCommandsWrite"), QStringLiteral("&Write buffer to EEPROM"),
-            [this] { mnuCommandsWrite_Click(); });
+            OnLoader([this] { mnuCommandsWrite_Click(); }));
     addItem(commands, QStringLiteral("mnuCommandsVerify"), QStringLiteral("&Verify EEPROM equals buffer"),
-            [this] { mnuCommandsVerify_Click(); });
+            OnLoader([this] { mnuCommandsVerify_Click(); }));
     addItem(commands, QStringLiteral("mnuCommandsRead"), QStringLiteral("&Read EEPROM into buffer"),
-            [this] { mnuCommandsRead_Click(); });
+            OnLoader([this] { mnuCommandsRead_Click(); }));
     commands->addSeparator();
     addItem(commands, QStringLiteral("mnuCommandsEraseBuffer"), QStringLiteral("&Erase buffer"),
-            [this] { mnuCommandsEraseBuffer_Click(); });
+            OnLoader([this] { mnuCommandsEraseBuffer_Click(); }));
     addItem(commands, QStringLiteral("mnuCommandsClearBuffer"), QStringLiteral("&Clear buffer"),
-            [this] { mnuCommandsClearBuffer_Click(); });
+            OnLoader([this] { mnuCommandsClearBuffer_Click(); }));
     QMenu *macros = addMenu(QStringLiteral("mnuMacros"), QStringLiteral("&Macros"));
     QMenu *qx = macros->addMenu(QStringLiteral("&Arvex QX"));
     qx->setObjectName(QStringLiteral("mnuMacrosArvexQX"));
@@ -156,15 +156,15 @@ FormFirmware::FormFirmware(FirmwareUpdate &update, QWidget *parent)
     };
     auto *buttons = new QVBoxLayout;
     buttons->addWidget(button(QStringLiteral("btnFullReset"), QStringLiteral("Send full reset"),
-                              [this] { m_loader.SendFullReset(); }));
-    buttons->addWidget(
-        button(QStringLiteral("btnReadStatus"), QStringLiteral("Read Status"), [this] { btnReadStatus_Click(); }));
+                              OnLoader([this] { m_loader.SendFullReset(); })));
+    buttons->addWidget(button(QStringLiteral("btnReadStatus"), QStringLiteral("Read Status"),
+                              OnLoader([this] { btnReadStatus_Click(); })));
     buttons->addWidget(button(QStringLiteral("btnWriteEntryCode"), QStringLiteral("Write Entry Code"),
-                              [this] { btnWriteEntryCode_Click(); }));
-    buttons->addWidget(
-        button(QStringLiteral("btnReadConfig"), QStringLiteral("Read Config"), [this] { btnReadConfig_Click(); }));
-    buttons->addWidget(
-        button(QStringLiteral("btnSendReset"), QStringLiteral("Send Reset"), [this] { btnSendReset_Click(); }));
+                              OnLoader([this] { btnWriteEntryCode_Click(); })));
+    buttons->addWidget(button(QStringLiteral("btnReadConfig"), QStringLiteral("Read Config"),
+                              OnLoader([this] { btnReadConfig_Click(); })));
+    buttons->addWidget(button(QStringLiteral("btnSendReset"), QStringLiteral("Send Reset"),
+                              OnLoader([this] { btnSendReset_Click(); })));
     buttons->addStretch();
 
     // Programming options.
@@ -296,8 +296,18 @@ void FormFirmware::Handle(const std::function<void()> &action)
     }
 }
 
+std::function<void()> FormFirmware::OnLoader(std::function<void()> work)
+{
+    return [this, work = std::move(work)] { m_loader.RunExclusive(work); };
+}
+
 void FormFirmware::closeEvent(QCloseEvent *event)
 {
+    // An update this window only shows (the main menu's) stops only when the user says so.
+    if (m_handling == 0 && m_loader.Updating() && !m_update.AskToStop()) {
+        event->ignore();
+        return;
+    }
     // A running command or update ends at once; a command of this window
     // still waiting on the stack closes the window when it returns. The
     // loader outlives the window: a cancelled command ends by itself.

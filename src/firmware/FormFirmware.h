@@ -89,6 +89,8 @@ protected:
 private:
     // Runs a command of the window; a close asked for meanwhile waits until it returns.
     void Handle(const std::function<void()> &action);
+    // Work on the loader: refused, and told, while anything else runs on it.
+    std::function<void()> OnLoader(std::function<void()> work);
     void SetMenusEnabled(bool on);
 
     FirmwareUpdate &m_update;

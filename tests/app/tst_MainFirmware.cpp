@@ -1,15 +1,21 @@
 // The firmware entries of the Tools menu as a user reaches them: "Load New
-// Firmware" after a start with /FIRMWARE, the update entries, which take the
-// program offline first and start nothing while the port stays open, one
-// firmware window whatever the order of the entries, the progress window
-// of a command over the main window, below its menu, and an update from the
-// main menu: its progress window and Cancel in the restart wait, and Online
-// meanwhile naming the firmware update; the update from the main menu runs
-// on the program's own loader with no firmware window, which, opened
-// meanwhile or afterwards, shows that loader.
+// Firmware" after a start with /FIRMWARE, the update entries online (the
+// factory file checked before anything changes, the question naming the line
+// the update takes, which is taken only after Yes), one firmware window
+// whatever the order of the entries, the progress window of a command over
+// the main window, below its menu, and an update from the main menu: its
+// progress window and Cancel in the restart wait, and Online meanwhile
+// naming the firmware update; the update from the main menu runs on the
+// program's own loader with no firmware window, which, opened meanwhile or
+// afterwards, shows that loader. While an update runs every entry that
+// would start another on the loader is refused before its question, and
+// closing the main window or a firmware window that only shows it asks first.
 
 #include "FirmwareUpdate.h"
+#include "FormFindNetworkDevices.h"
 #include "FormFirmware.h"
+#include "FormNetwork.h"
+#include "NetworkWindows.h"
 #include "OnlineFixture.h"
 #include "RtuFrame.h"
 #include "TestMain.h"
@@ -28,6 +34,46 @@
 using namespace OnlineFixture;
 
 namespace {
+
+const QString kStopQuestion = QStringLiteral("A firmware update is running.\r\nStop the update?");
+const QString kRunning = QStringLiteral("A firmware update is running. Try again when it has ended.");
+
+// The file dialogs of the tests, which also answer the update's choice of files.
+class ChosenFiles : public ScriptedFileDialogs
+{
+public:
+    QStringList GetOpenFileNames(QWidget *, const FileDialogOptions &options) override
+    {
+        opened.append(options);
+        return openAnswers;
+    }
+};
+
+// Runs `step` once, from the event loop, when the update writes page 2.
+void AtPageTwo(SimulatedController &sim, QObject *context, std::function<void()> step)
+{
+    auto done = std::make_shared<bool>(false);
+    QObject::connect(&sim, &SimulatedController::RequestTaken, context, [done, context, step](const QByteArray &f) {
+        if (*done || quint8(f.at(1)) != FC_EXTENDED_WRITE || RtuFrame::Address24(f, 3) / 128 != 2)
+            return;
+        *done = true;
+        QTimer::singleShot(0, context, step);
+    });
+}
+
+// The requests of one function the controller was sent.
+int RequestsOf(const SimulatedController &sim, int function)
+{
+    int n = 0;
+    for (const QByteArray &f : sim.Requests())
+        n += quint8(f.at(1)) == function ? 1 : 0;
+    return n;
+}
+
+bool IsUpdateQuestion(const QString &text)
+{
+    return text.startsWith(QStringLiteral("You are about to update the firmware"));
+}
 
 // The firmware windows in existence, shown or not.
 int FirmwareWindows()
@@ -74,24 +120,233 @@ private slots:
         QCOMPARE(windows, 1);
     }
 
-    // Online: the update entry takes the program offline before its question.
-    void updateGoesOfflineFirst()
+    // Online: the factory file is checked before anything changes; the
+    // question says the update takes the line, which goes only after Yes.
+    void factoryUpdateOnline_data()
     {
+        QTest::addColumn<QString>("kind");
+        QTest::newRow("file missing") << "missing";
+        QTest::newRow("answered No") << "no";
+        QTest::newRow("answered Yes") << "yes";
+    }
+    void factoryUpdateOnline()
+    {
+        QFETCH(QString, kind);
         auto sim = StartController();
         Window win;
         QVERIFY(StartOnline(win));
-        QVERIFY(win->MenuItem(QStringLiteral("mnuLoadPIDFirm"))->isEnabled());
-        Messages().Answer(MessageStyle::No);
-        const int before = int(sim->Requests().size());
+        win->findChild<FirmwareUpdate *>()->Loader().mbMaster().SetmbGotFrameDuration(4);
+        const QString path = FirmwareLoader::FactoryFirmwarePath();
+        if (kind == "missing")
+            QVERIFY(QFile::remove(path));
+        Messages().Clear();
+        Messages().Answer(kind == "yes" ? MessageStyle::Yes : MessageStyle::No);
         win->TriggerItem(QStringLiteral("mnuLoadPIDFirm"));
-        QVERIFY(!win->IsPortOpen());
-        QVERIFY(MessageTexts().last().startsWith(QStringLiteral("You are about to update the firmware")));
-        // Answered No: nothing more reached the controller, and the window is gone.
-        QTest::qWait(100);
-        const QList<QByteArray> all = sim->Requests();
-        for (int i = before; i < all.size(); ++i)
-            QVERIFY(quint8(all[i].at(1)) != 67 && quint8(all[i].at(1)) != 80);
+        QStringList texts = MessageTexts();
+        if (kind == "missing") {
+            QCOMPARE(texts, (QStringList{path + " not found.", "error in PIDFirmLoadMacro()"}));
+        } else {
+            QCOMPARE(texts.first(),
+                     QStringLiteral("You are about to update the firmware on the Arvex QX.\r\nThis may erase all "
+                                    "parameters and settings.\r\nThe program will go offline: the update uses the "
+                                    "serial port %1.\r\nARE YOU SURE?")
+                         .arg(sim->SlavePath()));
+        }
+        if (kind == "yes") {
+            QCOMPARE(texts.last(), QStringLiteral("Verified"));
+            QVERIFY(!win->IsPortOpen());
+            QCOMPARE(quint8(sim->Memory(1, 1).at(0)), quint8(0x00));
+            return;
+        }
+        // Nothing changed: online as before, no page sent.
+        QCOMPARE(texts.size(), kind == "missing" ? 2 : 1);
+        QVERIFY(win->IsPortOpen());
+        QCOMPARE(win->StatusPanel("ComStatus")->text(), QStringLiteral("OnLine"));
+        QCOMPARE(RequestsOf(*sim, FC_EXTENDED_WRITE) + RequestsOf(*sim, FC_EXTENDED_READ), 0);
         QTRY_VERIFY(!FormFirmware::Loaded());
+    }
+
+    // While an update runs, every entry that would start another on the
+    // loader is refused before its question (and the device search names
+    // the update); the update ends as its own, verified, and the controller
+    // holds its program, not the file the refused entry would have chosen.
+    // Each entry is tried in turn during one update, started from the main
+    // menu or from the firmware window.
+    void secondStartRefused_data()
+    {
+        QTest::addColumn<bool>("fromWindow");
+        QTest::newRow("update from the main menu") << false;
+        QTest::newRow("update from the firmware window") << true;
+    }
+    void secondStartRefused()
+    {
+        QFETCH(bool, fromWindow);
+        auto sim = StartController();
+        ChosenFiles files;
+        Global::SetFileDialogHost(&files);
+        // What a second update would have written.
+        const QDir home(Global::ProgramFolder());
+        QFile other(home.filePath(QStringLiteral("other.hex")));
+        QVERIFY(other.open(QIODevice::WriteOnly | QIODevice::Truncate));
+        other.write(":0400000087654321E4\r\n:00000001FF\r\n");
+        other.close();
+        files.openAnswers = {other.fileName()};
+        Window win;
+        QVERIFY(win.Start(QStringLiteral("/FIRMWARE")));
+        FirmwareLoader &loader = win->findChild<FirmwareUpdate *>()->Loader();
+        loader.mbMaster().SetmbGotFrameDuration(4);
+        // Main menu items, then the firmware window's, then the device search.
+        const QStringList mainItems{"mnuLoadPIDFirm", "mnuLoadCustFirm"};
+        const QStringList windowItems{"mnuMacrosArvexQXFirmware", "mnuMacrosCustomFirm", "mnuEraseByteZero",
+                                      "mnuClearByteZero",         "mnuCommandsWrite",    "mnuCommandsRead",
+                                      "mnuCommandsEraseBuffer",   "mnuFileLoad"};
+        bool buttonsOff = false;
+        AtPageTwo(*sim, win.w.get(), [&] {
+            for (const QString &item : mainItems)
+                win->TriggerItem(item);
+            win->TriggerItem(QStringLiteral("mnuLoadNewFirmware"));
+            FormFirmware *form = FormFirmware::Loaded();
+            QVERIFY(form);
+            buttonsOff = !form->findChild<QPushButton *>(QStringLiteral("btnReadStatus"))->isEnabled();
+            for (const QString &item : windowItems)
+                form->MenuAction(item)->trigger();
+            win->TriggerItem(QStringLiteral("mnuNetwork"));
+            QTimer::singleShot(0, win.w.get(), [] {
+                auto *search = qobject_cast<FormFindNetworkDevices *>(QApplication::activeModalWidget());
+                QVERIFY(search);
+                search->findChild<QPushButton *>(QStringLiteral("CommandStart"))->click();
+                search->findChild<QPushButton *>(QStringLiteral("CommandClose"))->click();
+            });
+            NetworkWindows::LoadedNetworkWindow()
+                ->findChild<QPushButton *>(QStringLiteral("CommandFindDevices"))
+                ->click();
+        });
+        int questions = 0;
+        AnsweringMessages answers([&](const QString &text) {
+            questions += IsUpdateQuestion(text) ? 1 : 0;
+            return int(MessageStyle::Yes);
+        });
+        if (fromWindow) {
+            win->TriggerItem(QStringLiteral("mnuLoadNewFirmware"));
+            FormFirmware::Loaded()->MenuAction(QStringLiteral("mnuMacrosArvexQXFirmware"))->trigger();
+        } else {
+            win->TriggerItem(QStringLiteral("mnuLoadPIDFirm"));
+        }
+        Global::SetFileDialogHost(&Dialogs());
+        QCOMPARE(questions, 1);
+        QStringList expected(mainItems.size() + windowItems.size(), kRunning);
+        expected.append(QStringLiteral("The serial port %1 is in use by the firmware update. Search for devices "
+                                       "when the update has ended.")
+                            .arg(sim->SlavePath()));
+        expected.append(QStringLiteral("Verified"));
+        QCOMPARE(answers.texts.mid(1), expected);
+        QVERIFY(buttonsOff);
+        QVERIFY(files.opened.isEmpty());
+        QCOMPARE(loader.FirmwareUpdateStatus(), qint32(FirmwareLoader::FW_OK));
+        QByteArray image;
+        QVERIFY(loader.LoadUpdateFile(FirmwareLoader::FactoryFirmwarePath(), image));
+        const QByteArray memory = sim->Memory(1, 1);
+        QCOMPARE(memory.mid(128), image.mid(128));
+        QCOMPARE(quint8(memory.at(0)), quint8(0x00));
+        QVERIFY(!loader.Busy());
+    }
+
+    // Closing the main window (its close box or File > Exit) during an
+    // update asks first. Stop: the update ends as Cancel ends it, then the
+    // window closes; keep: nothing closes and the update runs to its end.
+    // Either way no update and no window is left out of sight.
+    void closingTheMainWindowDuringAnUpdate_data()
+    {
+        QTest::addColumn<QString>("how");
+        QTest::addColumn<bool>("stop");
+        QTest::newRow("close box, stop") << "close" << true;
+        QTest::newRow("close box, keep") << "close" << false;
+        QTest::newRow("File > Exit, stop") << "exit" << true;
+        QTest::newRow("File > Exit, keep") << "exit" << false;
+    }
+    void closingTheMainWindowDuringAnUpdate()
+    {
+        QFETCH(QString, how);
+        QFETCH(bool, stop);
+        auto sim = StartController();
+        Window win;
+        QVERIFY(win.Start(QStringLiteral("/FIRMWARE")));
+        win->show();
+        FirmwareLoader &loader = win->findChild<FirmwareUpdate *>()->Loader();
+        loader.mbMaster().SetmbGotFrameDuration(4);
+        bool stillThere = false;
+        AtPageTwo(*sim, win.w.get(), [&] {
+            if (how == "exit")
+                win->TriggerItem(QStringLiteral("mnuFileExit"));
+            else
+                win->close();
+            stillThere = win->isVisible() && !win->IsUnloaded();
+        });
+        AnsweringMessages answers([&](const QString &text) {
+            return int(text == kStopQuestion ? (stop ? MessageStyle::Yes : MessageStyle::No) : MessageStyle::Yes);
+        });
+        win->TriggerItem(QStringLiteral("mnuLoadPIDFirm"));
+        // Asked, the window stays while the update ends.
+        QVERIFY(stillThere);
+        QCOMPARE(answers.texts.size(), 3);
+        QCOMPARE(answers.texts.at(1), kStopQuestion);
+        QVERIFY(!loader.Updating());
+        QVERIFY(!win->findChild<FormProgress *>());
+        QCOMPARE(FirmwareWindows(), 0);
+        if (stop) {
+            QCOMPARE(answers.texts.last(),
+                     QStringLiteral("The firmware update was cancelled.\r\nPage 0 is erased: the controller will "
+                                    "start in its boot loader. Running the update again to the end recovers it."));
+            QTRY_VERIFY(win->IsUnloaded());
+            QVERIFY(!win->isVisible());
+            const int sent = int(sim->Requests().size());
+            QTest::qWait(300);
+            QCOMPARE(int(sim->Requests().size()), sent);
+        } else {
+            QCOMPARE(answers.texts.last(), QStringLiteral("Verified"));
+            QCOMPARE(loader.FirmwareUpdateStatus(), qint32(FirmwareLoader::FW_OK));
+            QTest::qWait(100);
+            QVERIFY(win->isVisible() && !win->IsUnloaded());
+        }
+    }
+
+    // A firmware window that only shows the main menu's update asks before
+    // its closing stops it; kept, the window stays and the update ends well.
+    void closingTheWindowOfTheMainMenuUpdate_data()
+    {
+        QTest::addColumn<bool>("stop");
+        QTest::newRow("stop") << true;
+        QTest::newRow("keep") << false;
+    }
+    void closingTheWindowOfTheMainMenuUpdate()
+    {
+        QFETCH(bool, stop);
+        auto sim = StartController();
+        Window win;
+        QVERIFY(win.Start(QStringLiteral("/FIRMWARE")));
+        FirmwareLoader &loader = win->findChild<FirmwareUpdate *>()->Loader();
+        loader.mbMaster().SetmbGotFrameDuration(4);
+        AtPageTwo(*sim, win.w.get(), [&] {
+            win->TriggerItem(QStringLiteral("mnuLoadNewFirmware"));
+            FormFirmware::Loaded()->Unload();
+        });
+        AnsweringMessages answers([&](const QString &text) {
+            return int(text == kStopQuestion ? (stop ? MessageStyle::Yes : MessageStyle::No) : MessageStyle::Yes);
+        });
+        win->TriggerItem(QStringLiteral("mnuLoadPIDFirm"));
+        QCOMPARE(answers.texts.size(), 3);
+        QCOMPARE(answers.texts.at(1), kStopQuestion);
+        QVERIFY(!win->findChild<FormProgress *>());
+        if (stop) {
+            QVERIFY(answers.texts.last().startsWith(QStringLiteral("The firmware update was cancelled.")));
+            QCOMPARE(loader.FirmwareUpdateStatus(), qint32(FirmwareLoader::FW_CANCELLED));
+            QTRY_COMPARE(FirmwareWindows(), 0);
+        } else {
+            QCOMPARE(answers.texts.last(), QStringLiteral("Verified"));
+            QCOMPARE(loader.FirmwareUpdateStatus(), qint32(FirmwareLoader::FW_OK));
+            FormFirmware *form = FormFirmware::Loaded();
+            QVERIFY(form && form->isVisible());
+        }
     }
 
     // "new" is Load New Firmware, "update" Load Factory Firmware (answered No),

@@ -3,7 +3,8 @@
 // or cancelled ends the update as failed, the controller possibly still in
 // its boot loader; Cancel in either restart wait ends it at once, the
 // progress window up there saying what is awaited. No end but success
-// leaves the status at FW_OK.
+// leaves the status at FW_OK, and the status is the update's own: running
+// until its last step has ended.
 
 #include "FirmwareFixture.h"
 #include "TestMain.h"
@@ -66,6 +67,27 @@ private slots:
                  qint32(kind == "cancel" ? FirmwareLoader::FW_CANCELLED : FirmwareLoader::FW_UPDATE_FAILED));
         QCOMPARE(loader.State(), FirmwareLoader::EE_IDLE);
         QVERIFY(!rig.progress.up);
+    }
+
+    // The page-0 writes' verifies end well long before the update does: at
+    // every request and message of the update, both restart waits included,
+    // the status reads FW_RUNNING, and FW_OK only once the update has ended.
+    void statusRunsUntilTheLastStep()
+    {
+        FirmwareLoader &loader = *rig.loader;
+        QList<qint32> seen;
+        const auto look = [&] { seen.append(loader.FirmwareUpdateStatus()); };
+        connect(rig.sim.get(), &SimulatedController::RequestTaken, &loader, look);
+        connect(&loader, &FirmwareLoader::MessageRaised, &loader, look);
+        qint32 atEnd = -1;
+        connect(&loader, &FirmwareLoader::UpdateEnded, &loader, [&] { atEnd = loader.FirmwareUpdateStatus(); });
+        QByteArray image;
+        QVERIFY(loader.LoadUpdateFile(WriteFile("p.hex", HexProgram(100)), image));
+        loader.RunUpdate(image);
+        QCOMPARE(Texts(), QStringList{"Verified"});
+        QVERIFY(seen.size() > 2 * 1025);
+        QCOMPARE(QSet<qint32>(seen.cbegin(), seen.cend()), QSet<qint32>{FirmwareLoader::FW_RUNNING});
+        QCOMPARE(atEnd, qint32(FirmwareLoader::FW_OK));
     }
 
     // Cancel in either restart wait ends the update at once: the progress
