@@ -249,20 +249,22 @@ class Bench:
         folder = self.program_folder("online")
         window = self.args.window
 
-        def program():
+        # A side starts its program (behind `wrap`, a tool that runs it) and
+        # its simulator, and says after how many scans it counts as online.
+        def program(wrap=()):
             sim, port = self.start_sim()
             env = self.user_env("online", folder)
             self.write_settings(env, port)
-            app = subprocess.Popen([os.path.join(self.bin, "ArvexQXComm"), "/ONLINE"], env=env,
+            app = subprocess.Popen(list(wrap) + [os.path.join(self.bin, "ArvexQXComm"), "/ONLINE"], env=env,
                                    stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
             # Online once the scan runs: the connect's own reads come first.
             return app, sim, 20
 
         def peer(exe, name):
-            def start():
+            def start(wrap=()):
                 sim, port = self.start_sim()
-                p = subprocess.Popen([exe, port, "60"], env=self.user_env(name), stdout=subprocess.DEVNULL,
-                                     stderr=subprocess.DEVNULL)
+                p = subprocess.Popen(list(wrap) + [exe, port, "60"], env=self.user_env(name),
+                                     stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
                 return p, sim, 2
             return start
 
@@ -270,6 +272,7 @@ class Bench:
         peers = []
         for name, exe, home, target, missing in (
                 ("the Qt GUI floor", "ArvexQXBenchFloorOnline", "floor-online", 1.15, "the Qt floor is not built"),
+                ("the bare Qt pattern", "ArvexQXBenchFloorBare", "floor-bare", None, "the bare floor is not built"),
                 ("the libmodbus poller", "bench_modbus_poller", "poller", 1.5,
                  "libmodbus is not installed (scripts/deps.sh --bench)")):
             path = self.exe(self.bench, exe)
@@ -289,12 +292,7 @@ class Bench:
             try:
                 for i in self.start_order(len(sides), r):
                     started[i] = sides[i]()
-                deadline = time.monotonic() + 60
-                for proc, sim, scans in started:
-                    while self.written(sim.pid) < scans * SCAN_REPLY_BYTES:
-                        if time.monotonic() > deadline or proc.poll() is not None:
-                            raise RuntimeError("%s did not go online" % os.path.basename(proc.args[0]))
-                        time.sleep(0.2)
+                self.wait_online(started, 60)
                 time.sleep(self.args.settle)
                 # One window for every side.
                 first = [sample(proc.pid, sim.pid) for proc, sim, _ in started]
@@ -308,20 +306,100 @@ class Bench:
                         self.stop(s[0])
                         self.stop(s[1])
 
-        note("CPU while online with the main window only, %g s windows, every side at once" % window)
-        results = self.rounds_together(run_round)
-        # CPU at the same rate: each side's CPU per transaction (a scan of all
-        # parameters is SCAN_TRANSACTIONS reads).
-        per = lambda side: 1e6 * side[0] / side[1] / SCAN_TRANSACTIONS
-        ours = statistics.median(per(x[0]) for x in results)
-        ours_rate = statistics.median(x[0][1] for x in results)
-        for i, (name, target) in enumerate(peers, 1):
-            peer_rate = statistics.median(x[i][1] for x in results)
-            # The poll cycle: nothing on the wire may differ from the peer's.
-            cycle = "scan cycle %+.2f%% against the peer's (%.3f vs %.3f scans/s)" % (
-                100 * (peer_rate / ours_rate - 1), ours_rate, peer_rate)
-            self.add("CPU online per transaction, vs %s" % name, ours, statistics.median(per(x[i]) for x in results),
-                     "us", target, [per(x[0]) / per(x[i]) for x in results], cycle)
+        if self.args.cpu:
+            note("CPU while online with the main window only, %g s windows, every side at once" % window)
+            results = self.rounds_together(run_round)
+            # CPU at the same rate: each side's CPU per transaction (a scan of all
+            # parameters is SCAN_TRANSACTIONS reads).
+            per = lambda side: 1e6 * side[0] / side[1] / SCAN_TRANSACTIONS
+            ours = statistics.median(per(x[0]) for x in results)
+            ours_rate = statistics.median(x[0][1] for x in results)
+            for i, (name, target) in enumerate(peers, 1):
+                peer_rate = statistics.median(x[i][1] for x in results)
+                # The poll cycle: nothing on the wire may differ from the peer's.
+                cycle = "scan cycle %+.2f%% against the peer's (%.3f vs %.3f scans/s)" % (
+                    100 * (peer_rate / ours_rate - 1), ours_rate, peer_rate)
+                self.add("CPU online per transaction, vs %s" % name, ours,
+                         statistics.median(per(x[i]) for x in results), "us", target,
+                         [per(x[0]) / per(x[i]) for x in results], cycle)
+        if self.args.instructions:
+            self.online_instructions(sides, peers)
+
+    def wait_online(self, started, seconds):
+        """Waits until every side's simulator has sent its scans."""
+        deadline = time.monotonic() + seconds
+        for proc, sim, scans in started:
+            while self.written(sim.pid) < scans * SCAN_REPLY_BYTES:
+                if time.monotonic() > deadline or proc.poll() is not None:
+                    raise RuntimeError("%s did not go online" % self.program_name(proc))
+                time.sleep(0.2)
+
+    @staticmethod
+    def program_name(proc):
+        """The measured program of a process, not the tool it runs under."""
+        return os.path.basename([a for a in proc.args if os.path.isfile(a) and os.access(a, os.X_OK)][-1])
+
+    def online_instructions(self, sides, peers):
+        """Instructions per transaction of every side, counted by callgrind
+        over one window while all run at once (counts do not depend on the
+        machine's load the way CPU time does). Skipped without valgrind."""
+        valgrind, control = shutil.which("valgrind"), shutil.which("callgrind_control")
+        if not valgrind or not control:
+            for name, _ in peers:
+                self.skip("instructions online per transaction, vs %s" % name,
+                          "valgrind is not installed (scripts/deps.sh --bench)")
+            return
+        window = 2 * self.args.window
+        out = self.path("callgrind")
+        os.makedirs(out, exist_ok=True)
+        note("instructions while online with the main window only (callgrind), a %g s window, every side at once"
+             % window)
+
+        def command(args):
+            subprocess.run([control] + args, stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL, timeout=120,
+                           check=True)
+
+        started = []
+        try:
+            for i, side in enumerate(sides):
+                started.append(side([valgrind, "--tool=callgrind", "--callgrind-out-file=%s/side%d.%%p" % (out, i)]))
+            # Under callgrind everything is far slower: start-up above all.
+            self.wait_online(started, 600)
+            time.sleep(self.args.settle)
+            # A command reaches the process within its run: the replies sent
+            # are taken at the middle of it.
+            def at_command(args, proc, sim):
+                before = self.written(sim.pid)
+                command(args + [str(proc.pid)])
+                return (before + self.written(sim.pid)) / 2
+
+            first = [at_command(["-z"], proc, sim) for proc, sim, _ in started]
+            time.sleep(window)
+            counts = []
+            for i, ((proc, sim, _), w0) in enumerate(zip(started, first)):
+                transactions = (at_command(["-d"], proc, sim) - w0) / SCAN_REPLY_BYTES * SCAN_TRANSACTIONS
+                counts.append(self.dumped_instructions(out, i, proc.pid) / transactions)
+        finally:
+            for proc, sim, _ in started:
+                self.stop(proc)
+                self.stop(sim)
+        for i, (name, _) in enumerate(peers, 1):
+            self.add("instructions online per transaction, vs %s" % name, counts[0], counts[i], "Ir", None,
+                     [counts[0] / counts[i]])
+
+    @staticmethod
+    def dumped_instructions(folder, side, pid):
+        """The instructions of the last dump callgrind wrote for the process."""
+        prefix = "side%d.%d." % (side, pid)
+        dumps = [f for f in os.listdir(folder) if f.startswith(prefix)]
+        if not dumps:
+            raise RuntimeError("callgrind wrote no dump for side %d" % side)
+        last = max(dumps, key=lambda f: int(f[len(prefix):].split("-")[0]))
+        with open(os.path.join(folder, last)) as f:
+            for line in f:
+                if line.startswith(("totals:", "summary:")):
+                    return int(line.split()[1])
+        raise RuntimeError("no totals in %s" % last)
 
     def startup(self):
         probe = os.path.join(self.bench, "plugins", "generic", "libarvexbenchprobe.so")
@@ -558,6 +636,9 @@ class Bench:
             if ratio is None:
                 print("%-68s %12s %12s %7s %7s %6s  %s" % (figure, "-", "-", "", "-", "", "skipped: " + detail))
                 continue
+            if target is None:
+                print("%-68s %12.2f %12.2f %7s %6.2fx %6s  %s" % (figure, ours, peer, unit, ratio, "", detail))
+                continue
             mark = "" if ratio <= target else "  over target"
             print("%-68s %12.2f %12.2f %7s %6.2fx %5.2fx  %s%s" % (figure, ours, peer, unit, ratio, target, detail,
                                                                     mark))
@@ -590,6 +671,9 @@ def main():
     parser.add_argument("--requests-fast", type=int, default=300, help="requests per case at 1 ms")
     parser.add_argument("--window", type=float, default=8.0, help="seconds of CPU measured online")
     parser.add_argument("--settle", type=float, default=2.0, help="seconds online before measuring")
+    parser.add_argument("--no-cpu", dest="cpu", action="store_false", help="online: no CPU rounds")
+    parser.add_argument("--no-instructions", dest="instructions", action="store_false",
+                        help="online: no instruction count (callgrind)")
     parser.add_argument("--loads", type=int, default=20)
     parser.add_argument("--saves", type=int, default=10)
     parser.add_argument("--keep", action="store_true", help="keep the temporary folder")

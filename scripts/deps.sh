@@ -15,9 +15,10 @@ packages=(
   # under a small window manager, as windows stack and take focus on a desktop.
   xvfb openbox
 )
-# The peers the bench measures against (a libmodbus client and poller) and
-# the display its start-up and online figures run on.
-bench_packages=(libmodbus-dev xvfb xauth)
+# The peers the bench measures against (a libmodbus client and poller), the
+# display its start-up and online figures run on, and callgrind, which counts
+# the online figure's instructions.
+bench_packages=(libmodbus-dev xvfb xauth valgrind)
 
 list=false
 for arg in "$@"; do

@@ -2,6 +2,7 @@
 #include "ClassArvexQXDevices.h"
 #include "ClassMyHtmlHelp.h"
 #include "ClassQXPID.h"
+#include "CommStateMachine.h"
 #include "Devices.h"
 #include "Global.h"
 #include "GlobalDevices.h"
@@ -107,29 +108,52 @@ void FormCommError::AddNote(const QString &line)
         m_text1->appendPlainText(line);
 }
 
-QString FormCommError::PendingText(const ClassQXPID &device, bool online)
+namespace {
+
+// "lead: (n) name, ..." with at most kNamesShown names.
+QString NamesLine(const ClassQXPID &device, const QString &lead, const QList<qint16> &params)
+{
+    QStringList names;
+    for (int i = 0; i < params.size() && i < kNamesShown; ++i)
+        names.append(QStringLiteral("(%1) %2").arg(params.at(i)).arg(device.ParamName(params.at(i))));
+    QString text = lead.arg(device.Name()) + names.join(QStringLiteral(", "));
+    if (params.size() > kNamesShown)
+        text += QStringLiteral(" and %1 more").arg(params.size() - kNamesShown);
+    return text;
+}
+
+} // namespace
+
+QString FormCommError::PendingText(const ClassQXPID &device, bool online,
+                                   const std::function<bool(int)> &mayHaveBeenWritten)
 {
     const QList<qint16> waiting = Global::PendingWrites(device);
     if (waiting.isEmpty())
         return QString();
-    QStringList names;
-    for (int i = 0; i < waiting.size() && i < kNamesShown; ++i)
-        names.append(QStringLiteral("(%1) %2").arg(waiting.at(i)).arg(device.ParamName(waiting.at(i))));
-    const QString lead = online ? QStringLiteral("Waiting to be written to %1: ")
-                                : QStringLiteral("Not written to %1 before going offline: ");
-    QString text = lead.arg(device.Name()) + names.join(QStringLiteral(", "));
-    if (waiting.size() > kNamesShown)
-        text += QStringLiteral(" and %1 more").arg(waiting.size() - kNamesShown);
-    return text;
+    if (online)
+        return NamesLine(device, QStringLiteral("Waiting to be written to %1: "), waiting);
+    // A write that was on the line when it was lost may have been taken.
+    QList<qint16> unsent;
+    QList<qint16> sent;
+    for (const qint16 n : waiting)
+        (mayHaveBeenWritten && mayHaveBeenWritten(n) ? sent : unsent).append(n);
+    QStringList lines;
+    if (!unsent.isEmpty())
+        lines.append(NamesLine(device, QStringLiteral("Not written to %1 before going offline: "), unsent));
+    if (!sent.isEmpty())
+        lines.append(NamesLine(device, QStringLiteral("May not have been written to %1 before going offline: "), sent));
+    return lines.join(QLatin1Char('\n'));
 }
 
 void FormCommError::RefreshPending()
 {
     const MDIFormMain *main = MDIFormMain::Instance();
     const bool online = main && main->IsPortOpen();
+    const CommStateMachine *machine = main ? main->CommMachine() : nullptr;
     QStringList lines;
     for (const ClassQXPID *device : Global::MainDevices().AvxQx().NewEnum()) {
-        const QString line = PendingText(*device, online);
+        const auto taken = [&](int param) { return machine && machine->MayHaveBeenWritten(*device, param); };
+        const QString line = PendingText(*device, online, taken);
         if (!line.isEmpty())
             lines.append(line);
     }

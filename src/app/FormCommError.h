@@ -7,6 +7,8 @@
 
 #include <QDialog>
 
+#include <functional>
+
 class ClassQXPID;
 class QLabel;
 class QPlainTextEdit;
@@ -38,8 +40,11 @@ public:
     void CommandHelp_Click();
     void RefreshPending();
 
-    // The line naming a device's waiting parameters; empty when none waits.
-    static QString PendingText(const ClassQXPID &device, bool online);
+    // The lines naming a device's waiting parameters; empty when none waits.
+    // Offline, those the controller may have taken (`mayHaveBeenWritten`, the
+    // online machine's answer) are told apart from those never sent.
+    static QString PendingText(const ClassQXPID &device, bool online,
+                               const std::function<bool(int)> &mayHaveBeenWritten = {});
 
     // Escape closes the window as the title bar does.
     void reject() override;

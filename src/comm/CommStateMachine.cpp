@@ -12,7 +12,6 @@
 #include "MessageHost.h"
 #include "ParameterNumbers.h"
 #include "ProcessOrderState.h"
-#include "RtuFrame.h"
 #include "Vb.h"
 
 namespace {
@@ -212,6 +211,7 @@ bool CommStateMachine::lineLost()
     m_lineLost.clear();
     if (m_commState == OFFLINE)
         return true;
+    keepWritesOnTheLine();
     m_commState = OFFLINE;
     ClassQXPID *device = served();
     if (!device)
@@ -226,14 +226,19 @@ ClassQXPID *CommStateMachine::served()
 {
     if (m_deviceKey.isEmpty())
         return nullptr;
-    const QList<ClassQXPID *> list = devices().NewEnum();
-    for (int i = 0; i < list.size(); ++i) {
-        if (list.at(i)->Key() == m_deviceKey) {
-            m_deviceIndex = qint16(i + 1);
-            return list.at(i);
+    // Asked several times a poll: by key, and its position looked for only
+    // when it has moved.
+    const ClassArvexQXDevices &all = devices();
+    ClassQXPID *device = all.Item(QVariant(m_deviceKey));
+    if (!device || all.Item(QVariant(m_deviceIndex)) == device)
+        return device;
+    for (qint32 i = 1; i <= all.Count(); ++i) {
+        if (all.Item(QVariant(i)) == device) {
+            m_deviceIndex = qint16(i);
+            break;
         }
     }
-    return nullptr;
+    return device;
 }
 
 void CommStateMachine::repositionAfterLoss()
@@ -274,7 +279,13 @@ bool CommStateMachine::masterBusy() const
     return s == ModbusMaster::MB_WAITING || s == ModbusMaster::MB_RECEIVING;
 }
 
-qint16 CommStateMachine::replyRegister(int i) const { return qint16(RtuFrame::ReplyRegister(m_master.mbRxFrame(), i)); }
+qint16 CommStateMachine::replyRegister(int i) const
+{
+    const QList<quint16> registers = m_master.mbRegisters();
+    if (i < 0 || i >= registers.size())
+        throw AppError::SubscriptOutOfRange();
+    return qint16(registers.at(i));
+}
 
 CommStateMachine::Reply CommStateMachine::classify(bool diagnostics, bool goingBackLine)
 {
@@ -460,12 +471,60 @@ QString CommStateMachine::CommErrorText(const QString &name, int networkAddress,
 
 QString CommStateMachine::NotWrittenText(const ClassQXPID &device, int param, qint32 outcome)
 {
-    // Damaged answers may have come from a controller that took the value.
-    const QString text = outcome == ModbusMaster::MB_CRC_ERROR
-        ? QStringLiteral("Parameter (%1) %2 may not have been written to %3: the controller's answers to the write "
-                         "were damaged.")
-        : QStringLiteral("Parameter (%1) %2 was not written to %3: the controller did not answer the write.");
+    QString text;
+    switch (outcome) {
+    case ModbusMaster::MB_CRC_ERROR:
+        // Damaged answers may have come from a controller that took the value.
+        text = QStringLiteral("Parameter (%1) %2 may not have been written to %3: the controller's answers to the "
+                              "write were damaged.");
+        break;
+    case ModbusMaster::MB_EXCEPTION:
+        text = QStringLiteral("Parameter (%1) %2 was not written to %3: the controller refused the write.");
+        break;
+    default:
+        text = QStringLiteral("Parameter (%1) %2 was not written to %3: the controller did not answer the write.");
+        break;
+    }
     return text.arg(param).arg(device.ParamName(param), device.Name());
+}
+
+bool CommStateMachine::MayHaveBeenWritten(const ClassQXPID &device, int param) const
+{
+    const auto it = m_onTheLine.constFind(device.Key());
+    if (it == m_onTheLine.cend())
+        return false;
+    for (const UnansweredWrite &write : *it)
+        if (write.param == param && stillUnanswered(device, write))
+            return true;
+    return false;
+}
+
+void CommStateMachine::keepWritesOnTheLine()
+{
+    for (ClassQXPID *device : devices().NewEnum()) {
+        QList<UnansweredWrite> writes;
+        const auto unanswered = m_unanswered.constFind(device->Key());
+        if (unanswered != m_unanswered.cend() && stillUnanswered(*device, *unanswered))
+            writes.append(*unanswered);
+        if (m_commState == WAITING_FOR_SINGLE_WRITE_RESPONSE && device->Key() == m_deviceKey)
+            writes.append({m_writeParamIndex, m_writtenWord, m_master.mbState()});
+        if (!writes.isEmpty())
+            m_onTheLine.insert(device->Key(), writes);
+    }
+}
+
+void CommStateMachine::reportNotWritten(ClassQXPID &device, int param, qint32 outcome, const QString &exceptionDesc)
+{
+    const QString note = NotWrittenText(device, param, outcome);
+    Global::AppLog().Output(note, Log::Lowest);
+    clearErrorCounts();
+    // An error window already open gets the line; it must not go unsaid.
+    if (m_host->DisplayingCommError()) {
+        ProcessOrderState::SetActvComErr(true);
+        m_host->AddCommErrorNote(note);
+        return;
+    }
+    DisplayCommError(QVariant(device.Key()), ModbusMaster::StateText(outcome), exceptionDesc, note);
 }
 
 void CommStateMachine::DisplayCommError(const QVariant &Index, const QString &StateDesc, const QString &ExceptionDesc,
@@ -497,14 +556,5 @@ void CommStateMachine::giveUpUnansweredWrite(ClassQXPID &device)
     if (!stillUnanswered(device, write))
         return;
     device.SetParamWriteFlag(write.param, WriteFlagNone);
-    const QString note = NotWrittenText(device, write.param, write.outcome);
-    Global::AppLog().Output(note, Log::Lowest);
-    // An error window already open gets the line; it must not go unsaid.
-    if (m_host->DisplayingCommError()) {
-        ProcessOrderState::SetActvComErr(true);
-        m_host->AddCommErrorNote(note);
-        return;
-    }
-    DisplayCommError(QVariant(device.Key()), ModbusMaster::StateText(write.outcome),
-                     ModbusMaster::ExceptionText(MB_EX_NONE), note);
+    reportNotWritten(device, write.param, write.outcome, ModbusMaster::ExceptionText(MB_EX_NONE));
 }

@@ -95,8 +95,14 @@ public:
     // The error window's text for a device.
     static QString CommErrorText(const QString &name, int networkAddress, const QString &stateDesc,
                                  const QString &exceptionDesc, const QString &detail = QString());
-    // The line that names a single write the controller did not take.
+    // The line that names a single write the controller did not take: it
+    // did not answer, its answers were damaged, or it refused the value
+    // (outcome MB_EXCEPTION, with the master's exception code).
     static QString NotWrittenText(const ClassQXPID &device, int param, qint32 outcome);
+    // True while the device's waiting write of the parameter went out on the
+    // line, unanswered, when the line was lost: the controller may have taken
+    // it. Kept until the next connection starts or the value changes.
+    bool MayHaveBeenWritten(const ClassQXPID &device, int param) const;
 
     // True when some device of the collection is enabled.
     bool AnyDeviceEnabled() const;
@@ -210,6 +216,11 @@ private:
     bool stillUnanswered(const ClassQXPID &device, const UnansweredWrite &write) const;
     // The device answered a poll: its unanswered write, if any, is given up.
     void giveUpUnansweredWrite(ClassQXPID &device);
+    // Reports a single write given up, naming it: in the error window's
+    // report, or added to the one already open.
+    void reportNotWritten(ClassQXPID &device, int param, qint32 outcome, const QString &exceptionDesc);
+    // The writes on the line, sent and unanswered, as the line is lost.
+    void keepWritesOnTheLine();
     // Single writes still queued after the write chain stopped are served
     // on a later visit.
     void keepQueuedWrites(ClassQXPID &device);
@@ -255,6 +266,8 @@ private:
 
     // By device key.
     QHash<QString, UnansweredWrite> m_unanswered;
+    // By device key: the writes on the line when it was lost.
+    QHash<QString, QList<UnansweredWrite>> m_onTheLine;
 
     // The cause of a lost port, until a turn has reported it.
     QString m_lineLost;

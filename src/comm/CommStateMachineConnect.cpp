@@ -53,6 +53,7 @@ bool CommStateMachine::stateOnlineInit()
         }
         m_connected.clear();
         m_resetKey.clear();
+        m_onTheLine.clear();
         // A request to go offline left from before is not this connection's.
         m_offlineRequested = false;
         const ClassQXPID *current = devices().Item(Global::CurrentDeviceKey());

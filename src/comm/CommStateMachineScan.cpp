@@ -11,7 +11,6 @@
 #include "ParameterNumbers.h"
 #include "ProcessOrderState.h"
 #include "DataLogger.h"
-#include "RtuFrame.h"
 
 bool CommStateMachine::stateOnlineIdle()
 {
@@ -29,8 +28,9 @@ bool CommStateMachine::stateOnlineIdle()
     if (!current || !current->Enabled())
         repositionAfterLoss();
     // A device disabled meanwhile is connected again once it is enabled.
-    for (const ClassQXPID *d : devices().NewEnum())
-        if (!d->Enabled())
+    const ClassArvexQXDevices &all = devices();
+    for (qint32 i = 1; i <= all.Count(); ++i)
+        if (const ClassQXPID *d = all.Item(QVariant(i)); !d->Enabled())
             m_connected.remove(d->Key());
     AdvanceScanIndex(m_scanIndex, m_deviceIndex);
     ClassQXPID *device = devices().Item(QVariant(m_deviceIndex));
@@ -104,19 +104,12 @@ bool CommStateMachine::stateScanResponse()
     // retries the next poll decides.
     if (m_crcErrors == 0 && m_timeoutErrors == 0)
         giveUpUnansweredWrite(*device);
-    const int start = device->ScanList(m_scanIndex, 0);
-    const int count = device->ScanList(m_scanIndex, 1);
-    const QByteArray frame = m_master.mbRxFrame();
-    for (int i = 0; i < count; ++i) {
-        const int n = start + i;
-        // A held or pending write keeps the program's value.
-        if (device->ParamWriteFlag(n) != WriteFlagNone)
-            continue;
-        qint32 v = qint16(RtuFrame::ReplyRegister(frame, i));
-        if (v < 0 && device->IsType(AttrUnsigned16, n))
-            v += 65536;
-        device->SetParamUpdate(n, v);
-    }
+    // The master matched the reply to the request, so it carries the whole
+    // block; decoded once, the registers are stored in one pass.
+    const QList<quint16> registers = m_master.mbRegisters();
+    if (registers.size() != device->ScanList(m_scanIndex, 1))
+        throw AppError::SubscriptOutOfRange();
+    device->SetParamUpdates(device->ScanList(m_scanIndex, 0), registers);
     DataLogger::LogSample();
     // The device answers again: writes the line lost are sent next.
     keepQueuedWrites(*device);

@@ -53,7 +53,12 @@ bool CommStateMachine::stateSingleWriteResponse()
     // it is not sent again.
     if (reply == Reply::Exception || (reply == Reply::GiveUp && m_writeParamIndex == COMMAND_ENTRY_PARAM)) {
         device->SetParamWriteFlag(m_writeParamIndex, WriteFlagNone);
-        giveUp(*device, m_master.mbExceptionDesc());
+        // A refused value is named, as a write the controller never answers
+        // is: the next poll shows the controller's value again.
+        if (reply == Reply::Exception)
+            reportNotWritten(*device, m_writeParamIndex, m_master.mbState(), m_master.mbExceptionDesc());
+        else
+            giveUp(*device, m_master.mbExceptionDesc());
         keepQueuedWrites(*device);
         m_commState = ONLINE_IDLE;
         return true;

@@ -1,5 +1,4 @@
 #include "RtuFrame.h"
-#include "AppError.h"
 #include "ClassCrc.h"
 
 namespace RtuFrame {
@@ -66,10 +65,19 @@ qint32 Address24(const QByteArray &frame, int at)
 
 QByteArray ReadRequest(quint8 slave, quint16 reg, quint16 count)
 {
-    QByteArray b = head(slave, FC_READ_HOLDING_REGISTERS);
-    AppendWord(b, reg);
-    AppendWord(b, count);
-    return WithCrc(b);
+    // Built in place: every poll sends one.
+    QByteArray b(8, Qt::Uninitialized);
+    char *p = b.data();
+    p[0] = char(slave);
+    p[1] = char(FC_READ_HOLDING_REGISTERS);
+    p[2] = char(reg >> 8);
+    p[3] = char(reg & 0xFF);
+    p[4] = char(count >> 8);
+    p[5] = char(count & 0xFF);
+    const quint16 crc = Crc(p, 6);
+    p[6] = char(crc & 0xFF);
+    p[7] = char(crc >> 8);
+    return b;
 }
 
 QByteArray WriteRequest(quint8 slave, quint16 reg, const QByteArray &words)
@@ -127,23 +135,19 @@ QByteArray ExceptionReply(quint8 slave, quint8 function, quint8 code)
     return Reply(slave, quint8(function | FC_EXCEPTION_BIT), QByteArray(1, char(code)));
 }
 
-quint16 ReplyRegister(const QByteArray &reply, int i)
-{
-    const int high = 2 * i + 3;
-    // The CRC is no register.
-    if (i < 0 || reply.size() - 2 <= high + 1)
-        throw AppError::SubscriptOutOfRange();
-    return Word(reply, high);
-}
-
 QList<quint16> ReplyRegisters(const QByteArray &reply)
 {
-    QList<quint16> registers;
     if (reply.size() < 3)
-        return registers;
-    const int bytes = qMin<int>(quint8(reply.at(2)), int(reply.size()) - 5);
-    for (int at = 3; at + 1 < 3 + bytes; at += 2)
-        registers.append(Word(reply, at));
+        return {};
+    const int count = qMin<int>(quint8(reply.at(2)), int(reply.size()) - 5) / 2;
+    if (count <= 0)
+        return {};
+    // Sized once and filled in place: a poll decodes up to 125 of them.
+    QList<quint16> registers(count);
+    const uchar *bytes = reinterpret_cast<const uchar *>(reply.constData()) + 3;
+    quint16 *out = registers.data();
+    for (int i = 0; i < count; ++i)
+        out[i] = quint16((bytes[2 * i] << 8) | bytes[2 * i + 1]);
     return registers;
 }
 

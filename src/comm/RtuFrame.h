@@ -41,9 +41,6 @@ inline bool IsException(const QByteArray &reply)
 {
     return reply.size() >= 2 && (quint8(reply.at(1)) & FC_EXCEPTION_BIT);
 }
-// Register i of a read reply (after address, function and byte count).
-// Raises "Subscript out of range" for a reply too short to hold it.
-quint16 ReplyRegister(const QByteArray &reply, int i);
 // Every register a read reply carries: as many as its byte count names,
 // never reaching into the CRC.
 QList<quint16> ReplyRegisters(const QByteArray &reply);

@@ -80,6 +80,17 @@ ClassQXPID *ClassArvexQXDevices::AddWithKey(const QString &key, const QString &n
 
 int ClassArvexQXDevices::PositionOf(const QVariant &index, bool raise) const
 {
+    // A whole position, as the online machine asks at every poll, needs no
+    // conversion; it is the same as the rounding below.
+    if (index.typeId() == QMetaType::Int || index.typeId() == QMetaType::Short) {
+        const int position = index.typeId() == QMetaType::Int ? *static_cast<const int *>(index.constData())
+                                                              : *static_cast<const short *>(index.constData());
+        if (position >= 1 && position <= int(m_devices.size()))
+            return position - 1;
+        if (raise)
+            throw AppError::SubscriptOutOfRange();
+        return -1;
+    }
     switch (index.typeId()) {
     case QMetaType::QString: {
         ClassQXPID *device = m_byKey.value(index.toString());

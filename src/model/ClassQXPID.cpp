@@ -249,6 +249,31 @@ void ClassQXPID::SetParamUpdate(int index, qint32 value)
     ApplyParamDependencies(index, previous);
 }
 
+void ClassQXPID::SetParamUpdates(int first, const QList<quint16> &registers)
+{
+    const int count = int(registers.size());
+    if (count == 0)
+        return;
+    CheckIndex(first);
+    CheckIndex(first + count - 1);
+    const quint16 *words = registers.constData();
+    for (int i = 0; i < count; ++i) {
+        const int n = first + i;
+        // Read without detaching, and afresh each time: the rules a change
+        // runs may reshape or flag later parameters of the run.
+        if (std::as_const(m_paramWriteFlag)[n] != WriteFlagNone)
+            continue;
+        qint32 v = qint16(words[i]);
+        if (v < 0 && (std::as_const(m_paramAttributes)[n] & AttrUnsigned16))
+            v += 65536;
+        const qint32 previous = std::as_const(m_paramValue)[n];
+        if (previous == v)
+            continue;
+        StoreParamValue(n, v);
+        ApplyParamDependencies(n, previous);
+    }
+}
+
 // ---------------------------------------------------------------- properties
 
 void ClassQXPID::RaiseIndexOutOfRange() const { throw AppError::SubscriptOutOfRange(ErrorSource()); }

@@ -87,6 +87,10 @@ public:
     // A value read from the controller: taken only when the parameter has no
     // write flag and the value differs; never marks the set modified.
     void SetParamUpdate(int index, qint32 value);
+    // A poll's registers from parameter `first` on, each as SetParamUpdate
+    // takes it: a register is signed unless the parameter is unsigned 16-bit.
+    // One pass over the set's own arrays; the whole run is checked once.
+    void SetParamUpdates(int first, const QList<quint16> &registers);
     // The current value; 0 for a number outside the set.
     qint32 ParamValue(int index) const { return index >= 0 && index < m_paramValue.size() ? m_paramValue[index] : 0; }
     qint32 ParamSource(int index) const;

@@ -11,6 +11,7 @@
 #include "FormCommError.h"
 #include "FormQXComm.h"
 #include "ModbusMaster.h"
+#include "RtuFrame.h"
 #include "TestMain.h"
 #include "TextFit.h"
 
@@ -198,19 +199,35 @@ private slots:
     }
 
     // A write the controller does not take, given up while the window is
-    // open, is added to its report; the controller's value is shown again.
+    // open, is added to its report, named: one it never answers, and one it
+    // refuses with an exception reply. The controller's value is shown again.
+    void givenUpWriteAddedToTheOpenWindow_data()
+    {
+        QTest::addColumn<bool>("refused");
+        QTest::newRow("never answered") << false;
+        QTest::newRow("refused") << true;
+    }
     void givenUpWriteAddedToTheOpenWindow()
     {
+        QFETCH(bool, refused);
         Window win;
         QVERIFY(StartOnline(win));
         ClassQXPID *set = win.Device();
         FailPolls(win);
         QTRY_VERIFY_WITH_TIMEOUT(FormCommError::Loaded(), 10000);
         FormCommError *form = FormCommError::Loaded();
-        sim->SetUnansweredWrite(309);
+        if (refused) {
+            QObject::connect(sim.get(), &SimulatedController::RequestTaken, sim.get(), [&](const QByteArray &frame) {
+                if (frame == RtuFrame::WriteRequest(1, 309, QList<quint16>{55}))
+                    sim->QueueFault(SimFault::Make(SimFault::Exception, MB_EX_ILLEGAL_DATA_VALUE));
+            });
+        } else {
+            sim->SetUnansweredWrite(309);
+        }
         set->SetParamValue(309, 55);
         QTRY_COMPARE_WITH_TIMEOUT(set->ParamWriteFlag(309), qint32(WriteFlagNone), 20000);
-        const QString note = CommStateMachine::NotWrittenText(*set, 309, ModbusMaster::MB_NO_RESPONSE);
+        const QString note = CommStateMachine::NotWrittenText(
+            *set, 309, refused ? ModbusMaster::MB_EXCEPTION : ModbusMaster::MB_NO_RESPONSE);
         QCOMPARE(form->Text1()->toPlainText(), ReportFor(*set) + QStringLiteral("\n") + note);
         QCOMPARE(FormCommError::Loaded(), form);
         QTRY_COMPARE(set->ParamValue(309), qint32(sim->Param(1, 309)));
@@ -218,7 +235,8 @@ private slots:
     }
 
     // A pulled adapter: the error window names the lost port and the edit
-    // that did not go out, the program is offline, and no other box opens.
+    // on the line, which the controller may have taken, the program is
+    // offline, and no other box opens.
     void pulledAdapterListsTheWaitingWrite()
     {
         Window win;
@@ -236,33 +254,40 @@ private slots:
             qPrintable(form->Text1()->toPlainText()));
         QTRY_COMPARE(win->StatusPanel("ComStatus")->text(), QStringLiteral("OffLine"));
         QVERIFY(!win->IsPortOpen());
-        QTRY_COMPARE(
-            form->LabelPending()->text(),
-            QStringLiteral("Not written to %1 before going offline: (309) %2").arg(set->Name(), set->ParamName(309)));
+        QTRY_COMPARE(form->LabelPending()->text(),
+                     QStringLiteral("May not have been written to %1 before going offline: (309) %2")
+                         .arg(set->Name(), set->ParamName(309)));
         QCOMPARE(Messages().Count(), 0);
     }
 
     // The waiting line: nothing when nothing waits, ten names at most, and
-    // offline it says the values were not written.
+    // offline it says the values were not written, or, for those that were
+    // on the line when it was lost, that they may not have been.
     void waitingLine_data()
     {
         QTest::addColumn<QList<int>>("waiting");
+        QTest::addColumn<QList<int>>("onTheLine");
         QTest::addColumn<bool>("online");
         QTest::addColumn<QString>("expected"); // {n}: the name of parameter n
-        QTest::newRow("none") << QList<int>{} << true << QString();
-        QTest::newRow("two") << QList<int>{310, 309} << true
+        QTest::newRow("none") << QList<int>{} << QList<int>{} << true << QString();
+        QTest::newRow("two") << QList<int>{310, 309} << QList<int>{309} << true
                              << "Waiting to be written to Arvex QX 1: (309) {309}, (310) {310}";
         QList<int> many;
         for (int n = 300; n < 312; ++n)
             many.append(n);
-        QTest::newRow("twelve, offline") << many << false
+        QTest::newRow("twelve, offline") << many << QList<int>{} << false
                                          << "Not written to Arvex QX 1 before going offline: (300) {300}, (301) {301}, "
                                             "(302) {302}, (303) {303}, (304) {304}, (305) {305}, (306) {306}, "
                                             "(307) {307}, (308) {308}, (309) {309} and 2 more";
+        QTest::newRow("offline, one on the line")
+            << QList<int>{310, 309} << QList<int>{309} << false
+            << "Not written to Arvex QX 1 before going offline: (310) {310}\n"
+               "May not have been written to Arvex QX 1 before going offline: (309) {309}";
     }
     void waitingLine()
     {
         QFETCH(QList<int>, waiting);
+        QFETCH(QList<int>, onTheLine);
         QFETCH(bool, online);
         QFETCH(QString, expected);
         Window win;
@@ -271,7 +296,8 @@ private slots:
             win.Device()->SetParamWriteFlag(n, WriteFlagPending);
         for (int n = 300; n < 312; ++n)
             expected.replace(QStringLiteral("{%1}").arg(n), win.Device()->ParamName(n));
-        QCOMPARE(FormCommError::PendingText(*win.Device(), online), expected);
+        const auto taken = [&](int n) { return onTheLine.contains(n); };
+        QCOMPARE(FormCommError::PendingText(*win.Device(), online, taken), expected);
     }
 
     // ---------------------------------------------------------------- communication window

@@ -265,9 +265,9 @@ private slots:
     }
 
     // A single write the controller does not take is given up and its
-    // value comes back: at once for an exception reply; for time-outs or
-    // damaged answers up to the level, once the next poll is answered (the
-    // line is sound), the report naming the parameter; a device command
+    // value comes back, the report naming the parameter: at once for an
+    // exception reply; for time-outs or damaged answers up to the level,
+    // once the next poll is answered (the line is sound); a device command
     // the line lost at once, its handshake having timed out by then.
     void singleWriteGivenUp_data()
     {
@@ -283,7 +283,7 @@ private slots:
         QTest::newRow("CRC errors") << 309 << 55 << int(SimFault::CrcError) << 3 << "CRC Error"
                                     << "None" << true;
         QTest::newRow("exception") << 309 << 55 << int(SimFault::Exception) << 1 << "Exception Response"
-                                   << "Illegal Data Value" << false;
+                                   << "Illegal Data Value" << true;
         QTest::newRow("device command, no answer") << int(COMMAND_ENTRY_PARAM) << int(CMD_SAVE_PERMANENT)
                                                    << int(SimFault::NoAnswer) << 3 << "No Response Timeout"
                                                    << "None" << false;
@@ -310,10 +310,15 @@ private slots:
         // Damaged answers came from a controller that took the value.
         QCOMPARE(rig.sim->Param(1, param), kind == SimFault::CrcError ? quint16(value) : before);
         QCOMPARE(set->ParamValue(param), qint32(rig.sim->Param(1, param)));
-        const QString detail = named
-            ? CommStateMachine::NotWrittenText(
-                *set, param, kind == SimFault::CrcError ? ModbusMaster::MB_CRC_ERROR : ModbusMaster::MB_NO_RESPONSE)
-            : QString();
+        const qint32 outcome = kind == SimFault::CrcError ? ModbusMaster::MB_CRC_ERROR
+            : kind == SimFault::Exception                 ? ModbusMaster::MB_EXCEPTION
+                                                          : ModbusMaster::MB_NO_RESPONSE;
+        const QString detail = named ? CommStateMachine::NotWrittenText(*set, param, outcome) : QString();
+        if (kind == SimFault::Exception)
+            QCOMPARE(detail,
+                     QStringLiteral("Parameter (309) %1 was not written to Arvex QX 1: the controller refused "
+                                    "the write.")
+                         .arg(set->ParamName(309)));
         QCOMPARE(rig.host.commErrors,
                  QStringList{CommErrorText(QStringLiteral("Arvex QX 1"), 1, state, exception, detail)});
     }

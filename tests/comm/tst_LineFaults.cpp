@@ -148,6 +148,14 @@ private slots:
         QVERIFY2(OnlineRig::MessageTexts().isEmpty(), qPrintable(OnlineRig::MessageTexts().join(" | ")));
         QCOMPARE(set->ParamWriteFlag(309), qint32(WriteFlagPending));
         QCOMPARE(set->ParamValue(309), 55);
+        // The write went out unanswered: the controller may have taken it.
+        // One never sent is no such write, nor is a newer value.
+        QVERIFY(rig.machine->MayHaveBeenWritten(*set, 309));
+        set->SetParamWriteFlag(310, WriteFlagPending);
+        QVERIFY(!rig.machine->MayHaveBeenWritten(*set, 310));
+        set->SetParamValue(309, 56);
+        set->SetParamWriteFlag(309, WriteFlagPending);
+        QVERIFY(!rig.machine->MayHaveBeenWritten(*set, 309));
 
         // Nothing more is told, however long the dead port stays behind, and
         // the event loop sleeps between the ticks of a timer.

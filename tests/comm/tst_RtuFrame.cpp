@@ -54,10 +54,7 @@ private slots:
     void replyParts()
     {
         const QByteArray reply = RtuFrame::Reply(1, 3, hex("04 12 34 FF FE"));
-        QCOMPARE(RtuFrame::ReplyRegister(reply, 0), quint16(0x1234));
-        QCOMPARE(RtuFrame::ReplyRegister(reply, 1), quint16(0xFFFE));
-        QVERIFY_THROWS_EXCEPTION(AppError, RtuFrame::ReplyRegister(reply, 2));
-        QVERIFY_THROWS_EXCEPTION(AppError, RtuFrame::ReplyRegister(reply, -1));
+        QCOMPARE(RtuFrame::ReplyRegisters(reply), (QList<quint16>{0x1234, 0xFFFE}));
         QVERIFY(!RtuFrame::IsException(reply));
         QVERIFY(RtuFrame::IsException(RtuFrame::ExceptionReply(1, 3, 2)));
         QCOMPARE(RtuFrame::Address24(hex("00 01 02 03"), 1), 0x010203);
