@@ -1,11 +1,11 @@
 #include "DialogSupport.h"
 #include "ClassMyHtmlHelp.h"
 #include "DialogHost.h"
+#include "HelpKey.h"
 #include "TextBoxFunctions.h"
 
 #include <QColor>
 #include <QEvent>
-#include <QKeyEvent>
 #include <QLineEdit>
 #include <QPointer>
 #include <QTimer>
@@ -14,25 +14,6 @@
 namespace DialogSupport {
 
 namespace {
-
-class HelpKeyFilter : public QObject
-{
-public:
-    HelpKeyFilter(QObject *parent, std::function<void()> show) : QObject(parent), m_show(std::move(show)) {}
-
-    bool eventFilter(QObject *watched, QEvent *event) override
-    {
-        if (event->type() == QEvent::KeyPress && static_cast<QKeyEvent *>(event)->key() == Qt::Key_F1
-            && static_cast<QKeyEvent *>(event)->modifiers() == Qt::NoModifier) {
-            m_show();
-            return true;
-        }
-        return QObject::eventFilter(watched, event);
-    }
-
-private:
-    std::function<void()> m_show;
-};
 
 class SelectAllFilter : public QObject
 {
@@ -53,14 +34,7 @@ public:
 
 } // namespace
 
-void InstallHelpKey(QWidget *window, std::function<void()> show)
-{
-    auto *filter = new HelpKeyFilter(window, std::move(show));
-    window->installEventFilter(filter);
-    const QList<QWidget *> children = window->findChildren<QWidget *>();
-    for (QWidget *child : children)
-        child->installEventFilter(filter);
-}
+void InstallHelpKey(QWidget *window, std::function<void()> show) { HelpKey::Install(window, std::move(show)); }
 
 void ShowHelpTopic(QWidget *window, const QString &topic) { Global::Dialogs().Help().HHDisplayTopicURL(window, topic); }
 

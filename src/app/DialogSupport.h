@@ -12,7 +12,7 @@ class QWidget;
 namespace DialogSupport {
 
 // F1 (key code 112) pressed anywhere in the window, on the window or on any
-// control it holds at the time of the call, runs `show`.
+// control it holds, runs `show` (HelpKey).
 void InstallHelpKey(QWidget *window, std::function<void()> show);
 
 // Shows a help topic of the program's help for the window.

@@ -5,6 +5,7 @@
 #include "Devices.h"
 #include "Global.h"
 #include "GlobalDevices.h"
+#include "HelpKey.h"
 #include "MDIFormFunctions.h"
 #include "BlockParameters.h"
 #include "RegisterMap.h"
@@ -46,6 +47,7 @@ FormAbout::FormAbout(QWidget *parent) : QDialog(parent)
 {
     MDIFormFunctions::RegisterForm(this);
     setWindowTitle(QStringLiteral("About ") + Global::ProgramTitle());
+    HelpKey::Install(this, QStringLiteral("html\\About.htm"));
 
     m_picIcon = new QLabel(this);
     m_picIcon->setObjectName(QStringLiteral("picIcon"));

@@ -2,6 +2,7 @@
 #include "AppError.h"
 #include "DialogHost.h"
 #include "Global.h"
+#include "HelpKey.h"
 #include "MDIFormFunctions.h"
 #include "SerialPortObject.h"
 #include "Vb.h"
@@ -24,6 +25,7 @@ FormDebug::FormDebug(QWidget *parent) : QDialog(parent)
 {
     MDIFormFunctions::RegisterForm(this);
     setWindowTitle(QStringLiteral("Debug"));
+    HelpKey::Install(this, QStringLiteral("html\\Debug.htm"));
 
     m_text2 = new QLineEdit(this);
     m_text2->setReadOnly(true);

@@ -1,6 +1,7 @@
 #include "FormGettingStarted.h"
 #include "DialogHost.h"
 #include "Global.h"
+#include "HelpKey.h"
 #include "MDIFormFunctions.h"
 #include "GlobalOptions.h"
 
@@ -93,6 +94,7 @@ FormGettingStarted::FormGettingStarted(QWidget *parent) : QDialog(parent)
     MDIFormFunctions::RegisterForm(this);
     g_current = this;
     setWindowTitle(QStringLiteral("Getting Started"));
+    HelpKey::Install(this, QStringLiteral("html\\Getting Started.htm"));
 
     auto *frame = new QGroupBox(this);
     auto *heading = new QLabel(QStringLiteral("Getting Started..."), frame);

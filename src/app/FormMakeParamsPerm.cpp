@@ -1,4 +1,5 @@
 #include "FormMakeParamsPerm.h"
+#include "HelpKey.h"
 #include "MDIFormMainAnswers.h"
 
 #include <QApplication>
@@ -12,6 +13,7 @@ FormMakeParamsPerm::FormMakeParamsPerm(MDIFormMainAnswers &answers, QWidget *par
     : QDialog(parent), m_answers(answers)
 {
     setWindowTitle(QStringLiteral("Make Parameters Permanent?"));
+    HelpKey::Install(this, QStringLiteral("html\\Make Parameters Permanent.htm"));
     m_label1 = new QLabel(QStringLiteral("Parameters in one or more devices have not been made permanent. These "
                                          "parameter settings will be lost on next power loss or processor reset. "),
                           this);

@@ -1,5 +1,6 @@
 #include "FormProgressBar.h"
 #include "GlobalOnline.h"
+#include "HelpKey.h"
 #include "WindowFit.h"
 
 #include <QEvent>
@@ -12,6 +13,7 @@
 FormProgressBar::FormProgressBar(QWidget *parent) : QDialog(parent)
 {
     setWindowTitle(QStringLiteral("Progress Bar"));
+    HelpKey::Install(this, QStringLiteral("html\\Read or Write Parameters.htm"));
     m_bar = new QProgressBar(this);
     m_cancel = new QPushButton(QStringLiteral("Cancel"), this);
     m_cancel->setToolTip(QStringLiteral("Cancel current write in progress"));

@@ -1,5 +1,6 @@
 #include "FormReadWritePrompt.h"
 #include "Global.h"
+#include "HelpKey.h"
 
 #include <QAction>
 #include <QKeyEvent>
@@ -54,6 +55,7 @@ FormReadWritePrompt::FormReadWritePrompt(QWidget *parent) : QDialog(parent)
     // The focus shows in any style.
     setStyleSheet(QStringLiteral("QToolButton:focus { border: 2px solid palette(highlight); border-radius: 3px; }"));
     setWindowTitle(Global::ProgramTitle());
+    HelpKey::Install(this, QStringLiteral("html\\Read or Write Parameters.htm"));
     // Each line of text on one or two lines, not a column of words.
     setMinimumWidth(fontMetrics().averageCharWidth() * 50);
     resize(minimumWidth(), heightForWidth(minimumWidth()));

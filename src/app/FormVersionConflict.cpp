@@ -3,6 +3,7 @@
 #include "ClassQXPID.h"
 #include "Devices.h"
 #include "GlobalDevices.h"
+#include "HelpKey.h"
 #include "MDIFormMainAnswers.h"
 
 #include <QCheckBox>
@@ -21,6 +22,7 @@ FormVersionConflict::FormVersionConflict(MDIFormMainAnswers &answers, QWidget *p
     : QDialog(parent, Qt::Dialog | Qt::MSWindowsFixedSizeDialogHint), m_answers(answers)
 {
     setWindowTitle(QStringLiteral("Update Version Notice"));
+    HelpKey::Install(this, QStringLiteral("html\\Update Version Notice.htm"));
     m_label1 = new QLabel(this);
     m_label1->setWordWrap(true);
     m_check = new QCheckBox(QStringLiteral("&Don't display this message again in this session."), this);

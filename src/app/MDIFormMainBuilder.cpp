@@ -25,7 +25,9 @@ void BuildApplication(MDIFormMain &main)
     QApplication::setOverrideCursor(Qt::WaitCursor);
     frmWizard::Result result;
     {
-        frmWizard wizard(nullptr);
+        // A window of the main window's: the window manager keeps it above
+        // the main window, and what it opens above it.
+        frmWizard wizard(&main);
         wizard.setWindowModality(Qt::ApplicationModal);
         if (wizard.Load())
             wizard.exec();

@@ -3,6 +3,7 @@
 #include "BlockWindow.h"
 #include "Global.h"
 #include "GlobalFactoryDatabase.h"
+#include "HelpKey.h"
 #include "MDIFormFunctions.h"
 #include "MessageHost.h"
 #include "ScopedConnection.h"
@@ -64,6 +65,7 @@ FormIOConnections::FormIOConnections(QWidget *parent) : QWidget(parent)
 {
     setAttribute(Qt::WA_DeleteOnClose);
     setWindowTitle(kCaption);
+    HelpKey::Install(this, QStringLiteral("html\\Input Output Listing.htm"));
     m_list = new QTreeWidget(this);
     m_list->setRootIsDecorated(false);
     m_list->setColumnCount(2);

@@ -5,6 +5,7 @@
 #include "ClassQXPIDConflicts.h"
 #include "Global.h"
 #include "GlobalValueText.h"
+#include "HelpKey.h"
 #include "ModifyValueRules.h"
 #include "ParameterNumbers.h"
 #include "TextBoxFunctions.h"
@@ -50,6 +51,7 @@ FormModifyValue::FormModifyValue(QWidget *parent) : QDialog(parent)
     small.setPixelSize(11);
     setFont(small);
     setWindowFlags(Qt::Dialog | Qt::WindowTitleHint | Qt::WindowCloseButtonHint);
+    HelpKey::Install(this, QStringLiteral("html\\Enter New Value.htm"));
 
     m_combo = new QComboBox(this);
     m_combo->setGeometry(Twips::Px(QRect(240, 120, 4095, 315)));

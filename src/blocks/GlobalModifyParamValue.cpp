@@ -7,6 +7,7 @@
 #include "MDIFormFunctions.h"
 #include "ParameterSetHost.h"
 
+#include <QApplication>
 #include <QPointer>
 
 namespace Global {
@@ -44,7 +45,10 @@ void ModifyParamValue(ClassArvexQXDevices &devices, const QVariant &key, int par
         return;
     const QPointer<ClassQXPID> device = devices.Item(key);
 
-    FormModifyValue form(MDIFormFunctions::FormAt(0));
+    // The editor belongs to the window it edits for: an open modal window
+    // (the builder) stays under it, not behind the main window.
+    QWidget *owner = QApplication::activeModalWidget();
+    FormModifyValue form(owner ? owner : MDIFormFunctions::FormAt(0));
     form.SetParamTag(qint16(param));
     form.SetParamTag2(qint16(param2));
     form.SetDeviceType(&devices);

@@ -6,6 +6,7 @@
 #include "GlobalDevices.h"
 #include "GlobalHelp.h"
 #include "GlobalModifyParamValue.h"
+#include "HelpKey.h"
 #include "MessageHost.h"
 
 #include <QApplication>
@@ -25,6 +26,8 @@
 using namespace ScreenVectors;
 
 namespace {
+
+const char *const HelpTopic = "html\\Build Application.htm";
 
 const ScreenRecord &Record(int n) { return ScreenTable[size_t(n)]; }
 
@@ -78,6 +81,7 @@ frmWizard::frmWizard(QWidget *parent) : QDialog(parent)
             buttons->addStretch(1);
     }
     layout->addLayout(buttons);
+    HelpKey::Install(this, QString::fromLatin1(HelpTopic));
     // 8355 x 5860 twips.
     resize(557, 391);
 }
@@ -318,8 +322,26 @@ void frmWizard::Unload()
 
 void frmWizard::closeEvent(QCloseEvent *event)
 {
-    Unload();
+    // The close box cancels as Escape does, asking first (reject).
     QDialog::closeEvent(event);
+    if (event->isAccepted())
+        Unload();
+}
+
+bool frmWizard::Answered() const { return CurrentScreen() != 0 || HistoryCount() > 0; }
+
+// Cancel, Escape and the close box: once a screen was answered, the answers
+// are only thrown away when the user says so.
+void frmWizard::reject()
+{
+    if (!m_unloaded && Answered()
+        && Global::ShowMessage(QStringLiteral("Cancel the QX Builder? The answers given so far will be lost."),
+                               MessageStyle::YesNo + MessageStyle::Question, QString())
+            != MessageStyle::Yes)
+        return;
+    m_flow.Cancel();
+    Unload();
+    QDialog::reject();
 }
 
 // ---------------------------------------------------------------- navigation
@@ -329,11 +351,9 @@ void frmWizard::CmdNav_Click(int index)
     Global::RunGuarded([&] {
         switch (index) {
         case 0:
-            Global::Help().HHDisplayTopicURL(this, QStringLiteral("html\\Build Application.htm"));
+            Global::Help().HHDisplayTopicURL(this, QString::fromLatin1(HelpTopic));
             break;
         case 1:
-            m_flow.Cancel();
-            Unload();
             reject();
             break;
         case 2:

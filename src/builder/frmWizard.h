@@ -75,6 +75,10 @@ public:
     void PreviousScreen(int n);
     void ShowScreen(int n);
 
+public slots:
+    // Cancel: asks first once a screen was answered; closes as a cancel.
+    void reject() override;
+
 protected:
     void closeEvent(QCloseEvent *event) override;
     bool eventFilter(QObject *watched, QEvent *event) override;
@@ -86,6 +90,8 @@ private:
     void CmdNav_Click(int index);
     void Finish();
     void Unload();
+    // True once the user has gone past the first screen.
+    bool Answered() const;
     // The answer the current screen's controls show.
     BuilderAnswer ReadAnswer() const;
     // Every control as the flow says; the calibration controls of one screen.

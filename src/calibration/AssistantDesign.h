@@ -200,7 +200,8 @@ struct AssistantDesign
     // button) placed by name; unplaced ones are parked.
     QHash<QString, Place> places;
     QString finishedText;
-    QString helpTopic; // brake letoff: the "Operational Overview" topic
+    QString helpTopic;     // the window's own page, for F1
+    QString overviewTopic; // brake letoff: the "Operational Overview" topic
 
     int StepCount() const { return int(steps.size()); }
     // "Step k: " and the step's caption; the introduction's as it is.

@@ -92,6 +92,7 @@ AssistantDesign Turret()
     namespace R = TurretRow;
     d.name = QStringLiteral("FormCalibrateTurretWind");
     d.caption = QStringLiteral("Calibrate Turret Winder");
+    d.helpTopic = QStringLiteral("html\\Calibrate Turret Winder.htm");
     d.tabStrip = QStringLiteral("tcCalc");
     d.prompt = Prompt("Turret Winder");
     namespace S = TurretStep;
@@ -231,6 +232,7 @@ AssistantDesign Ctcw()
     namespace R = CtcwRow;
     d.name = QStringLiteral("FormCalibrateCTCW");
     d.caption = QStringLiteral("Calibrate CTCW");
+    d.helpTopic = QStringLiteral("html\\Calibrate CTCW.htm");
     d.tabStrip = QStringLiteral("tcCalCTCW");
     d.prompt = Prompt("CTCW");
     namespace S = CtcwStep;
@@ -533,7 +535,8 @@ AssistantDesign Brake()
         + QStringList{"txtLoadcellSetting", "labLoadcellSetting", "btn100LoadcellCal", "labLinePresent"}
         + RowControls(d, R::LineSpeedStatus, true)
         + QStringList{N("btnCal", R::LineSpeedZero), N("btnCal", R::LineSpeedFull), "btnMakeParamsPerm"};
-    d.helpTopic = QStringLiteral("html\\BLO Overview.htm");
+    d.helpTopic = QStringLiteral("html\\Calibrate Brake Letoff.htm");
+    d.overviewTopic = QStringLiteral("html\\BLO Overview.htm");
     return d;
 }
 

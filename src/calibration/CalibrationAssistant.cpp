@@ -48,8 +48,6 @@ constexpr int NavGap = 4; // pixels around the navigation buttons
 constexpr int ScreenInterval = 500;
 // The least height of the steps when the window must scroll them.
 constexpr int LeastStepsHeight = 120;
-// Every assistant's help: its topic covers the three.
-const char *const AssistantsTopic = "html\\BLO Overview.htm";
 
 // True when `layout` (or a layout inside it) manages `w`.
 bool Manages(const QLayout *layout, const QWidget *w)
@@ -555,9 +553,8 @@ void CalibrationAssistant::btnMakeParamsPerm_Click()
     CloseWindow();
 }
 
-void CalibrationAssistant::ShowHelpTopic()
+void CalibrationAssistant::ShowHelpTopic(const QString &topic)
 {
-    const QString topic = m_design.helpTopic.isEmpty() ? QString::fromLatin1(AssistantsTopic) : m_design.helpTopic;
     if (Commands().showHelpTopic)
         Commands().showHelpTopic(this, topic);
     else
@@ -644,7 +641,7 @@ void CalibrationAssistant::keyPressEvent(QKeyEvent *event)
 {
     if (event->key() == Qt::Key_F1 && event->modifiers() == Qt::NoModifier) {
         if (!event->isAutoRepeat())
-            ShowHelpTopic();
+            ShowHelpTopic(m_design.helpTopic);
         return;
     }
     QWidget::keyPressEvent(event);

@@ -144,9 +144,9 @@ public:
     void tcCalc_TabSelected(int tab);
     void btnNav_Click(int index);
     void btnMakeParamsPerm_Click();
-    // The help topic of the design ("Operational Overview"), else the
-    // assistants' topic; F1 anywhere in the window asks for it too.
-    void ShowHelpTopic();
+    // Shows a topic of the help for this window; F1 anywhere in the window
+    // shows the design's own page.
+    void ShowHelpTopic(const QString &topic);
     void tmrUpdateScreen_Timer();
     void txtCal_Click(int row);
     void txtCal_KeyPress(int row, int key);

@@ -170,7 +170,7 @@ void FormCalibrateBLO::BuildSteps()
                         "this information."));
     QPushButton *overview = Button(QStringLiteral("btnOperationalOverview"), QStringLiteral("Operational Overview"));
     Line(st.left, {overview});
-    connect(overview, &QPushButton::clicked, this, [this] { ShowHelpTopic(); });
+    connect(overview, &QPushButton::clicked, this, [this] { ShowHelpTopic(Design().overviewTopic); });
     RowList(*this, st.right, {R::StallInput, R::StallTorque});
 
     // Delay modes.

@@ -9,6 +9,7 @@
 #include "Global.h"
 #include "GlobalDevices.h"
 #include "GlobalModifyParamValue.h"
+#include "HelpKey.h"
 #include "MDIFormFunctions.h"
 #include "ModifyValueRules.h"
 #include "ParameterSetHost.h"
@@ -84,6 +85,7 @@ FormCalibrateFAInputs::FormCalibrateFAInputs(int argument, QWidget *parent) : QW
     setObjectName(QStringLiteral("FormCalibrateFAInputs"));
     const QString name = InputName(argument);
     setWindowTitle(Caption(argument));
+    HelpKey::Install(this, QStringLiteral("html\\Calibrate Inputs.htm"));
 
     m_labelHeader = Bold(QStringLiteral("Calibrate Input for ") + name, this);
     m_labelPresentInput = new QLabel(PresentDesign, this);

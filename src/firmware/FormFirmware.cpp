@@ -4,6 +4,7 @@
 #include "FirmwareProgress.h"
 #include "Global.h"
 #include "GlobalOptions.h"
+#include "HelpKey.h"
 #include "MDIFormFunctions.h"
 #include "MessageHost.h"
 #include "TextBoxFunctions.h"
@@ -93,6 +94,7 @@ FormFirmware::FormFirmware(FirmwareUpdate &update, QWidget *parent)
     if (!g_loaded)
         g_loaded = this;
     setWindowTitle(QStringLiteral("Firmware Update"));
+    HelpKey::Install(this, QStringLiteral("html\\Firmware Update.htm"));
 
     // Menus.
     auto *bar = new QMenuBar(this);

@@ -1,4 +1,5 @@
 #include "FormProgress.h"
+#include "HelpKey.h"
 
 #include <QKeyEvent>
 #include <QMainWindow>
@@ -11,6 +12,7 @@ FormProgress::FormProgress(QWidget *owner)
     : QWidget(owner, Qt::Tool | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::MSWindowsFixedSizeDialogHint)
 {
     setWindowTitle(QStringLiteral("Progress"));
+    HelpKey::Install(this, QStringLiteral("html\\Firmware Update.htm"));
     m_bar = new QProgressBar(this);
     m_bar->setMinimum(0);
     m_bar->setValue(0);

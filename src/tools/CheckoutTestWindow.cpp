@@ -11,7 +11,6 @@
 #include "MDIFormFunctions.h"
 
 #include <QCloseEvent>
-#include <QKeyEvent>
 #include <QPointer>
 #include <QPushButton>
 #include <array>
@@ -35,21 +34,6 @@ void CheckoutTestWindow::closeEvent(QCloseEvent *event)
     if (FormCheckOutMain *checkout = FormCheckOutMain::Loaded())
         checkout->SetButtonState(true);
     BlockWindow::closeEvent(event);
-}
-
-// These windows have no help topic: F1 does nothing.
-bool CheckoutTestWindow::eventFilter(QObject *watched, QEvent *event)
-{
-    if (event->type() == QEvent::KeyPress && static_cast<QKeyEvent *>(event)->key() == Qt::Key_F1)
-        return true;
-    return BlockWindow::eventFilter(watched, event);
-}
-
-void CheckoutTestWindow::keyPressEvent(QKeyEvent *event)
-{
-    if (event->key() == Qt::Key_F1)
-        return;
-    BlockWindow::keyPressEvent(event);
 }
 
 namespace CheckoutTests {

@@ -1,7 +1,7 @@
 #pragma once
 // What the three checkout test windows share: block-window rows of the
 // terminals under test on the current device (a click or Enter opens the
-// editor where the test allows it), no help, and their closing, which hands
+// editor where the test allows it), the checkout's help page, and their closing, which hands
 // the test buttons back to the checkout window and keeps the checkout
 // configuration from being offered for saving.
 
@@ -19,14 +19,14 @@ protected:
     // The window's own last writes before its closing steps.
     virtual void Closing() {}
     void closeEvent(QCloseEvent *event) override;
-    bool eventFilter(QObject *watched, QEvent *event) override;
-    void keyPressEvent(QKeyEvent *event) override;
 };
 
 namespace CheckoutTests {
 // Test 0 digital inputs and relay outputs, 1 analog inputs, 2 analog and
 // frequency outputs.
 constexpr int Count = 3;
+// The page F1 opens in each test window, the checkout's own.
+inline constexpr const char *HelpTopic = "html\\Factory Checkout.htm";
 // True for the tests that load a checkout file when they open.
 bool LoadsFile(int test);
 // The full path of that file.

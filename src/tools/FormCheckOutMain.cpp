@@ -9,6 +9,7 @@
 #include "GlobalDeviceCommands.h"
 #include "GlobalDevices.h"
 #include "GlobalOnline.h"
+#include "HelpKey.h"
 #include "MDIFormFunctions.h"
 #include "ParameterSetHost.h"
 #include "RegisterMap.h"
@@ -57,6 +58,7 @@ FormCheckOutMain::FormCheckOutMain(QWidget *parent) : QWidget(parent)
 {
     setObjectName(QStringLiteral("FormCheckOutMain"));
     setWindowTitle(QStringLiteral("Arvex QX Checkout"));
+    HelpKey::Install(this, QStringLiteral("html\\Factory Checkout.htm"));
     setAttribute(Qt::WA_DeleteOnClose);
 
     auto *grid = new QGridLayout(this);

@@ -66,7 +66,8 @@ constexpr int LevelStep = 330;
 
 BlockDesign FormCheckoutAnalogFreqOutputs::Design()
 {
-    BlockDesign d = BlockDesign::Window(QStringLiteral("Analog & Frequency Outputs"), 0, QString(), QSize(9000, 5100));
+    BlockDesign d = BlockDesign::Window(QStringLiteral("Analog & Frequency Outputs"), 0,
+                                        QString::fromLatin1(CheckoutTests::HelpTopic), QSize(9000, 5100));
     for (int f = 0; f < 2; ++f)
         d.rows.append(
             BlockRow::Left(QString::fromLatin1(Rows[f].caption), Frames[f].place.left() + 1260, 480, 1200, 285, 1080));

@@ -23,7 +23,8 @@ constexpr double FullScale = ModifyValueRules::InputFullScale;
 
 BlockDesign FormCheckoutAnalogInputs::Design()
 {
-    BlockDesign d = BlockDesign::Window(QStringLiteral("Analog Inputs"), 0, QString(), QSize(4500, 2700));
+    BlockDesign d = BlockDesign::Window(QStringLiteral("Analog Inputs"), 0,
+                                        QString::fromLatin1(CheckoutTests::HelpTopic), QSize(4500, 2700));
     const BlockRow::Column column = BlockRow::LeftColumn(CodeLeft, BoxWidth, BoxHeight, 1800);
     for (int i = 0; i < Inputs; ++i) {
         BlockRow row = column(qPrintable(QStringLiteral("Analog Input %1").arg(i + 1)), FirstTop + RowStep * i);

@@ -29,8 +29,8 @@ constexpr Row Rows[] = {{P::DigitalInput::Status(1), "Digital Input 1"},
 
 BlockDesign FormCheckoutDigInRelayOut::Design()
 {
-    BlockDesign d =
-        BlockDesign::Window(QStringLiteral("Digital Inputs & Relay Outputs"), 0, QString(), QSize(6000, 5400));
+    BlockDesign d = BlockDesign::Window(QStringLiteral("Digital Inputs & Relay Outputs"), 0,
+                                        QString::fromLatin1(CheckoutTests::HelpTopic), QSize(6000, 5400));
     const BlockRow::Column column = BlockRow::LeftColumn(2400, 1300, 285, 2160);
     for (int i = 0; i < int(std::size(Rows)); ++i)
         d.rows.append(column(Rows[i].caption, 1200 + 360 * i));

@@ -120,8 +120,12 @@ private slots:
             w.CmdNav(1)->click();
         });
         Messages().Clear();
+        // Past the first screen, Cancel asks first.
+        Messages().Answer(MessageStyle::Yes);
         win->TriggerItem(QStringLiteral("mnuFormWizard"));
-        QCOMPARE(MessageTexts(), QStringList{QStringLiteral("Wizard was cancelled by user.")});
+        QCOMPARE(MessageTexts(),
+                 (QStringList{QStringLiteral("Cancel the QX Builder? The answers given so far will be lost."),
+                              QStringLiteral("Wizard was cancelled by user.")}));
         QVERIFY(WaitForRequests(*sim, 2));
         QCOMPARE(Commands(), QList<quint16>());
     }

@@ -112,18 +112,23 @@ private slots:
         QVERIFY(MessageTexts().contains(QStringLiteral("Some of the features will be disabled.")));
     }
 
-    // F1 anywhere in an assistant opens the assistants' help topic, in the
+    // F1 anywhere in an assistant opens that assistant's own page, in the
     // window that asked.
     void f1OpensTheHelp_data()
     {
         QTest::addColumn<QString>("item");
-        QTest::newRow("brake letoff") << "mnuCalBLO";
-        QTest::newRow("CTCW") << "mnuCTCWCalib";
-        QTest::newRow("turret winder") << "mnuTurretWindCalib";
+        QTest::addColumn<QString>("pageName");
+        QTest::newRow("brake letoff") << "mnuCalBLO"
+                                      << "Calibrate Brake Letoff";
+        QTest::newRow("CTCW") << "mnuCTCWCalib"
+                              << "Calibrate CTCW";
+        QTest::newRow("turret winder") << "mnuTurretWindCalib"
+                                       << "Calibrate Turret Winder";
     }
     void f1OpensTheHelp()
     {
         QFETCH(QString, item);
+        QFETCH(QString, pageName);
         Window win;
         QVERIFY(win.Start());
         win->show();
@@ -131,7 +136,8 @@ private slots:
         win->TriggerItem(item);
         auto *w = Active<CalibrationAssistant>(win.w.get());
         QVERIFY(w);
-        const QString page = ClassMyHtmlHelp::HelpFolder() + QStringLiteral("/html/BLO Overview.htm");
+        const QString page =
+            ClassMyHtmlHelp::HelpFolder() + QStringLiteral("/html/") + pageName + QStringLiteral(".htm");
         QDir().mkpath(QFileInfo(page).absolutePath());
         QFile file(page);
         QVERIFY(file.open(QIODevice::WriteOnly));

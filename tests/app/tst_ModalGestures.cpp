@@ -2,9 +2,12 @@
 // windows stack and take the focus as on a desktop: help asked for from a
 // modal dialog stands in front and answers clicks, a message from a modal
 // window stands above it, Escape in Select Mode starts offline with nothing
-// sent, and the read/write question is answered from the keyboard.
+// sent, the read/write question is answered from the keyboard, and the
+// builder stays above the main window while its value editor or help is open.
 
+#include "BuilderDriver.h"
 #include "ClassMyHtmlHelp.h"
+#include "FormModifyValue.h"
 #include "FormReadWritePrompt.h"
 #include "FormSelectCommMode.h"
 #include "HelpViewer.h"
@@ -277,6 +280,80 @@ private slots:
                 QTRY_COMPARE_WITH_TIMEOUT(device->ParamValue(param), qint32(controllers), 10000);
         }
         QVERIFY(win.Close());
+    }
+
+    // The builder over the maximised main window, opened from its menu item:
+    // its value editor, and then its help, stand in front of it, and the
+    // builder stays above the main window all the while.
+    void builderStaysAboveTheMainWindow()
+    {
+        HelpViewer viewer;
+        Global::SetHelpViewerHost(&viewer);
+        Window win;
+        QVERIFY(win.Start());
+        win->showMaximized();
+        QVERIFY(QTest::qWaitForWindowExposed(win.w.get()));
+
+        // True when a corner of the builder that `over` leaves free shows the builder.
+        const auto builderShows = [](frmWizard &w, const QWidget *over) {
+            const QRect free = over ? over->frameGeometry() : QRect();
+            for (const QPoint &p : {QPoint(5, 5), QPoint(w.width() - 5, 5), QPoint(5, w.height() - 5),
+                                    QPoint(w.width() - 5, w.height() - 5)}) {
+                const QPoint at = w.mapToGlobal(p);
+                if (!free.contains(at))
+                    return QTest::qWaitFor([&] { return QGuiApplication::topLevelAt(at) == w.windowHandle(); }, 5000);
+            }
+            return false;
+        };
+        bool editorInFront = false, builderAboveMainWithEditor = false, builderInFrontAfter = false;
+        bool helpInFront = false, builderAboveMainWithHelp = false, driven = false;
+        BuilderDriver::WhenBuilderShows([&](frmWizard &w) {
+            const auto ending = qScopeGuard([&w] {
+                if (w.isVisible())
+                    w.done(QDialog::Rejected);
+            });
+            QVERIFY(QTest::qWaitForWindowActive(&w));
+            // To the calibration of the first input: its boxes open the editor.
+            w.CheckBox(0)->setChecked(false);
+            for (int option : {-1, 0, 2}) {
+                if (option >= 0)
+                    BuilderDriver::Choose(w, option);
+                w.CmdNav(3)->click();
+            }
+            const frmWizard::CalibrationControls *c = w.Calibration(w.CurrentScreen());
+            QVERIFY(c && c->TextMinInputCal);
+            OnModal<FormModifyValue> editor([&](FormModifyValue *form) {
+                const auto closing = qScopeGuard([form] {
+                    if (!QTest::qWaitFor([form] { return !form->isVisible(); }, 5000))
+                        form->CommandCancel_Click();
+                });
+                QVERIFY(QTest::qWaitForWindowExposed(form));
+                editorInFront = InFront(form);
+                builderAboveMainWithEditor = builderShows(w, form);
+                Key(form, Qt::Key_Escape);
+            });
+            Click(c->TextMinInputCal);
+            QVERIFY(QTest::qWaitFor([&] { return editor.done && QApplication::activeModalWidget() == &w; }, 10000));
+            builderInFrontAfter = InFront(w.CmdNav(3));
+
+            // F1: the help stands in front of the builder, the builder above the main window.
+            if (!QTest::qWaitFor([&] { return QApplication::activeWindow() == &w; }, 2000))
+                w.activateWindow();
+            Key(&w, Qt::Key_F1);
+            QVERIFY(QTest::qWaitFor([&] { return viewer.Window() && viewer.Window()->isVisible(); }, 5000));
+            QVERIFY(QTest::qWaitForWindowExposed(viewer.Window()));
+            helpInFront = InFront(viewer.Browser());
+            builderAboveMainWithHelp = builderShows(w, viewer.Window());
+            viewer.CloseAll();
+            driven = true;
+        });
+        win->TriggerItem(QStringLiteral("mnuFormWizard"));
+        QVERIFY(driven);
+        QVERIFY(editorInFront);
+        QVERIFY(builderAboveMainWithEditor);
+        QVERIFY(builderInFrontAfter);
+        QVERIFY(helpInFront);
+        QVERIFY(builderAboveMainWithHelp);
     }
 };
 

@@ -1,6 +1,7 @@
 // The builder window driven as a user drives it: the application paths to
-// Finish, Back and Next on the way (ending as the straight path), Cancel,
-// and a second opening.
+// Finish, Back and Next on the way (ending as the straight path), Cancel
+// (and Escape and the close box, which ask once a screen was answered), and a
+// second opening.
 
 #include "BuilderFixture.h"
 #include "TestMain.h"
@@ -489,6 +490,73 @@ private slots:
         QCOMPARE(w->Results().wizWriteParams, quint8(0));
         QCOMPARE(c->ParamValue(39), before);
         QVERIFY(BuilderFixture::Rows().isEmpty());
+        QCOMPARE(Global::BuilderDevices().AvxQx().Count(), 0);
+    }
+
+    // Escape, the close box and Cancel throw the answers away only when the
+    // user says so; on the first screen there is nothing to lose and they
+    // close at once.
+    void cancelAsksOnceAnswered_data()
+    {
+        QTest::addColumn<QString>("how");
+        QTest::addColumn<bool>("answered");
+        QTest::addColumn<int>("reply");
+        QTest::addColumn<bool>("closes");
+        for (const char *how : {"Escape", "close box", "Cancel"}) {
+            const QString h = QString::fromLatin1(how);
+            QTest::newRow(qPrintable(h + QStringLiteral(", first screen"))) << h << false << 0 << true;
+            QTest::newRow(qPrintable(h + QStringLiteral(", answered, No")))
+                << h << true << int(MessageStyle::No) << false;
+            QTest::newRow(qPrintable(h + QStringLiteral(", answered, Yes")))
+                << h << true << int(MessageStyle::Yes) << true;
+        }
+    }
+    void cancelAsksOnceAnswered()
+    {
+        QFETCH(QString, how);
+        QFETCH(bool, answered);
+        QFETCH(int, reply);
+        QFETCH(bool, closes);
+        ScriptedMessages &messages = ScriptedMessages::Instance();
+        messages.Clear();
+        ClassQXPID *c = Current();
+        const qint32 before = c->ParamValue(39);
+        Open();
+        w->activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(w.get()));
+        if (answered)
+            Walk({{0, -1}, {2, 0}, {3, 2}});
+        const int screen = w->CurrentScreen();
+        if (reply)
+            messages.Answer(reply);
+        if (how == QLatin1String("Escape"))
+            QTest::keyClick(w->focusWidget() ? w->focusWidget() : w.get(), Qt::Key_Escape);
+        else if (how == QLatin1String("close box"))
+            w->close();
+        else
+            w->CmdNav(1)->click();
+
+        if (answered) {
+            QCOMPARE(messages.Count(), 1);
+            QCOMPARE(messages.Last().text,
+                     QStringLiteral("Cancel the QX Builder? The answers given so far will be lost."));
+            QCOMPARE(messages.Last().style, int(MessageStyle::YesNo + MessageStyle::Question));
+        } else {
+            QCOMPARE(messages.Count(), 0);
+        }
+        QCOMPARE(w->isVisible(), !closes);
+        if (!closes) {
+            // Nothing lost: the same screen, its answers, and Next goes on.
+            QCOMPARE(w->CurrentScreen(), screen);
+            QVERIFY(w->HistoryCount() > 0);
+            QCOMPARE(Global::BuilderDevices().AvxQx().Count(), 1);
+            QVERIFY(w->CmdNav(3)->isEnabled());
+            messages.Answer(MessageStyle::Yes);
+            w->CmdNav(1)->click();
+            QVERIFY(!w->isVisible());
+        }
+        QCOMPARE(w->Results().wizWriteParams, quint8(0));
+        QCOMPARE(c->ParamValue(39), before);
         QCOMPARE(Global::BuilderDevices().AvxQx().Count(), 0);
     }
 

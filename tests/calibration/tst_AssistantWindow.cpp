@@ -355,9 +355,9 @@ private slots:
         w->btnMakeParamsPerm_Click();
         QCOMPARE(*closes, QStringList{"close"});
         QTRY_COMPARE(destroyed.count(), 1);
-        // Help: the design's topic through the main window.
+        // Help: the design's topics through the main window.
         Opened b = Open(AssistantMembers::Brake());
-        b->ShowHelpTopic();
+        b->ShowHelpTopic(b->Design().overviewTopic);
         QCOMPARE(commands.topics, QStringList{"html\\BLO Overview.htm"});
     }
 
