@@ -5,4 +5,6 @@ root=$(cd "$(dirname "$0")/.." && pwd)
 "$root/scripts/deps.sh"
 # Only the program, the simulator and the data files they read, not the tests.
 "$root/scripts/build.sh" ArvexQXComm ArvexQXSim program_data
-exec "${ARVEX_BUILD_DIR:-$root/build}/bin/ArvexQXComm" "$@"
+program="${ARVEX_BUILD_DIR:-$root/build}/bin/ArvexQXComm"
+echo "Starting ArvexQX Link ($program); its window opens in a moment."
+exec "$program" "$@"

@@ -14,6 +14,7 @@
 #include <QComboBox>
 #include <QFile>
 #include <QFocusEvent>
+#include <QFontMetrics>
 #include <QGridLayout>
 #include <QGroupBox>
 #include <QHBoxLayout>
@@ -38,12 +39,15 @@ const QStringList StopBitsList = {QStringLiteral("1"), QStringLiteral("2")};
 const int DefaultBaudIndex = int(BaudRates.indexOf(SettingKeys::BaudRate.Default()));
 const int DefaultStopIndex = int(StopBitsList.indexOf(SettingKeys::StopBits.Default()));
 const int DefaultPortIndex = SettingKeys::CommPort.Default().toInt() - 1;
+// A usual path of a USB serial adapter, which the Com Port box shows whole.
+const QString UsualDevicePath = QStringLiteral("/dev/serial/by-id/usb-FTDI_FT232R_USB_UART_A50285BI-if00-port0");
 
 QPushButton *button(const QString &caption, const QString &tip, QWidget *parent)
 {
     auto *b = new QPushButton(caption, parent);
     b->setToolTip(tip);
-    b->setAutoDefault(false);
+    // Return presses the focused button, else OK (the default).
+    b->setAutoDefault(true);
     // A click leaves the focus where it is; the button itself leaves the box.
     b->setFocusPolicy(Qt::TabFocus);
     return b;
@@ -79,7 +83,13 @@ FormCommunications::FormCommunications(QWidget *parent) : QDialog(parent)
     // Besides the listed ports, the path of any serial device can be typed in.
     m_comboCommPort->setEditable(true);
     m_comboCommPort->setInsertPolicy(QComboBox::NoInsert);
-    m_comboCommPort->setMinimumContentsLength(14);
+    // Wide enough for a typed device path, measured in the box's own font.
+    {
+        const QFontMetrics metrics(m_comboCommPort->font());
+        const int x = qMax(1, metrics.horizontalAdvance(QLatin1Char('x')));
+        m_comboCommPort->setMinimumContentsLength((metrics.horizontalAdvance(UsualDevicePath) + x - 1) / x + 1);
+        m_comboCommPort->setSizeAdjustPolicy(QComboBox::AdjustToMinimumContentsLengthWithIcon);
+    }
     m_comboBaudRate = new QComboBox(this);
     m_comboBaudRate->setToolTip(QStringLiteral("Baud rate"));
     m_comboParity = new QComboBox(this);
@@ -87,9 +97,14 @@ FormCommunications::FormCommunications(QWidget *parent) : QDialog(parent)
     m_comboStopBits = new QComboBox(this);
     m_comboStopBits->setToolTip(QStringLiteral("Stop Bits"));
 
+    // The port takes a row of its own across the dialog: a device path is long.
+    auto *portRow = new QHBoxLayout;
+    auto *portLabel = new QLabel(QStringLiteral("Com Port:"), this);
+    portLabel->setBuddy(m_comboCommPort);
+    portRow->addWidget(portLabel);
+    portRow->addWidget(m_comboCommPort, 1);
     auto *lines = new QGridLayout;
-    const QList<QPair<QString, QComboBox *>> lists = {{QStringLiteral("Com Port:"), m_comboCommPort},
-                                                      {QStringLiteral("Baud Rate:"), m_comboBaudRate},
+    const QList<QPair<QString, QComboBox *>> lists = {{QStringLiteral("Baud Rate:"), m_comboBaudRate},
                                                       {QStringLiteral("Parity:"), m_comboParity},
                                                       {QStringLiteral("Stop Bits:"), m_comboStopBits}};
     for (int row = 0; row < lists.size(); ++row) {
@@ -98,6 +113,7 @@ FormCommunications::FormCommunications(QWidget *parent) : QDialog(parent)
         lines->addWidget(label, row, 0);
         lines->addWidget(lists[row].second, row, 1);
     }
+    lines->setRowStretch(int(lists.size()), 1);
 
     m_textCRCLevel = textBox(
         QStringLiteral("Number of times Brevane will retry after a CRC error before displaying an error"), this);
@@ -145,6 +161,7 @@ FormCommunications::FormCommunications(QWidget *parent) : QDialog(parent)
     for (QPushButton *b : {m_commandOK, m_commandCancel, m_commandApply, m_commandDefaults, m_commandHelp})
         buttons->addWidget(b);
     auto *layout = new QVBoxLayout(this);
+    layout->addLayout(portRow);
     layout->addLayout(top);
     layout->addLayout(buttons);
     layout->addWidget(statusBar);
@@ -166,6 +183,7 @@ FormCommunications::FormCommunications(QWidget *parent) : QDialog(parent)
     connect(m_commandDefaults, &QPushButton::clicked, this,
             [this] { Global::RunGuarded([this] { CommandDefaults_Click(); }); });
     connect(m_commandHelp, &QPushButton::clicked, this, [this] { CommandHelp_Click(); });
+    m_commandOK->setDefault(true);
     DialogSupport::InstallHelpKey(this, [this] { CommandHelp_Click(); });
 
     Global::RunGuarded([this] {

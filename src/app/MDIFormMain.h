@@ -216,6 +216,7 @@ protected:
     void closeEvent(QCloseEvent *event) override;
     bool eventFilter(QObject *watched, QEvent *event) override;
     void keyPressEvent(QKeyEvent *event) override;
+    bool event(QEvent *event) override;
 
 private:
     struct StartupEnd
@@ -234,6 +235,9 @@ private:
     void BuildStatusBar();
     void ConnectHandlers();
     void Dispatch(QAction *action);
+    // Alt and a letter the focused child window underlines is that window's:
+    // the menu bar stands aside for this one key.
+    void YieldMenuLetter(const QKeyEvent *key);
     void RefreshItem(QAction *action);
     // Lists a new item under its name and under the handler names that reach it.
     void AddItem(const QString &name, QAction *action, const QString &command = QString());

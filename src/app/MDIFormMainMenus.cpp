@@ -3,6 +3,7 @@
 
 #include "BlockWindows.h"
 #include "MDIFormMain.h"
+#include "Mnemonics.h"
 
 #include <QAction>
 #include <QApplication>
@@ -12,6 +13,7 @@
 #include <QMenuBar>
 #include <QHash>
 #include <QSet>
+#include <QTimer>
 
 namespace {
 
@@ -285,4 +287,35 @@ void MDIFormMain::keyPressEvent(QKeyEvent *event)
         }
     if (!event->isAutoRepeat())
         TriggerItem(QStringLiteral("mnuHelpContents"));
+}
+
+bool MDIFormMain::event(QEvent *event)
+{
+    if (event->type() == QEvent::ShortcutOverride)
+        YieldMenuLetter(static_cast<QKeyEvent *>(event));
+    return QMainWindow::event(event);
+}
+
+// The menu bar takes Alt and each menu's letter in the whole main window, so a
+// child window's button or label with the same letter would only share it.
+// While the letter is the focused child window's own, the menu bar is left out
+// of this one key's search (disabled until the key has been dealt with).
+void MDIFormMain::YieldMenuLetter(const QKeyEvent *key)
+{
+    QMenuBar *bar = menuBar();
+    if (key->modifiers() != Qt::AltModifier || !bar->isEnabled())
+        return;
+    QMdiSubWindow *sub = nullptr;
+    for (QWidget *w = QApplication::focusWidget(); w && w != this && !sub; w = w->parentWidget())
+        sub = qobject_cast<QMdiSubWindow *>(w);
+    if (!sub || !sub->widget()
+        || !Mnemonics::Claimed(sub->widget(), QKeySequence(QKeyCombination(Qt::AltModifier, Qt::Key(key->key())))))
+        return;
+    // Without updates the bar is not drawn greyed for the moment.
+    bar->setUpdatesEnabled(false);
+    bar->setEnabled(false);
+    QTimer::singleShot(0, bar, [bar] {
+        bar->setEnabled(true);
+        bar->setUpdatesEnabled(true);
+    });
 }

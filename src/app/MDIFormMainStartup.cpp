@@ -359,8 +359,14 @@ void MDIFormMain::ApplyPlacement()
         m_placement.height = float(r.height() * TwipsPerPixel);
     }
     setWindowState(Qt::WindowNoState);
-    move(r.topLeft());
     resize(r.size());
+    // A message before the placement (the usage of /?) makes the window's
+    // native window early, told to keep its inside where it is put; the window
+    // manager's title bar above it would then stand over the top of the
+    // screen. Made again when shown, it takes the point as its frame's.
+    if (testAttribute(Qt::WA_WState_Created) && !isVisible())
+        destroy();
+    move(r.topLeft());
     m_placement.applied = QRect(pos(), size());
     if (m_placement.state == 2)
         setWindowState(Qt::WindowMaximized);

@@ -5,7 +5,9 @@
 // window opens wholly inside the main window's area or on the screen. The
 // suite runs it again on a 1024 x 768 screen and at a scale of 1.25, where a
 // window may be larger than the area: there its title bar and every button
-// it shows must still lie in view.
+// it shows must still lie in view. Each underlined letter of a window is its
+// own there and reaches its control: Alt and the letter, pressed in the
+// window, goes to that control alone (a label's to its buddy).
 
 #include "BlockControls.h"
 #include "BlockWindow.h"
@@ -24,6 +26,7 @@
 #include "FormVirtualSignalInput.h"
 #include "FormWatch.h"
 #include "MainWindowFixture.h"
+#include "Mnemonics.h"
 #include "NetworkWindows.h"
 #include "ParamDrop.h"
 #include "TestMain.h"
@@ -35,13 +38,17 @@
 #include <QAbstractScrollArea>
 #include <QApplication>
 #include <QDir>
+#include <QGroupBox>
 #include <QHeaderView>
+#include <QLabel>
 #include <QMdiArea>
 #include <QMdiSubWindow>
+#include <QMenuBar>
 #include <QMimeData>
 #include <QPushButton>
 #include <QRegularExpression>
 #include <QScreen>
+#include <QShortcutEvent>
 #include <QTabBar>
 #include <QTimer>
 #include <QTreeWidget>
@@ -99,7 +106,115 @@ QStringList ButtonsOutOfView(QWidget *frame, const QRect &view, const std::funct
     return out;
 }
 
-// What is wrong with a window: its texts, and where it lies.
+// Takes every shortcut event while it lives, so a letter only shows where it
+// goes and does nothing there.
+class ShortcutCatcher : public QObject
+{
+public:
+    ShortcutCatcher() { qApp->installEventFilter(this); }
+    ~ShortcutCatcher() override { qApp->removeEventFilter(this); }
+    QList<QPair<QObject *, bool>> caught; // receiver, ambiguous
+
+protected:
+    bool eventFilter(QObject *watched, QEvent *event) override
+    {
+        if (event->type() != QEvent::Shortcut)
+            return false;
+        caught.append({watched, static_cast<QShortcutEvent *>(event)->isAmbiguous()});
+        return true;
+    }
+};
+
+QString Described(const QObject *o)
+{
+    if (qobject_cast<const QMenuBar *>(o))
+        return QStringLiteral("the menu bar");
+    QString text = o->property("text").toString();
+    if (auto *group = qobject_cast<const QGroupBox *>(o))
+        text = group->title();
+    return QStringLiteral("%1 \"%2\"")
+        .arg(QString::fromLatin1(o->metaObject()->className()), text.isEmpty() ? o->objectName() : text);
+}
+
+// What is wrong with a window's underlined letters: a label that underlines a
+// letter but has no buddy to take it, a letter two controls share, and a
+// letter that, pressed with Alt in the window, does not reach its control
+// alone (it goes elsewhere, nowhere, or cycles between several).
+QStringList MnemonicProblems(QWidget *window, MDIFormMain *main)
+{
+    QStringList out;
+    for (QLabel *label : window->findChildren<QLabel *>()) {
+        if (!label->isVisible() || label->buddy() || Mnemonics::Of(label->text()).isEmpty()
+            || label->textFormat() == Qt::RichText || Qt::mightBeRichText(label->text()))
+            continue;
+        bool own = true;
+        for (QWidget *p = label->parentWidget(); p && p != window; p = p->parentWidget())
+            own = own && !p->isWindow() && !qobject_cast<QMdiArea *>(p);
+        if (own)
+            out.append(QStringLiteral("its label \"%1\" shows a '&' (no control takes its letter)").arg(label->text()));
+    }
+    const QList<Mnemonics::Claim> claims = Mnemonics::Claims(window);
+    QHash<QKeySequence, QStringList> byKey;
+    for (const Mnemonics::Claim &c : claims)
+        byKey[Mnemonics::Of(c.text)].append(c.text);
+    for (auto it = byKey.cbegin(); it != byKey.cend(); ++it)
+        if (it.value().size() > 1)
+            out.append(QStringLiteral("%1 is underlined in \"%2\"")
+                           .arg(it.key().toString(), it.value().join(QStringLiteral("\", \""))));
+    for (const Mnemonics::Claim &c : claims)
+        if (auto *label = qobject_cast<QLabel *>(c.owner)) {
+            QWidget *buddy = label->buddy();
+            if (!buddy->isVisible() || !buddy->isEnabled() || buddy->focusPolicy() == Qt::NoFocus)
+                out.append(QStringLiteral("the letter of \"%1\" goes to a control that cannot take the focus")
+                               .arg(label->text()));
+        }
+    if (claims.isEmpty())
+        return out;
+
+    // The keys go where the user's would: into the window, focused.
+    if (auto *sub = qobject_cast<QMdiSubWindow *>(window->parentWidget())) {
+        main->activateWindow();
+        if (!QTest::qWaitForWindowActive(main))
+            out.append(QStringLiteral("the main window does not become the active window"));
+        main->MdiArea()->setActiveSubWindow(sub);
+        for (QWidget *w : window->findChildren<QWidget *>())
+            if (!sub->isAncestorOf(QApplication::focusWidget()) && w->isVisible() && w->isEnabled()
+                && (w->focusPolicy() & Qt::TabFocus))
+                w->setFocus(Qt::TabFocusReason);
+        if (!sub->isAncestorOf(QApplication::focusWidget()))
+            out.append(QStringLiteral("nothing in it takes the focus, so no letter works"));
+    } else {
+        window->activateWindow();
+        if (!QTest::qWaitForWindowActive(window))
+            out.append(QStringLiteral("it does not become the active window"));
+    }
+    QSet<QKeySequence> pressed;
+    for (const Mnemonics::Claim &c : claims) {
+        const QKeySequence keys = Mnemonics::Of(c.text);
+        if (pressed.contains(keys))
+            continue;
+        pressed.insert(keys);
+        ShortcutCatcher catcher;
+        QWidget *to = QApplication::focusWidget() ? QApplication::focusWidget() : window;
+        QTest::keyClick(to, keys[0].key(), keys[0].keyboardModifiers());
+        QStringList reached;
+        bool ambiguous = false;
+        for (const auto &[receiver, twice] : catcher.caught) {
+            reached.append(Described(receiver));
+            ambiguous = ambiguous || twice;
+        }
+        if (catcher.caught.isEmpty())
+            out.append(QStringLiteral("%1 of \"%2\" does nothing").arg(keys.toString(), c.text));
+        else if (catcher.caught.first().first != c.owner)
+            out.append(QStringLiteral("%1 of \"%2\" goes to %3").arg(keys.toString(), c.text, reached.join(", ")));
+        else if (ambiguous)
+            out.append(
+                QStringLiteral("%1 of \"%2\" only cycles (the letter is taken twice)").arg(keys.toString(), c.text));
+    }
+    return out;
+}
+
+// What is wrong with a window: its texts, its letters, and where it lies.
 QStringList Look(QWidget *window, MDIFormMain *main, const QString &state = QString())
 {
     const QString name = Title(window) + (state.isEmpty() ? QString() : QStringLiteral(" (%1)").arg(state));
@@ -114,6 +229,8 @@ QStringList Look(QWidget *window, MDIFormMain *main, const QString &state = QStr
     }
     QStringList problems;
     for (const QString &p : TextFit::Problems(window))
+        problems.append(name + QStringLiteral(": ") + p);
+    for (const QString &p : MnemonicProblems(window, main))
         problems.append(name + QStringLiteral(": ") + p);
     if (auto *sub = qobject_cast<QMdiSubWindow *>(window->parentWidget())) {
         const QRect area = main->MdiArea()->viewport()->rect();

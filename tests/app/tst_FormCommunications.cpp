@@ -8,10 +8,12 @@
 #include "GlobalOptions.h"
 #include "TestMain.h"
 
+#include <QApplication>
 #include <QComboBox>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QRegularExpression>
+#include <QStyle>
 #include <memory>
 
 class TestFormCommunications : public QObject
@@ -509,6 +511,51 @@ private slots:
         QVERIFY(!form->isVisible());
         QCOMPARE(ScriptedMessages::Instance().Count(), 0);
         QCOMPARE(int(Global::CrcErrorLevel()), 15);
+    }
+
+    // Return presses OK from any box (the typed port and a text box), the
+    // focused button when the user tabbed to one.
+    void returnKey_data()
+    {
+        QTest::addColumn<QString>("focus");
+        QTest::addColumn<bool>("applied");
+        QTest::newRow("in the Com Port box") << "port" << true;
+        QTest::newRow("in a text box") << "crc" << true;
+        QTest::newRow("on Cancel") << "cancel" << false;
+    }
+    void returnKey()
+    {
+        QFETCH(QString, focus);
+        QFETCH(bool, applied);
+        auto form = open();
+        QVERIFY(DialogFixture::ShowActive(form.get()));
+        form->ComboCommPort()->setCurrentIndex(4);
+        form->TextCRCLevel()->setText(QStringLiteral("20"));
+        QWidget *target = focus == QLatin1String("port") ? static_cast<QWidget *>(form->ComboCommPort())
+            : focus == QLatin1String("crc")              ? static_cast<QWidget *>(form->TextCRCLevel())
+                                                         : static_cast<QWidget *>(form->CommandCancel());
+        target->setFocus(Qt::TabFocusReason);
+        QVERIFY(target->hasFocus());
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
+        QTRY_VERIFY(!form->isVisible());
+        QCOMPARE(ScriptedMessages::Instance().Count(), 0);
+        QCOMPARE(Global::CommPort(), applied ? QStringLiteral("5") : QStringLiteral("1"));
+        QCOMPARE(int(Global::CrcErrorLevel()), applied ? 20 : 15);
+    }
+
+    // A typed device path of a USB adapter shows whole in the Com Port box.
+    void comPortShowsADevicePath()
+    {
+        auto form = open();
+        QVERIFY(DialogFixture::ShowActive(form.get()));
+        const QString path = QStringLiteral("/dev/serial/by-id/usb-FTDI_FT232R_USB_UART_A50285BI-if00-port0");
+        QLineEdit *edit = form->ComboCommPort()->lineEdit();
+        edit->setText(path);
+        // The text with the box's frame and inner margins (2 pixels a side).
+        const int frame = edit->style()->pixelMetric(QStyle::PM_DefaultFrameWidth, nullptr, edit);
+        const int needed = edit->fontMetrics().horizontalAdvance(path) + 2 * (frame + 2);
+        QVERIFY2(needed <= edit->width(),
+                 qPrintable(QStringLiteral("the path needs %1 pixels of %2").arg(needed).arg(edit->width())));
     }
 
     void modelessOpensOnce()

@@ -1,0 +1,33 @@
+#pragma once
+// The underlined letters of a window: which of its controls Alt and a letter
+// reaches (buttons, labels by their buddy, group boxes, tabs).
+
+#include <QKeySequence>
+#include <QList>
+#include <QString>
+
+class QWidget;
+
+namespace Mnemonics {
+
+// A control of a window whose text underlines a letter.
+struct Claim
+{
+    QWidget *owner; // the widget that takes the key
+    QString text;   // the text with its '&'
+    int tab = -1;   // the tab of a tab bar, else -1
+};
+
+// Alt and the underlined letter of `text`; empty when it underlines none.
+QKeySequence Of(const QString &text);
+
+// The shown, enabled controls of `window` that answer to Alt and a letter,
+// in the window itself: not inside a window of their own nor inside an MDI
+// area (each child window is a window of its own). A label counts only with
+// a buddy, the widget its letter goes to.
+QList<Claim> Claims(const QWidget *window);
+
+// True when a control of `window` answers to `keys`.
+bool Claimed(const QWidget *window, const QKeySequence &keys);
+
+} // namespace Mnemonics
