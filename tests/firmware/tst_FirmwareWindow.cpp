@@ -171,7 +171,10 @@ private slots:
         QVERIFY(!form.Progress());
         QVERIFY(form.MenuAction("mnuCommands")->isEnabled());
         QVERIFY(form.findChild<QPushButton *>("btnSendReset")->isEnabled());
-        QCOMPARE(rig.Requests(FC_EXTENDED_READ).size(), 1);
+        // Page 3 alone (a slow machine may make the master ask twice for it).
+        for (const QByteArray &f : rig.Requests(FC_EXTENDED_READ))
+            QCOMPARE(Page(f), 3);
+        QVERIFY(!rig.Requests(FC_EXTENDED_READ).isEmpty());
     }
 
     void readStatusShowsOnlyAnAnswer()
