@@ -16,6 +16,20 @@
 
 using namespace FirmwareFixture;
 
+namespace {
+#if defined(__SANITIZE_ADDRESS__)
+constexpr bool AddressSanitizer = true;
+#elif defined(__has_feature)
+#if __has_feature(address_sanitizer)
+constexpr bool AddressSanitizer = true;
+#else
+constexpr bool AddressSanitizer = false;
+#endif
+#else
+constexpr bool AddressSanitizer = false;
+#endif
+} // namespace
+
 class TestFirmwareFiles : public QObject
 {
     Q_OBJECT
@@ -235,10 +249,12 @@ private slots:
         rusage after{};
         getrusage(RUSAGE_SELF, &after);
         QCOMPARE(Texts(), QStringList{message.replace('@', path)});
+        QFile::remove(path);
+        if (AddressSanitizer)
+            QSKIP("AddressSanitizer keeps freed memory in quarantine: the peak says nothing of the loader");
         // Peak resident memory in KB: the file's size is never held twice over.
         QVERIFY2(after.ru_maxrss - before.ru_maxrss < 3 * (HexFileFunctions::MaxFileBytes >> 10),
                  qPrintable(QStringLiteral("%1 KB more").arg(after.ru_maxrss - before.ru_maxrss)));
-        QFile::remove(path);
     }
 
     // The dump: one line of two digits per byte; it is no firmware file.
