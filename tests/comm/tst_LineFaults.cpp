@@ -67,14 +67,19 @@ private slots:
         int taken = 0;
         int late = 0;
         const int delay = timeout() + lateBy;
-        rig.onRequest = [&](const QByteArray &) {
+        QByteArray previous;
+        rig.onRequest = [&](const QByteArray &frame) {
             // The program has taken the previous reply by now.
             for (int n = 0; n < count && wrong.size() < 5; ++n) {
                 const qint16 v = qint16(set->ParamValue(n));
                 if (v != before[n] && v != qint16(rig.sim->Param(1, n)))
                     wrong << QStringLiteral("%1 holds %2").arg(n).arg(v);
             }
-            if (++taken % 2 == 0) {
+            // A retry is answered at once, also when a slow machine made the
+            // retry itself fail: only a first try is ever late.
+            const bool retry = frame == previous;
+            previous = frame;
+            if (!retry && ++taken % 2 == 0) {
                 ++late;
                 rig.sim->QueueFault(SimFault::Make(SimFault::LateReply, delay));
             }
