@@ -269,7 +269,18 @@ private slots:
             QVERIFY2(window, "no window opened");
             before = ShownWindows::Of(Main());
             Follow(step, window);
-            (void)QTest::qWaitFor([&] { return !modal.titles.isEmpty(); }, 500);
+            // A modal window the step opens is answered by `modal`; wait for
+            // that, or for a window of another kind, however slow the machine.
+            (void)QTest::qWaitFor(
+                [&] {
+                    if (!modal.titles.isEmpty())
+                        return true;
+                    for (QWidget *w : ShownWindows::Of(Main()))
+                        if (!before.contains(w) && !QApplication::activeModalWidget())
+                            return true;
+                    return false;
+                },
+                10000);
             if (!modal.titles.isEmpty()) {
                 pages = modal.pages;
             } else {
