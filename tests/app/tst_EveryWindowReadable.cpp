@@ -29,6 +29,7 @@
 #include "Mnemonics.h"
 #include "NetworkWindows.h"
 #include "ParamDrop.h"
+#include "ShownWindows.h"
 #include "TestMain.h"
 #include "TextFit.h"
 #include "VirtualInputWindow.h"
@@ -59,21 +60,7 @@ using namespace MainFixture;
 
 namespace {
 
-QString Title(const QWidget *w) { return w->windowTitle().isEmpty() ? w->objectName() : w->windowTitle(); }
-
-// The windows that show now: the child windows of the area and the other
-// top-level windows, by their forms.
-QList<QWidget *> ShownWindows(MDIFormMain *main)
-{
-    QList<QWidget *> out;
-    for (QMdiSubWindow *sub : main->MdiArea()->subWindowList())
-        if (sub->isVisible() && sub->widget())
-            out.append(sub->widget());
-    for (QWidget *top : QApplication::topLevelWidgets())
-        if (top != main && top->isVisible() && (top->windowType() == Qt::Window || top->windowType() == Qt::Dialog))
-            out.append(top);
-    return out;
-}
+using ShownWindows::Title;
 
 // True on the desktop the windows were designed for (not another size or scale).
 bool DesignDesktop()
@@ -333,7 +320,7 @@ class TestEveryWindowReadable : public QObject
         QList<QWidget *> opened;
         const auto collect = [&] {
             opened.clear();
-            for (QWidget *w : ShownWindows(Main()))
+            for (QWidget *w : ShownWindows::Of(Main()))
                 if (!before.contains(w))
                     opened.append(w);
             return !opened.isEmpty() || modalSeen;
@@ -364,7 +351,7 @@ private slots:
                 QMargins(client.left() - frame.left(), client.top() - frame.top(), frame.right() - client.right(),
                          frame.bottom() - client.bottom())));
         }
-        for (QWidget *w : ShownWindows(Main()))
+        for (QWidget *w : ShownWindows::Of(Main()))
             startWindows.append(w);
     }
     void cleanupTestCase() { win.reset(); }
@@ -377,10 +364,10 @@ private slots:
             return text.contains(QLatin1String("has been modified")) ? MessageStyle::No : MessageStyle::Ok;
         });
         Choose(QStringLiteral("mnuWindowCloseAll"));
-        for (QWidget *w : ShownWindows(Main()))
+        for (QWidget *w : ShownWindows::Of(Main()))
             w->close();
         QStringList left;
-        for (QWidget *w : ShownWindows(Main()))
+        for (QWidget *w : ShownWindows::Of(Main()))
             left.append(Title(w));
         QVERIFY2(left.isEmpty(), qPrintable(left.join(QStringLiteral(", "))));
     }
@@ -428,7 +415,7 @@ private slots:
     {
         QFETCH(QString, item);
         QStringList problems;
-        const QList<QWidget *> before = ShownWindows(Main());
+        const QList<QWidget *> before = ShownWindows::Of(Main());
         ModalWatch modal(Main(), problems, [&](QWidget *w, QStringList &out) {
             // The builder's first screens, one after another.
             if (auto *wizard = qobject_cast<frmWizard *>(w)) {
@@ -478,7 +465,7 @@ private slots:
                 if (valueEnd > list->viewport()->width())
                     problems.append(QStringLiteral("Watch: the Value column is not shown whole"));
                 watch->PopupCommand(0x6001);
-                for (QWidget *dialog : ShownWindows(Main()))
+                for (QWidget *dialog : ShownWindows::Of(Main()))
                     if (!before.contains(dialog) && !opened.contains(dialog))
                         problems += Look(dialog, Main());
             } else if (auto *graph = qobject_cast<FormGraph *>(w)) {
@@ -500,11 +487,11 @@ private slots:
                 network->CommandFindDevices_Click();
             } else if (auto *checkout = qobject_cast<FormCheckOutMain *>(w)) {
                 // The three test windows (their buttons wait for a controller).
-                const QList<QWidget *> shown = ShownWindows(Main());
+                const QList<QWidget *> shown = ShownWindows::Of(Main());
                 for (int test = 0; test < 3; ++test)
                     checkout->CommandCheckout_Click(test);
                 int tests = 0;
-                for (QWidget *t : ShownWindows(Main()))
+                for (QWidget *t : ShownWindows::Of(Main()))
                     if (!shown.contains(t)) {
                         ++tests;
                         problems += Look(t, Main());
