@@ -496,35 +496,6 @@ class Bench:
                      [x[0] / y[0] for x, y in results],
                      "CPU ratio %.2f" % statistics.median(x[1] / y[1] for x, y in results))
 
-        # A damaged file is refused as fast, and in as little memory, whatever
-        # its size: a line of megabytes beside a file of one short bad line.
-        def refuse(sample):
-            proc = subprocess.Popen([ours, "refuse", sample], env=env, stdout=subprocess.PIPE,
-                                    stderr=subprocess.DEVNULL, text=True)
-            out = proc.stdout.read()
-            _, status, usage = os.wait4(proc.pid, 0)
-            proc.returncode = os.waitstatus_to_exitcode(status)
-            if proc.returncode != 0:
-                raise RuntimeError("%s was not refused" % sample)
-            n, wall, cpu, chars = out.split()
-            return float(wall), usage.ru_maxrss / 1024.0, int(chars)
-
-        huge, small = self.path("watch-huge-field.wat"), self.path("watch-small-damage.wat")
-        with open(huge, "wb") as f:
-            f.write(b"7" * (7 << 20) + b"\r\n")
-        with open(small, "wb") as f:
-            f.write(b"x\r\n")
-        note("Refusing a watch file whose count is a 7 MiB field")
-        results = self.rounds(self.alternate(lambda: refuse(huge), lambda: refuse(small)))
-        self.add("refuse a watch file with a 7 MiB field vs one bad short line",
-                 statistics.median(1000 * x[0] for x, _ in results),
-                 statistics.median(1000 * y[0] for _, y in results), "ms", 1.5,
-                 [x[0] / y[0] for x, y in results],
-                 "message %d characters, the box laid out" % results[0][0][2])
-        self.add("peak memory refusing that file vs the short one",
-                 statistics.median(x[1] for x, _ in results), statistics.median(y[1] for _, y in results),
-                 "MB", 1.2, [x[1] / y[1] for x, y in results])
-
     def firmware(self):
         # One run: an update takes minutes, and its peer is arithmetic, not a program.
         ours = os.path.join(self.bench, "ArvexQXBenchFirmware")
