@@ -222,15 +222,9 @@ bool ReadOnlyAttribute(const QFileInfo &info)
 
 bool ClassQXPID::SaveSettingsToFile(const QString &dbFileName)
 {
-    const QFileInfo target(WholeFile::Target(dbFileName));
-    if (target.isDir())
-        SaveFailure(dbFileName, QStringLiteral("a folder of that name exists"));
-    // A file the open refuses as read-only is not replaced either.
-    if (target.exists() && ReadOnlyAttribute(target))
-        SaveFailure(dbFileName, QStringLiteral("the Read Only attribute is set"));
-
     // The new file is made complete beside the old one and then put in its
     // place in one step, so a failure at any point leaves the old file whole.
+    // A target the open refuses (read-only, no regular file) is not replaced.
     QString error;
     const bool saved = WholeFile::Replace(
         dbFileName,

@@ -272,7 +272,8 @@ private slots:
         QCOMPARE(Texts(), QStringList{"Invalid hex file."});
     }
 
-    // A dump that cannot be written whole says why, and the old file stays.
+    // A dump that cannot be written whole, or over a file that may not be
+    // replaced, says why, and the old file stays.
     void saveFailureKeepsTheOldFile_data()
     {
         QTest::addColumn<QString>("cause");
@@ -280,7 +281,9 @@ private slots:
         QTest::newRow("file too large") << "limit"
                                         << "File too large";
         QTest::newRow("no permission") << "read-only folder"
-                                       << "Permission denied";
+                                       << "does not allow a new file to be made there (permission denied)";
+        QTest::newRow("read-only dump") << "read-only file"
+                                        << "the Read Only attribute is set";
     }
     void saveFailureKeepsTheOldFile()
     {
@@ -296,6 +299,8 @@ private slots:
             rlimit small = saved;
             small.rlim_cur = 65536;
             QCOMPARE(setrlimit(RLIMIT_FSIZE, &small), 0);
+        } else if (cause == "read-only file") {
+            QVERIFY(QFile::setPermissions(path, QFileDevice::ReadOwner | QFileDevice::ReadGroup));
         } else {
             if (geteuid() == 0)
                 QSKIP("the superuser writes into any folder");

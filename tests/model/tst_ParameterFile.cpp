@@ -891,7 +891,8 @@ private slots:
             QTest::newRow(qPrintable(kind + "group may write")) << aqx << 0664 << -1 << -1 << 0664 << -1;
             QTest::newRow(qPrintable(kind + "another user's, saved by root"))
                 << aqx << 0640 << 1234 << -1 << 0640 << 1234;
-            QTest::newRow(qPrintable(kind + "root's, saved by a user")) << aqx << 0664 << 0 << Nobody << 0604 << Nobody;
+            QTest::newRow(qPrintable(kind + "root's, open to all, saved by a user"))
+                << aqx << 0666 << 0 << Nobody << 0606 << Nobody;
         }
     }
     void saveKeepsPermissionsAndOwner()

@@ -388,21 +388,25 @@ private slots:
     // A print to a PDF file that fails says why and leaves what was there:
     // the old file byte for byte, or no file at all; nothing half-written
     // is left beside it. With room again the new listing replaces it whole.
+    // A read-only file is refused before anything is written.
     void failedPdfKeepsTheOldFile_data()
     {
         QTest::addColumn<bool>("oldFile");
         QTest::addColumn<QString>("folder");
         QTest::addColumn<QString>("cause");
-        QTest::newRow("old file, no room") << true << QString() << "File too large";
-        QTest::newRow("no old file, no room") << false << QString() << "File too large";
+        QTest::addColumn<bool>("readOnly");
+        QTest::newRow("old file, no room") << true << QString() << "File too large" << false;
+        QTest::newRow("no old file, no room") << false << QString() << "File too large" << false;
         QTest::newRow("no such folder") << false << "missing"
-                                        << "No such file or directory";
+                                        << "\" does not exist" << false;
+        QTest::newRow("read-only old file") << true << QString() << "the Read Only attribute is set" << true;
     }
     void failedPdfKeepsTheOldFile()
     {
         QFETCH(bool, oldFile);
         QFETCH(QString, folder);
         QFETCH(QString, cause);
+        QFETCH(bool, readOnly);
         ParameterListing::SetCanvasFactory({});
         QTemporaryDir dir;
         QVERIFY(dir.isValid());
@@ -413,6 +417,9 @@ private slots:
             QFile f(dialog.pdf);
             QVERIFY(f.open(QIODevice::WriteOnly));
             f.write(old);
+            f.close();
+            if (readOnly)
+                QVERIFY(f.setPermissions(QFileDevice::ReadOwner | QFileDevice::ReadGroup));
         }
 
         // The disk is full as far as this process is concerned beyond 16 KiB.
@@ -421,7 +428,7 @@ private slots:
         const auto oldHandler = std::signal(SIGXFSZ, SIG_IGN);
         rlimit small = saved;
         small.rlim_cur = 16384;
-        if (folder.isEmpty())
+        if (folder.isEmpty() && !readOnly)
             QCOMPARE(setrlimit(RLIMIT_FSIZE, &small), 0);
         Messages().Clear();
         (*win)->TriggerItem(QStringLiteral("mnuFilePrint"));
@@ -443,7 +450,7 @@ private slots:
         const QStringList left = QDir(dir.path()).entryList(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden);
         QCOMPARE(left, oldFile ? QStringList{QStringLiteral("listing.pdf")} : QStringList{});
 
-        if (!folder.isEmpty())
+        if (!folder.isEmpty() || readOnly)
             return;
         Messages().Clear();
         (*win)->TriggerItem(QStringLiteral("mnuFilePrint"));
