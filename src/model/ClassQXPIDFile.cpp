@@ -207,6 +207,10 @@ QStringList CalibrationFields(const CalibrationTable &table)
     return fields;
 }
 
+// A database's journals beside the old file belong to it: a journal left by
+// a writer that stopped half way would be played back into the new file.
+const QStringList OldFileJournals = {QStringLiteral("-journal"), QStringLiteral("-wal"), QStringLiteral("-shm")};
+
 // The read-only attribute, judged by the permission bits (not by whether
 // this user could write the file): no one may write it.
 bool ReadOnlyAttribute(const QFileInfo &info)
@@ -237,7 +241,7 @@ bool ClassQXPID::SaveSettingsToFile(const QString &dbFileName)
             }
             return true;
         },
-        &error);
+        &error, OldFileJournals);
     if (!saved)
         SaveFailure(dbFileName, error);
 

@@ -2,7 +2,8 @@
 // calibration tables, refused files, loading online, pointers after a load,
 // factory values for what a file lacks, and saving safely: the saved file,
 // and every file written whole (WholeFile), keeps the permissions and owner
-// of the file it replaces.
+// of the file it replaces, and a journal the old file left is not played
+// back into the new one.
 
 #include "AppError.h"
 #include "ClassQXPID.h"
@@ -17,6 +18,7 @@
 #include <QTemporaryDir>
 #include <csignal>
 #include <memory>
+#include <sqlite3.h>
 #include <sys/resource.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
@@ -871,6 +873,77 @@ private slots:
         QCOMPARE(FileField(path, QStringLiteral("Properties"), QStringLiteral("Notes")).toString(),
                  QStringLiteral("through the link"));
         QCOMPARE(set.FileName(), link);
+    }
+
+    // A journal beside the old file, left by a database program that stopped
+    // half way, belongs to the old file: after a save nothing of it is left
+    // to be played back into the new one, which reads back as saved, in the
+    // program and through the SQLite library.
+    void saveOverLeftoverJournal_data()
+    {
+        QTest::addColumn<QString>("kind");
+        QTest::addColumn<QStringList>("journals");
+        QTest::newRow("rollback journal") << "journal" << QStringList{QStringLiteral("-journal")};
+        QTest::newRow("write-ahead log and its index")
+            << "wal" << QStringList{QStringLiteral("-wal"), QStringLiteral("-shm")};
+    }
+    void saveOverLeftoverJournal()
+    {
+        QFETCH(QString, kind);
+        QFETCH(QStringList, journals);
+        auto source = SavedSet();
+        // The file and its journals as they stood while the change ran.
+        const QString copy = dir->filePath(QStringLiteral("copy.aqx"));
+        WithDatabase(path, [&](QSqlDatabase &db) {
+            if (kind == QLatin1String("journal")) {
+                Exec(db, QStringLiteral("PRAGMA cache_size = 2"));
+                Exec(db, QStringLiteral("BEGIN"));
+            } else {
+                Exec(db, QStringLiteral("PRAGMA journal_mode = WAL"));
+            }
+            Exec(db, QStringLiteral("UPDATE Settings SET Value = '10000', Name = 'half way'"));
+            for (const QString &suffix : QStringList{QString()} + journals)
+                QVERIFY2(QFile::copy(path + suffix, copy + suffix), qPrintable(suffix));
+            if (kind == QLatin1String("journal"))
+                Exec(db, QStringLiteral("ROLLBACK"));
+        });
+        for (const QString &suffix : QStringList{QString()} + journals) {
+            QFile::remove(path + suffix);
+            QVERIFY(QFile::rename(copy + suffix, path + suffix));
+        }
+
+        ClassQXPID set;
+        set.SetParamValue(309, -20000);
+        set.SetNotes(QStringLiteral("saved after the stopped change"));
+        QVERIFY(set.SaveSettingsToFile(path));
+        QCOMPARE(Leftovers(), QStringList{QStringLiteral("set.aqx")});
+
+        ClassQXPID reader;
+        QVERIFY(reader.LoadSettingsFromFile(path));
+        QCOMPARE(ScriptedMessages::Instance().Count(), 0);
+        QCOMPARE(reader.ParamValue(309), -20000);
+        QCOMPARE(reader.ParamName(309), QStringLiteral("P309"));
+        QCOMPARE(reader.Notes(), QStringLiteral("saved after the stopped change"));
+
+        // A database program opening it for writing finds nothing to play back.
+        sqlite3 *db = nullptr;
+        QCOMPARE(sqlite3_open_v2(QFile::encodeName(path).constData(), &db, SQLITE_OPEN_READWRITE, nullptr), SQLITE_OK);
+        const auto one = [&](const char *sql) {
+            sqlite3_stmt *q = nullptr;
+            QString value = QStringLiteral("failed: ");
+            if (sqlite3_prepare_v2(db, sql, -1, &q, nullptr) == SQLITE_OK && sqlite3_step(q) == SQLITE_ROW)
+                value = QString::fromUtf8(reinterpret_cast<const char *>(sqlite3_column_text(q, 0)));
+            else
+                value += QString::fromUtf8(sqlite3_errmsg(db));
+            sqlite3_finalize(q);
+            return value;
+        };
+        QCOMPARE(one("PRAGMA integrity_check"), QStringLiteral("ok"));
+        QCOMPARE(one("SELECT Value || ' ' || Name FROM Settings WHERE Tag = '309'"), QStringLiteral("-20000 P309"));
+        QCOMPARE(one("SELECT Notes FROM Properties"), QStringLiteral("saved after the stopped change"));
+        QCOMPARE(one("PRAGMA journal_mode"), QStringLiteral("delete"));
+        sqlite3_close(db);
+        QCOMPARE(Leftovers(), QStringList{QStringLiteral("set.aqx")});
     }
 
     // A save replaces the file with one of the same permission bits, owner and
