@@ -5,6 +5,7 @@
 
 #include <QFile>
 #include <QFileInfo>
+#include <QStringDecoder>
 #include <cerrno>
 #include <cmath>
 #include <optional>
@@ -129,18 +130,46 @@ QString Elided(const QString &field)
     return field.left(cut) + QStringLiteral("...");
 }
 
-// The file's text up to the first line longer than MaxLineBytes, which is
-// read no further than that.
+// The file's text up to its first damaged line, which is read no further: a
+// line longer than MaxLineBytes or, in a UTF-8 file, one that is not UTF-8.
 struct Head
 {
     QString text;
-    int longLine = 0; // its number; 0 when every line is short enough
-    QString longLineStart;
+    int damagedLine = 0; // its number; 0 when every line read is sound
+    QString damage;      // what is wrong with it
     qint64 bytesRead = 0;
 };
 
 // A text editor's UTF-8 file starts with a byte-order mark; its text is then UTF-8.
 const QByteArray Utf8Mark("\xEF\xBB\xBF");
+
+// Where the first line of `bytes` that is not UTF-8 starts, with its number in
+// `line`; -1 when the whole text is UTF-8. Lines end as ReadHead counts them.
+qsizetype FirstLineNotUtf8(const QByteArray &bytes, int *line)
+{
+    const auto isUtf8 = [](QByteArrayView text) {
+        QStringDecoder decoder(QStringDecoder::Utf8, QStringDecoder::Flag::Stateless);
+        const QString decoded = decoder(text);
+        return !decoder.hasError();
+    };
+    if (isUtf8(bytes))
+        return -1;
+    *line = 1;
+    qsizetype start = 0;
+    for (qsizetype i = 0; i <= bytes.size(); ++i) {
+        const char c = i < bytes.size() ? bytes.at(i) : '\n';
+        if (c != '\r' && c != '\n')
+            continue;
+        // The LF of a CR LF ends no line of its own.
+        if (c == '\r' || i == 0 || bytes.at(i - 1) != '\r') {
+            if (!isUtf8(QByteArrayView(bytes).sliced(start, i - start)))
+                return start;
+            ++*line;
+        }
+        start = i + 1;
+    }
+    return -1;
+}
 
 Head ReadHead(QFile &file)
 {
@@ -151,6 +180,20 @@ Head ReadHead(QFile &file)
     int line = 1;
     qsizetype scanned = 0, lineStart = 0;
     const auto decode = [&](const QByteArray &b) { return utf8 ? QString::fromUtf8(b) : QString::fromLatin1(b); };
+    // The text read, up to a damaged line; a line that is not UTF-8 comes
+    // before any line too long, which is where the reading stopped.
+    const auto finish = [&] {
+        int badLine = 0;
+        const qsizetype bad = utf8 ? FirstLineNotUtf8(bytes, &badLine) : -1;
+        if (bad >= 0) {
+            bytes.truncate(bad);
+            head.damagedLine = badLine;
+            head.damage = QStringLiteral("the file begins with a UTF-8 byte-order mark, but this line holds bytes "
+                                         "that are not UTF-8.");
+        }
+        head.text = decode(bytes);
+        return head;
+    };
     while (head.bytesRead <= MaxFileBytes) {
         const QByteArray chunk = file.read(Chunk);
         if (chunk.isEmpty())
@@ -169,17 +212,18 @@ Head ReadHead(QFile &file)
                     ++line;
                 lineStart = scanned + 1;
             } else if (scanned - lineStart >= MaxLineBytes) {
-                head.longLine = line;
-                head.longLineStart = Elided(decode(bytes.mid(lineStart, MessageFieldChars * 4)));
+                head.damagedLine = line;
+                head.damage = QStringLiteral("the line is longer than the %1 characters a watch file line holds "
+                                             "(it begins \"%2\").")
+                                  .arg(MaxLineBytes)
+                                  .arg(Elided(decode(bytes.mid(lineStart, MessageFieldChars * 4))));
                 bytes.truncate(lineStart);
-                head.text = decode(bytes);
-                return head;
+                return finish();
             }
             afterCr = c == '\r';
         }
     }
-    head.text = decode(bytes);
-    return head;
+    return finish();
 }
 
 // A number field's value, rounded half to even when asked; none when it is
@@ -258,23 +302,19 @@ void Read(const QString &fileName, QList<WatchItemRecord> &items, const Paramete
     const auto damaged = [&](long number, qsizetype at, const QString &what) {
         return damagedAtLine(number, fields.LineAt(at), what);
     };
-    // Where the reading reaches a line too long to be read, that line is the damage.
-    const auto longLine = [&] {
-        if (head.longLine > 0)
-            throw damagedAtLine(62, head.longLine,
-                                QStringLiteral("the line is longer than the %1 characters a watch file line holds "
-                                               "(it begins \"%2\").")
-                                    .arg(MaxLineBytes)
-                                    .arg(head.longLineStart));
+    // Where the reading reaches a line that could not be read, that line is the damage.
+    const auto atDamage = [&] {
+        if (head.damagedLine > 0)
+            throw damagedAtLine(62, head.damagedLine, head.damage);
     };
     const auto next = [&] {
         const QString field = fields.Next();
         if (fields.RanOut())
-            longLine();
+            atDamage();
         return field;
     };
     if (fields.AtEnd()) {
-        longLine();
+        atDamage();
         throw damaged(62, 0, QStringLiteral("the file is empty, where the item count belongs."));
     }
     const QString countText = next();
@@ -293,7 +333,7 @@ void Read(const QString &fileName, QList<WatchItemRecord> &items, const Paramete
         qsizetype itemStart = 0;
         for (int f = 0; f < 4; ++f) {
             if (fields.AtEnd())
-                longLine();
+                atDamage();
             if (fields.AtEnd() && f == 0)
                 throw damaged(
                     62, fields.End(),
@@ -332,7 +372,7 @@ void Read(const QString &fileName, QList<WatchItemRecord> &items, const Paramete
         throw damaged(62, fields.FieldStart(),
                       QStringLiteral("more items follow than the %1 its count on line 1 says.").arg(total));
     }
-    longLine();
+    atDamage();
 }
 
 QList<WatchItemRecord> Read(const QString &fileName, const ParameterCount &parameters)

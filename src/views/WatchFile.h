@@ -2,7 +2,8 @@
 // Watch-window files (.wat): Latin-1 text with CR LF line ends; line 1 the
 // item count, then one line per item with four fields in double quotes:
 // parameter number, device name, description, device type. A file that
-// starts with a UTF-8 byte-order mark is read as UTF-8.
+// starts with a UTF-8 byte-order mark is read as UTF-8 (and a line of it
+// that is not UTF-8 is damage).
 
 #include <QList>
 #include <QString>
@@ -35,7 +36,8 @@ using ParameterCount = std::function<int(const WatchItemRecord &item)>;
 // (with a description fit for the user) when it is no regular file, is
 // larger than MaxFileBytes or cannot be read, and, naming the file and the
 // line, when its count is not a whole number from 0 to MaxItems, it holds
-// fewer or more items than its count, a line is longer than MaxLineBytes, or
+// fewer or more items than its count, a line is longer than MaxLineBytes or
+// (after a UTF-8 byte-order mark) not UTF-8, or
 // an item's parameter number is not a parameter of its device; a message
 // quotes only the start of a field. The items read before the damage stay in `items`.
 void Read(const QString &fileName, QList<WatchItemRecord> &items, const ParameterCount &parameters = {});

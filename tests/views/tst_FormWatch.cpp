@@ -1,6 +1,7 @@
 // Watch windows as the user reaches them (Tools > Watch Window): items from
 // drops, the dialog and files, damaged files (lines too long among them) and
-// what is no watch file, a UTF-8 file with its byte-order mark, the
+// what is no watch file, a UTF-8 file with its byte-order mark (and one
+// whose bytes are not UTF-8), the
 // refresh per item's own device, editing, the pop-up menu, the watch-file
 // commands, the modified mark of the caption and the close question.
 
@@ -344,6 +345,15 @@ private slots:
         QTest::newRow("an open quote before a long line")
             << items("2", item30 + "\"31\",\"DEV\",\"B\r\n" + huge + "\",\"Arvex QX\"\r\n") << 1 << 4 << "longer than";
         QTest::newRow("a long line after the items") << items("1", item30 + huge) << 1 << 3 << "longer than";
+        // After a UTF-8 byte-order mark, bytes that are not UTF-8 are damage at their line.
+        QTest::newRow("not UTF-8 after the mark") << "\xEF\xBB\xBF"
+                + items("2",
+                        item30
+                            + "\"31\",\"DEV\",\"Gr\xF6\xDF"
+                              "e\",\"Arvex QX\"\r\n")
+                                                  << 1 << 3 << "this line holds bytes that are not UTF-8";
+        QTest::newRow("count not UTF-8 after the mark")
+            << "\xEF\xBB\xBF" + items("1\xC3", item30) << 0 << 1 << "not UTF-8";
         QTest::newRow("a long number") << items("1",
                                                 "\"" + QByteArray(4000, '1') + "x\",\"DEV\",\"B\",\"Arvex QX\"\r\n")
                                        << 0 << 2 << "\"1111111111111111111111111111111111111111...\" is not";
