@@ -196,7 +196,13 @@ void FormWatch::OpenWatch()
         items.append(NewItem(r.deviceType, r.param, r.deviceName, r.description));
     InsertItems(items);
     if (damage) {
-        ReportError(*damage);
+        // Only part of the file is here: the window keeps no file name, so that
+        // a save asks where to write and never replaces the file by default.
+        m_fileName.clear();
+        ReportError(records.isEmpty()
+                        ? *damage
+                        : AppError(damage->Number(),
+                                   damage->Description() + QStringLiteral("\r\nSave asks for a new file name.")));
         return;
     }
     SetModified(false);

@@ -49,7 +49,7 @@ public:
     // Removes the item at a 1-based position.
     void DeleteWatch(int index);
     // Reads FileName; a failure shows its description and keeps the items
-    // read before it (the window is then modified).
+    // read before it (the window is then modified) but not the file name.
     void OpenWatch();
     // Writes FileName; a failure shows its description and keeps Modified.
     void SaveWatch();

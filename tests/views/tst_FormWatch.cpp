@@ -1,9 +1,10 @@
 // Watch windows as the user reaches them (Tools > Watch Window): items from
 // drops, the dialog and files, damaged files (lines too long among them) and
 // what is no watch file, a UTF-8 file with its byte-order mark (and one
-// whose bytes are not UTF-8), the
-// refresh per item's own device, editing, the pop-up menu, the watch-file
-// commands, the modified mark of the caption and the close question.
+// whose bytes are not UTF-8), a damaged file never written over by default,
+// saves refused over what may not be replaced, the refresh per item's own
+// device, editing, the pop-up menu, the watch-file commands, the modified
+// mark of the caption and the close question.
 
 #include "../blocks/BlockFixture.h"
 #include "FormWatch.h"
@@ -397,6 +398,105 @@ private slots:
         held->OpenWatch();
         QCOMPARE(held->ListView1()->topLevelItemCount(), 1 + kept);
         QVERIFY(held->Modified());
+    }
+
+    // A window filled from a damaged file keeps no file name: Save, Save As
+    // and the close question's default answer ask where to save, and the
+    // damaged file stays byte for byte, the item after the damage with it.
+    void damagedFileIsKept()
+    {
+        const QString path = files.filePath(QStringLiteral("damaged.wat"));
+        const QByteArray name = DeviceName().toLatin1();
+        const QByteArray damaged = "4\r\n\"30\",\"" + name + "\",\"A\",\"Arvex QX\"\r\n\"31\",\"" + name
+            + "\",\"B\",\"Arvex QX\"\r\n\"x32\",\"" + name + "\",\"C\",\"Arvex QX\"\r\n\"33\",\"" + name
+            + "\",\"D\",\"Arvex QX\"\r\n";
+        WriteBytes(path, damaged);
+        FormWatch *w = OpenFromMenu(path);
+        QPointer<FormWatch> guard(w);
+        QVERIFY(w);
+        QCOMPARE(Messages().Count(), 1);
+        QVERIFY2(Messages().Last().text.contains(QStringLiteral("line 4:"))
+                     && Messages().Last().text.endsWith(QStringLiteral("\r\nSave asks for a new file name.")),
+                 qPrintable(Messages().Last().text));
+        QCOMPARE(Column(w, FormWatch::ColTag), (QStringList{"30", "31"}));
+        QVERIFY(w->Modified());
+        QCOMPARE(w->FileName(), QString());
+        QCOMPARE(w->windowTitle(), QStringLiteral("damaged.wat*"));
+
+        Dialogs().Clear();
+        win->w->TriggerItem(QStringLiteral("mnuToolsWatchSave(0)"));
+        QCOMPARE(Dialogs().saved.size(), 1);
+        QCOMPARE(Dialogs().saved.last().fileName, QStringLiteral("damaged.wat"));
+        QCOMPARE(ReadBytes(path), damaged);
+
+        // Closing with the default answers: Yes, then the dialog's Cancel.
+        Messages().Clear();
+        w->parentWidget()->close();
+        QCOMPARE(Messages().Count(), 1);
+        QCOMPARE(Dialogs().saved.size(), 2);
+        QVERIFY(guard);
+        QCOMPARE(ReadBytes(path), damaged);
+
+        // Saved elsewhere, it is that file's window; the damaged one stays.
+        const QString elsewhere = files.filePath(QStringLiteral("rescued.wat"));
+        Dialogs().saveAnswers = {elsewhere};
+        win->w->TriggerItem(QStringLiteral("mnuToolsWatchSave(1)"));
+        QCOMPARE(w->FileName(), elsewhere);
+        QCOMPARE(WatchFile::Read(elsewhere).size(), 2);
+        QVERIFY(!w->Modified());
+        QCOMPARE(ReadBytes(path), damaged);
+    }
+
+    // A save over what may not be replaced says why and leaves it as it was;
+    // the window keeps its changes.
+    void saveRefused_data()
+    {
+        QTest::addColumn<QString>("kind");
+        QTest::addColumn<QString>("reason");
+        QTest::newRow("read-only file") << "read-only"
+                                        << "the Read Only attribute is set";
+        QTest::newRow("link to a read-only file") << "read-only link"
+                                                  << "the Read Only attribute is set (it links to";
+        QTest::newRow("pipe") << "pipe"
+                              << "it is a device, pipe or socket, not a file";
+    }
+    void saveRefused()
+    {
+        QFETCH(QString, kind);
+        QFETCH(QString, reason);
+        QTemporaryDir folder;
+        const QString path = folder.filePath(QStringLiteral("kept.wat"));
+        const QString file = folder.filePath(QStringLiteral("file.wat"));
+        const QByteArray old = "0\r\n";
+        if (kind == QLatin1String("pipe")) {
+            QCOMPARE(mkfifo(QFile::encodeName(path).constData(), 0644), 0);
+        } else {
+            const QString written = kind == QLatin1String("read-only") ? path : file;
+            WriteBytes(written, old);
+            QCOMPARE(chmod(QFile::encodeName(written).constData(), 0444), 0);
+            if (written != path)
+                QVERIFY(QFile::link(written, path));
+        }
+        FormWatch *w = NewWatch();
+        QVERIFY(w->ListView1_DragDrop(Drag(P1000).get()));
+        w->SetFileName(path);
+        Messages().Clear();
+        win->w->TriggerItem(QStringLiteral("mnuToolsWatchSave(0)"));
+        QCOMPARE(Messages().Count(), 1);
+        const QString text = Messages().Last().text;
+        QVERIFY2(text.startsWith(QStringLiteral("Could not write the watch file %1: ").arg(path))
+                     && text.contains(reason),
+                 qPrintable(text));
+        QVERIFY(w->Modified());
+        if (kind == QLatin1String("pipe")) {
+            QVERIFY(!QFileInfo(path).isFile());
+        } else {
+            QCOMPARE(ReadBytes(path), old);
+            QCOMPARE(QFileInfo(path).isSymLink(), kind != QLatin1String("read-only"));
+        }
+        const QStringList listing =
+            QDir(folder.path()).entryList(QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot);
+        QCOMPARE(listing.size(), kind == QLatin1String("read-only link") ? 2 : 1);
     }
 
     // The most items a file holds open whole, in order, the last selected;
