@@ -25,6 +25,7 @@
 #include <QCheckBox>
 #include <QDragEnterEvent>
 #include <QDropEvent>
+#include <QFileInfo>
 #include <QFrame>
 #include <QKeyEvent>
 #include <QLabel>
@@ -522,9 +523,10 @@ void FormGraph::ExportData()
         }
         out += "\r\n";
     }
-    // Whole or not at all: the old file stays when the write fails.
+    // Whole or not at all: the old file stays when the write fails. The data
+    // folder is made first where it is missing, and a failure says why.
     QString error;
-    if (!WholeFile::Write(path, out, &error)) {
+    if (!WholeFile::MakeFolder(QFileInfo(path).absolutePath(), &error) || !WholeFile::Write(path, out, &error)) {
         Global::ShowMessage(QStringLiteral("The data could not be exported to %1: %2").arg(path, error),
                             MessageStyle::OkOnly + MessageStyle::Exclamation, QString());
         return;

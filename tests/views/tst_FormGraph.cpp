@@ -1,5 +1,6 @@
 // The chart window as the user reaches it (Tools > Graph): binding by drop,
-// scales, cursors, the toolbar, the panels' menu and the export.
+// scales, cursors, the toolbar, the panels' menu and the export (refused over
+// a read-only file or without a data folder).
 
 #include "DataLogger.h"
 #include "FormGraph.h"
@@ -13,6 +14,8 @@
 #include <QLineEdit>
 #include <QLineSeries>
 #include <QMenu>
+#include <QScopeGuard>
+#include <QTemporaryDir>
 #include <QTest>
 #include <QValueAxis>
 #include <csignal>
@@ -496,6 +499,59 @@ private slots:
                  qPrintable(Messages().Last().text));
         QVERIFY(file.open(QIODevice::ReadOnly));
         QCOMPARE(file.readAll(), old);
+    }
+
+    // An export that may not replace the file, or has no folder to write it
+    // in, says why: the file and the folders stay as they were.
+    void exportRefused_data()
+    {
+        QTest::addColumn<QString>("kind");
+        QTest::addColumn<QString>("reason");
+        QTest::newRow("read-only DataLog.csv") << "read-only"
+                                               << ": the Read Only attribute is set";
+        QTest::newRow("data folder cannot be made") << "no folder"
+                                                    << ": the folder \"%1\" could not be made: something that is "
+                                                       "not a folder has that name";
+    }
+    void exportRefused()
+    {
+        QFETCH(QString, kind);
+        QFETCH(QString, reason);
+        OpenGraph();
+        QTemporaryDir scratch;
+        const QString blocker = scratch.filePath(QStringLiteral("plain"));
+        const QByteArray home = qgetenv("ARVEXQX_HOME"), data = qgetenv("XDG_DATA_HOME");
+        const auto restore = qScopeGuard([&] {
+            qputenv("ARVEXQX_HOME", home);
+            qputenv("XDG_DATA_HOME", data);
+        });
+        QByteArray old = "1,2,3,4,5\r\n";
+        QString path = Global::WritableFile(QStringLiteral("DataLog.csv"));
+        QFile file(kind == QLatin1String("read-only") ? path : blocker);
+        QVERIFY(file.open(QIODevice::WriteOnly | QIODevice::Truncate));
+        file.write(old);
+        file.close();
+        if (kind == QLatin1String("read-only")) {
+            QVERIFY(file.setPermissions(QFileDevice::ReadOwner | QFileDevice::ReadGroup));
+        } else {
+            // No program folder to write in, and a file where the data folder's top would be.
+            qputenv("ARVEXQX_HOME", QFile::encodeName(blocker));
+            qputenv("XDG_DATA_HOME", QFile::encodeName(blocker));
+            path = Global::WritableFile(QStringLiteral("DataLog.csv"));
+            QVERIFY2(path.startsWith(blocker + QLatin1Char('/')), qPrintable(path));
+        }
+        Messages().Clear();
+        graph->ExportData();
+        QCOMPARE(Messages().Count(), 1);
+        const QString text = Messages().Last().text;
+        QVERIFY2(text.startsWith(QStringLiteral("The data could not be exported to ") + path)
+                     && text.endsWith(reason.replace(QLatin1String("%1"), blocker)),
+                 qPrintable(text));
+        QCOMPARE(file.size(), qint64(old.size()));
+        QVERIFY(file.open(QIODevice::ReadOnly));
+        QCOMPARE(file.readAll(), old);
+        file.close();
+        QVERIFY(file.setPermissions(QFileDevice::ReadOwner | QFileDevice::WriteOwner));
     }
 };
 
