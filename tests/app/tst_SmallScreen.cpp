@@ -1,11 +1,12 @@
-// Windows on a small screen (1024 x 768, run again at a scale of 1.25), each
+// Windows on a small screen (1024 x 768, at a scale of 1.25 and at 1), each
 // opened from a normally started main window through its menu item: every
 // calibration assistant lays its steps out within the main window's area, so
 // that every tab and every control of every step lies within the width in
 // view (the steps only scroll down), and again when the main window is
-// maximised; the input calibration window shows its title bar and buttons;
-// the help window, title bar included, lies on the screen; and a child window
-// that reaches beyond the area moves left into it, clear of the scroll bar.
+// maximised; the input calibration window and other large windows show
+// their title bar and buttons; the help window, title bar included, lies on
+// the screen; and a child window that reaches beyond the area moves left
+// into it, clear of the scroll bar.
 
 #include "CalibrationAssistant.h"
 #include "CalibrationTabStrip.h"
@@ -168,14 +169,30 @@ private slots:
         QVERIFY2(problems.isEmpty(), qPrintable(problems.join(QLatin1Char('\n'))));
     }
 
-    void inputCalibrationInTheArea()
+    // The input calibration and other large windows that fit the area: title bar and buttons in view.
+    void largeWindowsInTheArea_data()
     {
+        QTest::addColumn<QString>("args");
+        QTest::addColumn<QString>("item");
+        QTest::newRow("input calibration") << ""
+                                           << "mnuToolsCalInput(1)";
+        QTest::newRow("graph") << ""
+                               << "mnuGraph";
+        QTest::newRow("firmware") << "/FIRMWARE"
+                                  << "mnuLoadNewFirmware";
+    }
+    void largeWindowsInTheArea()
+    {
+        QFETCH(QString, args);
+        QFETCH(QString, item);
         Window win;
-        QVERIFY(win.Start());
+        QVERIFY(win.Start(args));
         QVERIFY(QTest::qWaitForWindowExposed(win.w.get()));
-        win->TriggerItem(QStringLiteral("mnuToolsCalInput(1)"));
-        QMdiSubWindow *sub = win->MdiArea()->currentSubWindow();
-        QVERIFY(sub && sub->widget());
+        const QList<QMdiSubWindow *> before = win->MdiArea()->subWindowList();
+        win->TriggerItem(item);
+        QMdiSubWindow *sub = nullptr;
+        QTRY_VERIFY((sub = win->MdiArea()->currentSubWindow()) && !before.contains(sub) && sub->isVisible());
+        QVERIFY(sub->widget());
         const QStringList problems = OutOfArea(sub->widget(), win->MdiArea());
         QVERIFY2(problems.isEmpty(), qPrintable(problems.join(QLatin1Char('\n'))));
     }
