@@ -160,6 +160,19 @@ private slots:
         };
         QStringList problems = look(QStringLiteral("first start"));
         QVERIFY2(problems.isEmpty(), qPrintable(problems.join(QLatin1Char('\n'))));
+
+        // Tab onto the tab strip from below: the steps scroll back to its selected tab.
+        QScrollBar *down = w->Steps()->verticalScrollBar();
+        QVERIFY(down->maximum() > 0);
+        down->setValue(down->maximum());
+        w->Steps()->setFocus(Qt::TabFocusReason);
+        QTest::keyClick(w->Steps(), Qt::Key_Tab);
+        QCOMPARE(QApplication::focusWidget(), w->TabStrip());
+        const int selected = w->TabStrip()->SelectedTab();
+        const QRect tab = w->TabStrip()->TabRect(selected);
+        QVERIFY2(w->Steps()->viewport()->rect().contains(
+                     QRect(w->TabStrip()->mapTo(w->Steps()->viewport(), tab.topLeft()), tab.size())),
+                 qPrintable(QStringLiteral("tab %1 scrolled to %2").arg(selected).arg(down->value())));
         const int width = w->width();
 
         // A larger area lays the window out again, as large as it now may be.
