@@ -1,4 +1,5 @@
 #include "CommStateMachineUi.h"
+#include "CommStateMachine.h"
 #include "FormCommError.h"
 #include "FormProgressBar.h"
 #include "FormReadWritePrompt.h"
@@ -24,16 +25,59 @@ CommStateMachineUi::CommStateMachineUi(MDIFormMainAnswers &answers, QWidget *mai
 {
 }
 
-CommStateMachineUi::~CommStateMachineUi() { delete m_progress; }
+CommStateMachineUi::~CommStateMachineUi()
+{
+    QObject::disconnect(m_turnEnded);
+    delete m_progress;
+}
+
+void CommStateMachineUi::SetMachine(CommStateMachine *machine)
+{
+    QObject::disconnect(m_turnEnded);
+    m_machine = machine;
+    // The port opens within a turn and the reply comes turns later: the
+    // display follows at the end of each.
+    if (machine)
+        m_turnEnded = QObject::connect(machine, &CommStateMachine::TurnEnded, machine, [this] { ShowConnecting(); });
+}
 
 void CommStateMachineUi::ShowComStatus(bool online)
 {
+    m_onlineShown = online;
     if (OnShowComStatus)
         OnShowComStatus(online);
+    ShowConnecting();
 }
 
 void CommStateMachineUi::UpdateStatusBar()
 {
+    if (OnUpdateStatusBar)
+        OnUpdateStatusBar();
+    ShowConnecting();
+}
+
+QString CommStateMachineUi::ConnectingText() const
+{
+    if (!m_machine || m_onlineShown || !m_machine->PortOpen())
+        return QString();
+    return QStringLiteral("Connecting on %1...").arg(FormCommError::PortName(m_machine->MSComm1()));
+}
+
+void CommStateMachineUi::ShowConnecting()
+{
+    const QString text = ConnectingText();
+    if (text == m_connectingShown)
+        return;
+    const bool wasBusy = !m_connectingShown.isEmpty();
+    m_connectingShown = text;
+    // Only over the main window: a question or message of the connection
+    // keeps the usual pointer.
+    if (m_main && wasBusy != !text.isEmpty()) {
+        if (text.isEmpty())
+            m_main->unsetCursor();
+        else
+            m_main->setCursor(Qt::BusyCursor);
+    }
     if (OnUpdateStatusBar)
         OnUpdateStatusBar();
 }

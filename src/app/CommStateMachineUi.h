@@ -1,9 +1,11 @@
 #pragma once
 // The online state machine's user interface built on the program's windows:
-// the read/write prompt, the version notice and the progress window of a
-// whole-set write. The main window installs it on its machine and fills in
-// what it shows itself: the online or offline display, the status bar and
-// the communication-error window.
+// the read/write prompt, the version notice, the progress window of a
+// whole-set write, and what the main window shows while a connection is
+// being made (the port tried, for its status bar, and the busy pointer over
+// it). The main window installs it on its machine and fills in what it shows
+// itself: the online or offline display, the status bar and the
+// communication-error window.
 
 #include "CommStateMachineHost.h"
 
@@ -11,6 +13,7 @@
 #include <functional>
 
 struct MDIFormMainAnswers;
+class CommStateMachine;
 class FormProgressBar;
 class QWidget;
 
@@ -23,6 +26,12 @@ public:
 
     // The window that owns the prompts and the progress window.
     void SetMainWindow(QWidget *mainWindow) { m_main = mainWindow; }
+    // The machine whose connections are shown (its port, the end of each turn).
+    void SetMachine(CommStateMachine *machine);
+
+    // While a connection is being made (the port open, the online display
+    // not shown yet): "Connecting on" and the port; else empty.
+    QString ConnectingText() const;
 
     // Filled in by the main window.
     std::function<void(bool)> OnShowComStatus;
@@ -53,8 +62,15 @@ public:
     FormProgressBar *ProgressWindow() const { return m_progress; }
 
 private:
+    // The connecting display (status bar text and busy pointer) brought up to date.
+    void ShowConnecting();
+
     MDIFormMainAnswers &m_answers;
     QWidget *m_main;
+    QPointer<CommStateMachine> m_machine;
+    QMetaObject::Connection m_turnEnded;
     QPointer<FormProgressBar> m_progress;
     bool m_displayingCommError = false;
+    bool m_onlineShown = false;
+    QString m_connectingShown;
 };

@@ -10,11 +10,14 @@
 #include "GlobalOnline.h"
 #include "MDIFormFunctions.h"
 #include "MDIFormMain.h"
+#include "SerialPortObject.h"
+#include "WindowFit.h"
 
 #include <QCloseEvent>
 #include <QHBoxLayout>
 #include <QKeyEvent>
 #include <QLabel>
+#include <QMap>
 #include <QPlainTextEdit>
 #include <QPointer>
 #include <QPushButton>
@@ -48,6 +51,11 @@ FormCommError::FormCommError(QWidget *parent) : QDialog(parent)
     m_text1->setReadOnly(true);
     // The report's six lines stay in view when the waiting list takes room below.
     m_text1->setMinimumHeight(m_text1->fontMetrics().lineSpacing() * 7 + 2 * m_text1->frameWidth());
+    m_labelPort = new QLabel(this);
+    m_labelPort->setObjectName(QStringLiteral("LabelPort"));
+    m_labelPort->setWordWrap(true);
+    m_labelPort->setTextFormat(Qt::PlainText);
+    m_labelPort->hide();
     m_labelPending = new QLabel(this);
     m_labelPending->setObjectName(QStringLiteral("LabelPending"));
     m_labelPending->setWordWrap(true);
@@ -72,6 +80,7 @@ FormCommError::FormCommError(QWidget *parent) : QDialog(parent)
     buttons->addWidget(m_commandClose);
     auto *layout = new QVBoxLayout(this);
     layout->addWidget(m_text1);
+    layout->addWidget(m_labelPort);
     layout->addWidget(m_labelPending);
     layout->addLayout(buttons);
     resize(420, 220);
@@ -98,7 +107,14 @@ FormCommError *FormCommError::ShowReport(QWidget *owner, const QString &text)
     FormCommError *form = g_loaded ? g_loaded.data() : new FormCommError(owner);
     form->show();
     form->m_text1->setPlainText(text);
+    // The port as it was used, not as the settings may read later.
+    QString port;
+    if (MDIFormMain *main = MDIFormMain::Instance(); main && main->MSComm1())
+        port = PortText(PortName(*main->MSComm1()), main->MSComm1()->Settings());
+    form->m_labelPort->setText(port);
+    form->m_labelPort->setVisible(!port.isEmpty());
     form->RefreshPending();
+    form->FitHeight();
     return form;
 }
 
@@ -145,6 +161,34 @@ QString FormCommError::PendingText(const ClassQXPID &device, bool online,
     return lines.join(QLatin1Char('\n'));
 }
 
+QString FormCommError::PortName(const SerialPortObject &port)
+{
+    const QString number = port.CommPort();
+    if (number.startsWith(QLatin1Char('/')))
+        return port.DeviceName();
+    return QStringLiteral("Com %1 (%2)").arg(number, port.DeviceName());
+}
+
+QString FormCommError::PortText(const QString &portName, const QString &settings)
+{
+    if (portName.isEmpty())
+        return QString();
+    // The settings text as the port took it: baud rate, parity, data bits, stop bits.
+    const QStringList parts = settings.split(QLatin1Char(','));
+    QString line = QStringLiteral("Serial port used: %1").arg(portName);
+    if (parts.size() == 4) {
+        static const QMap<QString, QString> parity = {{QStringLiteral("N"), QStringLiteral("no parity")},
+                                                      {QStringLiteral("E"), QStringLiteral("even parity")},
+                                                      {QStringLiteral("O"), QStringLiteral("odd parity")},
+                                                      {QStringLiteral("M"), QStringLiteral("mark parity")},
+                                                      {QStringLiteral("S"), QStringLiteral("space parity")}};
+        const QString p = parts[1].trimmed().toUpper();
+        line += QStringLiteral(", %1 baud, %2, %3 data bits, %4 stop bits")
+                    .arg(parts[0].trimmed(), parity.value(p, p), parts[2].trimmed(), parts[3].trimmed());
+    }
+    return line + QStringLiteral(".\nOptions > Communications > PC Software sets the port and these settings.");
+}
+
 void FormCommError::RefreshPending()
 {
     const MDIFormMain *main = MDIFormMain::Instance();
@@ -158,9 +202,26 @@ void FormCommError::RefreshPending()
             lines.append(line);
     }
     const QString text = lines.join(QLatin1Char('\n'));
-    if (m_labelPending->text() != text)
-        m_labelPending->setText(text);
+    if (m_labelPending->text() == text)
+        return;
+    m_labelPending->setText(text);
     m_labelPending->setVisible(!text.isEmpty());
+    FitHeight();
+}
+
+void FormCommError::FitHeight()
+{
+    // Lines added below the report make the window taller, never the report smaller.
+    QLayout *column = layout();
+    column->activate();
+    const int need =
+        column->hasHeightForWidth() ? column->totalHeightForWidth(width()) : column->totalSizeHint().height();
+    if (need <= height())
+        return;
+    // Its buttons stay on the screen.
+    const QRect fitted = WindowFit::ClampFrameToScreen(QRect(pos(), QSize(width(), need)), this);
+    resize(fitted.size());
+    move(fitted.topLeft());
 }
 
 void FormCommError::Unload()

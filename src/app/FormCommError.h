@@ -2,8 +2,9 @@
 // "Communications Error": the report the online state machine opens, modeless
 // and owned by the main window, when a device stops answering properly. While
 // it is open no second report opens; however it is closed (Close, the title
-// bar, Escape), later errors are reported again. Below the report it names,
-// refreshed every half second, the parameters that wait to be written.
+// bar, Escape), later errors are reported again. Below the report it names
+// the serial port the program used and where it is set, then, refreshed
+// every half second, the parameters that wait to be written.
 
 #include <QDialog>
 
@@ -14,6 +15,7 @@ class QLabel;
 class QPlainTextEdit;
 class QPushButton;
 class QTimer;
+class SerialPortObject;
 
 class FormCommError : public QDialog
 {
@@ -31,6 +33,8 @@ public:
     static FormCommError *Loaded();
 
     QPlainTextEdit *Text1() const { return m_text1; }
+    // The port used and where it is set; hidden when no port is known.
+    QLabel *LabelPort() const { return m_labelPort; }
     // The parameters waiting to be written; hidden when none waits.
     QLabel *LabelPending() const { return m_labelPending; }
     QPushButton *CommandHelp() const { return m_commandHelp; }
@@ -45,6 +49,10 @@ public:
     // online machine's answer) are told apart from those never sent.
     static QString PendingText(const ClassQXPID &device, bool online,
                                const std::function<bool(int)> &mayHaveBeenWritten = {});
+    // "Com 1 (/dev/ttyS0)" for a numbered port, a device path as it is.
+    static QString PortName(const SerialPortObject &port);
+    // The lines naming the port (its name and settings text, "38400,N,8,2").
+    static QString PortText(const QString &portName, const QString &settings);
 
     // Escape closes the window as the title bar does.
     void reject() override;
@@ -55,8 +63,11 @@ protected:
 
 private:
     void Unload();
+    // As tall as the report and the lines below it need at the window's width.
+    void FitHeight();
 
     QPlainTextEdit *m_text1;
+    QLabel *m_labelPort;
     QLabel *m_labelPending;
     QTimer *m_refresh;
     QPushButton *m_commandHelp;

@@ -767,8 +767,9 @@ void MDIFormMain::UpdateStatusBar()
         ClassQXPID *device = CurrentDevice();
         if (!device)
             return;
-        QString mode;
-        if (IsPortOpen())
+        // While connecting nothing has been read yet: the port being tried instead.
+        QString mode = m_commUi->ConnectingText();
+        if (mode.isEmpty() && IsPortOpen())
             mode = Global::MainDevices().AvxQx().QXModes(Vb::CInt(double(device->ParamValue(RUN_MODE_PARAM))));
         SetTextIfChanged(m_deviceStatusPanel, mode);
         SetTextIfChanged(m_networkPanel, device->Name());
@@ -823,6 +824,7 @@ void MDIFormMain::CreateCommMachine()
     m_machine = new CommStateMachine(this);
     m_machine->setObjectName(QStringLiteral("CommStateMachine"));
     m_machine->SetHost(m_commUi.get());
+    m_commUi->SetMachine(m_machine);
 }
 
 // ---------------------------------------------------------------- close

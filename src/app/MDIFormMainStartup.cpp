@@ -350,7 +350,9 @@ void MDIFormMain::ApplyPlacement()
         throw AppError::InvalidPropertyValue();
     const QRect stored(PixelsOf(m_placement.left), PixelsOf(m_placement.top), PixelsOf(m_placement.width),
                        PixelsOf(m_placement.height));
-    const QRect r = WindowFit::ClampToScreen(stored, this);
+    // The stored size is the window's own; the title bar above it must fit as
+    // well. The borders may run a pixel or two over: the placement is the user's.
+    const QRect r = WindowFit::ClampFrameToScreen(stored, QMargins(0, WindowFit::FrameMargins(this).top(), 0, 0), this);
     if (r != stored) {
         // What is kept at exit is the placement the window really had.
         m_placement.left = float(r.left() * TwipsPerPixel);

@@ -14,6 +14,7 @@
 #include "HoldButton.h"
 #include "MDIFormFunctions.h"
 #include "ParameterSetHost.h"
+#include "StepControls.h"
 #include "StepIcons.h"
 #include "WindowFit.h"
 
@@ -32,6 +33,8 @@
 #include <QStyle>
 #include <QTimer>
 #include <QVBoxLayout>
+
+#include <algorithm>
 
 using namespace Assistant;
 
@@ -161,13 +164,12 @@ void CalibrationAssistant::Present(CalibrationAssistant *window, QMdiArea *area)
             MDIFormFunctions::AddChild(area, window,
                                        Qt::SubWindow | Qt::MSWindowsFixedSizeDialogHint | Qt::WindowTitleHint
                                            | Qt::WindowSystemMenuHint | Qt::WindowCloseButtonHint);
-        // The caption and the navigation stay in the area's view: the steps
-        // scroll where the whole window would not fit.
         sub->show();
-        const QSize frame = sub->size() - window->size();
-        window->FitInto(area->viewport()->size() - frame);
-        sub->resize(window->size() + frame);
-        WindowFit::FitInside(sub, area);
+        window->m_area = area;
+        window->FitArea();
+        // A larger or smaller area (the main window maximised or restored)
+        // lays the window out again for it.
+        area->installEventFilter(window);
         area->setActiveSubWindow(sub);
     } else {
         const QRect screen = window->screen()->availableGeometry();
@@ -175,6 +177,23 @@ void CalibrationAssistant::Present(CalibrationAssistant *window, QMdiArea *area)
         window->FitInto(screen.size() - QSize(0, 2 * titleBar));
         window->show();
     }
+}
+
+void CalibrationAssistant::FitArea()
+{
+    m_fitQueued = false;
+    auto *sub = qobject_cast<QMdiSubWindow *>(parentWidget());
+    if (!sub || !m_area || sub->isMinimized())
+        return;
+    // The caption and the navigation stay in the area's view: the pages take
+    // its width, and the steps scroll where the whole window would not fit.
+    const QSize frame = sub->size() - size();
+    FitInto(WindowFit::Room(m_area, sub) - frame);
+    sub->resize(size() + frame);
+    WindowFit::FitInside(sub, m_area);
+    // Drawn again once the child window has taken its new size: what was
+    // drawn on the way there stops at the old one.
+    QTimer::singleShot(0, this, [this] { m_steps->widget()->update(); });
 }
 
 void CalibrationAssistant::Focus(CalibrationAssistant *window) { BlockWindows::Focus(window); }
@@ -241,18 +260,44 @@ void CalibrationAssistant::PlaceControl(QWidget *control, const Place &place) co
 void CalibrationAssistant::FitToContent()
 {
     ensurePolished();
-    int pageWidth = fontMetrics().averageCharWidth() * PageChars;
+    int least = 0;
     for (QGroupBox *page : m_pages.mid(1)) {
         PackToTop(page);
-        pageWidth = std::max(pageWidth, page->minimumSizeHint().width());
+        // The least with two columns one below the other.
+        SetColumnsSideBySide(page, false);
+        least = std::max(least, page->minimumSizeHint().width());
         for (QWidget *overlay : Overlays(page)) {
             PackToTop(overlay);
             const QMargins around = page->contentsMargins();
-            pageWidth = std::max(pageWidth, overlay->minimumSizeHint().width() + around.left() + around.right());
+            least = std::max(least, overlay->minimumSizeHint().width() + around.left() + around.right());
         }
     }
+    m_leastPageWidth = least;
+    m_designPageWidth = std::max(fontMetrics().averageCharWidth() * PageChars, least);
+    FitInto(QSize(QWIDGETSIZE_MAX, QWIDGETSIZE_MAX));
+}
+
+void CalibrationAssistant::SetColumnsSideBySide(QWidget *page, bool sideBySide)
+{
+    for (auto *sides : page->findChildren<QBoxLayout *>(QLatin1String(StepControls::SideBySideName))) {
+        const auto direction = sideBySide ? QBoxLayout::LeftToRight : QBoxLayout::TopToBottom;
+        if (sides->direction() == direction)
+            continue;
+        sides->setDirection(direction);
+        // The layouts around keep the sizes they measured until told.
+        for (QObject *up = sides->parent(); auto *layout = qobject_cast<QLayout *>(up); up = up->parent())
+            layout->invalidate();
+    }
+}
+
+QSize CalibrationAssistant::LayOutSteps(int pageWidth)
+{
     int pageHeight = 0;
     for (QGroupBox *page : m_pages.mid(1)) {
+        // Two columns side by side where the page is wide enough for them.
+        SetColumnsSideBySide(page, true);
+        if (page->minimumSizeHint().width() > pageWidth)
+            SetColumnsSideBySide(page, false);
         pageHeight = std::max(pageHeight, NeededHeight(page, pageWidth));
         const QMargins around = page->contentsMargins();
         for (QWidget *overlay : Overlays(page))
@@ -271,22 +316,33 @@ void CalibrationAssistant::FitToContent()
         for (QWidget *overlay : Overlays(page))
             overlay->resize(page->contentsRect().size());
     }
-
     m_steps->widget()->resize(width, stripHeight);
-    FitInto(QSize(QWIDGETSIZE_MAX, QWIDGETSIZE_MAX));
+    return QSize(width, stripHeight);
 }
 
 void CalibrationAssistant::FitInto(const QSize &room)
 {
-    const QSize content = m_steps->widget()->size();
     int navHeight = 0;
     for (const QPushButton *b : m_nav)
         navHeight = std::max(navHeight, b->sizeHint().height());
     const int nav = navHeight + 2 * NavGap;
     const int bar = style()->pixelMetric(QStyle::PM_ScrollBarExtent, nullptr, m_steps);
     const int stepsRoom = std::max(room.height() - nav, LeastStepsHeight);
-    // A scroll bar one way takes room the other way.
+    // The pages take the width there is, from the least their content needs
+    // up to the design's: the tabs wrap and the texts break within it, so
+    // nothing lies beyond the window's right edge.
+    const auto pageWidthIn = [&](int width) {
+        return std::clamp(width - 2 * Inset, m_leastPageWidth, m_designPageWidth);
+    };
+    int pageWidth = pageWidthIn(room.width());
+    QSize content = LayOutSteps(pageWidth);
     bool down = content.height() > stepsRoom;
+    if (down && content.width() + bar > room.width() && pageWidth > m_leastPageWidth) {
+        // The vertical scroll bar takes its width from the pages.
+        pageWidth = pageWidthIn(room.width() - bar);
+        content = LayOutSteps(pageWidth);
+    }
+    // Only pages that cannot be narrower scroll sideways.
     bool across = content.width() + (down ? bar : 0) > room.width();
     if (across && !down)
         down = content.height() + bar > stepsRoom;
@@ -627,6 +683,11 @@ void CalibrationAssistant::closeEvent(QCloseEvent *event)
 
 bool CalibrationAssistant::eventFilter(QObject *watched, QEvent *event)
 {
+    // Once the area has its new size (a drag sends many), not at each step.
+    if (watched == m_area && event->type() == QEvent::Resize && !m_fitQueued) {
+        m_fitQueued = true;
+        QTimer::singleShot(0, this, [this] { FitArea(); });
+    }
     // The program's shut-down removes the devices without closing this
     // window first: the entries go into the device while it is still there.
     if (watched == m_mainWindow && event->type() == QEvent::Close && !m_closed) {

@@ -93,8 +93,10 @@ public:
     // The tab strip and the pages, which scroll when the window must be
     // smaller than they are; the navigation stays below them.
     QScrollArea *Steps() const { return m_steps; }
-    // Makes the window no larger than `room`, the steps scrolling and the
-    // navigation kept in view; as large as its content when that fits.
+    // Makes the window no larger than `room`: the pages as wide as there is
+    // room for (their texts and the tab rows wrapping), down to the least
+    // their content needs; the steps scroll where they are still taller or
+    // wider, the navigation kept in view. As large as its design where that fits.
     void FitInto(const QSize &room);
     // The page of step n (fraSteps(n)), from 1.
     QGroupBox *Page(int tab) const;
@@ -245,9 +247,16 @@ private:
 
     void BuildFrame();
     void BuildRows();
-    // Sizes the pages for the tallest step's content, then the tab strip,
-    // the navigation and the window around them.
+    // Finds the least and the design width of the pages, then lays the
+    // window out for its design size (FitInto).
     void FitToContent();
+    // Fits the child window into its area's view.
+    void FitArea();
+    // Lays the tab strip and the pages out with pages `pageWidth` wide;
+    // returns the size of what scrolls.
+    QSize LayOutSteps(int pageWidth);
+    // A step's two columns side by side, or the right one below the left.
+    static void SetColumnsSideBySide(QWidget *page, bool sideBySide);
     void BuildCaptures();
     void BuildLoadcell();
     void TagRows();
@@ -271,6 +280,8 @@ private:
     QScrollArea *m_steps = nullptr;
     QVector<QGroupBox *> m_pages; // [0] unused
     QRect m_pageRect;             // where the shown page stands
+    int m_leastPageWidth = 0;     // what the widest step's content needs
+    int m_designPageWidth = 0;    // the pages' width when there is room
     QVector<QPushButton *> m_nav;
     QPushButton *m_makePerm = nullptr;
     QWidget *m_parking = nullptr;
@@ -287,6 +298,8 @@ private:
     qint16 m_holdTicks = 0;
     bool m_holdStepped = false;
     QPointer<QWidget> m_mainWindow;
+    QPointer<QMdiArea> m_area;
+    bool m_fitQueued = false;
 };
 
 template <class T>

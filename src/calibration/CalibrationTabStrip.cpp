@@ -177,6 +177,15 @@ void CalibrationTabStrip::paintEvent(QPaintEvent *)
     }
 }
 
+QVariant CalibrationTabStrip::inputMethodQuery(Qt::InputMethodQuery query) const
+{
+    if (query == Qt::ImCursorRectangle) {
+        const QRect tab = TabRect(m_selected);
+        return tab.isValid() ? tab : QRect(0, 0, width(), TabRowsHeight());
+    }
+    return QWidget::inputMethodQuery(query);
+}
+
 void CalibrationTabStrip::mousePressEvent(QMouseEvent *event)
 {
     if (event->button() != Qt::LeftButton)

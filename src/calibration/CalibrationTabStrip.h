@@ -37,6 +37,10 @@ public:
     QRect TabRect(int tab) const;
     int TabAt(const QPoint &pos) const;
 
+    // Where the strip shows its focus: the selected tab (a scroll area
+    // bringing the strip into view shows that, not the pages below the rows).
+    QVariant inputMethodQuery(Qt::InputMethodQuery query) const override;
+
 signals:
     void TabSelected(int tab);
 

@@ -255,7 +255,7 @@ void FormCalibrateTurretWind::BuildSteps()
     Text(c, StepText(S::WinderSpeeds, QStringLiteral("%1.1.5) Open Roll 1 Run contact to stop Winder 1.")));
     Text(c, StepText(S::WinderSpeeds, QStringLiteral("%1.2) Repeat process on Winder 2")));
     {
-        auto *rolls = new QHBoxLayout;
+        QHBoxLayout *rolls = SideBySide();
         c->addLayout(rolls);
         RowList(*this, Column(Frame(rolls, QStringLiteral("fraRoll1SpeedMatch"), QStringLiteral("Roll 1 Speed Match"))),
                 {R::Roll1SpeedMatchInput, R::Output1Gain});

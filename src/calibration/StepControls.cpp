@@ -66,10 +66,17 @@ QVBoxLayout *Column(QWidget *w)
     return Tight(new QVBoxLayout(w), w);
 }
 
+QHBoxLayout *SideBySide()
+{
+    auto *line = new QHBoxLayout;
+    line->setObjectName(QLatin1String(SideBySideName));
+    return line;
+}
+
 Columns TwoColumns(QWidget *w)
 {
     QVBoxLayout *column = Column(w);
-    auto *sides = new QHBoxLayout;
+    QHBoxLayout *sides = SideBySide();
     sides->setSpacing(2 * column->spacing());
     column->addLayout(sides);
     auto *left = new QVBoxLayout;
@@ -379,7 +386,11 @@ Skippable LoadcellStep(CalibrationAssistant &w, int tab, const QString &zeroButt
 
     QLabel *forceNote = Caption(QStringLiteral("*Calibrating force: hung weights, not above the full load force."));
     QLabel *redNote = Caption(QStringLiteral("**Red indicates values are too high."));
-    Line(c, {forceNote})->addWidget(redNote);
+    QHBoxLayout *notes = SideBySide();
+    notes->addWidget(forceNote);
+    notes->addStretch(1);
+    notes->addWidget(redNote);
+    c->addLayout(notes);
     step.content << forceNote << redNote << status << zero << fullFrame << forcesFrame;
     return step;
 }

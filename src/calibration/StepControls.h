@@ -33,8 +33,14 @@ QString StepText(int tab, const QString &text);
 // ---- content
 // The column of a page or frame: its layout, top to bottom (made on first use).
 QVBoxLayout *Column(QWidget *w);
+// A line of things side by side that stand one below the other where the
+// window is too narrow for them side by side (the assistant's window turns
+// every such line, found by its name, SideBySideName).
+inline constexpr const char *SideBySideName = "SideBySide";
+QHBoxLayout *SideBySide();
 // Two columns side by side in `w`: instructions to the left, frames and rows
-// to the right, which keep the width they need.
+// to the right, which keep the width they need; the right one below the
+// left where the window is too narrow for both.
 struct Columns
 {
     QVBoxLayout *left;

@@ -61,6 +61,33 @@ QRect ClampToScreen(const QRect &wanted, const QWidget *widget)
     return r;
 }
 
+QMargins FrameMargins(const QWidget *window)
+{
+    const QRect frame = window->frameGeometry();
+    const QRect inside = window->geometry();
+    if (window->isVisible() && frame != inside)
+        return QMargins(inside.left() - frame.left(), inside.top() - frame.top(), frame.right() - inside.right(),
+                        frame.bottom() - inside.bottom());
+    // Not shown yet, or shown without a frame we can see: a title bar and
+    // borders as large as most window managers draw them.
+    constexpr int LeastTitleBar = 32;
+    constexpr int Border = 4;
+    const int titleBar = qMax(window->style()->pixelMetric(QStyle::PM_TitleBarHeight, nullptr, window), LeastTitleBar);
+    return QMargins(Border, titleBar, Border, Border);
+}
+
+QRect ClampFrameToScreen(const QRect &wanted, const QMargins &margins, const QWidget *screenOf)
+{
+    const QSize frame(margins.left() + margins.right(), margins.top() + margins.bottom());
+    const QRect outer = ClampToScreen(QRect(wanted.topLeft(), wanted.size() + frame), screenOf);
+    return QRect(outer.topLeft(), (outer.size() - frame).expandedTo(QSize(1, 1)));
+}
+
+QRect ClampFrameToScreen(const QRect &wanted, const QWidget *window, const QWidget *screenOf)
+{
+    return ClampFrameToScreen(wanted, FrameMargins(window), screenOf ? screenOf : window);
+}
+
 int CaptionWidth(const QWidget *window)
 {
     const QFontMetrics metrics(QApplication::font("QMdiSubWindowTitleBar"));
@@ -199,18 +226,69 @@ bool CaptionsShow(const QMdiArea *area, const QList<QMdiSubWindow *> &windows)
     return true;
 }
 
+namespace {
+
+// The area's scroll bar of one direction: whether it may show, and whether
+// it always does.
+bool BarMayShow(const QMdiArea *area, Qt::Orientation o)
+{
+    const Qt::ScrollBarPolicy policy =
+        o == Qt::Vertical ? area->verticalScrollBarPolicy() : area->horizontalScrollBarPolicy();
+    return policy != Qt::ScrollBarAlwaysOff;
+}
+
+bool BarAlwaysShows(const QMdiArea *area, Qt::Orientation o)
+{
+    const Qt::ScrollBarPolicy policy =
+        o == Qt::Vertical ? area->verticalScrollBarPolicy() : area->horizontalScrollBarPolicy();
+    return policy == Qt::ScrollBarAlwaysOn;
+}
+
+int BarExtent(const QMdiArea *area) { return area->style()->pixelMetric(QStyle::PM_ScrollBarExtent, nullptr, area); }
+
+} // namespace
+
+QSize Room(const QMdiArea *area, const QMdiSubWindow *window)
+{
+    const QSize whole = area->maximumViewportSize();
+    // Where the other windows reach: beyond the view, they need a scroll bar.
+    QRect reach(QPoint(0, 0), whole);
+    for (const QMdiSubWindow *other : area->subWindowList())
+        if (other != window && other->isVisible())
+            reach |= other->geometry();
+    const int bar = BarExtent(area);
+    QSize room = whole;
+    const bool across = BarAlwaysShows(area, Qt::Horizontal)
+        || (BarMayShow(area, Qt::Horizontal) && (reach.left() < 0 || reach.right() >= whole.width()));
+    const bool down = BarAlwaysShows(area, Qt::Vertical)
+        || (BarMayShow(area, Qt::Vertical) && (reach.top() < 0 || reach.bottom() >= whole.height()));
+    if (down)
+        room.rwidth() -= bar;
+    if (across)
+        room.rheight() -= bar;
+    return room.expandedTo(QSize(1, 1));
+}
+
 void FitInside(QMdiSubWindow *window, const QMdiArea *area)
 {
-    const QRect viewport = area->viewport()->rect();
-    if (viewport.isEmpty() || window->isMaximized() || window->isMinimized())
+    if (area->viewport()->rect().isEmpty() || window->isMaximized() || window->isMinimized())
         return;
+    QSize room = Room(area, window);
     QRect r = window->geometry();
-    if (r.width() > viewport.width() || r.height() > viewport.height()) {
+    if (r.width() > room.width() || r.height() > room.height()) {
         const QSize least = window->minimumSizeHint().expandedTo(window->minimumSize());
-        r.setSize(r.size().boundedTo(viewport.size()).expandedTo(least).boundedTo(window->maximumSize()));
+        r.setSize(r.size().boundedTo(room).expandedTo(least).boundedTo(window->maximumSize()));
     }
-    r.moveLeft(qMax(0, qMin(r.left(), viewport.width() - r.width())));
-    r.moveTop(qMax(0, qMin(r.top(), viewport.height() - r.height())));
+    // What is still larger than the view makes the area scroll, and that
+    // scroll bar takes room the other way: the window stands clear of it.
+    const int bar = BarExtent(area);
+    const QSize whole = area->maximumViewportSize();
+    if (r.height() > room.height() && room.width() == whole.width() && BarMayShow(area, Qt::Vertical))
+        room.rwidth() -= bar;
+    if (r.width() > room.width() && room.height() == whole.height() && BarMayShow(area, Qt::Horizontal))
+        room.rheight() -= bar;
+    r.moveLeft(qMax(0, qMin(r.left(), room.width() - r.width())));
+    r.moveTop(qMax(0, qMin(r.top(), room.height() - r.height())));
     if (r != window->geometry())
         window->setGeometry(r);
 }
@@ -248,23 +326,33 @@ void PlaceBeside(QWidget *window, const QWidget *other)
         return;
     const QRect area = availableFor(other);
     const QRect beside = other->frameGeometry();
+    // Positions and room are the frame's; the window manager's title bar and
+    // borders come around the size.
+    const QMargins m = FrameMargins(window);
+    const QSize frame(m.left() + m.right(), m.top() + m.bottom());
     QSize size = window->size();
+    // Never larger than the screen shows whole, title bar included.
+    if (!area.isEmpty() && (size + frame).boundedTo(area.size()) != size + frame) {
+        size = size.boundedTo(area.size() - frame);
+        window->resize(size);
+    }
     // A narrower help beside the window is better than a wider one over it.
     const int right = area.right() - beside.right();
     const int left = beside.left() - area.left();
     constexpr int NarrowestBeside = 360;
-    if (size.width() > qMax(right, left) && qMax(right, left) >= NarrowestBeside) {
-        size.setWidth(qMax(right, left));
+    if (size.width() + frame.width() > qMax(right, left) && qMax(right, left) >= NarrowestBeside) {
+        size.setWidth(qMax(right, left) - frame.width());
         window->resize(size);
     }
+    const QSize outer = size + frame;
     QPoint at;
-    if (beside.right() + 1 + size.width() <= area.right() + 1)
+    if (beside.right() + 1 + outer.width() <= area.right() + 1)
         at = QPoint(beside.right() + 1, beside.top());
-    else if (beside.left() - size.width() >= area.left())
-        at = QPoint(beside.left() - size.width(), beside.top());
+    else if (beside.left() - outer.width() >= area.left())
+        at = QPoint(beside.left() - outer.width(), beside.top());
     else // over the lower right of the window, below its caption and menu bar
-        at = QPoint(area.right() + 1 - size.width(), beside.top() + qMin(beside.height() / 3, 120));
-    window->move(ClampToScreen(QRect(at, size), other).topLeft());
+        at = QPoint(area.right() + 1 - outer.width(), beside.top() + qMin(beside.height() / 3, 120));
+    window->move(ClampFrameToScreen(QRect(at, size), window, other).topLeft());
 }
 
 void PlaceNear(QWidget *dialog, const QWidget *owner)
@@ -276,15 +364,15 @@ void PlaceNear(QWidget *dialog, const QWidget *owner)
         frame = sub;
     const QRect near(frame->mapToGlobal(QPoint(0, 0)), frame->size());
     const QRect area = availableFor(owner);
-    // A position is the frame's; the title bar is not part of the size.
-    const int titleBar = dialog->style()->pixelMetric(QStyle::PM_TitleBarHeight, nullptr, dialog);
-    const QSize size = dialog->size() + QSize(0, titleBar);
+    // A position is the frame's; the title bar and borders are not part of the size.
+    const QMargins m = FrameMargins(dialog);
+    const QSize size = dialog->size() + QSize(m.left() + m.right(), m.top() + m.bottom());
     QPoint at(near.left(), near.bottom() + 1);
     if (at.y() + size.height() > area.bottom() + 1)
         at.setY(near.top() - size.height());
     if (at.y() < area.top())
         at.setY(near.bottom() + 1 - size.height());
-    dialog->move(ClampToScreen(QRect(at, size), owner).topLeft());
+    dialog->move(ClampFrameToScreen(QRect(at, dialog->size()), dialog, owner).topLeft());
 }
 
 } // namespace WindowFit

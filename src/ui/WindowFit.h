@@ -4,6 +4,7 @@
 // size, the program's icon, and a helper window placed beside the main one.
 
 #include <QIcon>
+#include <QMargins>
 #include <QRect>
 
 class QWidget;
@@ -15,6 +16,17 @@ namespace WindowFit {
 // The rectangle moved and, where it must be, shrunk into the available area
 // of the screen the widget is on (the primary screen when it has none yet).
 QRect ClampToScreen(const QRect &wanted, const QWidget *widget);
+
+// What the window manager adds around a top-level window: its frame as
+// shown, or before that a title bar and borders as most managers draw them.
+QMargins FrameMargins(const QWidget *window);
+
+// `wanted` (the frame's top left, the window's own size) moved, and shrunk
+// where it must, so that the window with its frame lies on the screen (the
+// screen `screenOf` is on, when given).
+QRect ClampFrameToScreen(const QRect &wanted, const QWidget *window, const QWidget *screenOf = nullptr);
+// The same with the frame's margins given.
+QRect ClampFrameToScreen(const QRect &wanted, const QMargins &margins, const QWidget *screenOf);
 
 // The width a window needs to show its caption whole in its title bar (the
 // icon before the caption and the buttons after it included).
@@ -46,16 +58,22 @@ QRect CaptionRect(const QMdiSubWindow *window);
 // area's view and under no window of the area in front of it.
 bool CaptionsShow(const QMdiArea *area, const QList<QMdiSubWindow *> &windows);
 
-// Moves a child window wholly into its area, making a resizable one smaller
-// where it must (never below what it must show); a window larger than the
-// area keeps its title bar at the top left and the area scrolls to the rest.
+// The part of the area's view a child window can have to itself: the area
+// less the scroll bars that the other windows need.
+QSize Room(const QMdiArea *area, const QMdiSubWindow *window);
+
+// Moves a child window wholly into its area (left or up where it reaches
+// beyond), making a resizable one smaller where it must (never below what it
+// must show); a window larger than the area keeps its title bar at the top
+// left, clear of the scroll bar it brings, and the area scrolls to the rest.
 void FitInside(QMdiSubWindow *window, const QMdiArea *area);
 
 // The program's own icon, drawn once.
 QIcon ProgramIcon();
 
 // Places a new top-level window beside the other one: to its right, else to
-// its left, else over its lower part, never over its menu bar.
+// its left, else over its lower part, never over its menu bar; with its
+// title bar and frame on the screen, made smaller where the screen is.
 void PlaceBeside(QWidget *window, const QWidget *other);
 
 // Places a dialog by the window it belongs to (an MDI child counts with its

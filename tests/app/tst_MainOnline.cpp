@@ -1,10 +1,15 @@
 // The main window against a simulated controller on a pseudo-terminal:
 // going online and offline, the menu states of each mode, the caption after
 // a read, opening a file while online, and the shut-down of an online program.
+// A first start online against a line where nothing answers (or a port that
+// cannot be opened): the main window shows the port being tried and the busy
+// pointer while it connects, and the error window names the port.
 
+#include "FormCommError.h"
 #include "FormReadWritePrompt.h"
 #include "MainWindowFixture.h"
 #include "ParameterNumbers.h"
+#include "PtyEndpoint.h"
 #include "SerialPortObject.h"
 #include "SimulatedController.h"
 #include "TestMain.h"
@@ -12,6 +17,7 @@
 #include <QAction>
 #include <QApplication>
 #include <QLabel>
+#include <QPlainTextEdit>
 #include <QTemporaryDir>
 #include <QTimer>
 #include <memory>
@@ -131,6 +137,66 @@ private slots:
         StartOnline(win, QString());
         QCOMPARE(win.prompts.modeDialogs, 1);
         QCOMPARE(Messages().Count(), 0);
+    }
+
+    // Online chosen at the first start, and nothing on the line: the main
+    // window shows while the program connects, the port tried in its status
+    // bar and the busy pointer over it; the error window then names the port
+    // and where it is set, and the window is offline again.
+    void firstStartOnAnEmptyLine()
+    {
+        PtyEndpoint silent;
+        QVERIFY(silent.Open());
+        Settings().Set("Options/CommPort", silent.SlavePath());
+        Settings().Set("Options/TimeoutErrorLevel", "3");
+        Window win;
+        win.prompts.online = true;
+        QVERIFY(win.Start());
+        QVERIFY(win->isVisible());
+        QVERIFY(win->IsPortOpen());
+        QCOMPARE(win->StatusPanel("DeviceStatus")->text(), "Connecting on " + silent.SlavePath() + "...");
+        QCOMPARE(win->StatusPanel("ComStatus")->text(), QStringLiteral("OffLine"));
+        QCOMPARE(win->cursor().shape(), Qt::BusyCursor);
+
+        QTRY_VERIFY_WITH_TIMEOUT(FormCommError::Loaded(), 20000);
+        const FormCommError *report = FormCommError::Loaded();
+        QVERIFY(report->Text1()->toPlainText().startsWith(QStringLiteral("Communication error with device ")));
+        QVERIFY(report->Text1()->toPlainText().endsWith(QStringLiteral("Click the Help button for assistance.")));
+        QVERIFY(report->LabelPort()->isVisible());
+        QCOMPARE(report->LabelPort()->text(),
+                 "Serial port used: " + silent.SlavePath()
+                     + ", 38400 baud, no parity, 8 data bits, 2 stop bits.\n"
+                       "Options > Communications > PC Software sets the port and these settings.");
+        QTRY_VERIFY_WITH_TIMEOUT(!win->IsPortOpen(), 10000);
+        QCOMPARE(win->StatusPanel("DeviceStatus")->text(), QString());
+        QCOMPARE(win->cursor().shape(), Qt::ArrowCursor);
+    }
+
+    // A port that cannot be opened says so and leaves no busy pointer or
+    // connecting text behind.
+    void portThatCannotBeOpened()
+    {
+        const QString missing = QStringLiteral("/dev/arvex-no-such-port");
+        Settings().Set("Options/CommPort", missing);
+        Window win;
+        win.prompts.online = true;
+        QVERIFY(win.Start());
+        QVERIFY(!win->IsPortOpen());
+        QCOMPARE(Messages().Count(), 1);
+        QVERIFY2(Messages().Messages().first().text.contains(missing), qPrintable(Messages().Messages().first().text));
+        QCOMPARE(win->StatusPanel("DeviceStatus")->text(), QString());
+        QCOMPARE(win->StatusPanel("ComStatus")->text(), QStringLiteral("OffLine"));
+        QCOMPARE(win->cursor().shape(), Qt::ArrowCursor);
+    }
+
+    // A numbered port names the device it stands for.
+    void portNames()
+    {
+        SerialPortObject port;
+        port.SetCommPort(QStringLiteral("3"));
+        QCOMPARE(FormCommError::PortName(port), QStringLiteral("Com 3 (/dev/ttyS2)"));
+        port.SetCommPort(QStringLiteral("/dev/ttyUSB0"));
+        QCOMPARE(FormCommError::PortName(port), QStringLiteral("/dev/ttyUSB0"));
     }
 
     void openWhileOnline()
