@@ -186,11 +186,26 @@ FormCommunications::FormCommunications(QWidget *parent) : QDialog(parent)
     m_commandOK->setDefault(true);
     DialogSupport::InstallHelpKey(this, [this] { CommandHelp_Click(); });
 
+    // What Cancel goes back to: the settings as the dialog found them.
+    KeepLineSettings();
     Global::RunGuarded([this] {
         FillLists();
         ShowCurrentValues();
         EnableLineControls();
     });
+}
+
+void FormCommunications::KeepLineSettings()
+{
+    m_kept = {Global::CommPort(), Global::BaudRate(), Global::Parity(), Global::StopBits()};
+}
+
+void FormCommunications::RestoreLineSettings()
+{
+    Global::SetCommPort(m_kept.value(0));
+    Global::SetBaudRate(m_kept.value(1));
+    Global::SetParity(m_kept.value(2));
+    Global::SetStopBits(m_kept.value(3));
 }
 
 FormCommunications *FormCommunications::Current() { return g_current; }
@@ -473,11 +488,15 @@ bool FormCommunications::Apply()
     Global::SetCommTimings(0, timeout);
     Global::SetCommTimings(1, frameTimeout);
     host.UpdateModbusMasterTimings();
+    // Applied: closing now keeps these.
+    KeepLineSettings();
     return true;
 }
 
 void FormCommunications::done(int result)
 {
+    // Whatever was chosen and not applied goes back as it was (Cancel, Escape, the close box).
+    RestoreLineSettings();
     // The box that loses the focus because the window goes is not being left.
     m_validating = true;
     QDialog::done(result);
@@ -492,7 +511,12 @@ void FormCommunications::CommandOK_Click()
         close();
 }
 
-void FormCommunications::CommandCancel_Click() { close(); }
+void FormCommunications::CommandCancel_Click()
+{
+    // Also when the dialog is not on the screen, where closing it ends nothing.
+    RestoreLineSettings();
+    close();
+}
 
 void FormCommunications::CommandDefaults_Click()
 {

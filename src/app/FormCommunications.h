@@ -2,7 +2,8 @@
 // "PC Communications": the main serial port's number and line settings, the
 // retry levels and the two Modbus timings, edited on the program-wide
 // setting variables. Baud rate, parity and stop bits reach their variables as
-// soon as an entry is selected; everything else only with Apply or OK.
+// soon as an entry is selected; everything else only with Apply or OK. Closed
+// without them (Cancel, Escape, the close box), every setting is as it was.
 
 #include <QDialog>
 #include <QPointer>
@@ -78,6 +79,9 @@ private:
     // The port chosen or typed; false, with a message, for a path that is no serial device.
     bool ChosenPort(QString &port);
     bool Apply();
+    // The line variables Cancel goes back to: those found at opening, or the last applied.
+    void KeepLineSettings();
+    void RestoreLineSettings();
 
     QComboBox *m_comboCommPort;
     QComboBox *m_comboBaudRate;
@@ -94,4 +98,5 @@ private:
     QPushButton *m_commandHelp;
     QLabel *m_statusBar1;
     bool m_validating = false;
+    QStringList m_kept;
 };
