@@ -4,6 +4,7 @@
 #include "DialogSupport.h"
 #include "Global.h"
 #include "MDIFormFunctions.h"
+#include "MDIFormMainFirmware.h"
 #include "SerialPortObject.h"
 #include "GlobalOnline.h"
 #include "GlobalOptions.h"
@@ -212,6 +213,9 @@ FormCommunications *FormCommunications::Current() { return g_current; }
 
 FormCommunications *FormCommunications::ShowModeless()
 {
+    // The firmware loader's work keeps the line it began with: no change meanwhile.
+    if (FirmwareRefusesLineChange())
+        return nullptr;
     if (g_current && g_current->isVisible()) {
         g_current->raise();
         g_current->activateWindow();
@@ -225,6 +229,8 @@ FormCommunications *FormCommunications::ShowModeless()
 
 void FormCommunications::ShowModal(QWidget *owner)
 {
+    if (FirmwareRefusesLineChange())
+        return;
     FormCommunications form(owner ? owner : Global::Dialogs().MainWindow());
     form.setWindowModality(Qt::ApplicationModal);
     form.exec();
@@ -448,6 +454,9 @@ bool FormCommunications::ChosenPort(QString &port)
 bool FormCommunications::Apply()
 {
     if (!LeaveFocusedBox())
+        return false;
+    // Opened before the firmware loader began its work: nothing changes until it has ended.
+    if (FirmwareRefusesLineChange())
         return false;
     // Every number is read before anything changes, so a bad one changes nothing.
     const quint8 timeoutLevel = Vb::CByte(Vb::CDbl(m_textTimeoutLevel->text()));

@@ -4,6 +4,8 @@
 // setting variables. Baud rate, parity and stop bits reach their variables as
 // soon as an entry is selected; everything else only with Apply or OK. Closed
 // without them (Cancel, Escape, the close box), every setting is as it was.
+// While the firmware loader works, the line stays as its work took it: the
+// dialog does not open, and one already open applies nothing.
 
 #include <QDialog>
 #include <QPointer>
@@ -21,7 +23,8 @@ public:
     explicit FormCommunications(QWidget *parent = nullptr);
 
     // Opens the dialog modeless (from the main menu); a dialog already open is
-    // brought to the front instead.
+    // brought to the front instead. Refused (nullptr, the user told) while the
+    // firmware loader works.
     static FormCommunications *ShowModeless();
     // Opens the dialog modal and returns when it has closed (firmware loader).
     static void ShowModal(QWidget *owner);

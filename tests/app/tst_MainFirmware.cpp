@@ -8,8 +8,9 @@
 // naming the firmware update; the update from the main menu runs on the
 // program's own loader with no firmware window, which, opened meanwhile or
 // afterwards, shows that loader. While an update runs every entry that
-// would start another on the loader is refused before its question, and
-// closing the main window or a firmware window that only shows it asks first.
+// would start another on the loader is refused before its question (the
+// device search and Auto Configure naming the update), and closing the main
+// window or a firmware window that only shows it asks first.
 
 #include "FormFindNetworkDevices.h"
 #include "FormNetwork.h"
@@ -179,6 +180,9 @@ private slots:
             NetworkWindows::LoadedNetworkWindow()
                 ->findChild<QPushButton *>(QStringLiteral("CommandFindDevices"))
                 ->click();
+            NetworkWindows::LoadedNetworkWindow()
+                ->findChild<QPushButton *>(QStringLiteral("CommandAutoConfig"))
+                ->click();
         });
         int questions = 0;
         AnsweringMessages answers([&](const QString &text) {
@@ -196,6 +200,9 @@ private slots:
         QCOMPARE(questions, 1);
         QStringList expected(mainItems.size() + windowItems.size(), kRunning);
         expected.append(QStringLiteral("The serial port %1 is in use by the firmware update. Search for devices "
+                                       "when the update has ended.")
+                            .arg(sim->SlavePath()));
+        expected.append(QStringLiteral("The serial port %1 is in use by the firmware update. Run Auto Configure "
                                        "when the update has ended.")
                             .arg(sim->SlavePath()));
         expected.append(QStringLiteral("Verified"));

@@ -4,12 +4,17 @@
 // during the window's Write buffer to EEPROM, the main window closed in the
 // moment after Yes while the program goes offline, and the desktop session
 // ending; No leaves the work running to its end, Yes stops it with its
-// message.
+// message. PC Communications, left open from before an update, changes
+// nothing under it: another port OK'd is refused with the running-update
+// message, another baud cancelled leaves the settings as they were, and the
+// update ends well on its own controller while the other port hears nothing.
 
+#include "FormCommunications.h"
 #include "MDIFormMainFirmware.h"
 #include "MainFirmwareFixture.h"
 #include "TestMain.h"
 
+#include <QComboBox>
 #include <QPointer>
 #include <QPushButton>
 
@@ -198,6 +203,91 @@ private slots:
         QCOMPARE(answers.texts.contains(kStopQuestion), mayAsk);
         QCOMPARE(answers.texts.last(), stop ? kCancelled : QStringLiteral("Verified"));
         QVERIFY(!FirmwareHoldsSessionEnd(*win.w, mayAsk));
+    }
+
+    // PC Communications open from before the update: nothing it does reaches
+    // the update, which ends well on its own controller; the other port hears
+    // nothing, and the settings are as they were.
+    void communicationsDuringAnUpdate_data()
+    {
+        QTest::addColumn<QString>("when");
+        QTest::addColumn<QString>("change");
+        QTest::newRow("another port OK'd during the page writes") << "pages"
+                                                                  << "port";
+        QTest::newRow("another baud cancelled during the page writes") << "pages"
+                                                                       << "baud";
+        QTest::newRow("another port OK'd during the boot-loader wait") << "boot loader"
+                                                                       << "port";
+        QTest::newRow("another baud cancelled during the boot-loader wait") << "boot loader"
+                                                                            << "baud";
+    }
+    void communicationsDuringAnUpdate()
+    {
+        QFETCH(QString, when);
+        QFETCH(QString, change);
+        auto sim = StartController();
+        SimulatedController other;
+        QString error;
+        QVERIFY2(other.Start(&error), qPrintable(error));
+        other.AddDevice(1, 0);
+        Window win;
+        QVERIFY(win.Start(QStringLiteral("/FIRMWARE")));
+        FirmwareLoader &loader = LoaderOf(win);
+        loader.mbMaster().SetmbGotFrameDuration(4);
+        const QString port = Global::CommPort();
+        const QString settings = FormCommunications::SettingsText();
+        win->TriggerItem(QStringLiteral("mnuSoftware"));
+        QPointer<FormCommunications> dialog = FormCommunications::Current();
+        QVERIFY(dialog && dialog->isVisible());
+
+        bool changed = false;
+        QString baudWhileOpen;
+        const auto act = [&] {
+            changed = true;
+            if (change == "port") {
+                dialog->ComboCommPort()->setEditText(other.SlavePath());
+                dialog->CommandOK()->click();
+            } else {
+                dialog->ComboBaudRate()->setCurrentIndex(dialog->ComboBaudRate()->findText(QStringLiteral("9600")));
+                baudWhileOpen = Global::BaudRate();
+                dialog->CommandCancel()->click();
+            }
+            // Opened again now: refused as well.
+            win->TriggerItem(QStringLiteral("mnuSoftware"));
+        };
+        if (when == "pages") {
+            AtPageTwo(*sim, win.w.get(), act);
+        } else {
+            auto done = std::make_shared<bool>(false);
+            connect(sim.get(), &SimulatedController::RequestTaken, win.w.get(), [&, done](const QByteArray &f) {
+                if (*done || quint8(f.at(1)) != FC_READ_HOLDING_REGISTERS
+                    || RtuFrame::Word(f, 2) != COMMAND_STATUS_PARAM)
+                    return;
+                *done = true;
+                QTimer::singleShot(0, win.w.get(), act);
+            });
+        }
+        AnsweringMessages answers([](const QString &) { return int(MessageStyle::Yes); });
+        win->TriggerItem(QStringLiteral("mnuLoadPIDFirm"));
+        QVERIFY(WaitFree(loader));
+        QVERIFY(changed);
+
+        const QString refused = QStringLiteral("The serial port %1 is in use by the firmware update. Change the "
+                                               "communication settings when the update has ended.")
+                                    .arg(port);
+        QStringList expected{refused, refused, QStringLiteral("Verified")};
+        if (change == "baud") {
+            expected.removeFirst();
+            QCOMPARE(baudWhileOpen, QStringLiteral("9600"));
+        }
+        QCOMPARE(answers.texts.mid(1), expected);
+        QCOMPARE(loader.FirmwareUpdateStatus(), qint32(FirmwareLoader::FW_OK));
+        QCOMPARE(quint8(sim->Memory(1, 1).at(0)), quint8(0x00));
+        QCOMPARE(other.Requests().size(), 0);
+        if (dialog)
+            dialog->CommandCancel()->click();
+        QCOMPARE(Global::CommPort(), port);
+        QCOMPARE(FormCommunications::SettingsText(), settings);
     }
 };
 
