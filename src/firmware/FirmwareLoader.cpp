@@ -151,16 +151,10 @@ bool FirmwareLoader::RunExclusive(const std::function<void()> &work, bool update
 
 void FirmwareLoader::RunEEPromStateMachine(int command, qint16 reg, qint16 value)
 {
-    if (command == EE_CMD_NONE) {
+    if (command == EE_CMD_NONE)
         Advance();
-        return;
-    }
-    Pending pending;
-    pending.command = command;
-    pending.reg = reg;
-    pending.value = value;
-    pending.pages = m_nextPages;
-    Start(std::move(pending));
+    else
+        Register(command, reg, value, false, {});
 }
 
 void FirmwareLoader::Start(Pending pending)

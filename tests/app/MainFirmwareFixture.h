@@ -11,6 +11,8 @@
 #include "RtuFrame.h"
 
 #include <QApplication>
+#include <QDir>
+#include <QFile>
 #include <QTimer>
 #include <memory>
 
@@ -25,6 +27,18 @@ const QString kRunning = QStringLiteral("A firmware update is running. Try again
 constexpr int WorkWaitMs = 300000;
 
 inline FirmwareLoader &LoaderOf(Window &win) { return win->findChild<FirmwareUpdate *>()->Loader(); }
+
+// A first run's state, with the factory firmware file in the program folder
+// (the update entries read it before they ask).
+inline bool ResetWithFactoryFile()
+{
+    Reset();
+    const QDir home(Global::ProgramFolder());
+    home.mkpath(QStringLiteral("Firmware"));
+    QFile hex(home.filePath(QStringLiteral("Firmware/PID.hex")));
+    return hex.open(QIODevice::WriteOnly | QIODevice::Truncate)
+        && hex.write(":0400000012345678E8\r\n:00000001FF\r\n") > 0;
+}
 
 // The loader's work has ended.
 inline bool WaitFree(const FirmwareLoader &loader)

@@ -50,16 +50,7 @@ class TestMainFirmware : public QObject
     Q_OBJECT
 private slots:
     void initTestCase() { InstallOnce(); }
-    void init()
-    {
-        Reset();
-        // The update entries read the factory file before they ask.
-        const QDir home(Global::ProgramFolder());
-        home.mkpath(QStringLiteral("Firmware"));
-        QFile hex(home.filePath(QStringLiteral("Firmware/PID.hex")));
-        QVERIFY(hex.open(QIODevice::WriteOnly | QIODevice::Truncate));
-        hex.write(":0400000012345678E8\r\n:00000001FF\r\n");
-    }
+    void init() { QVERIFY(ResetWithFactoryFile()); }
 
     void loadNewFirmwareOpensTheWindow()
     {

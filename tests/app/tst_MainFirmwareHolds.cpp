@@ -37,15 +37,7 @@ class TestMainFirmwareHolds : public QObject
     Q_OBJECT
 private slots:
     void initTestCase() { InstallOnce(); }
-    void init()
-    {
-        Reset();
-        const QDir home(Global::ProgramFolder());
-        home.mkpath(QStringLiteral("Firmware"));
-        QFile hex(home.filePath(QStringLiteral("Firmware/PID.hex")));
-        QVERIFY(hex.open(QIODevice::WriteOnly | QIODevice::Truncate));
-        hex.write(":0400000012345678E8\r\n:00000001FF\r\n");
-    }
+    void init() { QVERIFY(ResetWithFactoryFile()); }
 
     // Each close, answered No, leaves the work to its end and closes nothing;
     // answered Yes, stops it as Cancel does, with its message, and closes.
