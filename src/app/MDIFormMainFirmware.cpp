@@ -87,12 +87,12 @@ bool FirmwareHoldsClose(MDIFormMain &main)
     return true;
 }
 
-bool FirmwareHoldsSessionEnd(MDIFormMain &main, bool mayAsk)
+bool FirmwareHoldsSessionEnd(MDIFormMain &main, const std::function<bool()> &mayAsk)
 {
     FirmwareUpdate *update = OwnedUpdate(&main);
     if (!update || !update->Loader().Busy())
         return false;
-    if (mayAsk)
+    if (mayAsk())
         return !update->AskToStop();
     update->Loader().Cancel();
     return false;
@@ -125,8 +125,11 @@ void ConnectFirmware(MDIFormMain &main)
     main.SetItemHandler(QStringLiteral("mnuLoadCustFirm"), [m](int) { RunMacro(*m, false); });
     // The desktop session ending would end the work as the main window's close would.
     QObject::connect(qGuiApp, &QGuiApplication::commitDataRequest, &main, [m](QSessionManager &session) {
-        if (FirmwareHoldsSessionEnd(*m, session.allowsInteraction()))
+        bool asked = false;
+        const bool held = FirmwareHoldsSessionEnd(*m, [&] { return asked = session.allowsInteraction(); });
+        if (held)
             session.cancel();
-        session.release();
+        if (asked)
+            session.release();
     });
 }

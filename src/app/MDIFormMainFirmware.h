@@ -2,6 +2,8 @@
 // The firmware entries of the Tools menu, and what the rest of the program
 // may not do while the firmware loader works.
 
+#include <functional>
+
 class MDIFormMain;
 
 void ConnectFirmware(MDIFormMain &main);
@@ -19,7 +21,7 @@ bool FirmwareRefusesLineChange();
 // it has ended.
 bool FirmwareHoldsClose(MDIFormMain &main);
 // The desktop session is ending: while the loader works the user is asked
-// (when `mayAsk`) whether to stop it; true when the session end should be
-// cancelled because the work goes on. Stopped, or not asked, it stops as
-// Cancel stops it.
-bool FirmwareHoldsSessionEnd(MDIFormMain &main, bool mayAsk);
+// (when `mayAsk()`, which is asked only then, allows it) whether to stop it;
+// true when the session end should be cancelled because the work goes on.
+// Stopped, or not asked, it stops as Cancel stops it.
+bool FirmwareHoldsSessionEnd(MDIFormMain &main, const std::function<bool()> &mayAsk);

@@ -185,7 +185,8 @@ private slots:
         FirmwareLoader &loader = LoaderOf(win);
         loader.mbMaster().SetmbGotFrameDuration(4);
         bool heldSession = false;
-        AtPageTwo(*sim, win.w.get(), [&] { heldSession = FirmwareHoldsSessionEnd(*win.w, mayAsk); });
+        AtPageTwo(*sim, win.w.get(),
+                  [&] { heldSession = FirmwareHoldsSessionEnd(*win.w, [mayAsk] { return mayAsk; }); });
         AnsweringMessages answers([&](const QString &text) {
             return int(text == kStopQuestion && !stop ? MessageStyle::No : MessageStyle::Yes);
         });
@@ -194,7 +195,7 @@ private slots:
         QCOMPARE(heldSession, !stop);
         QCOMPARE(answers.texts.contains(kStopQuestion), mayAsk);
         QCOMPARE(answers.texts.last(), stop ? kCancelled : QStringLiteral("Verified"));
-        QVERIFY(!FirmwareHoldsSessionEnd(*win.w, mayAsk));
+        QVERIFY(!FirmwareHoldsSessionEnd(*win.w, [mayAsk] { return mayAsk; }));
     }
 
     // PC Communications open from before the update: nothing it does reaches
