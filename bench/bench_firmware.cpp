@@ -13,6 +13,7 @@
 #include <QCoreApplication>
 #include <QDir>
 #include <QElapsedTimer>
+#include <QEventLoop>
 #include <QFile>
 #include <QTemporaryDir>
 #include <cstdio>
@@ -62,7 +63,11 @@ int main(int argc, char **argv)
     }
     QElapsedTimer clock;
     clock.start();
+    // The update goes on by replies and timers: the program's event loop runs it.
+    QEventLoop loop;
+    QObject::connect(&loader, &FirmwareLoader::UpdateEnded, &loop, &QEventLoop::quit, Qt::QueuedConnection);
     loader.RunUpdate(image);
+    loop.exec();
     const double seconds = clock.elapsed() / 1000.0;
     const bool ok = quint8(sim.Memory(1, 1).at(0)) == 0 && seen == QStringList{QStringLiteral("Verified")};
 

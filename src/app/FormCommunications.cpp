@@ -4,6 +4,7 @@
 #include "DialogSupport.h"
 #include "Global.h"
 #include "MDIFormFunctions.h"
+#include "MDIFormMainFirmware.h"
 #include "SerialPortObject.h"
 #include "GlobalOnline.h"
 #include "GlobalOptions.h"
@@ -186,6 +187,8 @@ FormCommunications::FormCommunications(QWidget *parent) : QDialog(parent)
     m_commandOK->setDefault(true);
     DialogSupport::InstallHelpKey(this, [this] { CommandHelp_Click(); });
 
+    // What Cancel goes back to: the settings as the dialog found them.
+    KeepLineSettings();
     Global::RunGuarded([this] {
         FillLists();
         ShowCurrentValues();
@@ -193,10 +196,26 @@ FormCommunications::FormCommunications(QWidget *parent) : QDialog(parent)
     });
 }
 
+void FormCommunications::KeepLineSettings()
+{
+    m_kept = {Global::CommPort(), Global::BaudRate(), Global::Parity(), Global::StopBits()};
+}
+
+void FormCommunications::RestoreLineSettings()
+{
+    Global::SetCommPort(m_kept.value(0));
+    Global::SetBaudRate(m_kept.value(1));
+    Global::SetParity(m_kept.value(2));
+    Global::SetStopBits(m_kept.value(3));
+}
+
 FormCommunications *FormCommunications::Current() { return g_current; }
 
 FormCommunications *FormCommunications::ShowModeless()
 {
+    // The firmware loader's work keeps the line it began with: no change meanwhile.
+    if (FirmwareRefusesLineChange())
+        return nullptr;
     if (g_current && g_current->isVisible()) {
         g_current->raise();
         g_current->activateWindow();
@@ -210,6 +229,8 @@ FormCommunications *FormCommunications::ShowModeless()
 
 void FormCommunications::ShowModal(QWidget *owner)
 {
+    if (FirmwareRefusesLineChange())
+        return;
     FormCommunications form(owner ? owner : Global::Dialogs().MainWindow());
     form.setWindowModality(Qt::ApplicationModal);
     form.exec();
@@ -434,6 +455,9 @@ bool FormCommunications::Apply()
 {
     if (!LeaveFocusedBox())
         return false;
+    // Opened before the firmware loader began its work: nothing changes until it has ended.
+    if (FirmwareRefusesLineChange())
+        return false;
     // Every number is read before anything changes, so a bad one changes nothing.
     const quint8 timeoutLevel = Vb::CByte(Vb::CDbl(m_textTimeoutLevel->text()));
     const quint8 crcLevel = Vb::CByte(Vb::CDbl(m_textCRCLevel->text()));
@@ -473,11 +497,15 @@ bool FormCommunications::Apply()
     Global::SetCommTimings(0, timeout);
     Global::SetCommTimings(1, frameTimeout);
     host.UpdateModbusMasterTimings();
+    // Applied: closing now keeps these.
+    KeepLineSettings();
     return true;
 }
 
 void FormCommunications::done(int result)
 {
+    // Whatever was chosen and not applied goes back as it was (Cancel, Escape, the close box).
+    RestoreLineSettings();
     // The box that loses the focus because the window goes is not being left.
     m_validating = true;
     QDialog::done(result);
@@ -492,7 +520,12 @@ void FormCommunications::CommandOK_Click()
         close();
 }
 
-void FormCommunications::CommandCancel_Click() { close(); }
+void FormCommunications::CommandCancel_Click()
+{
+    // Also when the dialog is not on the screen, where closing it ends nothing.
+    RestoreLineSettings();
+    close();
+}
 
 void FormCommunications::CommandDefaults_Click()
 {

@@ -2,7 +2,10 @@
 // "PC Communications": the main serial port's number and line settings, the
 // retry levels and the two Modbus timings, edited on the program-wide
 // setting variables. Baud rate, parity and stop bits reach their variables as
-// soon as an entry is selected; everything else only with Apply or OK.
+// soon as an entry is selected; everything else only with Apply or OK. Closed
+// without them (Cancel, Escape, the close box), every setting is as it was.
+// While the firmware loader works, the line stays as its work took it: the
+// dialog does not open, and one already open applies nothing.
 
 #include <QDialog>
 #include <QPointer>
@@ -20,7 +23,8 @@ public:
     explicit FormCommunications(QWidget *parent = nullptr);
 
     // Opens the dialog modeless (from the main menu); a dialog already open is
-    // brought to the front instead.
+    // brought to the front instead. Refused (nullptr, the user told) while the
+    // firmware loader works.
     static FormCommunications *ShowModeless();
     // Opens the dialog modal and returns when it has closed (firmware loader).
     static void ShowModal(QWidget *owner);
@@ -78,6 +82,9 @@ private:
     // The port chosen or typed; false, with a message, for a path that is no serial device.
     bool ChosenPort(QString &port);
     bool Apply();
+    // The line variables Cancel goes back to: those found at opening, or the last applied.
+    void KeepLineSettings();
+    void RestoreLineSettings();
 
     QComboBox *m_comboCommPort;
     QComboBox *m_comboBaudRate;
@@ -94,4 +101,5 @@ private:
     QPushButton *m_commandHelp;
     QLabel *m_statusBar1;
     bool m_validating = false;
+    QStringList m_kept;
 };

@@ -8,6 +8,7 @@
 #include "GlobalHelp.h"
 #include "GlobalDevices.h"
 #include "MDIFormFunctions.h"
+#include "MDIFormMainFirmware.h"
 #include "NetworkAutoConfig.h"
 #include "NetworkWindows.h"
 #include "ParameterSetHost.h"
@@ -480,6 +481,9 @@ bool FormNetwork::eventFilter(QObject *watched, QEvent *event)
 void FormNetwork::CommandAutoConfig_Click()
 {
     if (Global::ParameterHost().IsPortOpen() || m_autoConfig->Running())
+        return;
+    // The firmware loader opens the same port: say so rather than "in use by another program".
+    if (FirmwareRefusesAutoConfigure())
         return;
     m_autoConfig->Start(NetworkWindows::MainPortCommPort(), NetworkWindows::MainPortSettings());
 }

@@ -8,34 +8,16 @@
 #include "MDIFormMain.h"
 #include "MessageHost.h"
 
-#include <QCoreApplication>
-#include <QDeadlineTimer>
-#include <QEventLoop>
+#include <QGuiApplication>
+#include <QPointer>
+#include <QSessionManager>
 
 namespace {
-
-// How long the online machine may take to close the port after going offline.
-constexpr int PortCloseWaitMs = 30000;
 
 // The program's firmware update: one loader, made with the main window.
 FirmwareUpdate *OwnedUpdate(const QObject *main)
 {
     return main ? main->findChild<FirmwareUpdate *>(QString(), Qt::FindDirectChildrenOnly) : nullptr;
-}
-
-// The firmware loader opens the same serial port: the program goes offline
-// first and nothing starts while the port stays open. The menu entry returns
-// when the update has ended, so the wait for the port is one of its own.
-bool PortFreed(MDIFormMain &main)
-{
-    if (!main.IsPortOpen())
-        return true;
-    if (main.ToggleComStatus() != 0)
-        return false; // the user stayed online
-    QDeadlineTimer deadline(PortCloseWaitMs);
-    while (main.IsPortOpen() && !deadline.hasExpired())
-        QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents, 50);
-    return !main.IsPortOpen();
 }
 
 // The update runs on the program's loader; no firmware window is made for
@@ -75,21 +57,45 @@ bool FirmwareRefusesOnline() { return FirmwareRefuses(QStringLiteral("Go online"
 
 bool FirmwareRefusesSearch() { return FirmwareRefuses(QStringLiteral("Search for devices")); }
 
+bool FirmwareRefusesAutoConfigure() { return FirmwareRefuses(QStringLiteral("Run Auto Configure")); }
+
+bool FirmwareRefusesLineChange() { return FirmwareRefuses(QStringLiteral("Change the communication settings")); }
+
 bool FirmwareHoldsClose(MDIFormMain &main)
 {
     FirmwareUpdate *update = OwnedUpdate(&main);
-    if (!update || !update->Loader().Updating())
+    if (!update || !update->Loader().Busy())
         return false;
+    // Already stopped for a close: the window closes when the work has ended.
+    static QPointer<QObject> closing;
+    if (closing == &main)
+        return true;
     if (!update->AskToStop())
         return true;
     // Ended while the question was open: the window closes now.
-    if (!update->Loader().Updating())
+    if (!update->Loader().Busy())
         return false;
-    // Stopped, the update tells how it ended; the window closes after that.
+    // Stopped, the work tells how it ended; the window closes after that.
+    closing = &main;
     QObject::connect(
-        &update->Loader(), &FirmwareLoader::UpdateEnded, &main, [m = &main] { m->close(); },
+        &update->Loader(), &FirmwareLoader::WorkEnded, &main,
+        [m = &main] {
+            closing = nullptr;
+            m->close();
+        },
         Qt::ConnectionType(Qt::QueuedConnection | Qt::SingleShotConnection));
     return true;
+}
+
+bool FirmwareHoldsSessionEnd(MDIFormMain &main, const std::function<bool()> &mayAsk)
+{
+    FirmwareUpdate *update = OwnedUpdate(&main);
+    if (!update || !update->Loader().Busy())
+        return false;
+    if (mayAsk())
+        return !update->AskToStop();
+    update->Loader().Cancel();
+    return false;
 }
 
 void ConnectFirmware(MDIFormMain &main)
@@ -99,12 +105,31 @@ void ConnectFirmware(MDIFormMain &main)
     // Its progress window and busy pointer, whether the firmware window is open or not.
     FirmwareProgress::Of(update->Loader());
     MDIFormMain *m = &main;
-    // An update names the program's line in its question and takes it only after Yes.
-    update->SetLine({[m] { return m->IsPortOpen(); }, [m] { return PortFreed(*m); }});
+    // An update names the program's line in its question and takes it only
+    // after Yes: the program goes offline, and the update waits (by a timer)
+    // until the port has closed.
+    update->SetLine({[m] { return m->IsPortOpen(); }, [m] { return m->ToggleComStatus() == 0; }});
     main.SetItemHandler(QStringLiteral("mnuLoadNewFirmware"), [m, update](int) {
-        if (PortFreed(*m))
-            FormFirmware::Open(m->MdiArea(), *update);
+        // The window's commands open the same port: it opens once the program has let go of it.
+        update->FreeLine([m, update](FirmwareUpdate::LineOutcome outcome) {
+            if (outcome == FirmwareUpdate::LineOutcome::Free)
+                FormFirmware::Open(m->MdiArea(), *update);
+            else if (outcome == FirmwareUpdate::LineOutcome::StillHeld)
+                Global::ShowMessage(QStringLiteral("The serial port %1 was not closed within %2 s.")
+                                        .arg(Global::CommPort())
+                                        .arg(FirmwareUpdate::LineFreeWaitMs / 1000),
+                                    MessageStyle::Exclamation, Global::ProgramTitle());
+        });
     });
     main.SetItemHandler(QStringLiteral("mnuLoadPIDFirm"), [m](int) { RunMacro(*m, true); });
     main.SetItemHandler(QStringLiteral("mnuLoadCustFirm"), [m](int) { RunMacro(*m, false); });
+    // The desktop session ending would end the work as the main window's close would.
+    QObject::connect(qGuiApp, &QGuiApplication::commitDataRequest, &main, [m](QSessionManager &session) {
+        bool asked = false;
+        const bool held = FirmwareHoldsSessionEnd(*m, [&] { return asked = session.allowsInteraction(); });
+        if (held)
+            session.cancel();
+        if (asked)
+            session.release();
+    });
 }

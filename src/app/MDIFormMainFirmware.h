@@ -1,5 +1,8 @@
 #pragma once
-// The firmware entries of the Tools menu.
+// The firmware entries of the Tools menu, and what the rest of the program
+// may not do while the firmware loader works.
+
+#include <functional>
 
 class MDIFormMain;
 
@@ -7,8 +10,18 @@ void ConnectFirmware(MDIFormMain &main);
 // True, after telling the user, while the firmware loader uses the serial
 // port: going online waits until it has ended.
 bool FirmwareRefusesOnline();
-// The same for the device search, which opens the same port.
+// The same for the device search and Auto Configure, which open the same port.
 bool FirmwareRefusesSearch();
-// True while an update runs: the main window does not close now. The user is
-// asked whether to stop it; stopped, the window closes once it has ended.
+bool FirmwareRefusesAutoConfigure();
+// The same for a change of the line settings (PC Communications).
+bool FirmwareRefusesLineChange();
+// True while work runs on the firmware loader (an update from the user's
+// Yes on, a command, or a command sequence): the main window does not close
+// now. The user is asked whether to stop it; stopped, the window closes once
+// it has ended.
 bool FirmwareHoldsClose(MDIFormMain &main);
+// The desktop session is ending: while the loader works the user is asked
+// (when `mayAsk()`, which is asked only then, allows it) whether to stop it;
+// true when the session end should be cancelled because the work goes on.
+// Stopped, or not asked, it stops as Cancel stops it.
+bool FirmwareHoldsSessionEnd(MDIFormMain &main, const std::function<bool()> &mayAsk);

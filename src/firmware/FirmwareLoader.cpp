@@ -1,17 +1,14 @@
 // The firmware command machine: one request at a time on the loader's own
 // master, advanced by the master's reply event, with retries, progress and
-// the status the update waits on.
+// the status the update follows. A command's end runs what was given to
+// follow it; the pieces of work made of commands end when nothing of theirs
+// is left to run.
 
 #include "FirmwareLoader.h"
 #include "AppError.h"
 #include "Global.h"
 #include "GlobalOptions.h"
 #include "MessageHost.h"
-
-#include <QCoreApplication>
-#include <QDeadlineTimer>
-#include <QElapsedTimer>
-#include <QEventLoop>
 
 namespace {
 
@@ -24,10 +21,18 @@ bool IsWaitState(int s)
 
 } // namespace
 
-void FirmwareLoader::WaitFor(const std::function<bool()> &done)
+QString FirmwareLoader::LineSettings::PanelText() const
 {
-    while (!done())
-        QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents);
+    bool number = false;
+    commPort.toInt(&number);
+    return (number ? QStringLiteral("Com") + commPort : commPort) + QLatin1Char(',') + settings;
+}
+
+FirmwareLoader::LineSettings FirmwareLoader::ProgramLine()
+{
+    return {Global::CommPort(),
+            Global::BaudRate() + QLatin1Char(',') + Global::Parity() + QStringLiteral(",8,") + Global::StopBits(),
+            Global::SlaveAddress()};
 }
 
 FirmwareLoader::FirmwareLoader(QObject *parent) : QObject(parent), m_image(ImageSize, char(0xFF))
@@ -40,10 +45,18 @@ FirmwareLoader::FirmwareLoader(QObject *parent) : QObject(parent), m_image(Image
     connect(&m_master, &ModbusMaster::mbEvent, this, [this](qint32) { Advance(); });
     // After the master's own handler, which has given up the transaction.
     connect(&m_port, &SerialPortObject::PortLost, this, &FirmwareLoader::OnPortLost);
+    connect(&m_restartClock, &WaitClock::Ticked, this,
+            [this] { emit ProgressValueChanged(qMin(m_restartClock.SpentMs(), m_bootLoaderWaitMs)); });
 }
 
 FirmwareLoader::~FirmwareLoader()
 {
+    // What was to follow is dropped while the loader is still whole.
+    m_dying = true;
+    m_restartClock.Stop();
+    m_registerDone = {};
+    m_restartDone = {};
+    m_queue.clear();
     if (m_busy)
         emit BusyChanged(false);
     try {
@@ -69,54 +82,116 @@ void FirmwareLoader::SetBusy(bool on)
 
 QString FirmwareLoader::ApplyCommSettings()
 {
-    const QString port = Global::CommPort();
-    const QString settings =
-        Global::BaudRate() + QLatin1Char(',') + Global::Parity() + QStringLiteral(",8,") + Global::StopBits();
-    bool number = false;
-    port.toInt(&number);
-    const QString text = (number ? QStringLiteral("Com") + port : port) + QLatin1Char(',') + settings;
+    const QString text = (m_held ? m_line : ProgramLine()).PanelText();
     emit CommSettingsApplied(text);
-    // A port or settings the port refuses raise here; a command then ends with the reason.
-    if (!m_port.PortOpen()) {
-        m_port.SetCommPort(port);
-        m_port.SetSettings(settings);
-    }
     return text;
 }
 
-// --- starting, advancing and ending commands
+// --- one piece of work at a time
+
+bool FirmwareLoader::Busy() const
+{
+    return m_updating || m_state != EE_IDLE || m_exclusive > 0 || m_continuing > 0 || !m_queue.isEmpty();
+}
+
+bool FirmwareLoader::WritingPages() const
+{
+    return m_state == EE_SEND_WRITE_PAGE || m_state == EE_WAIT_WRITE_PAGE
+        || (m_state == EE_START && m_command == EE_CMD_WRITE);
+}
+
+void FirmwareLoader::Hold()
+{
+    if (m_held)
+        return;
+    m_held = true;
+    m_line = ProgramLine();
+    m_stopWork = false;
+    m_cancelled = false;
+}
+
+void FirmwareLoader::ReleaseIfFree()
+{
+    if (!m_held || Busy() || m_dying)
+        return;
+    m_held = false;
+    SetBusy(false);
+    emit WorkEnded();
+}
+
+bool FirmwareLoader::RunExclusive(const std::function<void()> &work, bool update)
+{
+    if (Busy()) {
+        // Told before any question of the refused work.
+        Say(UpdateRunning() ? QStringLiteral("A firmware update is running. Try again when it has ended.")
+                            : QStringLiteral("The firmware loader is busy. Try again when its command has ended."),
+            MessageStyle::Exclamation);
+        return false;
+    }
+    Hold();
+    struct Scope
+    {
+        FirmwareLoader &loader;
+        bool update;
+        ~Scope()
+        {
+            --loader.m_exclusive;
+            if (update)
+                loader.m_exclusiveUpdate = false;
+            loader.ReleaseIfFree();
+        }
+    } scope{*this, update};
+    ++m_exclusive;
+    m_exclusiveUpdate = update;
+    work();
+    return true;
+}
+
+// --- giving, advancing and ending commands
 
 void FirmwareLoader::RunEEPromStateMachine(int command, qint16 reg, qint16 value)
 {
     if (command == EE_CMD_NONE)
-        WaitUntilIdle();
+        Advance();
     else
-        Start(command, reg, value, false);
+        Register(command, reg, value, false, {});
 }
 
-void FirmwareLoader::WaitUntilIdle()
+void FirmwareLoader::Start(Pending pending)
 {
-    WaitFor([this] { return m_state == EE_IDLE; });
-}
-
-void FirmwareLoader::Start(int command, qint16 reg, qint16 value, bool quiet, RegisterDone done)
-{
-    // Commands never overlap: a second one waits for the first to end.
-    WaitUntilIdle();
-    m_command = command;
-    m_quiet = quiet;
-    m_register = reg;
-    m_value = value;
-    m_registerDone = std::move(done);
+    Hold();
+    // Commands never overlap: one given while another runs follows it.
+    if (m_state != EE_IDLE) {
+        m_queue.append(std::move(pending));
+        return;
+    }
+    m_command = pending.command;
+    m_quiet = pending.quiet;
+    m_register = pending.reg;
+    m_value = pending.value;
+    m_nextPages = pending.pages;
+    m_registerDone = std::move(pending.done);
     // A restarting controller does not answer its reset.
-    m_resetWriteActive = command == EE_CMD_WRITE_REGISTER && value == CMD_RESET;
+    m_resetWriteActive = m_command == EE_CMD_WRITE_REGISTER && m_value == CMD_RESET;
     m_state = EE_START;
     Advance();
 }
 
+void FirmwareLoader::Register(int command, qint16 reg, qint16 value, bool quiet, RegisterDone done)
+{
+    Pending pending;
+    pending.command = command;
+    pending.reg = reg;
+    pending.value = value;
+    pending.quiet = quiet;
+    pending.pages = m_nextPages;
+    pending.done = std::move(done);
+    Start(std::move(pending));
+}
+
 void FirmwareLoader::Advance()
 {
-    // A step that shows a message may let events in; it carries on by itself.
+    // A step that shows a message lets events in; the outer call carries on.
     if (m_advancing) {
         m_advanceAgain = true;
         return;
@@ -137,11 +212,11 @@ void FirmwareLoader::Advance()
 
 void FirmwareLoader::FailCommand()
 {
-    const bool writing = m_state == EE_SEND_WRITE_PAGE || m_state == EE_WAIT_WRITE_PAGE
-        || (m_state == EE_START && m_command == EE_CMD_WRITE);
+    if (m_state == EE_IDLE)
+        return;
     const bool verifying = m_state == EE_START_VERIFY || m_state == EE_SEND_VERIFY_PAGE
         || m_state == EE_WAIT_VERIFY_PAGE || (m_state == EE_START && m_command == EE_CMD_VERIFY);
-    if (writing)
+    if (WritingPages())
         SetCommandStatus(FW_WRITE_FAILED);
     else if (verifying)
         SetCommandStatus(FW_VERIFY_FAILED);
@@ -155,7 +230,6 @@ void FirmwareLoader::EndCommand()
     m_currentPage = 0;
     m_command = EE_CMD_NONE;
     m_quiet = false;
-    SetBusy(false);
     if (!m_updating)
         emit ProgressClosed();
     try {
@@ -164,8 +238,19 @@ void FirmwareLoader::EndCommand()
     } catch (...) {
         // A port that will not close is given up all the same.
     }
-    if (RegisterDone done = std::exchange(m_registerDone, {}))
-        done(m_registerOutcome, m_registerValue);
+    {
+        // Until it returns, the work the command belongs to goes on.
+        struct Continuing
+        {
+            int &count;
+            ~Continuing() { --count; }
+        } continuing{++m_continuing};
+        if (RegisterDone done = std::exchange(m_registerDone, {}))
+            done(m_registerOutcome, m_registerValue);
+        if (m_state == EE_IDLE && !m_queue.isEmpty())
+            Start(m_queue.takeFirst());
+    }
+    ReleaseIfFree();
 }
 
 void FirmwareLoader::SetCommandStatus(qint32 status)
@@ -175,36 +260,10 @@ void FirmwareLoader::SetCommandStatus(qint32 status)
         m_status = status;
 }
 
-bool FirmwareLoader::RunExclusive(const std::function<void()> &work, bool update)
-{
-    if (Busy()) {
-        // Told before any question of the refused work.
-        Say(UpdateRunning() ? QStringLiteral("A firmware update is running. Try again when it has ended.")
-                            : QStringLiteral("The firmware loader is busy. Try again when its command has ended."),
-            MessageStyle::Exclamation);
-        return false;
-    }
-    struct Scope
-    {
-        FirmwareLoader &loader;
-        bool update;
-        ~Scope()
-        {
-            --loader.m_exclusive;
-            if (update)
-                loader.m_exclusiveUpdate = false;
-        }
-    } scope{*this, update};
-    ++m_exclusive;
-    m_exclusiveUpdate = update;
-    work();
-    return true;
-}
-
 void FirmwareLoader::Cancel()
 {
-    m_stopUpdate = true;
-    m_updateCancelled = m_updating;
+    m_stopWork = true;
+    m_cancelled = true;
     if (m_state == EE_IDLE)
         return;
     m_cancel = true;
@@ -228,7 +287,7 @@ void FirmwareLoader::EndIfCancelled()
 
 void FirmwareLoader::OnPortLost(const QString &cause)
 {
-    m_stopUpdate = true;
+    m_stopWork = true;
     if (m_state == EE_IDLE)
         return;
     if (m_advancing) {
@@ -243,15 +302,21 @@ void FirmwareLoader::OnPortLost(const QString &cause)
 
 void FirmwareLoader::StartCommand()
 {
+    // A write or verify that ends in any way sets its outcome; none is left from an earlier one.
+    if (m_command == EE_CMD_WRITE || m_command == EE_CMD_VERIFY)
+        m_commandStatus = FW_RUNNING;
     SetBusy(true);
     RefreshCounts();
-    const qint32 slave = Global::SlaveAddress();
-    if (slave < 1 || slave > 255)
-        throw AppError(5, QStringLiteral("The firmware slave address %1 is not between 1 and 255.").arg(slave),
+    // The line of the work this command belongs to, whatever the settings say now.
+    emit CommSettingsApplied(m_line.PanelText());
+    if (m_line.slave < 1 || m_line.slave > 255)
+        throw AppError(5, QStringLiteral("The firmware slave address %1 is not between 1 and 255.").arg(m_line.slave),
                        QStringLiteral("FirmwareLoader"));
     m_pages = m_nextPages;
     m_registerOutcome = RegisterFailed;
-    ApplyCommSettings();
+    // A port or settings the port refuses raise here; the command ends with the reason.
+    m_port.SetCommPort(m_line.commPort);
+    m_port.SetSettings(m_line.settings);
     m_port.SetPortOpen(true);
     m_currentPage = m_pages.from;
     switch (m_command) {
@@ -543,7 +608,7 @@ void FirmwareLoader::ShowCommError(const QString &stateDesc, const QString &exce
 
 // --- requests and replies
 
-quint8 FirmwareLoader::Slave() const { return quint8(Global::SlaveAddress()); }
+quint8 FirmwareLoader::Slave() const { return quint8(m_line.slave); }
 
 qint32 FirmwareLoader::PageStart() const
 {
@@ -606,45 +671,37 @@ bool FirmwareLoader::ComparePage()
 
 // --- register commands
 
-std::optional<qint16> FirmwareLoader::RegisterCommand(int command, qint16 reg, qint16 value, bool quiet,
-                                                      RegisterOutcome *outcome)
+void FirmwareLoader::ReadTag(qint16 rt, Answer done)
 {
-    bool ended = false;
-    RegisterOutcome result = RegisterFailed;
-    qint16 answer = 0;
-    Start(command, reg, value, quiet, [&](RegisterOutcome o, qint16 v) {
-        ended = true;
-        result = o;
-        answer = v;
+    Register(EE_CMD_READ_REGISTER, rt, 0, false, [done = std::move(done)](RegisterOutcome o, qint16 v) {
+        if (done)
+            done(o == RegisterAnswered ? std::optional<qint16>(v) : std::nullopt);
     });
-    // Only this command's own answer counts; the wait lasts until it has ended, retries included.
-    WaitFor([&] { return ended; });
-    if (outcome)
-        *outcome = result;
-    return result == RegisterAnswered ? std::optional<qint16>(answer) : std::nullopt;
 }
 
-std::optional<qint16> FirmwareLoader::ReadTag(qint16 rt) { return RegisterCommand(EE_CMD_READ_REGISTER, rt, 0, false); }
-
-std::optional<qint16> FirmwareLoader::WriteTag(qint16 r1, qint16 rt)
+void FirmwareLoader::WriteTag(qint16 r1, qint16 rt, Answer done)
 {
-    return RegisterCommand(EE_CMD_WRITE_REGISTER, r1, rt, false);
+    Register(EE_CMD_WRITE_REGISTER, r1, rt, false, [done = std::move(done)](RegisterOutcome o, qint16 v) {
+        if (done)
+            done(o == RegisterAnswered ? std::optional<qint16>(v) : std::nullopt);
+    });
 }
 
-std::optional<quint8> FirmwareLoader::ReadAddressMode()
+void FirmwareLoader::ReadAddressMode(Then<std::optional<quint8>> done)
 {
-    RegisterOutcome outcome = RegisterFailed;
-    const auto v = RegisterCommand(EE_CMD_READ_REGISTER, ADDR_TEST_PARAM, 0, false, &outcome);
-    if (!v && outcome == RegisterCancelled)
-        return std::nullopt;
-    if (!v) {
-        Say(QStringLiteral("The addressing mode of the controller at address %1 could not be read; "
-                           "nothing was sent to its command register.")
-                .arg(Global::SlaveAddress()),
-            MessageStyle::Exclamation);
-        return std::nullopt;
-    }
-    return quint16(*v) == AddrModeTestPattern ? 0 : 1;
+    Register(EE_CMD_READ_REGISTER, ADDR_TEST_PARAM, 0, false,
+             [this, done = std::move(done)](RegisterOutcome outcome, qint16 v) {
+                 std::optional<quint8> mode;
+                 if (outcome == RegisterAnswered)
+                     mode = quint16(v) == AddrModeTestPattern ? 0 : 1;
+                 else if (outcome != RegisterCancelled)
+                     Say(QStringLiteral("The addressing mode of the controller at address %1 could not be read; "
+                                        "nothing was sent to its command register.")
+                             .arg(m_line.slave),
+                         MessageStyle::Exclamation);
+                 if (done)
+                     done(mode);
+             });
 }
 
 qint16 FirmwareLoader::CommandEntryRegister(quint8 mode)
@@ -652,46 +709,74 @@ qint16 FirmwareLoader::CommandEntryRegister(quint8 mode)
     return ModbusMaster::RegisterInMode(COMMAND_ENTRY_PARAM, mode);
 }
 
-bool FirmwareLoader::WriteCommand(qint16 code)
+void FirmwareLoader::WriteCommand(qint16 code, Then<bool> done)
 {
-    const auto mode = ReadAddressMode();
-    if (!mode)
-        return false;
-    WriteTag(CommandEntryRegister(*mode), code);
-    return true;
+    ReadAddressMode([this, code, done = std::move(done)](std::optional<quint8> mode) {
+        if (!mode || m_stopWork) {
+            if (done)
+                done(false);
+            return;
+        }
+        WriteTag(CommandEntryRegister(*mode), code, [done](std::optional<qint16>) {
+            if (done)
+                done(true);
+        });
+    });
 }
 
-bool FirmwareLoader::SendFullReset()
+void FirmwareLoader::SendFullReset(Then<bool> done)
 {
     // The controller restarts on the reset and does not answer; a missing answer is success.
-    return WriteCommand(qint16(CMD_ENTRY_CODE)) && WriteCommand(qint16(CMD_RESET));
+    WriteCommand(qint16(CMD_ENTRY_CODE), [this, done = std::move(done)](bool entered) {
+        if (!entered || m_stopWork) {
+            if (done)
+                done(false);
+            return;
+        }
+        WriteCommand(qint16(CMD_RESET), done);
+    });
 }
 
-std::optional<qint16> FirmwareLoader::WaitForBootLoader()
+void FirmwareLoader::WaitForBootLoader(Answer done)
 {
-    return WaitForRestart(COMMAND_STATUS_PARAM, QStringLiteral("Waiting for the controller's boot loader"));
+    WaitForRestart(COMMAND_STATUS_PARAM, QStringLiteral("Waiting for the controller's boot loader"), std::move(done));
 }
 
-std::optional<qint16> FirmwareLoader::WaitForRestart(qint16 reg, const QString &awaited)
+void FirmwareLoader::WaitForRestart(qint16 reg, const QString &awaited, Answer done)
 {
-    const QDeadlineTimer deadline(m_bootLoaderWaitMs);
-    QElapsedTimer clock;
-    clock.start();
+    m_restartReg = reg;
+    m_restartDone = std::move(done);
     emit ProgressShown(awaited, true);
     emit ProgressRangeChanged(0, m_bootLoaderWaitMs);
     emit ProgressValueChanged(0);
-    for (;;) {
-        RegisterOutcome outcome = RegisterFailed;
-        // The controller is silent while it restarts: those misses are no error.
-        const auto answer = RegisterCommand(EE_CMD_READ_REGISTER, reg, 0, true, &outcome);
-        emit ProgressValueChanged(int(qMin<qint64>(clock.elapsed(), m_bootLoaderWaitMs)));
-        if (answer || outcome != RegisterSilent || m_stopUpdate)
-            return answer;
-        if (deadline.hasExpired()) {
+    // The bound is spent only while the polls can go out.
+    m_restartClock.Start(m_bootLoaderWaitMs, RestartTickMs);
+    PollRestart();
+}
+
+void FirmwareLoader::PollRestart()
+{
+    // The controller is silent while it restarts: those misses are no error.
+    Register(EE_CMD_READ_REGISTER, m_restartReg, 0, true, [this](RegisterOutcome outcome, qint16 value) {
+        if (outcome == RegisterAnswered) {
+            EndRestartWait(value);
+        } else if (outcome != RegisterSilent || m_stopWork) {
+            EndRestartWait(std::nullopt);
+        } else if (m_restartClock.Expired()) {
             Say(QStringLiteral("The controller did not answer within %1 s of its restart.")
                     .arg(m_bootLoaderWaitMs / 1000.0),
                 MessageStyle::Exclamation);
-            return std::nullopt;
+            EndRestartWait(std::nullopt);
+        } else {
+            PollRestart();
         }
-    }
+    });
+}
+
+void FirmwareLoader::EndRestartWait(std::optional<qint16> answer)
+{
+    m_restartClock.Stop();
+    emit ProgressValueChanged(qMin(m_restartClock.SpentMs(), m_bootLoaderWaitMs));
+    if (Answer done = std::exchange(m_restartDone, {}))
+        done(answer);
 }

@@ -6,16 +6,22 @@
 // address. It also runs the update sequence. Progress, counts, status texts
 // and messages go out as signals; the window and the macros only show and ask.
 //
-// Every command ends within a bound: a reply, the master's no-response time
-// (three tries), the port reporting itself lost, or Cancel, which takes
-// effect at once, also while a reply is awaited.
+// Nothing here waits in a loop of its own: a command moves on by the
+// master's replies, a wait by timers of the program's one event loop, and
+// what follows a command or a wait is the continuation it was given. So a
+// dialog left open anywhere never holds the loader up. Every command ends
+// within a bound: a reply, the master's no-response time (three tries), the
+// port reporting itself lost, or Cancel, which takes effect at once, also
+// while a reply is awaited.
 
 #include "HexFileFunctions.h"
 #include "ModbusMaster.h"
 #include "RegisterMap.h"
 #include "SerialPortObject.h"
+#include "WaitClock.h"
 
 #include <QByteArray>
+#include <QList>
 #include <QObject>
 #include <QString>
 #include <functional>
@@ -64,8 +70,10 @@ public:
     static constexpr int DefaultPageSize = 128;
     // Pages 0 (the boot flag) to 1023 of the default page size fill the image.
     static constexpr int LastPage = ImageSize / DefaultPageSize - 1;
-    // How long a restarted controller may take to answer from its boot loader.
+    // How long a restarted controller may take to answer from its boot loader,
+    // counted while the loader can ask (WaitClock).
     static constexpr int BootLoaderWaitMs = 15000;
+    static constexpr int RestartTickMs = 100;
 
     // What a page command covers: the memory area code, the page size and
     // the pages From..To.
@@ -76,6 +84,23 @@ public:
         int from = 0;
         int to = LastPage;
     };
+
+    // The line a piece of work talks on: port, settings text, slave address.
+    struct LineSettings
+    {
+        QString commPort;
+        QString settings;
+        qint32 slave = 1;
+        // As the firmware window's first status panel shows it: "Com1,38400,N,8,2".
+        QString PanelText() const;
+    };
+    // The program's settings of this moment.
+    static LineSettings ProgramLine();
+
+    template <class T>
+    using Then = std::function<void(T)>;
+    // A register's value when a good reply came; nothing when none did.
+    using Answer = Then<std::optional<qint16>>;
 
     explicit FirmwareLoader(QObject *parent = nullptr);
     ~FirmwareLoader() override;
@@ -94,22 +119,22 @@ public:
     static QString FactoryFirmwarePath();
 
     // --- the line
-    // Takes the program's serial settings; returns them as the status panel shows them.
+    // Shows the line the loader uses: the running work's (taken when it
+    // began), else the program's settings, which the next work takes.
     QString ApplyCommSettings();
     ModbusMaster &mbMaster() { return m_master; }
     SerialPortObject &MSComm1() { return m_port; }
 
     // --- the command machine
-    // The page settings of the next page command (taken when it starts).
+    // The page settings of the next page command (taken when it is given).
     void SetPageSettings(const PageSettings &settings) { m_nextPages = settings; }
-    // Starts a command once the running one has ended (dispatching events
-    // meanwhile) and returns when its first request is on its way or it has
-    // ended. Without a command it only waits for the running one to end.
+    // Gives the machine a command: it starts now, or once the running one
+    // has ended, and moves on by the master's replies. Without a command it
+    // only advances the machine.
     void RunEEPromStateMachine(int command, qint16 reg = 0, qint16 value = 0);
-    void WaitUntilIdle();
     EEPromState State() const { return m_state; }
-    // Ends the running command now (a write or a verify with FW_CANCELLED)
-    // and stops an update's wait for the boot loader.
+    // Ends the running command now (a write or a verify with FW_CANCELLED),
+    // and stops the work it belongs to, an update's waits included.
     void Cancel();
     bool ShowVerifiedMessage() const { return m_showVerified; }
     void SetShowVerifiedMessage(bool on) { m_showVerified = on; }
@@ -124,58 +149,75 @@ public:
     // no counts, no "Verified" pending. The loader outlives the window.
     void ResetForWindow();
 
-    // The register's value when a good reply came; nothing (and the
-    // machine's own report) when none did.
-    std::optional<qint16> ReadTag(qint16 rt);
-    std::optional<qint16> WriteTag(qint16 r1, qint16 rt);
-    std::optional<quint8> ReadAddressMode();
+    // Register commands and the sequences made of them: each calls `done`
+    // once, when it has ended.
+    void ReadTag(qint16 rt, Answer done);
+    void WriteTag(qint16 r1, qint16 rt, Answer done = {});
+    // 0 or 1; nothing (told) when register 1 could not be read.
+    void ReadAddressMode(Then<std::optional<quint8>> done);
     // The command register as the master numbers it for a controller in
     // addressing mode `mode`.
     static qint16 CommandEntryRegister(quint8 mode);
     // Reads the addressing mode, then writes `code` to the command register;
-    // false when the mode could not be read (nothing reached the register).
-    bool WriteCommand(qint16 code);
-    // The command-entry code, then the reset command; false when the
-    // addressing mode could not be read (nothing reached the command register).
-    bool SendFullReset();
+    // false when the mode could not be read (nothing reached the register)
+    // or the work was stopped.
+    void WriteCommand(qint16 code, Then<bool> done = {});
+    // The command-entry code, then the reset command; false as WriteCommand.
+    void SendFullReset(Then<bool> done = {});
     // Polls a register of a restarting controller until it answers, showing
     // what is awaited; nothing after the bound, a lost line, Cancel or an
     // exception reply (a boot loader refusing a register of the program).
-    std::optional<qint16> WaitForRestart(qint16 reg, const QString &awaited);
+    void WaitForRestart(qint16 reg, const QString &awaited, Answer done);
     // The status register, which the boot loader answers.
-    std::optional<qint16> WaitForBootLoader();
+    void WaitForBootLoader(Answer done);
     void SetBootLoaderWaitMs(int ms) { m_bootLoaderWaitMs = ms; }
 
     // --- one piece of work at a time
-    // An update, a command or a sequence of commands runs on the loader.
-    bool Busy() const { return m_updating || m_state != EE_IDLE || m_exclusive > 0; }
-    // An update runs, or an update macro (from its question on).
+    // An update, a command, or a piece of work with a command or a wait of
+    // its own still to come runs on the loader.
+    bool Busy() const;
+    // An update runs (from the user's Yes on), or an update macro asks its questions.
     bool UpdateRunning() const { return m_updating || m_exclusiveUpdate; }
-    // Runs `work` (commands in sequence, or an update macro when `update`)
-    // as the loader's one piece of work. While anything runs on the loader
-    // the work is refused, the user told why, and false returned.
+    // Stopping the running command leaves the controller's program memory
+    // partly written.
+    bool WritingPages() const;
+    // Runs `work` as the loader's one piece of work: it holds the loader
+    // until it returns and every command and wait it started, and those their
+    // continuations started, has ended; the line settings are taken as it
+    // begins. While anything runs on the loader the work is refused, the
+    // user told why, and false returned.
     bool RunExclusive(const std::function<void()> &work, bool update = false);
+    // Cancel or a lost line has stopped the running work.
+    bool StopRequested() const { return m_stopWork; }
 
     // --- the update
-    // Writes and verifies the pages, waiting for the outcome: the status this
-    // write ended with (FW_OK when verified).
-    qint32 WriteAndVerify(const PageSettings &pages);
-    // Page 0 all FFh (erase) or all 00h; true when it could not be written and verified.
-    bool WriteByteZero(bool eraseIt);
+    // Writes and verifies the pages; `done` gets the status this write ended
+    // with (FW_OK when verified).
+    void WriteAndVerify(const PageSettings &pages, Then<qint32> done);
+    // Page 0 all FFh (erase) or all 00h; `done(true)` when it could not be
+    // written and verified.
+    void WriteByteZero(bool eraseIt, Then<bool> done = {});
     // Loads an update file into `image` (a fresh erased one); false (with
     // messages) when it holds no program.
     bool LoadUpdateFile(const QString &path, QByteArray &image);
+    // The user's Yes: from now on the update holds the loader (busy, status
+    // FW_RUNNING) with the line settings of this moment, until it has ended.
+    void BeginUpdate();
+    // Ends an update that has begun but sent nothing, telling `text` unless empty.
+    void EndUpdateUnstarted(const QString &text, bool cancelled);
     // Erases page 0, restarts the controller into its boot loader, writes and
     // verifies pages 1..1023 of `image`, clears page 0, restarts it again and
-    // waits for the new program to answer. The progress window stays up from
-    // start to end; any end but success closes with a message that says
-    // where the controller was left.
+    // waits for the new program to answer; UpdateEnded follows the last step.
+    // The progress window stays up from start to end; any end but success
+    // closes with a message that says where the controller was left.
     void RunUpdate(const QByteArray &image);
     bool Updating() const { return m_updating; }
 
 signals:
     // An update has ended, whatever its outcome, after its last message.
     void UpdateEnded();
+    // The loader is free again: the work, command or update that held it has ended.
+    void WorkEnded();
     // The progress window is loaded (shown when `visible`), with a new caption unless empty.
     void ProgressShown(const QString &caption, bool visible);
     void ProgressRangeChanged(int minimum, int maximum);
@@ -196,18 +238,30 @@ signals:
 private:
     enum RegisterOutcome { RegisterFailed, RegisterAnswered, RegisterSilent, RegisterCancelled };
     using RegisterDone = std::function<void(RegisterOutcome, qint16)>;
+    // A command given to the machine, with what follows its end.
+    struct Pending
+    {
+        int command = EE_CMD_NONE;
+        qint16 reg = 0;
+        qint16 value = 0;
+        bool quiet = false;
+        PageSettings pages;
+        RegisterDone done;
+    };
 
     void Say(const QString &text, int style, bool titled = true);
-    // Dispatches events until `done` holds.
-    static void WaitFor(const std::function<bool()> &done);
-    void Start(int command, qint16 reg, qint16 value, bool quiet, RegisterDone done = {});
-    std::optional<qint16> RegisterCommand(int command, qint16 reg, qint16 value, bool quiet,
-                                          RegisterOutcome *outcome = nullptr);
+    // The loader taken for work: the line settings read, the stop cleared.
+    void Hold();
+    // Tells WorkEnded once nothing runs on the loader any more.
+    void ReleaseIfFree();
+    void Start(Pending pending);
+    void Register(int command, qint16 reg, qint16 value, bool quiet, RegisterDone done);
     void Advance();
     // One action of the state table; false when the machine waits or rests.
     bool Step();
     void StartCommand();
-    // The idle step: port closed, progress gone, pointer back, Cancel cleared.
+    // The idle step: port closed, progress gone, Cancel cleared; then what
+    // follows the command, and the next command given meanwhile.
     void EndCommand();
     // Ends the command after an error of its own: status for a write or verify, idle.
     void FailCommand();
@@ -232,8 +286,18 @@ private:
     bool SendRegisterWrite(qint16 reg, qint16 value);
     bool StorePageReply(QByteArray &target);
     bool ComparePage();
+    void PollRestart();
+    void EndRestartWait(std::optional<qint16> answer);
+
+    // The update's steps, each started by the end of the one before.
+    void UpdateEraseBootFlag();
+    void UpdateRestartIntoBootLoader();
+    void UpdateWriteProgram();
+    void UpdateClearBootFlag();
+    void UpdateRestartNewProgram();
     // The update's end other than success: progress closed, status, message.
     void EndUpdate(const QString &text, bool cancelled, qint32 status = FW_UPDATE_FAILED);
+    void FinishUpdate();
 
     SerialPortObject m_port;
     ModbusMaster m_master;
@@ -243,6 +307,8 @@ private:
     int m_command = EE_CMD_NONE;
     PageSettings m_pages;
     PageSettings m_nextPages;
+    // The line of the running work, taken when it began.
+    LineSettings m_line;
     bool m_cancel = false;
     bool m_showVerified = false;
     qint32 m_status = FW_CANCELLED;
@@ -255,21 +321,35 @@ private:
     qint16 m_register = 0;
     qint16 m_value = 0;
     RegisterOutcome m_registerOutcome = RegisterFailed;
-    // Failures for lack of an answer are not reported (the boot loader poll).
+    // Failures for lack of an answer are not reported (the restart polls).
     bool m_quiet = false;
     RegisterDone m_registerDone;
+    // Commands given while another ran, in order.
+    QList<Pending> m_queue;
     bool m_advancing = false;
     bool m_advanceAgain = false;
     bool m_busy = false;
-    // Set by Cancel and a lost line; they end an update's waits.
-    bool m_stopUpdate = false;
-    bool m_updateCancelled = false;
-    // An update runs: its progress window stays up between its commands.
+    // Work holds the loader (from its start until WorkEnded).
+    bool m_held = false;
+    // Continuations running now: their work is not over yet.
+    int m_continuing = 0;
+    // Set by Cancel and a lost line; they end the running work's sequences
+    // and an update's waits. Cleared when the next work takes the loader.
+    bool m_stopWork = false;
+    bool m_cancelled = false;
+    // An update runs, from the user's Yes until its last step has ended.
     bool m_updating = false;
-    // Pieces of work under RunExclusive, and whether one is an update macro.
+    // Pieces of work under RunExclusive still on the stack, and whether one is an update macro.
     int m_exclusive = 0;
     bool m_exclusiveUpdate = false;
     // Page writes the master accepted (whether page 0 may have been touched).
     int m_pageWritesSent = 0;
+    // The new program an update writes.
+    QByteArray m_newImage;
+    // The restart wait: the register polled, what follows, the time spent asking.
+    qint16 m_restartReg = 0;
+    Answer m_restartDone;
+    WaitClock m_restartClock;
     int m_bootLoaderWaitMs = BootLoaderWaitMs;
+    bool m_dying = false;
 };

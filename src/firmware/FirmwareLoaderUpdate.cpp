@@ -2,8 +2,10 @@
 // on the controller changes; then page 0 (the boot flag) is erased, the
 // controller restarted into its boot loader and awaited, pages 1..1023
 // written and verified, page 0 cleared, the controller restarted again and
-// awaited running the new program. Every end but that one says where the
-// controller was left and that running the update again recovers it.
+// awaited running the new program. Each step starts at the end of the one
+// before. Every end but that one says where the controller was left and,
+// while it may start in its boot loader, that running the update again
+// recovers it.
 
 #include "FirmwareLoader.h"
 #include "MessageHost.h"
@@ -18,6 +20,9 @@ const QString kWillStartInBootLoader = QStringLiteral("Page 0 is erased: the con
 const QString kNotRestarted =
     QStringLiteral("The controller did not restart into the new program; it may still be in its boot loader. "
                    "Running the update again to the end recovers it.");
+// Stopped after page 0 was cleared: only the start of the new program is unknown.
+const QString kStartNotAwaited =
+    QStringLiteral("The new program was written and verified and page 0 cleared; its start was not awaited.");
 const QString kCancelled = QStringLiteral("The firmware update was cancelled.");
 
 QString Lines(const QString &first, const QString &second)
@@ -27,33 +32,28 @@ QString Lines(const QString &first, const QString &second)
 
 } // namespace
 
-qint32 FirmwareLoader::WriteAndVerify(const PageSettings &pages)
+void FirmwareLoader::WriteAndVerify(const PageSettings &pages, Then<qint32> done)
 {
     emit UpdatePagesChosen(pages.from, pages.to);
     SetPageSettings(pages);
-    WaitUntilIdle();
-    SetCommandStatus(FW_RUNNING);
-    // The outcome is this write's own, taken as it ends: no later command
-    // and no other caller's status can stand for it.
-    bool ended = false;
-    qint32 outcome = FW_RUNNING;
-    Start(EE_CMD_WRITE, 0, 0, false, [&](RegisterOutcome, qint16) {
-        ended = true;
-        outcome = m_commandStatus;
+    Register(EE_CMD_WRITE, 0, 0, false, [this, done = std::move(done)](RegisterOutcome, qint16) {
+        // The outcome is this write's own, taken as it ends: no later command
+        // and no other caller's status can stand for it. Every end of a write
+        // sets a status; one refused before it began sets none.
+        if (m_commandStatus == FW_RUNNING)
+            SetCommandStatus(FW_WRITE_FAILED);
+        if (done)
+            done(m_commandStatus);
     });
-    WaitFor([&] { return ended; });
-    // Every end of a write sets a status; one refused before it began sets none.
-    if (outcome == FW_RUNNING) {
-        outcome = FW_WRITE_FAILED;
-        SetCommandStatus(outcome);
-    }
-    return outcome;
 }
 
-bool FirmwareLoader::WriteByteZero(bool eraseIt)
+void FirmwareLoader::WriteByteZero(bool eraseIt, Then<bool> done)
 {
     FillBytes(m_image, eraseIt ? 0xFF : 0x00);
-    return WriteAndVerify({1, DefaultPageSize, 0, 0}) != FW_OK;
+    WriteAndVerify({1, DefaultPageSize, 0, 0}, [done = std::move(done)](qint32 status) {
+        if (done)
+            done(status != FW_OK);
+    });
 }
 
 bool FirmwareLoader::LoadUpdateFile(const QString &path, QByteArray &image)
@@ -69,6 +69,19 @@ bool FirmwareLoader::LoadUpdateFile(const QString &path, QByteArray &image)
     return true;
 }
 
+void FirmwareLoader::BeginUpdate()
+{
+    if (m_updating)
+        return;
+    Hold();
+    // The line is the one of the user's Yes, whatever is chosen later.
+    m_line = ProgramLine();
+    m_pageWritesSent = 0;
+    m_updating = true;
+    // The update's status is its own: running until its last step has ended.
+    m_status = FW_RUNNING;
+}
+
 void FirmwareLoader::EndUpdate(const QString &text, bool cancelled, qint32 status)
 {
     // A step that ended well (or was stopped by a lost line) is no outcome of a failed update.
@@ -79,78 +92,128 @@ void FirmwareLoader::EndUpdate(const QString &text, bool cancelled, qint32 statu
     else
         m_status = status;
     m_updating = false;
+    m_restartClock.Stop();
     emit ProgressClosed();
-    Say(text, MessageStyle::OkOnly, false);
+    if (!text.isEmpty())
+        Say(text, MessageStyle::OkOnly, false);
+    emit UpdateEnded();
+    ReleaseIfFree();
+}
+
+void FirmwareLoader::EndUpdateUnstarted(const QString &text, bool cancelled)
+{
+    if (m_updating)
+        EndUpdate(text, cancelled);
+}
+
+void FirmwareLoader::FinishUpdate()
+{
+    m_status = FW_OK;
+    m_updating = false;
+    emit ProgressClosed();
+    emit UpdateEnded();
+    ReleaseIfFree();
 }
 
 void FirmwareLoader::RunUpdate(const QByteArray &image)
 {
-    m_stopUpdate = false;
-    m_updateCancelled = false;
-    m_pageWritesSent = 0;
-    m_updating = true;
-    // The update's status is its own: running until its last step has ended.
-    m_status = FW_RUNNING;
-    // Whatever ends the update, its progress window goes with it.
-    struct Scope
-    {
-        FirmwareLoader &loader;
-        ~Scope()
-        {
-            if (loader.m_updating) {
-                loader.m_updating = false;
-                emit loader.ProgressClosed();
-            }
-            emit loader.UpdateEnded();
+    BeginUpdate();
+    m_newImage = image;
+    UpdateEraseBootFlag();
+}
+
+void FirmwareLoader::UpdateEraseBootFlag()
+{
+    // Stopped before it began: nothing was sent.
+    if (m_stopWork) {
+        EndUpdate(m_cancelled ? kCancelled : QStringLiteral("Loading Firmware Failed"), m_cancelled);
+        return;
+    }
+    m_showVerified = false;
+    WriteByteZero(true, [this](bool failed) {
+        if (!failed && !m_stopWork) {
+            UpdateRestartIntoBootLoader();
+            return;
         }
-    } scope{*this};
-
-    m_showVerified = false;
-    if (WriteByteZero(true)) {
         const QString note = m_pageWritesSent > 0 ? kMayStartInBootLoader : QString();
-        EndUpdate(
-            Lines(m_updateCancelled ? kCancelled : QStringLiteral("Failure while erasing Byte 0 from EEPROM"), note),
-            m_updateCancelled);
-        return;
-    }
-    emit ProgressShown(QStringLiteral("Restarting the controller"), true);
-    const bool reset = !m_stopUpdate && SendFullReset();
-    m_showVerified = true;
-    // The boot loader may take a while to come up: it is polled, up to a bound.
-    const auto status = reset && !m_stopUpdate ? WaitForBootLoader() : std::nullopt;
-    if (!status || *status != CMD_STATUS_DONE || m_stopUpdate) {
-        EndUpdate(
-            Lines(m_updateCancelled ? kCancelled : QStringLiteral("Loading Firmware Failed"), kWillStartInBootLoader),
-            m_updateCancelled);
-        return;
-    }
+        EndUpdate(Lines(m_cancelled ? kCancelled : QStringLiteral("Failure while erasing Byte 0 from EEPROM"), note),
+                  m_cancelled);
+    });
+}
 
-    m_image = image;
-    const qint32 written = WriteAndVerify({1, DefaultPageSize, 1, LastPage});
-    if (written != FW_OK || m_stopUpdate) {
-        const QString failed = QStringLiteral("Loading Firmware Failed\r\nFirmwareUpdateStatus = %1").arg(written);
-        EndUpdate(Lines(m_updateCancelled ? kCancelled : failed, kWillStartInBootLoader), m_updateCancelled, written);
-        return;
-    }
-    m_showVerified = false;
-    const bool notCleared = WriteByteZero(false);
-    m_showVerified = true;
-    if (notCleared || m_stopUpdate) {
-        EndUpdate(Lines(m_updateCancelled ? kCancelled : QStringLiteral("Failure while Clearing Byte 0 from EEPROM"),
-                        kMayStartInBootLoader),
-                  m_updateCancelled);
-        return;
-    }
+void FirmwareLoader::UpdateRestartIntoBootLoader()
+{
+    const auto failed = [this] {
+        EndUpdate(Lines(m_cancelled ? kCancelled : QStringLiteral("Loading Firmware Failed"), kWillStartInBootLoader),
+                  m_cancelled);
+    };
     emit ProgressShown(QStringLiteral("Restarting the controller"), true);
-    // The boot loader does not answer the program's registers: an answer
-    // there is the new program running.
-    const bool restarted = SendFullReset() && !m_stopUpdate
-        && WaitForRestart(FIRMWARE_MAJOR_PARAM, QStringLiteral("Waiting for the controller to run the new program"))
-        && !m_stopUpdate;
-    if (!restarted) {
-        EndUpdate(Lines(m_updateCancelled ? kCancelled : QStringLiteral("Loading Firmware Failed"), kNotRestarted),
-                  m_updateCancelled);
-        return;
-    }
-    m_status = FW_OK;
+    SendFullReset([this, failed](bool reset) {
+        m_showVerified = true;
+        if (!reset || m_stopWork) {
+            failed();
+            return;
+        }
+        // The boot loader may take a while to come up: it is polled, up to a bound.
+        WaitForBootLoader([this, failed](std::optional<qint16> status) {
+            if (!status || *status != CMD_STATUS_DONE || m_stopWork)
+                failed();
+            else
+                UpdateWriteProgram();
+        });
+    });
+}
+
+void FirmwareLoader::UpdateWriteProgram()
+{
+    m_image = m_newImage;
+    WriteAndVerify({1, DefaultPageSize, 1, LastPage}, [this](qint32 written) {
+        if (written == FW_OK && !m_stopWork) {
+            UpdateClearBootFlag();
+            return;
+        }
+        const QString failed = QStringLiteral("Loading Firmware Failed\r\nFirmwareUpdateStatus = %1").arg(written);
+        EndUpdate(Lines(m_cancelled ? kCancelled : failed, kWillStartInBootLoader), m_cancelled, written);
+    });
+}
+
+void FirmwareLoader::UpdateClearBootFlag()
+{
+    m_showVerified = false;
+    WriteByteZero(false, [this](bool notCleared) {
+        m_showVerified = true;
+        if (!notCleared && !m_stopWork) {
+            UpdateRestartNewProgram();
+            return;
+        }
+        EndUpdate(Lines(m_cancelled ? kCancelled : QStringLiteral("Failure while Clearing Byte 0 from EEPROM"),
+                        kMayStartInBootLoader),
+                  m_cancelled);
+    });
+}
+
+void FirmwareLoader::UpdateRestartNewProgram()
+{
+    // From here on the new program is in place: stopped, only its start is unknown.
+    const auto failed = [this] {
+        EndUpdate(m_cancelled ? Lines(kCancelled, kStartNotAwaited)
+                              : Lines(QStringLiteral("Loading Firmware Failed"), kNotRestarted),
+                  m_cancelled);
+    };
+    emit ProgressShown(QStringLiteral("Restarting the controller"), true);
+    SendFullReset([this, failed](bool reset) {
+        if (!reset || m_stopWork) {
+            failed();
+            return;
+        }
+        // The boot loader does not answer the program's registers: an answer
+        // there is the new program running.
+        WaitForRestart(FIRMWARE_MAJOR_PARAM, QStringLiteral("Waiting for the controller to run the new program"),
+                       [this, failed](std::optional<qint16> answer) {
+                           if (!answer || m_stopWork)
+                               failed();
+                           else
+                               FinishUpdate();
+                       });
+    });
 }

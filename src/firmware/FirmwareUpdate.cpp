@@ -6,6 +6,7 @@
 #include "Global.h"
 #include "GlobalOptions.h"
 #include "MessageHost.h"
+#include "WaitClock.h"
 
 #include <QDir>
 #include <QFileInfo>
@@ -39,7 +40,49 @@ bool FirmwareUpdate::Confirmed() const
     return Global::ShowMessage(text, MessageStyle::YesNo, kCaption) == MessageStyle::Yes;
 }
 
-bool FirmwareUpdate::LineFreed() const { return !m_line.held || !m_line.held() || (m_line.free && m_line.free()); }
+void FirmwareUpdate::FreeLine(std::function<void(LineOutcome)> done)
+{
+    if (!m_line.held || !m_line.held()) {
+        done(LineOutcome::Free);
+        return;
+    }
+    if (!m_line.release || !m_line.release()) {
+        done(LineOutcome::Kept);
+        return;
+    }
+    // The program closes its port at its next step; an update stopped meanwhile ends the wait.
+    const auto stopped = [this] { return m_loader.Updating() && m_loader.StopRequested(); };
+    WaitClock::Until(
+        this, [held = m_line.held, stopped] { return !held() || stopped(); }, LineFreeWaitMs, LinePollMs,
+        [held = m_line.held, stopped, done = std::move(done)](bool) {
+            done(stopped() ? LineOutcome::Stopped : held() ? LineOutcome::StillHeld : LineOutcome::Free);
+        });
+}
+
+void FirmwareUpdate::StartUpdate(const QByteArray &image)
+{
+    m_loader.BeginUpdate();
+    FreeLine([this, image](LineOutcome outcome) {
+        switch (outcome) {
+        case LineOutcome::Free:
+        case LineOutcome::Stopped:
+            // A stopped update ends at its first step, having sent nothing.
+            m_loader.RunUpdate(image);
+            break;
+        case LineOutcome::Kept:
+            // The user chose to stay online: nothing was sent.
+            m_loader.EndUpdateUnstarted(QString(), true);
+            break;
+        case LineOutcome::StillHeld:
+            m_loader.EndUpdateUnstarted(
+                QStringLiteral("The serial port %1 was not closed within %2 s; the firmware update did not start.")
+                    .arg(Global::CommPort())
+                    .arg(LineFreeWaitMs / 1000),
+                false);
+            break;
+        }
+    });
+}
 
 void FirmwareUpdate::PIDFirmLoadMacro()
 {
@@ -50,9 +93,9 @@ void FirmwareUpdate::PIDFirmLoadMacro()
                 Global::ShowMessage(QStringLiteral("error in PIDFirmLoadMacro()"), MessageStyle::OkOnly, QString());
                 return;
             }
-            if (!Confirmed() || !LineFreed())
+            if (!Confirmed())
                 return;
-            m_loader.RunUpdate(image);
+            StartUpdate(image);
         },
         true);
 }
@@ -73,9 +116,7 @@ void FirmwareUpdate::CustomFirmLoadMacro(QWidget *dialogOwner)
                                     QString());
                 return;
             }
-            if (!LineFreed())
-                return;
-            m_loader.RunUpdate(image);
+            StartUpdate(image);
         },
         true);
 }
@@ -83,24 +124,31 @@ void FirmwareUpdate::CustomFirmLoadMacro(QWidget *dialogOwner)
 void FirmwareUpdate::RunByteZero(bool eraseIt)
 {
     m_loader.RunExclusive([this, eraseIt] {
-        if (m_loader.WriteByteZero(eraseIt))
-            Global::ShowMessage(QStringLiteral("Failure while erasing Byte 0 from EEPROM"), MessageStyle::OkOnly,
-                                QString());
-        else
-            m_loader.SendFullReset();
+        m_loader.WriteByteZero(eraseIt, [this](bool failed) {
+            if (failed)
+                Global::ShowMessage(QStringLiteral("Failure while erasing Byte 0 from EEPROM"), MessageStyle::OkOnly,
+                                    QString());
+            else if (!m_loader.StopRequested())
+                m_loader.SendFullReset();
+        });
     });
 }
 
 bool FirmwareUpdate::AskToStop()
 {
-    if (!m_loader.Updating())
+    if (!m_loader.Busy())
         return true;
-    if (Global::ShowMessage(QStringLiteral("A firmware update is running.\r\nStop the update?"),
-                            MessageStyle::YesNo + MessageStyle::Question, kCaption)
+    const bool update = m_loader.UpdateRunning();
+    QString text = update ? QStringLiteral("A firmware update is running.\r\nStop the update?")
+                          : QStringLiteral("A firmware command is running.\r\nStop the command?");
+    if (!update && m_loader.WritingPages())
+        text += QStringLiteral("\r\nStopped, the controller's program memory is left partly written.");
+    if (Global::ShowMessage(text, MessageStyle::YesNo + MessageStyle::Question,
+                            update ? kCaption : Global::ProgramTitle())
         != MessageStyle::Yes)
         return false;
     // It may have ended while the question was open.
-    if (m_loader.Updating())
+    if (m_loader.Busy())
         m_loader.Cancel();
     return true;
 }

@@ -5,6 +5,9 @@
 // FirmwareLoader, whose messages they show the same way. No window is
 // needed; the firmware window, when open, shows this loader and runs its
 // commands on it. The program makes one with its main window.
+//
+// An entry returns once its work has begun; the work goes on by the loader's
+// replies and timers, and the loader's WorkEnded (and UpdateEnded) tell its end.
 
 #include "FirmwareLoader.h"
 
@@ -19,6 +22,11 @@ class FirmwareUpdate : public QObject
 {
     Q_OBJECT
 public:
+    // How long the program may take to close its serial port for an update
+    // (counted while the program runs, WaitClock), and how often it is looked at.
+    static constexpr int LineFreeWaitMs = 30000;
+    static constexpr int LinePollMs = 50;
+
     explicit FirmwareUpdate(QObject *parent = nullptr);
     ~FirmwareUpdate() override;
 
@@ -26,21 +34,27 @@ public:
     const FirmwareLoader &Loader() const { return m_loader; }
 
     // The program's own use of the serial port the loader opens: whether it
-    // holds it now, and freeing it (false: it stays held, the user kept the
-    // connection). Without one the port is taken as free.
+    // holds it now, and letting it go (false: it stays held, the user kept
+    // the connection), after which it closes on its own. Without one the
+    // port is taken as free.
     struct Line
     {
         std::function<bool()> held;
-        std::function<bool()> free;
+        std::function<bool()> release;
     };
     void SetLine(Line line) { m_line = std::move(line); }
+    // How asking for the port ended.
+    enum class LineOutcome { Free, Kept, StillHeld, Stopped };
+    // Lets go of the program's port and calls `done` once it is closed, the
+    // user kept it, the bound ran out, or (during an update) the update was stopped.
+    void FreeLine(std::function<void(LineOutcome)> done);
 
     // Each entry below is refused, and the user told, before its question
     // while anything runs on the loader.
     // The update from the program's factory file: the file is read before
     // the question, so a missing or bad file is told without asking and
     // nothing changes. A line the update takes is named in the question and
-    // freed only after Yes.
+    // freed only after Yes; from Yes on the update holds the loader.
     void PIDFirmLoadMacro();
     // The update from a file the user chooses (the first of several), after
     // the question; the line is freed once the file has been read.
@@ -49,8 +63,8 @@ public:
     void EraseByteZero();
     void ClearByteZero();
 
-    // While an update runs: asks whether to stop it and, when the user says
-    // so, cancels it as Cancel does. False when it goes on.
+    // While anything runs on the loader: asks whether to stop it and, when
+    // the user says so, stops it as Cancel does. False when it goes on.
     bool AskToStop();
 
     // The open dialog for firmware files: in the folder last chosen from
@@ -62,8 +76,8 @@ public:
 private:
     void RunByteZero(bool eraseIt);
     bool Confirmed() const;
-    // The line freed for the update; false when it stays held.
-    bool LineFreed() const;
+    // From the user's Yes: the update holds the loader, frees the line, runs.
+    void StartUpdate(const QByteArray &image);
 
     FirmwareLoader m_loader;
     Line m_line;

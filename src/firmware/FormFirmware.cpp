@@ -264,7 +264,7 @@ FormFirmware::FormFirmware(FirmwareUpdate &update, QWidget *parent)
     // Load: the present serial settings, an erased buffer and no counts,
     // the default ranges and sizes. Opened while the update runs, the window
     // shows the update's buffer and counts as they are.
-    if (!m_loader.Updating() && m_loader.State() == FirmwareLoader::EE_IDLE && !progress.Window())
+    if (!m_loader.Busy() && !progress.Window())
         m_loader.ResetForWindow();
     ApplyCommSettings();
     m_panels[1]->setText(QStringLiteral("CRC Errors: %1").arg(m_loader.CrcErrorCount()));
@@ -305,17 +305,16 @@ std::function<void()> FormFirmware::OnLoader(std::function<void()> work)
 
 void FormFirmware::closeEvent(QCloseEvent *event)
 {
-    // An update this window only shows (the main menu's) stops only when the user says so.
-    if (m_handling == 0 && m_loader.Updating() && !m_update.AskToStop()) {
+    // A command of this window still asking its questions closes the window
+    // once it has returned.
+    if (m_handling > 0) {
+        m_closePending = true;
         event->ignore();
         return;
     }
-    // A running command or update ends at once; a command of this window
-    // still waiting on the stack closes the window when it returns. The
-    // loader outlives the window: a cancelled command ends by itself.
-    m_loader.Cancel();
-    if (m_handling > 0) {
-        m_closePending = true;
+    // Work on the loader, whoever started it, stops only when the user says
+    // so, as Cancel stops it; kept, the window stays. The loader outlives it.
+    if (!m_update.AskToStop()) {
         event->ignore();
         return;
     }
@@ -470,14 +469,18 @@ void FormFirmware::mnuCommandsClearBuffer_Click()
 
 void FormFirmware::btnReadStatus_Click()
 {
-    if (const auto v = m_loader.ReadTag(COMMAND_STATUS_PARAM))
-        Global::ShowMessage(QStringLiteral("Status = %1").arg(*v), MessageStyle::OkOnly, QString());
+    m_loader.ReadTag(COMMAND_STATUS_PARAM, [](std::optional<qint16> v) {
+        if (v)
+            Global::ShowMessage(QStringLiteral("Status = %1").arg(*v), MessageStyle::OkOnly, QString());
+    });
 }
 
 void FormFirmware::btnReadConfig_Click()
 {
-    if (const auto v = m_loader.ReadTag(MODEL_PARAM))
-        Global::ShowMessage(QStringLiteral("ConfigCode = %1").arg(*v), MessageStyle::OkOnly, QString());
+    m_loader.ReadTag(MODEL_PARAM, [](std::optional<qint16> v) {
+        if (v)
+            Global::ShowMessage(QStringLiteral("ConfigCode = %1").arg(*v), MessageStyle::OkOnly, QString());
+    });
 }
 
 void FormFirmware::btnSendReset_Click() { m_loader.WriteCommand(CMD_RESET); }

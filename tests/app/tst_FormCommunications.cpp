@@ -1,6 +1,7 @@
 // The communications dialog: the stored values it opens with, the ranges and
 // rounding of its boxes, Apply offline and online, the stop-bits question,
-// Cancel, Defaults, OK, one modeless window, and Help.
+// Cancel (every setting as it was, the line lists' choices too), Defaults,
+// OK, one modeless window, and Help.
 
 #include "DialogFixture.h"
 #include "FormCommunications.h"
@@ -435,24 +436,50 @@ private slots:
         host->port.SetPortOpen(false);
     }
 
-    void cancelKeepsThePortButNotTheLineVariables()
+    // A baud rate chosen takes its variable at once (the status line shows
+    // it), but closing without Apply or OK, by Cancel, Escape or the close
+    // box, leaves every setting as it was; after Apply, as applied.
+    void cancelLeavesEverySettingAsItWas_data()
     {
+        QTest::addColumn<QString>("how");
+        QTest::newRow("Cancel") << "cancel";
+        QTest::newRow("Escape") << "escape";
+        QTest::newRow("close box") << "close";
+        QTest::newRow("Apply, another baud, Cancel") << "apply";
+    }
+    void cancelLeavesEverySettingAsItWas()
+    {
+        QFETCH(QString, how);
         auto form = open();
         QVERIFY(DialogFixture::ShowActive(form.get()));
+        if (how == "apply") {
+            form->ComboBaudRate()->setCurrentIndex(3);
+            form->CommandApply_Click();
+            QCOMPARE(Global::BaudRate(), QStringLiteral("19200"));
+        }
+        const QString applied = FormCommunications::SettingsText();
         form->ComboBaudRate()->setCurrentIndex(2);
+        form->ComboParity()->setCurrentIndex(1);
+        form->ComboStopBits()->setCurrentIndex(0);
         form->ComboCommPort()->setCurrentIndex(7);
         form->TextCRCLevel()->setText(QStringLiteral("9"));
-        form->CommandCancel_Click();
-        QVERIFY(!form->isVisible());
-        QCOMPARE(host->port.Settings(), QStringLiteral("9600,E,8,1"));
-        QCOMPARE(host->port.CommPort(), QStringLiteral("3"));
         QCOMPARE(Global::BaudRate(), QStringLiteral("9600"));
+        QCOMPARE(form->StatusText(), QStringLiteral("Comm Settings: 9600,O,8,1"));
+        if (how == "escape")
+            QTest::keyClick(form.get(), Qt::Key_Escape);
+        else if (how == "close")
+            form->close();
+        else
+            form->CommandCancel_Click();
+        QVERIFY(!form->isVisible());
+        QCOMPARE(FormCommunications::SettingsText(), applied);
         QCOMPARE(Global::CommPort(), QStringLiteral("1"));
         QCOMPARE(int(Global::CrcErrorLevel()), 15);
-        QVERIFY(host->timingUpdates.isEmpty());
-        // The next opening shows what was chosen.
+        QCOMPARE(host->port.CommPort(), how == "apply" ? QStringLiteral("1") : QStringLiteral("3"));
+        QCOMPARE(host->port.Settings(), how == "apply" ? applied : QStringLiteral("9600,E,8,1"));
+        // The next opening shows the settings as they are.
         auto again = open();
-        QCOMPARE(again->ComboBaudRate()->currentText(), QStringLiteral("9600"));
+        QCOMPARE(again->StatusText(), QStringLiteral("Comm Settings: ") + applied);
     }
 
     void defaultsThenCancel()
@@ -474,7 +501,7 @@ private slots:
         QCOMPARE(form->TextTimeoutTime()->text(), QStringLiteral("220"));
         QCOMPARE(form->StatusText(), QStringLiteral("Comm Settings: 38400,N,8,2"));
         form->CommandCancel_Click();
-        QCOMPARE(FormCommunications::SettingsText(), QStringLiteral("38400,N,8,2"));
+        QCOMPARE(FormCommunications::SettingsText(), QStringLiteral("9600,O,8,1"));
         QCOMPARE(int(Global::CrcErrorLevel()), 40);
         QCOMPARE(Global::CommTimings(0), qint16(500));
         QCOMPARE(Global::CommTimings(1), qint16(100));

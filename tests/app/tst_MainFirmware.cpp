@@ -8,16 +8,14 @@
 // naming the firmware update; the update from the main menu runs on the
 // program's own loader with no firmware window, which, opened meanwhile or
 // afterwards, shows that loader. While an update runs every entry that
-// would start another on the loader is refused before its question, and
-// closing the main window or a firmware window that only shows it asks first.
+// would start another on the loader is refused before its question (the
+// device search and Auto Configure naming the update), and closing the main
+// window or a firmware window that only shows it asks first.
 
-#include "FirmwareUpdate.h"
 #include "FormFindNetworkDevices.h"
-#include "FormFirmware.h"
 #include "FormNetwork.h"
+#include "MainFirmwareFixture.h"
 #include "NetworkWindows.h"
-#include "OnlineFixture.h"
-#include "RtuFrame.h"
 #include "TestMain.h"
 #include "TextFit.h"
 
@@ -29,14 +27,10 @@
 #include <QPainter>
 #include <QProgressBar>
 #include <QPushButton>
-#include <QTimer>
 
-using namespace OnlineFixture;
+using namespace MainFirmwareFixture;
 
 namespace {
-
-const QString kStopQuestion = QStringLiteral("A firmware update is running.\r\nStop the update?");
-const QString kRunning = QStringLiteral("A firmware update is running. Try again when it has ended.");
 
 // The file dialogs of the tests, which also answer the update's choice of files.
 class ChosenFiles : public ScriptedFileDialogs
@@ -49,41 +43,6 @@ public:
     }
 };
 
-// Runs `step` once, from the event loop, when the update writes page 2.
-void AtPageTwo(SimulatedController &sim, QObject *context, std::function<void()> step)
-{
-    auto done = std::make_shared<bool>(false);
-    QObject::connect(&sim, &SimulatedController::RequestTaken, context, [done, context, step](const QByteArray &f) {
-        if (*done || quint8(f.at(1)) != FC_EXTENDED_WRITE || RtuFrame::Address24(f, 3) / 128 != 2)
-            return;
-        *done = true;
-        QTimer::singleShot(0, context, step);
-    });
-}
-
-// The requests of one function the controller was sent.
-int RequestsOf(const SimulatedController &sim, int function)
-{
-    int n = 0;
-    for (const QByteArray &f : sim.Requests())
-        n += quint8(f.at(1)) == function ? 1 : 0;
-    return n;
-}
-
-bool IsUpdateQuestion(const QString &text)
-{
-    return text.startsWith(QStringLiteral("You are about to update the firmware"));
-}
-
-// The firmware windows in existence, shown or not.
-int FirmwareWindows()
-{
-    int n = 0;
-    for (QWidget *w : QApplication::allWidgets())
-        n += qobject_cast<FormFirmware *>(w) ? 1 : 0;
-    return n;
-}
-
 } // namespace
 
 class TestMainFirmware : public QObject
@@ -91,16 +50,7 @@ class TestMainFirmware : public QObject
     Q_OBJECT
 private slots:
     void initTestCase() { InstallOnce(); }
-    void init()
-    {
-        Reset();
-        // The update entries read the factory file before they ask.
-        const QDir home(Global::ProgramFolder());
-        home.mkpath(QStringLiteral("Firmware"));
-        QFile hex(home.filePath(QStringLiteral("Firmware/PID.hex")));
-        QVERIFY(hex.open(QIODevice::WriteOnly | QIODevice::Truncate));
-        hex.write(":0400000012345678E8\r\n:00000001FF\r\n");
-    }
+    void init() { QVERIFY(ResetWithFactoryFile()); }
 
     void loadNewFirmwareOpensTheWindow()
     {
@@ -142,6 +92,7 @@ private slots:
         Messages().Clear();
         Messages().Answer(kind == "yes" ? MessageStyle::Yes : MessageStyle::No);
         win->TriggerItem(QStringLiteral("mnuLoadPIDFirm"));
+        QVERIFY(WaitFree(LoaderOf(win)));
         QStringList texts = MessageTexts();
         if (kind == "missing") {
             QCOMPARE(texts, (QStringList{path + " not found.", "error in PIDFirmLoadMacro()"}));
@@ -220,6 +171,9 @@ private slots:
             NetworkWindows::LoadedNetworkWindow()
                 ->findChild<QPushButton *>(QStringLiteral("CommandFindDevices"))
                 ->click();
+            NetworkWindows::LoadedNetworkWindow()
+                ->findChild<QPushButton *>(QStringLiteral("CommandAutoConfig"))
+                ->click();
         });
         int questions = 0;
         AnsweringMessages answers([&](const QString &text) {
@@ -232,10 +186,14 @@ private slots:
         } else {
             win->TriggerItem(QStringLiteral("mnuLoadPIDFirm"));
         }
+        QVERIFY(WaitFree(loader));
         Global::SetFileDialogHost(&Dialogs());
         QCOMPARE(questions, 1);
         QStringList expected(mainItems.size() + windowItems.size(), kRunning);
         expected.append(QStringLiteral("The serial port %1 is in use by the firmware update. Search for devices "
+                                       "when the update has ended.")
+                            .arg(sim->SlavePath()));
+        expected.append(QStringLiteral("The serial port %1 is in use by the firmware update. Run Auto Configure "
                                        "when the update has ended.")
                             .arg(sim->SlavePath()));
         expected.append(QStringLiteral("Verified"));
@@ -282,12 +240,17 @@ private slots:
                 win->close();
             stillThere = win->isVisible() && !win->IsUnloaded();
         });
+        // The window is still there when the update tells how it ended.
+        bool thereAtTheEnd = false;
         AnsweringMessages answers([&](const QString &text) {
+            thereAtTheEnd = !win->IsUnloaded();
             return int(text == kStopQuestion ? (stop ? MessageStyle::Yes : MessageStyle::No) : MessageStyle::Yes);
         });
         win->TriggerItem(QStringLiteral("mnuLoadPIDFirm"));
-        // Asked, the window stays while the update ends.
-        QVERIFY(stillThere);
+        QVERIFY(WaitFree(loader));
+        // Asked; kept, the window stays.
+        QVERIFY(stillThere || stop);
+        QVERIFY(thereAtTheEnd);
         QCOMPARE(answers.texts.size(), 3);
         QCOMPARE(answers.texts.at(1), kStopQuestion);
         QVERIFY(!loader.Updating());
@@ -334,6 +297,7 @@ private slots:
             return int(text == kStopQuestion ? (stop ? MessageStyle::Yes : MessageStyle::No) : MessageStyle::Yes);
         });
         win->TriggerItem(QStringLiteral("mnuLoadPIDFirm"));
+        QVERIFY(WaitFree(loader));
         QCOMPARE(answers.texts.size(), 3);
         QCOMPARE(answers.texts.at(1), kStopQuestion);
         QVERIFY(!win->findChild<FormProgress *>());
@@ -464,6 +428,7 @@ private slots:
         });
         Messages().Answer(MessageStyle::Yes);
         win->TriggerItem(QStringLiteral("mnuLoadPIDFirm"));
+        QVERIFY(WaitFree(LoaderOf(win)));
         QVERIFY(polled);
         QVERIFY(visible);
         QCOMPARE(caption, QStringLiteral("Waiting for the controller's boot loader"));
@@ -505,6 +470,7 @@ private slots:
             return int(MessageStyle::Yes);
         });
         win->TriggerItem(QStringLiteral("mnuLoadPIDFirm"));
+        QVERIFY(WaitFree(loader));
         QCOMPARE(answers.texts.size(), 2);
         QVERIFY(answers.texts.first().startsWith(QStringLiteral("You are about to update the firmware")));
         QCOMPARE(answers.texts.last(), QStringLiteral("Verified"));
@@ -554,6 +520,7 @@ private slots:
         });
         Messages().Answer(MessageStyle::Yes);
         win->TriggerItem(QStringLiteral("mnuLoadPIDFirm"));
+        QVERIFY(WaitFree(LoaderOf(win)));
         QVERIFY(opened);
         QCOMPARE(progressWindows, 1);
         QVERIFY(commandsOff);

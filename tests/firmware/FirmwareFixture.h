@@ -4,6 +4,7 @@
 // messages. The loader's messages go to the scripted host, in order with the
 // master's own.
 
+#include "EventLoopWait.h"
 #include "FileDialogHost.h"
 #include "FirmwareLoader.h"
 #include "FirmwareUpdate.h"
@@ -22,8 +23,39 @@
 #include <QRadioButton>
 #include <QTest>
 #include <memory>
+#include <optional>
 
 namespace FirmwareFixture {
+
+// How long a test waits for the loader's work to end: long enough that only
+// a hang fails it, however loaded the machine is.
+constexpr int WorkWaitMs = 300000;
+
+// The work on the loader has ended (it returns at once; the work goes on by
+// replies and timers).
+inline bool WaitFree(const FirmwareLoader &loader)
+{
+    return EventLoopWait([&loader] { return !loader.Busy(); }, WorkWaitMs);
+}
+
+// What a continuation of the loader is called with, once it has been called.
+template <class T>
+class Awaited
+{
+public:
+    std::function<void(T)> Done() const
+    {
+        return [got = m_got](T value) { *got = std::move(value); };
+    }
+    bool Wait() const
+    {
+        return EventLoopWait([got = m_got] { return got->has_value(); }, WorkWaitMs);
+    }
+    const T &Value() const { return **m_got; }
+
+private:
+    std::shared_ptr<std::optional<T>> m_got = std::make_shared<std::optional<T>>();
+};
 
 class ScriptedFiles : public FileDialogHost
 {
@@ -184,10 +216,7 @@ struct Rig
     }
     QList<QByteArray> Requests(int function) const { return RequestsOf(*sim, function); }
     void Pages(int from, int to) { loader->SetPageSettings({1, 128, from, to}); }
-    bool WaitIdle() const
-    {
-        return QTest::qWaitFor([this] { return loader->State() == FirmwareLoader::EE_IDLE; }, 60000);
-    }
+    bool WaitIdle() const { return WaitFree(*loader); }
 };
 
 // The window over the program's update, as the program loads it.
@@ -216,10 +245,7 @@ struct WindowRig
         Global::SetFileDialogHost(nullptr);
     }
     QList<QByteArray> Requests(int function) const { return RequestsOf(*sim, function); }
-    bool WaitIdle() const
-    {
-        return QTest::qWaitFor([this] { return form->Loader().State() == FirmwareLoader::EE_IDLE; }, 60000);
-    }
+    bool WaitIdle() const { return WaitFree(form->Loader()); }
 };
 
 } // namespace FirmwareFixture

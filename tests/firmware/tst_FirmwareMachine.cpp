@@ -176,8 +176,10 @@ private slots:
         loader.ImageBuffer()[0] = 0; // as the controller's boot flag
         rig.Pages(0, 5);
         loader.RunEEPromStateMachine(FirmwareLoader::EE_CMD_VERIFY);
-        const auto status = loader.ReadTag(COMMAND_STATUS_PARAM);
-        QVERIFY(status);
+        Awaited<std::optional<qint16>> status;
+        loader.ReadTag(COMMAND_STATUS_PARAM, status.Done());
+        QVERIFY(status.Wait());
+        QVERIFY(status.Value());
         const QList<QByteArray> all = rig.sim->Requests();
         QCOMPARE(all.size(), 7);
         QCOMPARE(quint8(all.last().at(1)), quint8(FC_READ_HOLDING_REGISTERS));
@@ -222,7 +224,10 @@ private slots:
         QFETCH(int, mode);
         QFETCH(int, reg);
         rig.sim->SetParam(1, ADDR_MODE_PARAM, quint16(mode));
-        QVERIFY(rig.loader->SendFullReset());
+        Awaited<bool> reset;
+        rig.loader->SendFullReset(reset.Done());
+        QVERIFY(reset.Wait());
+        QVERIFY(reset.Value());
         const QList<QByteArray> writes = rig.Requests(FC_WRITE_MULTIPLE_REGISTERS);
         QVERIFY(writes.size() >= 2);
         for (const QByteArray &w : writes)
@@ -234,7 +239,10 @@ private slots:
     {
         FirmwareLoader &loader = *rig.loader;
         rig.sim->SetRestartSilence(5000);
-        QVERIFY(loader.SendFullReset());
+        Awaited<bool> reset;
+        loader.SendFullReset(reset.Done());
+        QVERIFY(reset.Wait());
+        QVERIFY(reset.Value());
         QVERIFY(rig.WaitIdle());
         QCOMPARE(Texts(), QStringList{});
         const QList<QByteArray> writes = rig.Requests(FC_WRITE_MULTIPLE_REGISTERS);
@@ -248,9 +256,15 @@ private slots:
     {
         for (int i = 0; i < 3; ++i)
             rig.sim->QueueFault(SimFault::Make(SimFault::NoAnswer));
-        QVERIFY(!rig.loader->ReadTag(COMMAND_STATUS_PARAM));
+        Awaited<std::optional<qint16>> missed;
+        rig.loader->ReadTag(COMMAND_STATUS_PARAM, missed.Done());
+        QVERIFY(missed.Wait());
+        QVERIFY(!missed.Value());
         QCOMPARE(Texts(), QStringList{"Communication Error: No Response Timeout\r\nException Code: None"});
-        QCOMPARE(rig.loader->ReadTag(COMMAND_STATUS_PARAM), std::optional<qint16>(0));
+        Awaited<std::optional<qint16>> answered;
+        rig.loader->ReadTag(COMMAND_STATUS_PARAM, answered.Done());
+        QVERIFY(answered.Wait());
+        QCOMPARE(answered.Value(), std::optional<qint16>(0));
     }
 
     // --- the update sequence
@@ -270,6 +284,7 @@ private slots:
         QByteArray image;
         QVERIFY(rig.loader->LoadUpdateFile(WriteFile("slow.hex", HexProgram(300, 9)), image));
         rig.loader->RunUpdate(image);
+        QVERIFY(WaitFree(*rig.loader));
         QCOMPARE(Texts(), QStringList{"Verified"});
         QCOMPARE(rig.loader->FirmwareUpdateStatus(), qint32(FirmwareLoader::FW_OK));
         // The controller comes back running the new program.
@@ -288,6 +303,7 @@ private slots:
         QByteArray image;
         QVERIFY(rig.loader->LoadUpdateFile(WriteFile("p.hex", HexProgram(10)), image));
         rig.loader->RunUpdate(image);
+        QVERIFY(WaitFree(*rig.loader));
         QCOMPARE(Texts(),
                  (QStringList{"The controller did not answer within 1.5 s of its restart.",
                               "Loading Firmware Failed\r\nPage 0 is erased: the controller will start in "
@@ -330,6 +346,7 @@ private slots:
         QByteArray image;
         QVERIFY(loader.LoadUpdateFile(WriteFile("p.hex", HexProgram(2000)), image));
         loader.RunUpdate(image);
+        QVERIFY(WaitFree(loader));
         const QStringList texts = Texts();
         QCOMPARE(texts.size(), 2);
         QVERIFY2(texts.first().startsWith("The line to the controller was lost"), qPrintable(texts.first()));

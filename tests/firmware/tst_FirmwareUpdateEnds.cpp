@@ -1,10 +1,12 @@
 // The ends of the update sequence after the new program was verified, and
-// Cancel while a restart is awaited: a final restart lost, silent, refused
-// or cancelled ends the update as failed, the controller possibly still in
-// its boot loader; Cancel in either restart wait ends it at once, the
+// Cancel while a restart is awaited: a final restart lost, silent or refused
+// ends the update as failed, the controller possibly still in its boot
+// loader; cancelled there, it says the new program is in place and its start
+// was not awaited. Cancel in either restart wait ends it at once, the
 // progress window up there saying what is awaited. No end but success
 // leaves the status at FW_OK, and the status is the update's own: running
-// until its last step has ended.
+// until its last step has ended. The update returns at once and moves on by
+// replies and timers.
 
 #include "FirmwareFixture.h"
 #include "TestMain.h"
@@ -56,13 +58,15 @@ private slots:
         QByteArray image;
         QVERIFY(loader.LoadUpdateFile(WriteFile("p.hex", HexProgram(100)), image));
         loader.RunUpdate(image);
+        QVERIFY(WaitFree(loader));
         const QStringList texts = Texts();
         QVERIFY(texts.contains("Verified"));
-        const QString first = kind == "cancel" ? "The firmware update was cancelled." : "Loading Firmware Failed";
         QCOMPARE(texts.last(),
-                 first
-                     + "\r\nThe controller did not restart into the new program; it may still be "
-                       "in its boot loader. Running the update again to the end recovers it.");
+                 kind == "cancel" ? QStringLiteral("The firmware update was cancelled.\r\nThe new program was written "
+                                                   "and verified and page 0 cleared; its start was not awaited.")
+                                  : QStringLiteral("Loading Firmware Failed\r\nThe controller did not restart into "
+                                                   "the new program; it may still be in its boot loader. Running "
+                                                   "the update again to the end recovers it."));
         QCOMPARE(loader.FirmwareUpdateStatus(),
                  qint32(kind == "cancel" ? FirmwareLoader::FW_CANCELLED : FirmwareLoader::FW_UPDATE_FAILED));
         QCOMPARE(loader.State(), FirmwareLoader::EE_IDLE);
@@ -84,6 +88,10 @@ private slots:
         QByteArray image;
         QVERIFY(loader.LoadUpdateFile(WriteFile("p.hex", HexProgram(100)), image));
         loader.RunUpdate(image);
+        // It returns at once, its first request on the way.
+        QVERIFY(loader.Updating());
+        QVERIFY(rig.sim->Requests().size() <= 1);
+        QVERIFY(WaitFree(loader));
         QCOMPARE(Texts(), QStringList{"Verified"});
         QVERIFY(seen.size() > 2 * 1025);
         QCOMPARE(QSet<qint32>(seen.cbegin(), seen.cend()), QSet<qint32>{FirmwareLoader::FW_RUNNING});
@@ -101,8 +109,8 @@ private slots:
                                      << "Page 0 is erased: the controller will start in its boot loader. Running the "
                                         "update again to the end recovers it.";
         QTest::newRow("new program") << int(FIRMWARE_MAJOR_PARAM) << "Waiting for the controller to run the new program"
-                                     << "The controller did not restart into the new program; it may still be in "
-                                        "its boot loader. Running the update again to the end recovers it.";
+                                     << "The new program was written and verified and page 0 cleared; its start "
+                                        "was not awaited.";
     }
     void cancelDuringRestartWaits()
     {
@@ -129,6 +137,7 @@ private slots:
         QByteArray image;
         QVERIFY(loader.LoadUpdateFile(WriteFile("p.hex", HexProgram(100)), image));
         loader.RunUpdate(image);
+        QVERIFY(WaitFree(loader));
         QVERIFY(upThere);
         QCOMPARE(captionThere, caption);
         QCOMPARE(int(rig.sim->Requests().size()), sentAtCancel);

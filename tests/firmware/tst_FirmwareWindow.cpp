@@ -182,9 +182,11 @@ private slots:
         for (int i = 0; i < 3; ++i)
             rig.sim->QueueFault(SimFault::Make(SimFault::NoAnswer));
         rig.form->btnReadStatus_Click();
+        QVERIFY(rig.WaitIdle());
         QCOMPARE(Texts(), QStringList{"Communication Error: No Response Timeout\r\nException Code: None"});
         ScriptedMessages::Instance().Clear();
         rig.form->btnReadStatus_Click();
+        QVERIFY(rig.WaitIdle());
         QCOMPARE(Texts(), QStringList{"Status = 0"});
     }
 
@@ -209,6 +211,7 @@ private slots:
         QFETCH(int, value);
         rig.sim->SetParam(1, ADDR_MODE_PARAM, quint16(mode));
         rig.form->findChild<QPushButton *>(button)->click();
+        QVERIFY(rig.WaitIdle());
         const QList<QByteArray> writes = rig.Requests(FC_WRITE_MULTIPLE_REGISTERS);
         QVERIFY(!writes.isEmpty());
         for (const QByteArray &w : writes) {
@@ -224,6 +227,7 @@ private slots:
         WriteFile("Firmware/PID.hex", program);
         ScriptedMessages::Instance().Answer(MessageStyle::Yes);
         rig.form->PIDFirmLoadMacro();
+        QVERIFY(rig.WaitIdle());
         QCOMPARE(Texts(),
                  (QStringList{"You are about to update the firmware on the Arvex QX.\r\nThis may erase all "
                               "parameters and settings.\r\nARE YOU SURE?",
@@ -243,6 +247,7 @@ private slots:
         rig.files.next = {WriteFile("custom.hex", HexProgram(64, 3)), WriteFile("other.hex", HexProgram(2))};
         ScriptedMessages::Instance().Answer(MessageStyle::Yes);
         rig.form->CustomFirmLoadMacro();
+        QVERIFY(rig.WaitIdle());
         QCOMPARE(Texts().size(), 2);
         QCOMPARE(Texts().last(), QStringLiteral("Verified"));
         const QByteArray memory = rig.sim->Memory(1, 1);
@@ -275,8 +280,11 @@ private slots:
                                                         "Loading Firmware Failed\r\nFirmwareUpdateStatus = 4" + note}
                                          << true;
         QTest::newRow("cancel") << "cancel" << QStringList{"The firmware update was cancelled." + note} << true;
-        // Closing the window stops the update as Cancel does.
-        QTest::newRow("window closed") << "close" << QStringList{"The firmware update was cancelled." + note} << true;
+        // Closing the window asks; stopped, the update ends as Cancel ends it.
+        QTest::newRow("window closed") << "close"
+                                       << QStringList{"A firmware update is running.\r\nStop the update?",
+                                                      "The firmware update was cancelled." + note}
+                                       << true;
     }
     void updateFailures()
     {
@@ -288,6 +296,8 @@ private slots:
         if (kind == "missing")
             QFile::remove(path);
         ScriptedMessages::Instance().Answer(kind == "no" ? MessageStyle::No : MessageStyle::Yes);
+        if (kind == "close")
+            ScriptedMessages::Instance().Answer(MessageStyle::Yes);
         FormFirmware &form = *rig.form;
         if (kind == "status")
             rig.sim->SetStatusAfterRestart(1);
@@ -305,6 +315,7 @@ private slots:
                     form.Progress()->CommandCancel()->click();
             });
         form.PIDFirmLoadMacro();
+        QVERIFY(rig.WaitIdle());
         QStringList texts = Texts();
         const bool asked = !texts.isEmpty() && texts.first().startsWith("You are about to update");
         QCOMPARE(asked, kind != "missing" && kind != "empty");
@@ -323,8 +334,9 @@ private slots:
         QVERIFY(!form.Progress());
     }
 
-    // Closed while the new program's restart is awaited: the update ends as
-    // stopped, not verified, and says the controller may still be in its boot loader.
+    // Closed, and stopped, while the new program's restart is awaited: the
+    // update ends as stopped and says what is known: the new program is
+    // written and verified, page 0 cleared, its start not awaited.
     void closedAtTheLastRestart()
     {
         WriteFile("Firmware/PID.hex", HexProgram(50));
@@ -334,11 +346,12 @@ private slots:
                 form.close();
         });
         ScriptedMessages::Instance().Answer(MessageStyle::Yes);
+        ScriptedMessages::Instance().Answer(MessageStyle::Yes);
         form.PIDFirmLoadMacro();
+        QVERIFY(rig.WaitIdle());
         QCOMPARE(Texts().last(),
-                 QStringLiteral("The firmware update was cancelled.\r\nThe controller did not restart "
-                                "into the new program; it may still be in its boot loader. Running "
-                                "the update again to the end recovers it."));
+                 QStringLiteral("The firmware update was cancelled.\r\nThe new program was written and verified "
+                                "and page 0 cleared; its start was not awaited."));
         QCOMPARE(form.Loader().FirmwareUpdateStatus(), qint32(FirmwareLoader::FW_CANCELLED));
         QVERIFY(!form.Progress());
     }
@@ -364,6 +377,7 @@ private slots:
         form.TextFromPage()->setText("5");
         form.TextToPage()->setText("9");
         rig.form->mnuClearByteZero_Click();
+        QVERIFY(rig.WaitIdle());
         QCOMPARE(form.TextEESize()->text(), QStringLiteral("131072"));
         QCOMPARE(form.TextPageSize()->text(), QStringLiteral("128"));
         QCOMPARE(form.TextEECode()->text(), QStringLiteral("1"));
@@ -372,8 +386,8 @@ private slots:
         QVERIFY(!form.TextFromPage()->isEnabled());
         QCOMPARE(rig.form->Loader().ImageBuffer(), QByteArray(131072, char(0)));
         QCOMPARE(quint8(rig.sim->Memory(1, 1).at(0)), quint8(0));
-        QVERIFY(rig.WaitIdle());
         rig.form->mnuEraseByteZero_Click();
+        QVERIFY(rig.WaitIdle());
         QCOMPARE(rig.form->Loader().ImageBuffer(), QByteArray(131072, char(0xFF)));
         QCOMPARE(Texts(), QStringList{});
     }
