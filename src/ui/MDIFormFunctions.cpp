@@ -1,4 +1,5 @@
 #include "MDIFormFunctions.h"
+#include "HelpKey.h"
 #include "WindowFit.h"
 
 #include <QChildEvent>
@@ -130,6 +131,7 @@ QMdiSubWindow *AddChild(QMdiArea *area, QWidget *form, Qt::WindowFlags flags)
     QMdiSubWindow *sub = area->addSubWindow(form, flags);
     sub->setAttribute(Qt::WA_DeleteOnClose);
     new FrameFollower(sub, form);
+    HelpKey::PassFromFrame(sub);
     return sub;
 }
 
