@@ -5,6 +5,7 @@
 
 #include "BlockControls.h"
 #include "BlockMenuFixture.h"
+#include "FormCheckOutMain.h"
 #include "FormIOSimulator.h"
 #include "FormViewParameters.h"
 #include "FormWatch.h"
@@ -327,6 +328,23 @@ private slots:
                 QVERIFY(left->windowTitle() != title);
             QCOMPARE(WindowMenuEntries(Main()), QStringList());
         }
+    }
+
+    // A caption's "&" is shown in the Window menu as written, not taken for
+    // the entry's letter: the checkout's test window, from its button.
+    void windowMenuShowsCaptionsAsWritten()
+    {
+        win = std::make_unique<Window>();
+        QVERIFY(win->Start(QStringLiteral("/CHECKOUT")));
+        Main()->show();
+        QVERIFY(QTest::qWaitForWindowExposed(Main()));
+        QTRY_VERIFY(FormCheckOutMain::Loaded());
+        FormCheckOutMain::Loaded()->CommandCheckout_Click(0);
+        QTRY_COMPARE(Shown(Area()).size(), 2);
+        QCOMPARE(Shown(Area()).last()->windowTitle(), QStringLiteral("Digital Inputs & Relay Outputs"));
+        QCOMPARE(WindowMenuEntries(Main()),
+                 QStringList(
+                     {QStringLiteral("&1 Arvex QX Checkout"), QStringLiteral("&2 Digital Inputs && Relay Outputs")}));
     }
 
     // The watch dialog opens by its watch window, on the screen.
