@@ -1,13 +1,17 @@
 // The keyboard in child windows, each opened from a normal start-up through
 // its menu item: a new watch window has the focus in its list, and the Menu
-// key and Shift+F10 open the pop-up there, whose letters then work.
+// key and Shift+F10 open the pop-up there, whose letters then work; while
+// the firmware window is active, its own menu bar's letters open its own
+// menus, and the main menu's other letters still open the main window's.
 
+#include "FormFirmware.h"
 #include "FormWatch.h"
 #include "FormWatchAdd.h"
 #include "MainWindowFixture.h"
 #include "TestMain.h"
 
 #include <QApplication>
+#include <QLineEdit>
 #include <QMdiArea>
 #include <QMdiSubWindow>
 #include <QMenu>
@@ -79,6 +83,51 @@ private slots:
         auto *add = watch->findChild<FormWatchAdd *>();
         QTRY_VERIFY(add && add->isVisible());
         add->close();
+    }
+
+    void firmwareMenuLetters_data()
+    {
+        QTest::addColumn<int>("key");
+        QTest::addColumn<QString>("menu");
+        QTest::addColumn<bool>("own");
+        QTest::newRow("Alt+F") << int(Qt::Key_F) << "mnuFile" << true;
+        QTest::newRow("Alt+O") << int(Qt::Key_O) << "mnuOptions" << true;
+        QTest::newRow("Alt+C") << int(Qt::Key_C) << "mnuCommands" << true;
+        QTest::newRow("Alt+M") << int(Qt::Key_M) << "mnuMacros" << true;
+        // A letter the window does not underline stays the main menu's.
+        QTest::newRow("Alt+T") << int(Qt::Key_T) << "mnuTools" << false;
+    }
+    void firmwareMenuLetters()
+    {
+        QFETCH(int, key);
+        QFETCH(QString, menu);
+        QFETCH(bool, own);
+        // With /CHECKOUT the main menu bar underlines C too.
+        Start(QStringLiteral("/FIRMWARE /CHECKOUT"));
+        QVERIFY(Main()->MenuItem(QStringLiteral("mnuCheckout"))->isVisible());
+        Main()->MenuItem(QStringLiteral("mnuLoadNewFirmware"))->trigger();
+        FormFirmware *firmware = FormFirmware::Loaded();
+        QVERIFY(firmware && firmware->isVisible());
+        QLineEdit *code = nullptr;
+        for (QLineEdit *box : firmware->findChildren<QLineEdit *>())
+            if (box->toolTip() == QLatin1String("ID code for EEPROM"))
+                code = box;
+        QVERIFY(code);
+        Main()->MdiArea()->setActiveSubWindow(qobject_cast<QMdiSubWindow *>(firmware->parentWidget()));
+        code->setFocus();
+        QTRY_COMPARE(QApplication::focusWidget(), code);
+
+        QTest::keyClick(code, Qt::Key(key), Qt::AltModifier);
+        QMenu *opened = own ? firmware->findChild<QMenu *>(menu) : Main()->Menu(menu);
+        QVERIFY(opened);
+        QTRY_VERIFY(opened->isVisible());
+        // That menu alone: no menu of the other bar with the same letter.
+        QList<QWidget *> shown;
+        for (QWidget *w : QApplication::topLevelWidgets())
+            if (qobject_cast<QMenu *>(w) && w->isVisible())
+                shown.append(w);
+        QCOMPARE(shown, QList<QWidget *>{opened});
+        opened->close();
     }
 };
 
