@@ -189,8 +189,11 @@ void FormNetwork::buildControls()
     connect(CommandHelp, &QPushButton::clicked, this, [this] { Global::RunGuarded([&] { CommandHelp_Click(); }); });
     connect(CommandClose, &QPushButton::clicked, this, [this] { CommandClose_Click(); });
 
+    // Also with the focus on its child window's frame (after a click on the
+    // title bar): a window's shortcut there counts only while the focus is in
+    // its own child window.
     auto *f1 = new QShortcut(QKeySequence(Qt::Key_F1), this);
-    f1->setContext(Qt::WidgetWithChildrenShortcut);
+    f1->setContext(Qt::WindowShortcut);
     connect(f1, &QShortcut::activated, this, [this] { Global::RunGuarded([&] { CommandHelp_Click(); }); });
 }
 

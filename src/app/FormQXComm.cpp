@@ -20,7 +20,6 @@
 #include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
-#include <QMdiSubWindow>
 #include <QMouseEvent>
 #include <QPointer>
 #include <QPushButton>
@@ -233,16 +232,7 @@ void FormQXComm::CommandHelp_Click()
     Global::Help().HHDisplayTopicURL(this, QStringLiteral("html\\Arvex QX Communications.htm"));
 }
 
-void FormQXComm::CommandClose_Click()
-{
-    // Inside the main window the sub-window closes with it.
-    for (QWidget *w = this; w; w = w->parentWidget())
-        if (auto *sub = qobject_cast<QMdiSubWindow *>(w)) {
-            sub->close();
-            return;
-        }
-    close();
-}
+void FormQXComm::CommandClose_Click() { close(); }
 
 bool FormQXComm::eventFilter(QObject *watched, QEvent *event)
 {

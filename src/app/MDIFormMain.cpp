@@ -611,7 +611,10 @@ void MDIFormMain::ShowWindowList()
     int n = 0;
     for (QMdiSubWindow *sub : windows) {
         ++n;
-        QAction *entry = menu->addAction(QStringLiteral("&%1 %2").arg(n).arg(sub->windowTitle()));
+        // A caption's own "&" is shown, not taken for the entry's letter.
+        QString caption = sub->windowTitle();
+        caption.replace(QLatin1Char('&'), QLatin1String("&&"));
+        QAction *entry = menu->addAction(QStringLiteral("&%1 %2").arg(n).arg(caption));
         entry->setObjectName(QStringLiteral("mnuWindowList(%1)").arg(n));
         entry->setCheckable(true);
         entry->setChecked(sub == m_mdiArea->activeSubWindow());

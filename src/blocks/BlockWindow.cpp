@@ -16,7 +16,6 @@
 #include <QDrag>
 #include <QKeyEvent>
 #include <QMimeData>
-#include <QMdiSubWindow>
 #include <QPainter>
 #include <QPushButton>
 #include <QTimer>
@@ -357,13 +356,7 @@ void BlockWindow::CommandHelp_Click()
     Global::RunGuarded([this] { Global::Help().HHDisplayTopicURL(this, m_design.helpTopic); });
 }
 
-void BlockWindow::CommandClose_Click()
-{
-    if (auto *sub = qobject_cast<QMdiSubWindow *>(parentWidget()))
-        sub->close();
-    else
-        close();
-}
+void BlockWindow::CommandClose_Click() { close(); }
 
 void BlockWindow::EditRow(int index)
 {

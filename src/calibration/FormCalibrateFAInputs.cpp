@@ -169,12 +169,7 @@ FormCalibrateFAInputs::FormCalibrateFAInputs(int argument, QWidget *parent) : QW
     onClick(m_textMaxInputVolts, [this] { Modify(MaxCalParam(), true); });
     connect(m_btnMinInputCal, &QPushButton::clicked, this, [this] { btnMinInputCal_Click(); });
     connect(m_btnMaxInputCal, &QPushButton::clicked, this, [this] { btnMaxInputCal_Click(); });
-    connect(m_btnClose, &QPushButton::clicked, this, [this] {
-        if (auto *sub = qobject_cast<QMdiSubWindow *>(parentWidget()))
-            sub->close();
-        else
-            close();
-    });
+    connect(m_btnClose, &QPushButton::clicked, this, [this] { close(); });
 
     m_timer = new QTimer(this);
     m_timer->setInterval(500);

@@ -6,6 +6,7 @@
 #include <QMenuBar>
 #include <QProgressBar>
 #include <QPushButton>
+#include <QShowEvent>
 #include <QVBoxLayout>
 
 FormProgress::FormProgress(QWidget *owner)
@@ -57,4 +58,9 @@ void FormProgress::showEvent(QShowEvent *event)
         move(place.topLeft()); // a window's position is its frame's
     }
     QWidget::showEvent(event);
+    // It opens with the keyboard: Escape cancels and F1 is its own at once.
+    if (!event->spontaneous()) {
+        m_cancel->setFocus();
+        activateWindow();
+    }
 }

@@ -155,13 +155,7 @@ void FormCheckOutMain::CommandToggleComStatus_Click()
     Global::RunGuarded([] { Global::Checkout().ToggleComStatus(); });
 }
 
-void FormCheckOutMain::CommandClose_Click()
-{
-    if (auto *sub = qobject_cast<QMdiSubWindow *>(parentWidget()))
-        sub->close();
-    else
-        close();
-}
+void FormCheckOutMain::CommandClose_Click() { close(); }
 
 void FormCheckOutMain::CommandExit_Click()
 {

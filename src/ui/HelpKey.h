@@ -7,6 +7,7 @@
 #include <QString>
 #include <functional>
 
+class QMdiSubWindow;
 class QWidget;
 
 namespace HelpKey {
@@ -15,5 +16,9 @@ namespace HelpKey {
 void Install(QWidget *window, const QString &topic);
 // F1 runs `show` instead.
 void Install(QWidget *window, std::function<void()> show);
+
+// F1 pressed while a child window's frame itself has the focus (its title bar
+// was clicked) goes to the window inside, whose F1 it is, press and release.
+void PassFromFrame(QMdiSubWindow *frame);
 
 } // namespace HelpKey

@@ -1,4 +1,5 @@
 #include "MDIFormFunctions.h"
+#include "HelpKey.h"
 #include "WindowFit.h"
 
 #include <QChildEvent>
@@ -63,6 +64,35 @@ private:
     bool m_fitting = false;
 };
 
+// A window closed by itself (its own Close button, Exit, Return) only hides
+// inside its child window: the child window then closes as by its close box,
+// so no empty frame stays in the area and the Window menu. A closing child
+// window hides the window too; closing it again then does nothing.
+class FrameFollower : public QObject
+{
+public:
+    FrameFollower(QMdiSubWindow *sub, QWidget *form) : QObject(sub), m_sub(sub), m_form(form)
+    {
+        form->installEventFilter(this);
+    }
+
+protected:
+    bool eventFilter(QObject *watched, QEvent *event) override
+    {
+        // Minimised or shaded, the child window hides the window itself; one
+        // being destroyed is no QMdiSubWindow any more.
+        if (event->type() == QEvent::Hide && watched == m_form && m_form->isHidden()
+            && qobject_cast<QMdiSubWindow *>(m_form->parentWidget()) == m_sub && !m_sub->isMinimized()
+            && !m_sub->isShaded())
+            m_sub->close();
+        return false;
+    }
+
+private:
+    QMdiSubWindow *m_sub;
+    QWidget *m_form;
+};
+
 } // namespace
 
 void RegisterForm(QWidget *form)
@@ -100,6 +130,8 @@ QMdiSubWindow *AddChild(QMdiArea *area, QWidget *form, Qt::WindowFlags flags)
         return nullptr;
     QMdiSubWindow *sub = area->addSubWindow(form, flags);
     sub->setAttribute(Qt::WA_DeleteOnClose);
+    new FrameFollower(sub, form);
+    HelpKey::PassFromFrame(sub);
     return sub;
 }
 

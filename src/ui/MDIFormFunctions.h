@@ -33,6 +33,8 @@ void WatchArea(QMdiArea *area);
 // in the frame the flags name, or without flags in the area's usual one
 // (resizable, every button). Without an area (or window) it stays apart and
 // nullptr is returned. Every child window of the program is added here.
+// The window closing itself (close()) closes its child window with it, and
+// F1 on the frame (after a click on its title bar) is the window's.
 QMdiSubWindow *AddChild(QMdiArea *area, QWidget *form, Qt::WindowFlags flags = {});
 // AddChild with a fixed frame (no maximise box).
 QMdiSubWindow *AddFixedChild(QMdiArea *area, QWidget *form);

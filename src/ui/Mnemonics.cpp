@@ -1,9 +1,11 @@
 #include "Mnemonics.h"
 
 #include <QAbstractButton>
+#include <QAction>
 #include <QGroupBox>
 #include <QLabel>
 #include <QMdiArea>
+#include <QMenuBar>
 #include <QTabBar>
 #include <QTextDocument>
 
@@ -42,10 +44,15 @@ QList<Claim> Claims(const QWidget *window)
             add(label, label->text());
         else if (auto *group = qobject_cast<QGroupBox *>(w))
             add(group, group->title());
-        else if (auto *tabs = qobject_cast<QTabBar *>(w))
+        else if (auto *tabs = qobject_cast<QTabBar *>(w)) {
             for (int i = 0; i < tabs->count(); ++i)
                 if (tabs->isTabVisible(i) && tabs->isTabEnabled(i))
                     add(tabs, tabs->tabText(i), i);
+        } else if (auto *bar = qobject_cast<QMenuBar *>(w)) {
+            for (QAction *menu : bar->actions())
+                if (menu->isVisible() && menu->isEnabled() && !menu->isSeparator())
+                    add(bar, menu->text());
+        }
     }
     return out;
 }

@@ -1,6 +1,7 @@
 #pragma once
 // The underlined letters of a window: which of its controls Alt and a letter
-// reaches (buttons, labels by their buddy, group boxes, tabs).
+// reaches (buttons, labels by their buddy, group boxes, tabs, the menus of
+// its menu bar).
 
 #include <QKeySequence>
 #include <QList>
@@ -13,7 +14,7 @@ namespace Mnemonics {
 // A control of a window whose text underlines a letter.
 struct Claim
 {
-    QWidget *owner; // the widget that takes the key
+    QWidget *owner; // the widget that takes the key (a menu's: its menu bar)
     QString text;   // the text with its '&'
     int tab = -1;   // the tab of a tab bar, else -1
 };

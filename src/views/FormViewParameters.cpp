@@ -159,10 +159,7 @@ FormViewParameters::FormViewParameters(int formArgument, QWidget *parent) : QWid
             Global::RunGuarded(PrintSlot());
     });
     m_commandClose = new QPushButton(QStringLiteral("Close"), m_picture1);
-    connect(m_commandClose, &QPushButton::clicked, this, [this] {
-        QWidget *frame = qobject_cast<QMdiSubWindow *>(parentWidget()) ? parentWidget() : this;
-        frame->close();
-    });
+    connect(m_commandClose, &QPushButton::clicked, this, [this] { close(); });
     m_labelTotal = new QLabel(QStringLiteral("Total:"), m_picture1);
     m_labelTotal->setGeometry(Px(6480), Px(60), Px(2000), Px(285));
 

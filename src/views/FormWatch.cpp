@@ -19,6 +19,7 @@
 
 #include <QAction>
 #include <QCloseEvent>
+#include <QContextMenuEvent>
 #include <QDragEnterEvent>
 #include <QDropEvent>
 #include <QHeaderView>
@@ -70,6 +71,8 @@ FormWatch::FormWatch(QWidget *parent) : QWidget(parent)
     m_list->viewport()->setAcceptDrops(true);
     m_list->viewport()->installEventFilter(this);
     m_list->installEventFilter(this);
+    // The window's focus is the list's: its keys and pop-up work from the start.
+    setFocusProxy(m_list);
     connect(m_list, &QTreeWidget::itemDoubleClicked, this,
             [this] { Global::RunGuarded([this] { ListView1_DblClick(); }); });
 
@@ -406,8 +409,29 @@ void FormWatch::keyReleaseEvent(QKeyEvent *event)
 bool FormWatch::eventFilter(QObject *watched, QEvent *event)
 {
     if (watched == m_list) {
+        // The keyboard's pop-up (the Menu key, Shift+F10) opens below the
+        // selected item, in an empty list at its top.
+        const auto popupByKeyboard = [this] {
+            QPoint at(0, 0);
+            if (QTreeWidgetItem *item = Selected())
+                at = m_list->visualItemRect(item).bottomLeft();
+            at.setY(qBound(0, at.y(), m_list->viewport()->height() - 1));
+            Global::RunGuarded([&] { ShowPopupMenu(at); });
+        };
+        if (event->type() == QEvent::ContextMenu
+            && static_cast<QContextMenuEvent *>(event)->reason() == QContextMenuEvent::Keyboard) {
+            popupByKeyboard();
+            return true;
+        }
         if (event->type() == QEvent::KeyPress) {
-            const int key = static_cast<QKeyEvent *>(event)->key();
+            const auto *press = static_cast<QKeyEvent *>(event);
+            const int key = press->key();
+            const Qt::KeyboardModifiers modifiers = press->modifiers() & ~Qt::KeypadModifier;
+            if ((key == Qt::Key_Menu && modifiers == Qt::NoModifier)
+                || (key == Qt::Key_F10 && modifiers == Qt::ShiftModifier)) {
+                popupByKeyboard();
+                return true;
+            }
             if (key == Qt::Key_Return || key == Qt::Key_Enter) {
                 Global::RunGuarded([this] { ListView1_DblClick(); });
                 return true;

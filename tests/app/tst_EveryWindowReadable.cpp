@@ -155,7 +155,14 @@ QStringList MnemonicProblems(QWidget *window, MDIFormMain *main)
                 out.append(QStringLiteral("the letter of \"%1\" goes to a control that cannot take the focus")
                                .arg(label->text()));
         }
-    if (claims.isEmpty())
+    // A menu bar's letter is not pressed here: with its shortcut taken from
+    // it, the bar would take the following Alt for its keyboard mode
+    // (tst_ChildWindowKeys opens those menus).
+    QList<Mnemonics::Claim> pressable;
+    for (const Mnemonics::Claim &c : claims)
+        if (!qobject_cast<QMenuBar *>(c.owner))
+            pressable.append(c);
+    if (pressable.isEmpty())
         return out;
 
     // The keys go where the user's would: into the window, focused.
@@ -176,7 +183,7 @@ QStringList MnemonicProblems(QWidget *window, MDIFormMain *main)
             out.append(QStringLiteral("it does not become the active window"));
     }
     QSet<QKeySequence> pressed;
-    for (const Mnemonics::Claim &c : claims) {
+    for (const Mnemonics::Claim &c : pressable) {
         const QKeySequence keys = Mnemonics::Of(c.text);
         if (pressed.contains(keys))
             continue;

@@ -1,8 +1,9 @@
 // F1 in each window of the program opens the page about that window. Each
 // window is opened the way a user reaches it (a normal start-up, then its
 // menu item, or the button of the window that leads to it); F1 is pressed on
-// the control that has the focus there, and exactly that window's own page is
-// asked for, and shipped. The prompts the online machine and the firmware
+// the control that has the focus there, and in a child window also after a
+// click on its title bar (which may leave the focus on the frame), and
+// exactly that window's own page is asked for, and shipped. The prompts the online machine and the firmware
 // loader open are made as they make them.
 
 #include "BlockControls.h"
@@ -13,6 +14,9 @@
 #include "FormCommError.h"
 #include "FormMakeParamsPerm.h"
 #include "FormNetwork.h"
+#include "FirmwareLoader.h"
+#include "FirmwareProgress.h"
+#include "FirmwareUpdate.h"
 #include "FormProgress.h"
 #include "FormProgressBar.h"
 #include "FormReadWritePrompt.h"
@@ -67,6 +71,31 @@ QStringList PressF1(MDIFormMain *main, QWidget *window)
     }
     QTest::keyClick(target, Qt::Key_F1);
     // A window that asks on press and on release asks for one page.
+    const QSet<QString> asked(Help().pages.begin(), Help().pages.end());
+    QStringList pages(asked.begin(), asked.end());
+    pages.sort();
+    return pages;
+}
+
+// F1 after a click on the title bar of a child window whose focus was on the
+// window itself (as opening it leaves it): the click leaves the focus on the
+// frame, unless a control of the window takes it. Nothing for a window that
+// is no child window.
+QStringList PressF1AfterTitleBarClick(MDIFormMain *main, QWidget *window)
+{
+    auto *sub = qobject_cast<QMdiSubWindow *>(window->parentWidget());
+    if (!sub)
+        return {};
+    Help().pages.clear();
+    main->activateWindow();
+    (void)QTest::qWaitForWindowActive(main);
+    main->MdiArea()->setActiveSubWindow(sub);
+    window->setFocus();
+    QTest::mouseClick(sub, Qt::LeftButton, {}, QPoint(sub->width() / 2, window->geometry().top() / 2));
+    QWidget *focus = QApplication::focusWidget();
+    if (focus != sub && !sub->isAncestorOf(focus))
+        return {QStringLiteral("the focus left the window")};
+    QTest::keyClick(focus, Qt::Key_F1);
     const QSet<QString> asked(Help().pages.begin(), Help().pages.end());
     QStringList pages(asked.begin(), asked.end());
     pages.sort();
@@ -259,9 +288,11 @@ private slots:
         QVERIFY2(action && action->isVisible() && action->isEnabled(), qPrintable(item));
         action->trigger();
         QStringList pages = modal.pages;
+        QPointer<QWidget> pressed;
         if (step.isEmpty() && modal.titles.isEmpty()) {
             QWidget *window = Opened(before);
             QVERIFY2(window, "no window opened");
+            pressed = window;
             pages = PressF1(Main(), window);
         } else if (!step.isEmpty()) {
             QVERIFY2(modal.titles.isEmpty(), qPrintable(modal.titles.join(QStringLiteral(", "))));
@@ -286,11 +317,15 @@ private slots:
             } else {
                 QWidget *next = Opened(before);
                 QVERIFY2(next && next != window, "the step opened no window");
+                pressed = next;
                 pages = PressF1(Main(), next);
             }
         }
         QCOMPARE(pages, QStringList{Page(topic)});
         QVERIFY2(QFileInfo(Page(topic)).isFile(), qPrintable(topic));
+        // A child window answers as well after a click on its title bar.
+        if (pressed && qobject_cast<QMdiSubWindow *>(pressed->parentWidget()))
+            QCOMPARE(PressF1AfterTitleBarClick(Main(), pressed), QStringList{Page(topic)});
     }
 
     // Every block window, from the windows' registry: its design's page.
@@ -314,6 +349,10 @@ private slots:
             const QStringList pages = PressF1(Main(), block);
             if (topic.isEmpty() || pages != QStringList{Page(topic)} || !QFileInfo(Page(topic)).isFile())
                 wrong.append(item + QStringLiteral(": ") + pages.join(QStringLiteral(", ")));
+            if (const QStringList clicked = PressF1AfterTitleBarClick(Main(), block);
+                clicked != QStringList{Page(topic)})
+                wrong.append(item + QStringLiteral(" (after a click on its title bar): ")
+                             + clicked.join(QStringLiteral(", ")));
             Main()->MenuItem(QStringLiteral("mnuWindowCloseAll"))->trigger();
         }
         QVERIFY2(wrong.isEmpty(), qPrintable(wrong.join(QLatin1Char('\n'))));
@@ -336,6 +375,21 @@ private slots:
         CheckMade(&progress, QStringLiteral("html\\Read or Write Parameters.htm"));
         FormProgress firmware(Main());
         CheckMade(&firmware, QStringLiteral("html\\Firmware Update.htm"));
+        // The loader's own, as a command opens it over the main window: it
+        // takes the keyboard, and F1 there is its own at once.
+        Main()->activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(Main()));
+        FirmwareLoader &loader = Main()->findChild<FirmwareUpdate *>()->Loader();
+        emit loader.ProgressShown(QStringLiteral("Reading EEPROM into buffer"), true);
+        FormProgress *shown = FirmwareProgress::Of(loader).Window();
+        QVERIFY(shown && shown->isVisible());
+        Help().pages.clear();
+        QVERIFY(QTest::qWaitForWindowActive(shown));
+        QTRY_VERIFY(QApplication::focusWidget() && shown->isAncestorOf(QApplication::focusWidget()));
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_F1);
+        QCOMPARE(Help().pages, QStringList{Page(QStringLiteral("html\\Firmware Update.htm"))});
+        emit loader.ProgressClosed();
+        QVERIFY(!FirmwareProgress::Of(loader).Window());
         FormCommError::ShowReport(Main(), QStringLiteral("Communication error with Arvex QX 1 at address 1."));
         QTRY_VERIFY(FormCommError::Loaded() && FormCommError::Loaded()->isVisible());
         CheckMade(FormCommError::Loaded(), QStringLiteral("Communications Error.htm"));

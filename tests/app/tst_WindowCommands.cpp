@@ -5,6 +5,7 @@
 
 #include "BlockControls.h"
 #include "BlockMenuFixture.h"
+#include "FormCheckOutMain.h"
 #include "FormIOSimulator.h"
 #include "FormViewParameters.h"
 #include "FormWatch.h"
@@ -12,8 +13,12 @@
 #include "MDIFormFunctions.h"
 #include "TestMain.h"
 
+#include <QAction>
 #include <QApplication>
 #include <QMdiArea>
+#include <QMenu>
+#include <QPointer>
+#include <QPushButton>
 #include <QMdiSubWindow>
 #include <QScreen>
 #include <algorithm>
@@ -29,6 +34,35 @@ QList<QMdiSubWindow *> Shown(QMdiArea *area)
         if (sub->isVisible())
             out.append(sub);
     return out;
+}
+
+// The Window menu's entries of the child windows ("&&" shows one "&").
+QStringList WindowMenuEntries(MDIFormMain *main)
+{
+    QMenu *menu = main->Menu(QStringLiteral("mnuWindow"));
+    emit menu->aboutToShow();
+    QStringList out;
+    for (QAction *a : menu->actions())
+        if (a->objectName().startsWith(QLatin1String("mnuWindowList(")))
+            out.append(a->text());
+    return out;
+}
+
+// The child window a menu item opened (some show at their first tick).
+QMdiSubWindow *OpenedBy(MDIFormMain *main, const QString &item)
+{
+    const QList<QMdiSubWindow *> before = Shown(main->MdiArea());
+    main->MenuItem(item)->trigger();
+    QMdiSubWindow *opened = nullptr;
+    (void)QTest::qWaitFor(
+        [&] {
+            for (QMdiSubWindow *sub : Shown(main->MdiArea()))
+                if (!before.contains(sub))
+                    opened = sub;
+            return opened != nullptr;
+        },
+        20000);
+    return opened;
 }
 
 // The height of a child window's caption row.
@@ -250,6 +284,67 @@ private slots:
         if (const auto *value = Active(Main())->Text1(0))
             QTRY_VERIFY(!value->text().isEmpty()); // the first refresh
         QVERIFY(SaveScreenshot(Main(), QStringLiteral("digital-inputs-all-1024x768")));
+    }
+
+    // A window's own Close (or Return in the listing) ends its child window
+    // as the close box does: no empty frame stays in the area or the Window
+    // menu, and opened again the window has one entry.
+    void ownCloseEndsTheChildWindow_data()
+    {
+        QTest::addColumn<QString>("item");
+        QTest::addColumn<int>("key"); // 0: the Close button
+        QTest::newRow("I/O Simulator") << "mnuToolsIOSimulator" << 0;
+        QTest::newRow("Processing Order") << "mnuProcessOrder" << 0;
+        QTest::newRow("Input/Output Listing") << "mnuShowIOList" << 0;
+        QTest::newRow("Input/Output Listing, Return") << "mnuShowIOList" << int(Qt::Key_Return);
+        QTest::newRow("a block window") << "mnuPIDLoop(1)" << 0;
+        QTest::newRow("View Parameters") << "mnuListParameters(0)" << 0;
+        QTest::newRow("Calibrate Inputs") << "mnuToolsCalInput(1)" << 0;
+        QTest::newRow("Arvex QX Communications") << "mnuCommunications" << 0;
+    }
+    void ownCloseEndsTheChildWindow()
+    {
+        QFETCH(QString, item);
+        QFETCH(int, key);
+        Start();
+        for (int round = 1; round <= 2; ++round) {
+            QPointer<QMdiSubWindow> sub = OpenedBy(Main(), item);
+            QVERIFY2(sub, qPrintable(item));
+            const QString title = sub->windowTitle();
+            QCOMPARE(WindowMenuEntries(Main()), QStringList{QStringLiteral("&1 ") + title});
+            if (key) {
+                QTest::keyClick(sub->widget(), Qt::Key(key));
+            } else {
+                QPushButton *close = nullptr;
+                for (QPushButton *b : sub->widget()->findChildren<QPushButton *>())
+                    if (b->isVisible() && b->text() == QLatin1String("Close"))
+                        close = b;
+                QVERIFY2(close, qPrintable(title));
+                close->click();
+            }
+            QTRY_VERIFY2(!sub, qPrintable(title));
+            QVERIFY(Shown(Area()).isEmpty());
+            for (QMdiSubWindow *left : Area()->subWindowList())
+                QVERIFY(left->windowTitle() != title);
+            QCOMPARE(WindowMenuEntries(Main()), QStringList());
+        }
+    }
+
+    // A caption's "&" is shown in the Window menu as written, not taken for
+    // the entry's letter: the checkout's test window, from its button.
+    void windowMenuShowsCaptionsAsWritten()
+    {
+        win = std::make_unique<Window>();
+        QVERIFY(win->Start(QStringLiteral("/CHECKOUT")));
+        Main()->show();
+        QVERIFY(QTest::qWaitForWindowExposed(Main()));
+        QTRY_VERIFY(FormCheckOutMain::Loaded());
+        FormCheckOutMain::Loaded()->CommandCheckout_Click(0);
+        QTRY_COMPARE(Shown(Area()).size(), 2);
+        QCOMPARE(Shown(Area()).last()->windowTitle(), QStringLiteral("Digital Inputs & Relay Outputs"));
+        QCOMPARE(WindowMenuEntries(Main()),
+                 QStringList(
+                     {QStringLiteral("&1 Arvex QX Checkout"), QStringLiteral("&2 Digital Inputs && Relay Outputs")}));
     }
 
     // The watch dialog opens by its watch window, on the screen.
