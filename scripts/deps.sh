@@ -4,11 +4,11 @@
 #   --list   prints the list instead (the CI checks the build against it)
 set -euo pipefail
 
+# libacl1-dev and libattr1-dev: a replaced file keeps its ACL and extended attributes.
 packages=(
   build-essential cmake ninja-build pkg-config lld
   qt6-base-dev qt6-base-dev-tools qt6-serialport-dev qt6-charts-dev libqt6opengl6-dev
   libqt6sql6-sqlite libsqlite3-dev libgl-dev
-  # A replaced file keeps its ACL and extended attributes (src/model/WholeFile).
   libacl1-dev libattr1-dev
   sqlite3 python3 python3-pymodbus socat poppler-utils
   # The tree's formatting is checked (scripts/check-format.sh).
