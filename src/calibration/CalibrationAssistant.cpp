@@ -655,13 +655,8 @@ void CalibrationAssistant::SetForceRatio(double ratio) { Ratios()[m_design.name]
 
 // ---------------------------------------------------------------- closing
 
-void CalibrationAssistant::CloseWindow()
-{
-    if (auto *sub = qobject_cast<QMdiSubWindow *>(parentWidget()))
-        sub->close();
-    else
-        close();
-}
+// Its child window follows as by its close box.
+void CalibrationAssistant::CloseWindow() { close(); }
 
 void CalibrationAssistant::Closing()
 {

@@ -79,13 +79,8 @@ FormFirmware *FormFirmware::Open(QMdiArea *area, FirmwareUpdate &update)
     return form;
 }
 
-void FormFirmware::Unload()
-{
-    if (auto *sub = qobject_cast<QMdiSubWindow *>(parentWidget()))
-        sub->close();
-    else
-        close();
-}
+// Its child window follows as by its close box.
+void FormFirmware::Unload() { close(); }
 
 FormFirmware::FormFirmware(FirmwareUpdate &update, QWidget *parent)
     : QWidget(parent), m_update(update), m_loader(update.Loader())
