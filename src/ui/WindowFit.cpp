@@ -230,19 +230,14 @@ namespace {
 
 // The area's scroll bar of one direction: whether it may show, and whether
 // it always does.
-bool BarMayShow(const QMdiArea *area, Qt::Orientation o)
+Qt::ScrollBarPolicy BarPolicy(const QMdiArea *area, Qt::Orientation o)
 {
-    const Qt::ScrollBarPolicy policy =
-        o == Qt::Vertical ? area->verticalScrollBarPolicy() : area->horizontalScrollBarPolicy();
-    return policy != Qt::ScrollBarAlwaysOff;
+    return o == Qt::Vertical ? area->verticalScrollBarPolicy() : area->horizontalScrollBarPolicy();
 }
 
-bool BarAlwaysShows(const QMdiArea *area, Qt::Orientation o)
-{
-    const Qt::ScrollBarPolicy policy =
-        o == Qt::Vertical ? area->verticalScrollBarPolicy() : area->horizontalScrollBarPolicy();
-    return policy == Qt::ScrollBarAlwaysOn;
-}
+bool BarMayShow(const QMdiArea *area, Qt::Orientation o) { return BarPolicy(area, o) != Qt::ScrollBarAlwaysOff; }
+
+bool BarAlwaysShows(const QMdiArea *area, Qt::Orientation o) { return BarPolicy(area, o) == Qt::ScrollBarAlwaysOn; }
 
 int BarExtent(const QMdiArea *area) { return area->style()->pixelMetric(QStyle::PM_ScrollBarExtent, nullptr, area); }
 
