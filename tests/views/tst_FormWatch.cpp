@@ -319,6 +319,9 @@ private slots:
         QTest::newRow("fewer items than the count") << items("3", item30 + item31) << 2 << 4 << "ends after 2 of the 3";
         QTest::newRow("more items than the count") << items("1", item30 + item31 + item31) << 1 << 3 << "more items";
         QTest::newRow("item cut short") << items("2", item30 + "\"31\",\"DEV\"\r\n") << 1 << 3 << "after 2 of its 4";
+        QTest::newRow("cut inside the last quoted field")
+            << items("2", item30 + "\"31\",\"DEV\",\"Tension\",\"Arv") << 1 << 3 << "\"Arv\" has no closing quote";
+        QTest::newRow("count with an open quote") << QByteArray("\"2") << 0 << 1 << "\"2\" has no closing quote";
         QTest::newRow("bad number after one")
             << items("2", item30 + "\"abc\",\"A\",\"B\",\"Arvex QX\"\r\n") << 1 << 3 << "\"abc\" is not a number";
         QTest::newRow("blank line between items") << items("2", item30 + "\r\n" + item31) << 1 << 3 << "not a number";
@@ -384,6 +387,7 @@ private slots:
         if (line > 0)
             QVERIFY2(text.contains(QStringLiteral("line %1:").arg(line)), qPrintable(text));
         QCOMPARE(Column(w, 0), (QStringList{"30", "31"}).mid(0, kept));
+        QCOMPARE(w->FileName(), QString());
         QCOMPARE(w->Modified(), kept > 0);
         QCOMPARE(w->windowTitle(), kept > 0 ? QStringLiteral("bad.wat*") : QStringLiteral("bad.wat"));
         Messages().Clear();
