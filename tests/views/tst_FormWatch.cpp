@@ -15,6 +15,7 @@
 #include "Twips.h"
 #include "ViewsFixture.h"
 #include "WatchFile.h"
+#include "WholeFile.h"
 
 #include <QDir>
 #include <QHeaderView>
@@ -26,6 +27,7 @@
 #include <QTest>
 #include <QTreeWidget>
 #include <atomic>
+#include <cerrno>
 #include <chrono>
 #include <fcntl.h>
 #include <sys/stat.h>
@@ -463,6 +465,8 @@ private slots:
                                                   << "the Read Only attribute is set (it links to";
         QTest::newRow("pipe") << "pipe"
                               << "it is a device, pipe or socket, not a file";
+        QTest::newRow("its ACL cannot be kept") << "acl"
+                                                << "its access control list could not be kept: No space left on device";
     }
     void saveRefused()
     {
@@ -472,8 +476,12 @@ private slots:
         const QString path = folder.filePath(QStringLiteral("kept.wat"));
         const QString file = folder.filePath(QStringLiteral("file.wat"));
         const QByteArray old = "0\r\n";
+        const auto noFault = qScopeGuard([] { WholeFile::SetCopyFault({}); });
         if (kind == QLatin1String("pipe")) {
             QCOMPARE(mkfifo(QFile::encodeName(path).constData(), 0644), 0);
+        } else if (kind == QLatin1String("acl")) {
+            WriteBytes(path, old);
+            WholeFile::SetCopyFault([](WholeFile::Kept what) { return what == WholeFile::Kept::Acl ? ENOSPC : 0; });
         } else {
             const QString written = kind == QLatin1String("read-only") ? path : file;
             WriteBytes(written, old);
@@ -496,7 +504,7 @@ private slots:
             QVERIFY(!QFileInfo(path).isFile());
         } else {
             QCOMPARE(ReadBytes(path), old);
-            QCOMPARE(QFileInfo(path).isSymLink(), kind != QLatin1String("read-only"));
+            QCOMPARE(QFileInfo(path).isSymLink(), kind == QLatin1String("read-only link"));
         }
         const QStringList listing =
             QDir(folder.path()).entryList(QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot);
