@@ -335,6 +335,47 @@ private slots:
         QCOMPARE(answers.Tag, QString::number(button));
     }
 
+    // From the keyboard: Cancel is the default; Return and Enter press the
+    // focused button (Cancel at first); Escape is Cancel from anywhere.
+    void makeParamsPermKeys_data()
+    {
+        QTest::addColumn<int>("tabs");
+        QTest::addColumn<int>("key");
+        QTest::addColumn<int>("modifiers");
+        QTest::addColumn<QString>("answer");
+        QTest::newRow("Return") << 0 << int(Qt::Key_Return) << int(Qt::NoModifier) << "0";
+        QTest::newRow("Enter") << 0 << int(Qt::Key_Enter) << int(Qt::KeypadModifier) << "0";
+        QTest::newRow("Tab, Return") << 1 << int(Qt::Key_Return) << int(Qt::NoModifier) << "1";
+        QTest::newRow("Tab twice, Enter") << 2 << int(Qt::Key_Enter) << int(Qt::KeypadModifier) << "2";
+        QTest::newRow("Escape") << 0 << int(Qt::Key_Escape) << int(Qt::NoModifier) << "0";
+        QTest::newRow("Tab twice, Escape") << 2 << int(Qt::Key_Escape) << int(Qt::NoModifier) << "0";
+    }
+    void makeParamsPermKeys()
+    {
+        QFETCH(int, tabs);
+        QFETCH(int, key);
+        QFETCH(int, modifiers);
+        QFETCH(QString, answer);
+        MDIFormMainAnswers answers;
+        answers.Tag = QStringLiteral("none");
+        FormMakeParamsPerm form(answers);
+        QVERIFY(form.Command1(0)->isDefault());
+        bool cancelFocused = false;
+        whileOpen([&] {
+            if (!QTest::qWaitForWindowActive(&form))
+                return form.reject();
+            cancelFocused = form.focusWidget() == form.Command1(0);
+            for (int t = 0; t < tabs; ++t)
+                QTest::keyClick(form.focusWidget(), Qt::Key_Tab);
+            QTest::keyClick(form.focusWidget(), Qt::Key(key), Qt::KeyboardModifiers(modifiers));
+            if (form.isVisible())
+                form.reject();
+        });
+        form.exec();
+        QVERIFY(cancelFocused);
+        QCOMPARE(answers.Tag, answer);
+    }
+
     // Closed without a button, the answer is left as it was.
     void makeParamsPermClosed()
     {
