@@ -35,6 +35,7 @@
 
 #include <QAction>
 #include <QApplication>
+#include <QDir>
 #include <QGuiApplication>
 #include <QRadioButton>
 #include <exception>
@@ -193,19 +194,26 @@ QString MDIFormMain::SettingProblem(const StoredTexts &used, const QString &desc
     const QString list = several
         ? named.mid(0, named.size() - 1).join(QStringLiteral(", ")) + QStringLiteral(" and ") + named.last()
         : named.join(QString());
-    QString where = QStringLiteral(" in section [%1]").arg(used.isEmpty() ? QString() : used.first().first.Section());
-    const QString file = Global::Settings().Location(Global::ProgramTitle());
+    const QString section = used.isEmpty() ? QString() : used.first().first.Section();
+    QString text = several ? QStringLiteral("The stored settings %1 in section [%2] cannot be used together: %3.")
+                           : QStringLiteral("The stored setting %1 in section [%2] cannot be used: %3.");
+    text = text.arg(list, section, description);
+    // The file's path stands on a line of its own, so a message box does not
+    // break it; the home folder is "~", which keeps it short enough.
+    QString file = Global::Settings().Location(Global::ProgramTitle());
+    const QString home = QDir::homePath();
+    if (home.size() > 1 && file.startsWith(home + QLatin1Char('/')))
+        file = QLatin1Char('~') + file.mid(home.size());
     if (!file.isEmpty())
-        where += QStringLiteral(" of \"%1\"").arg(file);
-    QString text = several
-        ? QStringLiteral("The stored settings %1%2 cannot be used together: %3.").arg(list, where, description)
-        : QStringLiteral("The stored setting %1%2 cannot be used: %3.").arg(list, where, description);
+        text += QStringLiteral("\r\nThe stored settings are in\r\n%1\r\n").arg(file);
     // The restarted run has cleared them and asks nothing.
     if (!m_restartFlag)
-        text += QStringLiteral(" Correct %1 and answer Yes to try again, or answer No and then Yes to clear the "
+        text += QStringLiteral("%1Correct the %2%3 and answer Yes to try again, or answer No and then Yes to clear the "
                                "stored settings and start with their defaults.")
-                    .arg(several ? QStringLiteral("them") : QStringLiteral("it"));
-    return text;
+                    .arg(file.isEmpty() ? QStringLiteral(" ") : QString(),
+                         several ? QStringLiteral("settings") : QStringLiteral("setting"),
+                         file.isEmpty() ? QString() : QStringLiteral(" there"));
+    return text.trimmed();
 }
 
 // ---------------------------------------------------------------- start-up

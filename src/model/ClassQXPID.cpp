@@ -53,10 +53,11 @@ QString FactoryAdvice()
     return QStringLiteral("Restore this file from the program's installation (install the program again).");
 }
 
-// The factory table named, with what is wrong with it and what to do.
+// The factory table named, with what is wrong with it and what to do. The
+// path stands on a line of its own, so a message box does not break it.
 QString FactoryProblem(const QString &path, const QString &problem)
 {
-    return QStringLiteral("The factory table \"%1\" cannot be used: %2. %3").arg(path, problem, FactoryAdvice());
+    return QStringLiteral("The factory table\r\n%1\r\ncannot be used: %2. %3").arg(path, problem, FactoryAdvice());
 }
 
 // A factory table that gives no parameter set: the set cannot be made.

@@ -39,7 +39,11 @@ void Log::Output(const QString &text, qint16 severity)
 {
     if (!m_active)
         return;
-    const QString line = FormatLine(LineWrap::Elided(text, MaxLineChars), severity);
+    // One line an entry: a message's line breaks become blanks.
+    QString flat = text;
+    flat.replace(QStringLiteral("\r\n"), QStringLiteral(" ")).replace(QLatin1Char('\r'), QLatin1Char(' '));
+    flat.replace(QLatin1Char('\n'), QLatin1Char(' '));
+    const QString line = FormatLine(LineWrap::Elided(flat, MaxLineChars), severity);
     if (severity < m_severityLevel)
         return;
     if (m_severityLevel == MessageBoxes) {

@@ -1,5 +1,6 @@
 #pragma once
-// A small text log: one line per entry. The file stays open between entries
+// A small text log: one line per entry (line breaks in an entry's text
+// become blanks). The file stays open between entries
 // and each line is flushed as it is written, so a crash loses nothing. The
 // file never grows past MaxFileBytes: the line that would pass it first moves
 // the file to OldFile() ("Log.old.txt" beside "Log.txt", replacing the one

@@ -11,6 +11,7 @@
 #include "TestMain.h"
 
 #include <QAction>
+#include <QDir>
 #include <QLabel>
 #include <QLockFile>
 #include <QPushButton>
@@ -54,8 +55,8 @@ const QStringList kStartupLog = {
 
 const QString kContinue = QStringLiteral("\r\n\r\nContinue?");
 const QString kResetQuestion = QStringLiteral("Would you like to reset all Arvex QX registry settings and retry?");
-const QString kSettingAdvice = QStringLiteral(" Correct it and answer Yes to try again, or answer No and then Yes to "
-                                              "clear the stored settings and start with their defaults.");
+const QString kSettingAdvice = QStringLiteral(" Correct the setting and answer Yes to try again, or answer No and then "
+                                              "Yes to clear the stored settings and start with their defaults.");
 
 // The ladder's text for one stored setting that cannot be used, in the store
 // that names no file.
@@ -323,22 +324,25 @@ private slots:
         QFETCH(QString, named);
         QFETCH(QString, description);
         Settings().Set(key, stored);
-        Settings().location = QStringLiteral("/home/user/.config/ArvexQX Link/ArvexQX Link.ini");
+        // In the home folder, the file is named from "~".
+        Settings().location = QDir::homePath() + QStringLiteral("/.config/ArvexQX Link/ArvexQX Link.ini");
         Messages().Answer(MessageStyle::No);
         Messages().Answer(MessageStyle::No);
         Window win;
         QVERIFY(!win.Start());
         const bool several = named.startsWith(QLatin1String("settings"));
         const QString error =
-            QStringLiteral("Error.  The stored %1 of \"%2\" cannot be used%3: %4. Correct %5 and answer Yes to try "
+            QStringLiteral("Error.  The stored %1 cannot be used%2: %3.\r\nThe stored settings are in\r\n"
+                           "~/.config/ArvexQX Link/ArvexQX Link.ini\r\nCorrect the %4 there and answer Yes to try "
                            "again, or answer No and then Yes to clear the stored settings and start with their "
                            "defaults.")
-                .arg(named, Settings().location, several ? QStringLiteral(" together") : QString(), description,
-                     several ? QStringLiteral("them") : QStringLiteral("it"));
+                .arg(named, several ? QStringLiteral(" together") : QString(), description,
+                     several ? QStringLiteral("settings") : QStringLiteral("setting"));
         QCOMPARE(MessageTexts(), QStringList({error + kContinue, kResetQuestion}));
         QCOMPARE(Messages().Messages().at(0).style, 52);
         QCOMPARE(Messages().Messages().at(0).caption, QStringLiteral("ArvexQX Link"));
-        QCOMPARE(LogLines().last(), error);
+        // The log keeps the entry on one line.
+        QCOMPARE(LogLines().last(), QString(error).replace(QStringLiteral("\r\n"), QStringLiteral(" ")));
     }
 
     // Yes retries the step (failing again); No and No end the program, and a
@@ -465,7 +469,7 @@ private slots:
         const QStringList texts = MessageTexts();
         QCOMPARE(texts.size(), 3);
         const QString start =
-            QStringLiteral("Error.  The factory table \"%1\" cannot be used: %2").arg(factory, problem);
+            QStringLiteral("Error.  The factory table\r\n%1\r\ncannot be used: %2").arg(factory, problem);
         const QString end = QStringLiteral(". Restore this file from the program's installation (install the program "
                                            "again).")
             + kContinue;

@@ -178,7 +178,7 @@ private slots:
         } else {
             QCOMPARE(ScriptedMessages::Instance().Count(), 0);
         }
-        const QString expectedStart = QStringLiteral("The factory table \"%1\" cannot be used: ").arg(FactoryPath());
+        const QString expectedStart = QStringLiteral("The factory table\r\n%1\r\ncannot be used: ").arg(FactoryPath());
         QVERIFY2(text.startsWith(expectedStart) && text.contains(problem)
                      && text.endsWith(QStringLiteral(
                          ". Restore this file from the program's installation (install the program again).")),

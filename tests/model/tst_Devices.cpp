@@ -270,7 +270,7 @@ private slots:
         // One message, naming the file; no second error after it.
         QCOMPARE(ScriptedMessages::Instance().Count(), 1);
         QVERIFY(ScriptedMessages::Instance().Last().text.startsWith(
-            QStringLiteral("The factory table \"%1\" cannot be used: it is missing.").arg(FactoryPath())));
+            QStringLiteral("The factory table\r\n%1\r\ncannot be used: it is missing.").arg(FactoryPath())));
         QCOMPARE(ScriptedMessages::Instance().Last().style, 0);
     }
 };

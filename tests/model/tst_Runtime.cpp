@@ -325,12 +325,15 @@ private slots:
             QCOMPARE(kept[i], kept[i - 1] + 1);
         QVERIFY(kept.size() > count / 3);
 
-        // One entry is cut short, so no line can pass the bound by itself.
+        // One entry is one line, cut short, so no line can pass the bound by itself.
         log.Output(QString(Log::MaxLineChars * 2, QLatin1Char('y')), 9);
+        log.Output(QStringLiteral("a message\r\nof\nthree lines"), 9);
         QFile f(log.File());
         QVERIFY(f.open(QIODevice::ReadOnly));
-        const QByteArray last = f.readAll().split('\n').at(current.size());
-        QCOMPARE(last.trimmed(), QByteArray(Log::MaxLineChars, 'y') + "...");
+        const QList<QByteArray> lines = f.readAll().split('\n');
+        QCOMPARE(lines.size(), current.size() + 3);
+        QCOMPARE(lines.at(current.size()).trimmed(), QByteArray(Log::MaxLineChars, 'y') + "...");
+        QCOMPARE(lines.at(current.size() + 1), QByteArray("a message of three lines\r"));
         f.close();
 
         // A new run starts without either file.
