@@ -52,12 +52,13 @@ QString UnreadableNameText(const QString &name)
         .arg(name);
 }
 
-void StartLog()
+void StartLog(bool keepEarlierLines)
 {
     Log &log = Global::AppLog();
     log.SetFile(Global::WritableFile(QStringLiteral("Log.txt")));
     log.SetSeverityLevel(Log::Lowest);
-    log.Reset();
+    if (!keepEarlierLines)
+        log.Reset();
     log.SetActive(true);
 }
 

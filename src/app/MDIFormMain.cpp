@@ -620,8 +620,12 @@ void MDIFormMain::ShowWindowList()
         entry->setChecked(sub == m_mdiArea->activeSubWindow());
         QPointer<QMdiSubWindow> target(sub);
         connect(entry, &QAction::triggered, this, [this, target] {
-            if (target)
-                m_mdiArea->setActiveSubWindow(target);
+            if (!target)
+                return;
+            // Chosen by name, a minimised window comes back to be worked in.
+            if (target->isMinimized())
+                target->showNormal();
+            m_mdiArea->setActiveSubWindow(target);
         });
         m_windowListActions.append(entry);
     }

@@ -16,6 +16,7 @@
 #include <QTimer>
 #include <functional>
 #include <memory>
+#include <utility>
 
 class ClassMyHtmlHelp;
 class ClassQXPID;
@@ -255,6 +256,16 @@ private:
     void SetupComms();
     void StartOnlineOrOffline();
     static QString Setting(const SettingKey &setting, const QString &defaultValue = QString());
+    // Stored settings with the texts read from them.
+    using StoredTexts = QList<std::pair<SettingKey, QString>>;
+    // A step over settings already read: an error it raises names them.
+    void SettingStep(const StoredTexts &used, const std::function<void()> &body);
+    // A step that reads a setting and uses its text: an error it raises names the setting.
+    void ReadStep(const SettingKey &setting, const std::function<void(const QString &)> &use,
+                  const QString &defaultValue = QString());
+    // An error's description with the settings it came from, where they are
+    // kept and, in the first run, what the user can do.
+    QString SettingProblem(const StoredTexts &used, const QString &description) const;
 
     // Shut-down.
     bool AskSaveQuestionsBeforeExit(QList<ClassQXPID *> &discarded);

@@ -18,6 +18,7 @@
 #include "GlobalOptions.h"
 #include "GlobalParamState.h"
 #include "GlobalSettings.h"
+#include "LineWrap.h"
 #include "Log.h"
 #include "MDIFormMain.h"
 #include "MDIFormMainFirmware.h"
@@ -34,6 +35,7 @@
 
 #include <QAction>
 #include <QApplication>
+#include <QDir>
 #include <QGuiApplication>
 #include <QRadioButton>
 #include <exception>
@@ -56,6 +58,17 @@ StartupPrompts &RealPrompts()
 {
     static StartupPrompts prompts;
     return prompts;
+}
+
+// Most characters of a stored text a message quotes.
+constexpr qsizetype QuotedSettingChars = 40;
+
+// A stored placement in twips that stands for a window's edge or size.
+float PlacementTwips(const QString &text)
+{
+    const float twips = SettingText::ToSingle(text);
+    PixelsOf(twips);
+    return twips;
 }
 
 } // namespace
@@ -113,16 +126,17 @@ void MDIFormMain::Step(const std::function<void()> &body)
         } catch (...) {
             description = Global::CurrentErrorText();
         }
-        if (m_restartFlag) {
-            // The restarted run is not offered a second chance.
-            Global::ShowMessage(description, MessageStyle::OkOnly + MessageStyle::Critical, Global::ProgramTitle());
-            throw StartupEnd{false};
-        }
         const QString text = QStringLiteral("Error.  ") + description;
         try {
             Global::AppLog().Output(text, Log::Diagnostic);
         } catch (...) {
-            // The question below still comes.
+            // The message below still comes.
+        }
+        if (m_restartFlag) {
+            // The restarted run is not offered a second chance.
+            Global::ShowMessage(description + QStringLiteral("\r\n\r\nThe program ends."),
+                                MessageStyle::OkOnly + MessageStyle::Critical, Global::ProgramTitle());
+            throw StartupEnd{false};
         }
         if (Global::ShowMessage(text + QStringLiteral("\r\n\r\nContinue?"),
                                 MessageStyle::YesNo + MessageStyle::Exclamation, Global::ProgramTitle())
@@ -146,6 +160,62 @@ QString MDIFormMain::Setting(const SettingKey &setting, const QString &defaultVa
     return defaultValue.isNull() ? Global::ReadSetting(setting) : Global::ReadSetting(setting, defaultValue);
 }
 
+void MDIFormMain::SettingStep(const StoredTexts &used, const std::function<void()> &body)
+{
+    Step([&] {
+        try {
+            body();
+        } catch (const AppError &e) {
+            throw AppError(e.Number(), SettingProblem(used, e.Description()), e.Source());
+        }
+    });
+}
+
+void MDIFormMain::ReadStep(const SettingKey &setting, const std::function<void(const QString &)> &use,
+                           const QString &defaultValue)
+{
+    Step([&] {
+        // Read at every try: a setting put right before Yes is the one used.
+        const QString text = Setting(setting, defaultValue);
+        try {
+            use(text);
+        } catch (const AppError &e) {
+            throw AppError(e.Number(), SettingProblem({{setting, text}}, e.Description()), e.Source());
+        }
+    });
+}
+
+QString MDIFormMain::SettingProblem(const StoredTexts &used, const QString &description) const
+{
+    QStringList named;
+    for (const auto &[setting, text] : used)
+        named.append(setting.Key() + QLatin1Char('=') + LineWrap::Elided(text, QuotedSettingChars));
+    const bool several = named.size() > 1;
+    const QString list = several
+        ? named.mid(0, named.size() - 1).join(QStringLiteral(", ")) + QStringLiteral(" and ") + named.last()
+        : named.join(QString());
+    const QString section = used.isEmpty() ? QString() : used.first().first.Section();
+    QString text = several ? QStringLiteral("The stored settings %1 in section [%2] cannot be used together: %3.")
+                           : QStringLiteral("The stored setting %1 in section [%2] cannot be used: %3.");
+    text = text.arg(list, section, description);
+    // The file's path stands on a line of its own, so a message box does not
+    // break it; the home folder is "~", which keeps it short enough.
+    QString file = Global::Settings().Location(Global::ProgramTitle());
+    const QString home = QDir::homePath();
+    if (home.size() > 1 && file.startsWith(home + QLatin1Char('/')))
+        file = QLatin1Char('~') + file.mid(home.size());
+    if (!file.isEmpty())
+        text += QStringLiteral("\r\nThe stored settings are in\r\n%1\r\n").arg(file);
+    // The restarted run has cleared them and asks nothing.
+    if (!m_restartFlag)
+        text += QStringLiteral("%1Correct the %2%3 and answer Yes to try again, or answer No and then Yes to clear the "
+                               "stored settings and start with their defaults.")
+                    .arg(file.isEmpty() ? QStringLiteral(" ") : QString(),
+                         several ? QStringLiteral("settings") : QStringLiteral("setting"),
+                         file.isEmpty() ? QString() : QStringLiteral(" there"));
+    return text.trimmed();
+}
+
 // ---------------------------------------------------------------- start-up
 
 bool MDIFormMain::RunStartup(const QString &argumentText)
@@ -159,10 +229,11 @@ bool MDIFormMain::RunStartup(const QString &argumentText)
         return false;
     }
 
-    // 2. A new diagnostic log.
-    Step([] {
+    // 2. A new diagnostic log; a run started again goes on in the first
+    // run's, so that the cause of the restart stays in it.
+    Step([&] {
         AppMain::PrepareProcess();
-        AppMain::StartLog();
+        AppMain::StartLog(m_restartFlag);
     });
 
     // 3. Help.
@@ -175,9 +246,10 @@ bool MDIFormMain::RunStartup(const QString &argumentText)
     // 5. The first device; a restarted run keeps the one it has.
     Step([] { Global::SetCurrentDeviceKey(QVariant(qint16(1))); });
     Step([] {
-        // Every window works on the current device: without one the program cannot go on.
-        if (Global::MainDevices().AvxQx().Count() == 0 && !Global::AddNewDevice())
-            throw AppError(AppError::InvalidCallNumber, QStringLiteral("Device not added"));
+        // Every window works on the current device: without one the program
+        // cannot go on. Why it could not be made is the ladder's question.
+        if (Global::MainDevices().AvxQx().Count() == 0)
+            Global::AddNewDeviceOrRaise();
     });
     LogStep(QStringLiteral("QX Device Setup Complete"));
 
@@ -280,38 +352,37 @@ bool MDIFormMain::RunStartup(const QString &argumentText)
 
 void MDIFormMain::ReadSettings()
 {
+    using namespace SettingText;
     LogStep(QStringLiteral("Loading registry values..."));
-    Step([&] { m_placement.top = SettingText::ToSingle(Setting(SettingKeys::Top)); });
-    Step([&] { m_placement.left = SettingText::ToSingle(Setting(SettingKeys::Left)); });
-    Step([&] { m_placement.height = SettingText::ToSingle(Setting(SettingKeys::Height)); });
-    Step([&] { m_placement.width = SettingText::ToSingle(Setting(SettingKeys::Width)); });
-    Step([&] { m_placement.state = SettingText::ToInteger(Setting(SettingKeys::WindowState)); });
+    ReadStep(SettingKeys::Top, [&](const QString &t) { m_placement.top = PlacementTwips(t); });
+    ReadStep(SettingKeys::Left, [&](const QString &t) { m_placement.left = PlacementTwips(t); });
+    ReadStep(SettingKeys::Height, [&](const QString &t) { m_placement.height = PlacementTwips(t); });
+    ReadStep(SettingKeys::Width, [&](const QString &t) { m_placement.width = PlacementTwips(t); });
+    ReadStep(SettingKeys::WindowState, [&](const QString &t) {
+        const qint16 state = ToInteger(t);
+        if (state < 0 || state > 2)
+            throw AppError::InvalidPropertyValue();
+        m_placement.state = state;
+    });
     Step([&] { ApplyPlacement(); });
     LogStep(QStringLiteral("Loaded Window Settings"));
 
     for (int i = 0; i < 6; ++i)
-        Step([&] {
-            const QString deflt = QString::number(Global::DefaultStateColors(i));
-            Global::SetStateColors(i, SettingText::ToLong(Setting(SettingKeys::StateColors[i], deflt)));
-        });
+        ReadStep(
+            SettingKeys::StateColors[i], [&](const QString &t) { Global::SetStateColors(i, ToLong(t)); },
+            QString::number(Global::DefaultStateColors(i)));
     LogStep(QStringLiteral("Loaded Color Settings"));
 
-    Step([&] {
-        SetItemChecked(QStringLiteral("mnuOptionsShowTipsonStartup"),
-                       SettingText::ToBoolean(Setting(SettingKeys::ShowTips)));
-    });
-    Step([&] {
-        SetItemChecked(QStringLiteral("mnuOptionsShowToolbar"),
-                       SettingText::ToBoolean(Setting(SettingKeys::ToolbarVisible)));
-    });
-    Step([&] {
-        SetItemChecked(QStringLiteral("mnuOptionsShowText"),
-                       SettingText::ToBoolean(Setting(SettingKeys::ToolbarShowText)));
-    });
+    ReadStep(SettingKeys::ShowTips,
+             [&](const QString &t) { SetItemChecked(QStringLiteral("mnuOptionsShowTipsonStartup"), ToBoolean(t)); });
+    ReadStep(SettingKeys::ToolbarVisible,
+             [&](const QString &t) { SetItemChecked(QStringLiteral("mnuOptionsShowToolbar"), ToBoolean(t)); });
+    ReadStep(SettingKeys::ToolbarShowText,
+             [&](const QString &t) { SetItemChecked(QStringLiteral("mnuOptionsShowText"), ToBoolean(t)); });
     Step([&] { ApplyToolbarVisible(); });
     Step([&] { ApplyToolbarText(); });
 
-    Step([&] { Global::SetTipNumber(SettingText::ToInteger(Setting(SettingKeys::TipNumber))); });
+    ReadStep(SettingKeys::TipNumber, [](const QString &t) { Global::SetTipNumber(ToInteger(t)); });
     LogStep(QStringLiteral("Loaded TipNumber"));
 
     Step([&] {
@@ -332,13 +403,13 @@ void MDIFormMain::ReadSettings()
     LogStep(QStringLiteral("Loaded Parity"));
     Step([&] { Global::SetStopBits(Setting(SettingKeys::StopBits)); });
     LogStep(QStringLiteral("Loaded StopBits"));
-    Step([&] { Global::SetCrcErrorLevel(SettingText::ToByte(Setting(SettingKeys::CrcErrorLevel))); });
+    ReadStep(SettingKeys::CrcErrorLevel, [](const QString &t) { Global::SetCrcErrorLevel(ToByte(t)); });
     LogStep(QStringLiteral("Loaded CRCErrorLevel"));
-    Step([&] { Global::SetTimeoutErrorLevel(SettingText::ToByte(Setting(SettingKeys::TimeoutErrorLevel))); });
+    ReadStep(SettingKeys::TimeoutErrorLevel, [](const QString &t) { Global::SetTimeoutErrorLevel(ToByte(t)); });
     LogStep(QStringLiteral("Loaded TimeoutErrorLevel"));
-    Step([&] { Global::SetCommTimings(1, SettingText::ToInteger(Setting(SettingKeys::FrameTimeout))); });
+    ReadStep(SettingKeys::FrameTimeout, [](const QString &t) { Global::SetCommTimings(1, ToInteger(t)); });
     LogStep(QStringLiteral("Loaded FrameTimeout"));
-    Step([&] { Global::SetCommTimings(0, SettingText::ToInteger(Setting(SettingKeys::Timeout))); });
+    ReadStep(SettingKeys::Timeout, [](const QString &t) { Global::SetCommTimings(0, ToInteger(t)); });
     LogStep(QStringLiteral("Loaded Timeout"));
     LogStep(QStringLiteral("Loading Registry Values Complete"));
     m_settingsRead = true;
@@ -346,8 +417,7 @@ void MDIFormMain::ReadSettings()
 
 void MDIFormMain::ApplyPlacement()
 {
-    if (m_placement.state < 0 || m_placement.state > 2)
-        throw AppError::InvalidPropertyValue();
+    // The stored values were checked as they were read.
     const QRect stored(PixelsOf(m_placement.left), PixelsOf(m_placement.top), PixelsOf(m_placement.width),
                        PixelsOf(m_placement.height));
     // The stored size is the window's own; the title bar above it must fit as
@@ -395,7 +465,7 @@ void MDIFormMain::UpdateModbusMasterTimings()
 void MDIFormMain::SetupComms()
 {
     LogStep(QStringLiteral("Setting up Comms..."));
-    Step([&] {
+    SettingStep({{SettingKeys::CommPort, Global::CommPort()}}, [&] {
         const QString port = Global::CommPort().trimmed();
         if (port.startsWith(QLatin1Char('/')))
             MSComm1()->SetCommPort(port);
@@ -403,12 +473,15 @@ void MDIFormMain::SetupComms()
             MSComm1()->SetCommPort(int(Vb::CInt(port)));
     });
     LogStep(QStringLiteral("Setting CommPort"));
-    Step([&] {
-        MSComm1()->SetSettings(Global::BaudRate() + QLatin1Char(',') + Global::Parity() + QStringLiteral(",8,")
-                               + Global::StopBits());
-    });
+    SettingStep({{SettingKeys::BaudRate, Global::BaudRate()},
+                 {SettingKeys::Parity, Global::Parity()},
+                 {SettingKeys::StopBits, Global::StopBits()}},
+                [&] {
+                    MSComm1()->SetSettings(Global::BaudRate() + QLatin1Char(',') + Global::Parity()
+                                           + QStringLiteral(",8,") + Global::StopBits());
+                });
     LogStep(QStringLiteral("Setting Comm values"));
-    Step([&] { Global::SetSlaveAddress(SettingText::ToLong(Setting(SettingKeys::SlaveAddress))); });
+    ReadStep(SettingKeys::SlaveAddress, [](const QString &t) { Global::SetSlaveAddress(SettingText::ToLong(t)); });
     LogStep(QStringLiteral("Setting SlaveAddress"));
     LogStep(QStringLiteral("Comm Setup Complete"));
 }

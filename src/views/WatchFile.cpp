@@ -1,5 +1,6 @@
 #include "WatchFile.h"
 #include "AppError.h"
+#include "LineWrap.h"
 #include "Vb.h"
 #include "WholeFile.h"
 
@@ -124,15 +125,7 @@ private:
 constexpr qsizetype MessageFieldChars = 40;
 
 // A field as a message quotes it: its start, cut short with "...".
-QString Elided(const QString &field)
-{
-    if (field.size() <= MessageFieldChars)
-        return field;
-    qsizetype cut = MessageFieldChars;
-    if (field.at(cut - 1).isHighSurrogate())
-        --cut;
-    return field.left(cut) + QStringLiteral("...");
-}
+QString Elided(const QString &field) { return LineWrap::Elided(field, MessageFieldChars); }
 
 // The file's text up to its first damaged line, which is read no further: a
 // line longer than MaxLineBytes or, in a UTF-8 file, one that is not UTF-8.

@@ -58,6 +58,8 @@ public:
         return true;
     }
 
+    QString Location(const QString &) const override { return location; }
+
     void Set(const QString &sectionKey, const QString &value) { values.insert(sectionKey, value); }
     QString Get(const QString &sectionKey) const { return values.value(sectionKey); }
     // The keys written to one section, in order.
@@ -77,6 +79,7 @@ public:
         deleted.clear();
         reads.clear();
         failWrites = false;
+        location.clear();
     }
 
     QMap<QString, QString> values;
@@ -86,6 +89,8 @@ public:
     QStringList deleted;
     QStringList reads;
     bool failWrites = false;
+    // The file a message names as the store; none by default.
+    QString location;
 };
 
 // File dialogs answered from queues; a null answer is Cancel.
