@@ -6,7 +6,7 @@
 // ending; No leaves the work running to its end, Yes stops it with its
 // message. PC Communications, left open from before an update, changes
 // nothing under it: another port OK'd is refused with the running-update
-// message, another baud cancelled leaves the settings as they were, and the
+// message, another baud chosen never reaches the settings, and the
 // update ends well on its own controller while the other port hears nothing.
 
 #include "FormCommunications.h"
@@ -271,7 +271,8 @@ private slots:
         QStringList expected{refused, refused, QStringLiteral("Verified")};
         if (change == "baud") {
             expected.removeFirst();
-            QCOMPARE(baudWhileOpen, QStringLiteral("9600"));
+            // Chosen, not applied: the settings never held it.
+            QCOMPARE(baudWhileOpen, QStringLiteral("38400"));
         }
         QCOMPARE(answers.texts.mid(1), expected);
         QCOMPARE(loader.FirmwareUpdateStatus(), qint32(FirmwareLoader::FW_OK));
