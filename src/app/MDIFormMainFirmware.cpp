@@ -37,9 +37,10 @@ void RunMacro(MDIFormMain &main, bool factory)
 // may follow; false (nothing told) while it holds none.
 bool FirmwareRefuses(const QString &action)
 {
-    const FirmwareUpdate *update = OwnedUpdate(MDIFormMain::Instance());
+    FirmwareUpdate *update = OwnedUpdate(MDIFormMain::Instance());
     if (!update || !update->Loader().Busy())
         return false;
+    const FirmwareLoader::NormalPointer normal(update->Loader());
     Global::ShowMessage(update->Loader().UpdateRunning()
                             ? QStringLiteral("The serial port %1 is in use by the firmware update. %2 when the "
                                              "update has ended.")
