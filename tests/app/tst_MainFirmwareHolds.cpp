@@ -12,6 +12,7 @@
 #include "FormCommunications.h"
 #include "MDIFormMainFirmware.h"
 #include "MainFirmwareFixture.h"
+#include "PathFunctions.h"
 #include "TestMain.h"
 
 #include <QComboBox>
@@ -267,7 +268,7 @@ private slots:
 
         const QString refused = QStringLiteral("The serial port %1 is in use by the firmware update. Change the "
                                                "communication settings when the update has ended.")
-                                    .arg(port);
+                                    .arg(PathFunctions::Unbreakable(port));
         QStringList expected{refused, refused, QStringLiteral("Verified")};
         if (change == "baud") {
             expected.removeFirst();
