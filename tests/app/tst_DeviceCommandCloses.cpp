@@ -218,6 +218,40 @@ private slots:
         QVERIFY(win->IsPortOpen());
     }
 
+    // The checkout's memory test is device-command work from its start to
+    // its end: the main window's close asks, and Yes ends the test quietly
+    // with the program.
+    void closeDuringTheMemoryTestAsks()
+    {
+        Window win;
+        QVERIFY(StartOnline(win));
+        win->show();
+        win->TriggerItem(QStringLiteral("mnuCheckoutCheckout"));
+        QPointer<FormCheckOutMain> checkout = FormCheckOutMain::Loaded();
+        QVERIFY(checkout);
+        QTRY_VERIFY_WITH_TIMEOUT(checkout->CommandCheckout(3)->isEnabled(), 10000);
+        // The marker the test wrote leaves the set modified: its save question is answered No.
+        AnsweringMessages answers(
+            [](const QString &text) { return int(IsStopQuestion(text) ? MessageStyle::Yes : MessageStyle::No); });
+        bool running = false;
+        CommandWatch entry(*sim, quint16(CMD_ENTRY_CODE), [&] {
+            running = checkout && checkout->TestRunning();
+            win->close();
+        });
+        checkout->CommandCheckout(3)->click();
+        QCOMPARE(CountAfterUnload(win, answers), 0);
+        QVERIFY(running);
+        QVERIFY(!answers.texts.isEmpty());
+        QVERIFY2(answers.texts.first().contains(QStringLiteral("\"Test Parameter EEPROM\"")),
+                 qPrintable(answers.texts.first()));
+        // Nothing of the test is told after the question: its failure messages neither.
+        for (const QString &text : answers.texts.mid(1))
+            QVERIFY2(text.contains(QStringLiteral("has been modified")), qPrintable(text));
+        QVERIFY(!Global::CommandWorkRunning());
+        QVERIFY(!QApplication::overrideCursor());
+        QVERIFY(!WritesTo(*sim, COMMAND_ENTRY_PARAM).contains(quint16(CMD_SAVE_PERMANENT)));
+    }
+
     // The connection ends while the controller has not confirmed the
     // command (it took it): the outcome is not known, and nothing says it
     // failed.
