@@ -109,6 +109,9 @@ int Run(int argc, char **argv)
             code = app.exec();
         if (!window.IsUnloaded())
             window.close();
+        // A shut-down that waits (for the port) ends in the event loop, by its bound at the latest.
+        if (window.Closing())
+            app.exec();
     }
     help.CloseAll();
     Global::SetHelpViewerHost(nullptr);

@@ -7,7 +7,7 @@
 #include "ClassQXPID.h"
 #include "CommStateMachine.h"
 #include "CommandLine.h"
-#include "Delay.h"
+#include "WaitClock.h"
 #include "Devices.h"
 #include "FileAssociation.h"
 #include "FormSelectCommMode.h"
@@ -567,39 +567,58 @@ bool MDIFormMain::Unload()
 {
     if (m_unloaded)
         return true;
+    // A shut-down runs: a second close starts nothing.
     if (m_unloading)
         return false;
     m_unloading = true;
-    struct Leaving
-    {
-        bool &flag;
-        ~Leaving() { flag = false; }
-    } leaving{m_unloading};
 
     // Every save question comes first, with Cancel, while nothing is lost yet.
     QList<ClassQXPID *> discarded;
-    if (!AskSaveQuestionsBeforeExit(discarded))
+    if (!AskSaveQuestionsBeforeExit(discarded)) {
+        m_unloading = false;
         return false;
+    }
 
     // A firmware update never runs on under a closed window: stopped when
     // the user says so (the window then closes once it has ended), else kept.
-    if (FirmwareHoldsClose(*this)) {
-        for (ClassQXPID *device : Global::MainDevices().AvxQx().NewEnum())
-            if (discarded.contains(device))
-                device->SetSoftwareModifiedFlag(true);
+    // A device command waiting for the controller likewise, stopped at once;
+    // a restart wait is short and is let end.
+    if (FirmwareHoldsClose(*this) || DeviceCommandHoldsClose()) {
+        CancelUnload(discarded);
         return false;
     }
 
     // The debug window's DTR toggling ends before the port is closed.
     FormDebug::StopToggling();
 
-    // 1. Offline first; the user may keep the connection.
-    if (IsPortOpen() && ToggleComStatus() != 0) {
-        for (ClassQXPID *device : Global::MainDevices().AvxQx().NewEnum())
-            if (discarded.contains(device))
-                device->SetSoftwareModifiedFlag(true);
-        return false;
+    // 1. Offline first; the user may keep the connection (or the parameters
+    // may not be made permanent), and the program then keeps running.
+    if (IsPortOpen()) {
+        ToggleComStatus([this, discarded](int result) {
+            if (result != 0)
+                CancelUnload(discarded);
+            else
+                UnloadOffline();
+        });
+    } else {
+        UnloadOffline();
     }
+    return m_unloaded;
+}
+
+void MDIFormMain::CancelUnload(const QList<ClassQXPID *> &discarded)
+{
+    for (ClassQXPID *device : Global::MainDevices().AvxQx().NewEnum())
+        if (discarded.contains(device))
+            device->SetSoftwareModifiedFlag(true);
+    m_unloading = false;
+}
+
+void MDIFormMain::UnloadOffline()
+{
+    // No device command starts from here on.
+    m_commandsClosed = true;
+    ApplyDeviceCommandLock();
     // 2. No emulation step during the shut-down.
     m_TimerEmulateQX.stop();
 
@@ -618,10 +637,11 @@ bool MDIFormMain::Unload()
         }
     }
     // 5. The online state machine closes the port at its next turn.
-    try {
-        WaitForPortClosed();
-    } catch (...) {
-    }
+    WaitForPortClosed([this] { EndUnload(); });
+}
+
+void MDIFormMain::EndUnload()
+{
     // 6, 7. The devices go, position 1 (the current device) first.
     try {
         Global::SetCurrentDeviceKey(QVariant(qint16(1)));
@@ -633,8 +653,11 @@ bool MDIFormMain::Unload()
     }
     m_instance.Release();
     m_unloaded = true;
+    m_unloading = false;
     emit Unloaded();
-    return true;
+    // Ended after the close event had returned: the window closes now.
+    if (!m_inCloseEvent)
+        close();
 }
 
 bool MDIFormMain::AskSaveQuestionsBeforeExit(QList<ClassQXPID *> &discarded)
@@ -714,17 +737,25 @@ void MDIFormMain::SaveSettings()
         SaveSetting(SettingKeys::WindowState, number(state));
 }
 
-void MDIFormMain::WaitForPortClosed()
+void MDIFormMain::WaitForPortClosed(std::function<void()> done)
 {
-    while (IsPortOpen())
-        Delay::WaitSeconds(0.05f);
+    if (!IsPortOpen()) {
+        done();
+        return;
+    }
+    WaitClock::Until(
+        this, [this] { return !IsPortOpen(); }, PortCloseWaitMs, PortCloseTickMs,
+        [this, done = std::move(done)](bool closed) {
+            // Whatever holds it, the port does not outlive the program.
+            if (!closed && m_machine)
+                m_machine->CloseNow();
+            done();
+        });
 }
 
 void MDIFormMain::RemoveDevices()
 {
     ClassArvexQXDevices &devices = Global::MainDevices().AvxQx();
-    while (devices.Count() > 0) {
+    while (devices.Count() > 0)
         devices.Remove(QVariant(qint16(1)));
-        QCoreApplication::processEvents();
-    }
 }

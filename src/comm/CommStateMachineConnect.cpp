@@ -17,6 +17,9 @@
 bool CommStateMachine::stateOffline()
 {
     m_writesPending = false;
+    // A restart wait ends with the connection.
+    m_resetClock.Stop();
+    m_resetWaitOver = false;
     // What still waits is listed as not written; a next connection starts afresh.
     m_unanswered.clear();
     if (m_port.PortOpen())

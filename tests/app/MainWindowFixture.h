@@ -4,6 +4,7 @@
 // program folder and the diagnostic log read back as bare lines.
 
 #include "ClassArvexQXDevices.h"
+#include "EventLoopWait.h"
 #include "ClassQXPID.h"
 #include "Devices.h"
 #include "FileDialogHost.h"
@@ -271,12 +272,14 @@ struct Window
     ~Window() { Close(); }
 
     bool Start(const QString &args = QString()) { return w->Startup(args); }
-    // Closes the window (the shut-down runs); true when it closed.
+    // Closes the window (the shut-down runs, to its end or to its
+    // cancellation); true when it closed.
     bool Close()
     {
         if (!w || w->IsUnloaded())
             return true;
         w->close();
+        EventLoopWait([this] { return !w->Closing(); }, MDIFormMain::PortCloseWaitMs + 10000);
         return w->IsUnloaded();
     }
     MDIFormMain *operator->() const { return w.get(); }
