@@ -111,7 +111,10 @@ void ConnectFirmware(MDIFormMain &main)
     // An update names the program's line in its question and takes it only
     // after Yes: the program goes offline, and the update waits (by a timer)
     // until the port has closed.
-    update->SetLine({[m] { return m->IsPortOpen(); }, [m] { return m->ToggleComStatus() == 0; }});
+    update->SetLine({[m] { return m->IsPortOpen(); },
+                     [m](std::function<void(bool)> released) {
+                         m->ToggleComStatus([released = std::move(released)](int kept) { released(kept == 0); });
+                     }});
     main.SetItemHandler(QStringLiteral("mnuLoadNewFirmware"), [m, update](int) {
         // The window's commands open the same port: it opens once the program has let go of it.
         update->FreeLine([m, update](FirmwareUpdate::LineOutcome outcome) {

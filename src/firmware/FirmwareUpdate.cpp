@@ -2,6 +2,7 @@
 // loader's update sequence; and the byte-zero entries.
 
 #include "FirmwareUpdate.h"
+
 #include "FileDialogHost.h"
 #include "Global.h"
 #include "GlobalOptions.h"
@@ -11,6 +12,7 @@
 
 #include <QDir>
 #include <QFileInfo>
+#include <QPointer>
 
 namespace {
 
@@ -47,17 +49,26 @@ void FirmwareUpdate::FreeLine(std::function<void(LineOutcome)> done)
         done(LineOutcome::Free);
         return;
     }
-    if (!m_line.release || !m_line.release()) {
+    if (!m_line.release) {
         done(LineOutcome::Kept);
         return;
     }
-    // The program closes its port at its next step; an update stopped meanwhile ends the wait.
-    const auto stopped = [this] { return m_loader.Updating() && m_loader.StopRequested(); };
-    WaitClock::Until(
-        this, [held = m_line.held, stopped] { return !held() || stopped(); }, LineFreeWaitMs, LinePollMs,
-        [held = m_line.held, stopped, done = std::move(done)](bool) {
-            done(stopped() ? LineOutcome::Stopped : held() ? LineOutcome::StillHeld : LineOutcome::Free);
-        });
+    QPointer<FirmwareUpdate> self(this);
+    m_line.release([self, done = std::move(done)](bool released) mutable {
+        if (!self)
+            return;
+        if (!released) {
+            done(LineOutcome::Kept);
+            return;
+        }
+        // The program closes its port at its next step; an update stopped meanwhile ends the wait.
+        const auto stopped = [self] { return self->m_loader.Updating() && self->m_loader.StopRequested(); };
+        WaitClock::Until(
+            self, [held = self->m_line.held, stopped] { return !held() || stopped(); }, LineFreeWaitMs, LinePollMs,
+            [held = self->m_line.held, stopped, done = std::move(done)](bool) {
+                done(stopped() ? LineOutcome::Stopped : held() ? LineOutcome::StillHeld : LineOutcome::Free);
+            });
+    });
 }
 
 void FirmwareUpdate::StartUpdate(const QByteArray &image)

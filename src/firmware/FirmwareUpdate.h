@@ -34,13 +34,14 @@ public:
     const FirmwareLoader &Loader() const { return m_loader; }
 
     // The program's own use of the serial port the loader opens: whether it
-    // holds it now, and letting it go (false: it stays held, the user kept
-    // the connection), after which it closes on its own. Without one the
-    // port is taken as free.
+    // holds it now, and letting it go. `release` answers, perhaps later (a
+    // make-permanent may run first), whether the program lets the port go
+    // (false: it stays held, the user kept the connection); let go, the port
+    // closes on its own. Without one the port is taken as free.
     struct Line
     {
         std::function<bool()> held;
-        std::function<bool()> release;
+        std::function<void(std::function<void(bool released)>)> release;
     };
     void SetLine(Line line) { m_line = std::move(line); }
     // How asking for the port ended.

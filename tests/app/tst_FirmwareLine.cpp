@@ -4,7 +4,9 @@
 // window's panel shows; closing it without OK keeps what the firmware
 // window's own Options > Communications applied meanwhile, to the settings
 // saved at exit; and while the main window is online, the firmware window's
-// commands are refused, naming the port as the program's own connection.
+// commands are refused, naming the port as the program's own connection;
+// Load New Firmware while online takes the port only once a make-permanent
+// asked for on the way offline has saved.
 
 #include "FormCommunications.h"
 #include "FormReadWritePrompt.h"
@@ -206,6 +208,54 @@ private slots:
         QVERIFY(!loader.Busy());
         QVERIFY(!loader.MSComm1().PortOpen());
         QVERIFY(win->IsPortOpen());
+    }
+
+    // Load New Firmware while online with changes not yet permanent,
+    // answered "make them permanent, then go offline": the port is let go
+    // only once the controller has saved. When the save fails the
+    // connection stays and the firmware window never opens, not even when
+    // the user goes offline later.
+    void firmwareWindowWaitsForTheSave_data()
+    {
+        QTest::addColumn<bool>("saved");
+        QTest::newRow("saved") << true;
+        QTest::newRow("refused by the controller") << false;
+    }
+    void firmwareWindowWaitsForTheSave()
+    {
+        QFETCH(bool, saved);
+        auto sim = StartController();
+        Window win;
+        MDIFormMain *main = win.w.get();
+        QVERIFY(win.Start(QStringLiteral("/ONLINE /FIRMWARE")));
+        QTRY_VERIFY_WITH_TIMEOUT(win->StatusPanel("ComStatus")->text() == QLatin1String("OnLine"), WorkWaitMs);
+        sim->SetParam(1, NOT_PERMANENT_PARAM, 1);
+        QTRY_COMPARE_WITH_TIMEOUT(win.Device()->ParamValue(NOT_PERMANENT_PARAM), 1, WorkWaitMs);
+        main->SetMakeParamsPermWindow([main] { main->SetTag(QStringLiteral("2")); });
+        if (!saved)
+            sim->QueueCommandFault(SimulatedController::CommandRefused);
+        Messages().Clear();
+        win->TriggerItem(QStringLiteral("mnuLoadNewFirmware"));
+        QVERIFY(EventLoopWait([] { return Messages().Count() >= 1; }, WorkWaitMs));
+        if (saved) {
+            QVERIFY(QTest::qWaitFor([] { return FormFirmware::Loaded() != nullptr; }, WorkWaitMs));
+            QVERIFY(!win->IsPortOpen());
+            QCOMPARE(MessageTexts(), QStringList{QStringLiteral("Parameters were successfully saved.")});
+            return;
+        }
+        const QStringList failure{QStringLiteral("Command entry error. Please try again"),
+                                  QStringLiteral("Enable Error: Parameters were not permanently saved!")};
+        QVERIFY(EventLoopWait([] { return Messages().Count() >= 2; }, WorkWaitMs));
+        QCOMPARE(MessageTexts(), failure);
+        QVERIFY(win->IsPortOpen());
+        QCOMPARE(win->StatusPanel("ComStatus")->text(), QStringLiteral("OnLine"));
+        // Offline later by the user's own choice: the firmware entry has long ended.
+        main->SetMakeParamsPermWindow([main] { main->SetTag(QStringLiteral("1")); });
+        win->TriggerItem(QStringLiteral("mnuToolsOnline"));
+        QVERIFY(EventLoopWait([&] { return !win->IsPortOpen(); }, WorkWaitMs));
+        QTest::qWait(4 * FirmwareUpdate::LinePollMs);
+        QCOMPARE(FormFirmware::Loaded(), nullptr);
+        QCOMPARE(MessageTexts(), failure);
     }
 };
 
