@@ -82,21 +82,7 @@ void MDIFormMain::ApplyDeviceCommandLock()
         SetItemEnabled(QString::fromLatin1(name), usable);
 }
 
-bool MDIFormMain::DeviceCommandHoldsClose()
-{
-    if (!Global::CommandWorkRunning())
-        return false;
-    const QString text = QStringLiteral("The device command \"%1\" has not ended: the Arvex QX has not confirmed it "
-                                        "yet.\r\nStop waiting for it and close the program? Whether the Arvex QX "
-                                        "carried it out will then not be known.")
-                             .arg(Global::CommandWorkName());
-    if (Global::ShowMessage(text, MessageStyle::YesNo + MessageStyle::Question, Global::ProgramTitle())
-        != MessageStyle::Yes)
-        return true;
-    // It may have ended while the question was open.
-    Global::StopCommandWork();
-    return false;
-}
+bool MDIFormMain::DeviceCommandHoldsClose() { return !Global::AskToStopCommandWork(QStringLiteral("the program")); }
 
 // ---------------------------------------------------------------- going offline
 

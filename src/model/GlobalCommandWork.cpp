@@ -91,6 +91,21 @@ bool RestartQueued()
     return false;
 }
 
+bool AskToStopCommandWork(const QString &closing)
+{
+    if (!CommandWorkRunning())
+        return true;
+    const QString text = QStringLiteral("The device command \"%1\" has not ended: the Arvex QX has not confirmed it "
+                                        "yet.\r\nStop waiting for it and close %2? Whether the Arvex QX "
+                                        "carried it out will then not be known.")
+                             .arg(CommandWorkName(), closing);
+    if (ShowMessage(text, MessageStyle::YesNo + MessageStyle::Question, ProgramTitle()) != MessageStyle::Yes)
+        return false;
+    // It may have ended while the question was open.
+    StopCommandWork();
+    return true;
+}
+
 bool DeviceCommandBusy() { return CommandWorkRunning() || RestartQueued(); }
 
 bool RefuseDeviceCommand()

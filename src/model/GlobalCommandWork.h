@@ -20,6 +20,10 @@ bool CommandWorkRunning();
 QString CommandWorkName();
 // Ends the running work as a close does: quietly, through its `stop`.
 void StopCommandWork();
+// For a close that would end the running work (`closing`: "the program",
+// "the window"): asks whether to stop waiting for it and, on Yes, stops it.
+// True when nothing runs any more; false when the user keeps it.
+bool AskToStopCommandWork(const QString &closing);
 
 // True while a reset or re-initialise waits in the command parameter of a
 // device for the online machine, is on the line, or is in its restart wait.

@@ -175,7 +175,8 @@ void FormCheckOutMain::CommandExit_Click()
 
 void FormCheckOutMain::closeEvent(QCloseEvent *event)
 {
-    if (m_testRunning) {
+    // The memory test's waits end with the window: asked first.
+    if (m_testRunning && !Global::AskToStopCommandWork(QStringLiteral("the window"))) {
         event->ignore();
         return;
     }

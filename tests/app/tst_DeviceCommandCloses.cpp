@@ -7,7 +7,8 @@
 // way; going offline or losing the line while the controller has not yet
 // confirmed says the outcome is not known, never "not saved"; and while a
 // handshake or a restart wait runs, every entry that would start another
-// device command is refused before any question.
+// device command is refused before any question. The checkout window's own
+// close box during its memory test asks as well.
 
 #include "AssistantSteps.h"
 #include "BuilderDriver.h"
@@ -250,6 +251,59 @@ private slots:
         QVERIFY(!Global::CommandWorkRunning());
         QVERIFY(!QApplication::overrideCursor());
         QVERIFY(!WritesTo(*sim, COMMAND_ENTRY_PARAM).contains(quint16(CMD_SAVE_PERMANENT)));
+    }
+
+    // The checkout window's own close box during its memory test asks: No
+    // keeps the test and the window; Yes ends the test quietly and the
+    // window goes, the program staying online.
+    void checkoutCloseBoxDuringTheMemoryTestAsks_data()
+    {
+        QTest::addColumn<bool>("stop");
+        QTest::newRow("No") << false;
+        QTest::newRow("Yes") << true;
+    }
+    void checkoutCloseBoxDuringTheMemoryTestAsks()
+    {
+        QFETCH(bool, stop);
+        Window win;
+        QVERIFY(StartOnline(win));
+        win->show();
+        win->TriggerItem(QStringLiteral("mnuCheckoutCheckout"));
+        QPointer<FormCheckOutMain> checkout = FormCheckOutMain::Loaded();
+        QVERIFY(checkout);
+        auto *frame = qobject_cast<QMdiSubWindow *>(checkout->parentWidget());
+        QVERIFY(frame);
+        QTRY_VERIFY_WITH_TIMEOUT(checkout->CommandCheckout(3)->isEnabled(), 10000);
+        AnsweringMessages answers([stop](const QString &text) {
+            return int(IsStopQuestion(text) && !stop ? MessageStyle::No : MessageStyle::Yes);
+        });
+        bool running = false;
+        CommandWatch entry(*sim, quint16(CMD_ENTRY_CODE), [&] {
+            running = checkout && checkout->TestRunning();
+            frame->close();
+        });
+        checkout->CommandCheckout(3)->click();
+        QVERIFY(EventLoopWait([&] { return !answers.texts.isEmpty(); }, 30000));
+        QVERIFY(running);
+        QVERIFY2(IsStopQuestion(answers.texts.first()), qPrintable(answers.texts.first()));
+        QVERIFY2(answers.texts.first().contains(QStringLiteral("\"Test Parameter EEPROM\"")),
+                 qPrintable(answers.texts.first()));
+        QVERIFY2(answers.texts.first().contains(QStringLiteral("close the window?")),
+                 qPrintable(answers.texts.first()));
+        if (stop) {
+            QTRY_VERIFY_WITH_TIMEOUT(!checkout || !checkout->isVisible(), 10000);
+            QVERIFY(!Global::CommandWorkRunning());
+            QVERIFY(!QApplication::overrideCursor());
+            QCOMPARE(answers.texts.size(), 1);
+        } else {
+            QVERIFY(checkout && checkout->isVisible());
+            QVERIFY(EventLoopWait([] { return !Global::CommandWorkRunning(); }, 60000));
+            QVERIFY(checkout && checkout->isVisible());
+            // The test ran to its own end and told its outcome.
+            QVERIFY(answers.texts.size() > 1);
+            QVERIFY2(answers.texts.at(1).startsWith(QStringLiteral("EEPROM Check")), qPrintable(answers.texts.at(1)));
+        }
+        QVERIFY(win->IsPortOpen());
     }
 
     // The connection ends while the controller has not confirmed the

@@ -352,6 +352,8 @@ private slots:
         QVERIFY(!OnlineFixture::WritesTo(*sim, COMMAND_ENTRY_PARAM).contains(quint16(neverSent)));
     }
 
+    // A second start does nothing; each close asks whether to stop the
+    // test, and No keeps the test and the window.
     void noSecondStartAndNoClosingWhileTheTestRuns()
     {
         FormCheckOutMain *form = Start(true);
@@ -367,6 +369,9 @@ private slots:
             QVERIFY(form->TestRunning());
             QVERIFY(!form->CommandCheckout(3)->isEnabled());
             form->CommandCheckout_Click(3); // a second start does nothing
+            // The close box, Close (disabled, clicked in code) and Close All each ask.
+            for (int i = 0; i < 3; ++i)
+                Messages().Answer(MessageStyle::No);
             FrameOf(form)->close();
             form->CommandClose_Click();
             (*win)->TriggerItem("mnuWindowCloseAll");
@@ -377,7 +382,11 @@ private slots:
         form->CommandCheckout(3)->click();
         QTRY_VERIFY_WITH_TIMEOUT(!form->TestRunning(), MemoryTestWait);
         QVERIFY(checked);
-        QCOMPARE(TextsFrom(first).size(), 1);
+        const QStringList texts = TextsFrom(first);
+        QCOMPARE(texts.size(), 4);
+        for (int i = 0; i < 3; ++i)
+            QVERIFY2(texts.at(i).contains(QStringLiteral("Stop waiting for it and close the window?")),
+                     qPrintable(texts.at(i)));
         QCOMPARE(OnlineFixture::WritesTo(*sim, COMMAND_ENTRY_PARAM).count(quint16(CMD_SAVE_PERMANENT)), 1);
         // Once it has ended the window closes as usual.
         QTRY_VERIFY_WITH_TIMEOUT(form->CommandClose()->isEnabled(), Wait);
