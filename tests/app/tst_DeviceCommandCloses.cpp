@@ -86,6 +86,19 @@ class TestDeviceCommandCloses : public QObject
         return int(answers.texts.size()) - atUnload;
     }
 
+    // Online, then Checkout from its menu: the window, once its memory test can start.
+    static FormCheckOutMain *OpenCheckoutOnline(Window &win)
+    {
+        if (!StartOnline(win))
+            return nullptr;
+        win->show();
+        win->TriggerItem(QStringLiteral("mnuCheckoutCheckout"));
+        QPointer<FormCheckOutMain> checkout = FormCheckOutMain::Loaded();
+        if (!checkout || !QTest::qWaitFor([&] { return checkout && checkout->CommandCheckout(3)->isEnabled(); }, 10000))
+            return nullptr;
+        return checkout;
+    }
+
 private slots:
     void initTestCase() { InstallOnce(); }
 
@@ -225,12 +238,8 @@ private slots:
     void closeDuringTheMemoryTestAsks()
     {
         Window win;
-        QVERIFY(StartOnline(win));
-        win->show();
-        win->TriggerItem(QStringLiteral("mnuCheckoutCheckout"));
-        QPointer<FormCheckOutMain> checkout = FormCheckOutMain::Loaded();
+        QPointer<FormCheckOutMain> checkout = OpenCheckoutOnline(win);
         QVERIFY(checkout);
-        QTRY_VERIFY_WITH_TIMEOUT(checkout->CommandCheckout(3)->isEnabled(), 10000);
         // The marker the test wrote leaves the set modified: its save question is answered No.
         AnsweringMessages answers(
             [](const QString &text) { return int(IsStopQuestion(text) ? MessageStyle::Yes : MessageStyle::No); });
@@ -266,14 +275,10 @@ private slots:
     {
         QFETCH(bool, stop);
         Window win;
-        QVERIFY(StartOnline(win));
-        win->show();
-        win->TriggerItem(QStringLiteral("mnuCheckoutCheckout"));
-        QPointer<FormCheckOutMain> checkout = FormCheckOutMain::Loaded();
+        QPointer<FormCheckOutMain> checkout = OpenCheckoutOnline(win);
         QVERIFY(checkout);
         auto *frame = qobject_cast<QMdiSubWindow *>(checkout->parentWidget());
         QVERIFY(frame);
-        QTRY_VERIFY_WITH_TIMEOUT(checkout->CommandCheckout(3)->isEnabled(), 10000);
         AnsweringMessages answers([stop](const QString &text) {
             return int(IsStopQuestion(text) && !stop ? MessageStyle::No : MessageStyle::Yes);
         });
