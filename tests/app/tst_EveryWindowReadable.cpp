@@ -71,8 +71,8 @@ bool DesignDesktop()
 
 // The buttons of a window that lie (partly) outside `view`: `place` maps a
 // rectangle of the window's frame to view coordinates. A button that only
-// scrolls into view inside the window, or is clipped away by it, is its own
-// matter.
+// scrolls into view inside the window or inside its child window's frame,
+// or is clipped away by it, is its own matter.
 QStringList ButtonsOutOfView(QWidget *frame, const QRect &view, const std::function<QRect(const QRect &)> &place)
 {
     QStringList out;
@@ -84,6 +84,12 @@ QStringList ButtonsOutOfView(QWidget *frame, const QRect &view, const std::funct
         for (QWidget *w = b->parentWidget(); w && w != frame; w = w->parentWidget()) {
             r &= QRect(w->mapTo(frame, QPoint(0, 0)), w->size());
             scrolls = scrolls || qobject_cast<QAbstractScrollArea *>(w);
+            // A window larger than its child window's frame scrolls in it, masked to what shows.
+            if (const QRegion shown = w->mask(); !shown.isEmpty()) {
+                const QRect part = shown.boundingRect().translated(w->mapTo(frame, QPoint(0, 0)));
+                scrolls = scrolls || !part.contains(r);
+                r &= part;
+            }
         }
         if (r.isEmpty() || scrolls)
             continue;
@@ -506,16 +512,6 @@ private slots:
                 QCOMPARE(tests, 3);
             }
         }
-        // Known on smaller desktops: Internal Links is taller than the area a
-        // 1280 x 800 desktop leaves at a scale of 1.25 (the area scrolls to its
-        // buttons), and the chart given five long channel names grows wider
-        // than a 1024-wide area.
-        if (Main()->MdiArea()->viewport()->height() < 560) {
-            QEXPECT_FAIL("mnuInternalLinks", "Internal Links outgrows the area at this scale", Continue);
-            QEXPECT_FAIL("mnuDebugShowall", "Internal Links outgrows the area at this scale", Continue);
-        }
-        if (Main()->MdiArea()->viewport()->width() < 1138)
-            QEXPECT_FAIL("mnuGraph", "the chart with five channels outgrows the area", Continue);
         QVERIFY2(problems.isEmpty(), qPrintable(problems.join(QLatin1Char('\n'))));
     }
 
