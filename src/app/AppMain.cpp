@@ -52,12 +52,13 @@ QString UnreadableNameText(const QString &name)
         .arg(name);
 }
 
-void StartLog()
+void StartLog(bool keepEarlierLines)
 {
     Log &log = Global::AppLog();
     log.SetFile(Global::WritableFile(QStringLiteral("Log.txt")));
     log.SetSeverityLevel(Log::Lowest);
-    log.Reset();
+    if (!keepEarlierLines)
+        log.Reset();
     log.SetActive(true);
 }
 
@@ -108,6 +109,9 @@ int Run(int argc, char **argv)
             code = app.exec();
         if (!window.IsUnloaded())
             window.close();
+        // A shut-down that waits (for the port) ends in the event loop, by its bound at the latest.
+        if (window.Closing())
+            app.exec();
     }
     help.CloseAll();
     Global::SetHelpViewerHost(nullptr);

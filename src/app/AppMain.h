@@ -8,8 +8,9 @@ namespace AppMain {
 // What the process needs before anything is written: a write beyond the
 // file-size limit fails as an error instead of ending the program.
 void PrepareProcess();
-// Starts the diagnostic log for a new run in the program's folder.
-void StartLog();
+// Starts the diagnostic log for a new run in the program's folder; with
+// keepEarlierLines (a start-up run again) it goes on after the lines there.
+void StartLog(bool keepEarlierLines = false);
 // The arguments after the program name as one text; an argument holding a
 // blank is quoted so that it stays one piece when the text is split again.
 QString ArgumentText(const QStringList &arguments);

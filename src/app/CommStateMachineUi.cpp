@@ -9,10 +9,10 @@
 #include "MDIFormMainAnswers.h"
 
 #include <QApplication>
-#include <QEventLoop>
 #include <QMessageBox>
 #include <QPointer>
 #include <QProgressBar>
+#include <QTimer>
 #include <QWidget>
 
 CommStateMachineUi::CommStateMachineUi(QWidget *mainWindow)
@@ -44,6 +44,9 @@ void CommStateMachineUi::SetMachine(CommStateMachine *machine)
 void CommStateMachineUi::ShowComStatus(bool online)
 {
     m_onlineShown = online;
+    // A connection that ended while its question waited starts the count afresh.
+    m_awaitedMessage = nullptr;
+    m_messagesAwaited = 0;
     if (OnShowComStatus)
         OnShowComStatus(online);
     ShowConnecting();
@@ -82,28 +85,30 @@ void CommStateMachineUi::ShowConnecting()
         OnUpdateStatusBar();
 }
 
-namespace {
-// Messages open when a connection reaches its question (a window that asked
-// to go online and then warns): each is answered before the question shows.
-constexpr int MaxMessagesAhead = 8;
-
-void WaitForOpenMessages()
+bool CommStateMachineUi::ReadWritePromptWaits(const std::function<void()> &resume)
 {
-    for (int n = 0; n < MaxMessagesAhead; ++n) {
-        QPointer<QMessageBox> box = qobject_cast<QMessageBox *>(QApplication::activeModalWidget());
-        if (!box)
-            return;
-        QEventLoop loop;
-        QObject::connect(box, &QDialog::finished, &loop, &QEventLoop::quit);
-        QObject::connect(box, &QObject::destroyed, &loop, &QEventLoop::quit);
-        loop.exec();
+    QMessageBox *box = qobject_cast<QMessageBox *>(QApplication::activeModalWidget());
+    if (!box || (box != m_awaitedMessage && m_messagesAwaited >= MaxMessagesAhead)) {
+        m_awaitedMessage = nullptr;
+        m_messagesAwaited = 0;
+        return false;
     }
+    // Its answer already brings the next turn.
+    if (box == m_awaitedMessage)
+        return true;
+    ++m_messagesAwaited;
+    m_awaitedMessage = box;
+    // Once the box's own exec has returned, not inside it.
+    const auto later = [resume] { QTimer::singleShot(0, resume); };
+    QObject::connect(box, &QDialog::finished, later);
+    QObject::connect(box, &QObject::destroyed, later);
+    return true;
 }
-} // namespace
 
 int CommStateMachineUi::ReadWritePrompt()
 {
-    WaitForOpenMessages();
+    m_awaitedMessage = nullptr;
+    m_messagesAwaited = 0;
     FormReadWritePrompt prompt(m_main);
     const int result = prompt.exec();
     return result == QDialog::Accepted ? prompt.OptionSelected : 2;

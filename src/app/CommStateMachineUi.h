@@ -15,11 +15,18 @@
 struct MDIFormMainAnswers;
 class CommStateMachine;
 class FormProgressBar;
+class QMessageBox;
 class QWidget;
 
 class CommStateMachineUi : public CommStateMachineHost
 {
 public:
+    // Messages open in turn that the read/write question waits out (a
+    // window that asked to go online and then warns); past them it shows
+    // above the one still open, so a window that keeps warning never holds
+    // a connection in its question.
+    static constexpr int MaxMessagesAhead = 8;
+
     explicit CommStateMachineUi(QWidget *mainWindow = nullptr);
     CommStateMachineUi(MDIFormMainAnswers &answers, QWidget *mainWindow = nullptr);
     ~CommStateMachineUi() override;
@@ -47,6 +54,8 @@ public:
     void UpdateStatusBar() override;
     // A prompt closed without one of its buttons counts as Cancel.
     int ReadWritePrompt() override;
+    // While a message box is open the question waits; its answer resumes the machine.
+    bool ReadWritePromptWaits(const std::function<void()> &resume) override;
     bool InhibitDisplayOfVersionConflicts() const override;
     void ShowVersionConflict() override;
     void ShowProgress(const QString &caption, int maximum) override;
@@ -70,6 +79,9 @@ private:
     QPointer<CommStateMachine> m_machine;
     QMetaObject::Connection m_turnEnded;
     QPointer<FormProgressBar> m_progress;
+    // The message the read/write question waits for, and how many it has waited out.
+    QPointer<QMessageBox> m_awaitedMessage;
+    int m_messagesAwaited = 0;
     bool m_displayingCommError = false;
     bool m_onlineShown = false;
     QString m_connectingShown;

@@ -8,6 +8,7 @@
 #include "HelpKey.h"
 #include "MDIFormFunctions.h"
 #include "BlockParameters.h"
+#include "Mnemonics.h"
 #include "RegisterMap.h"
 
 #include <QApplication>
@@ -48,6 +49,8 @@ FormAbout::FormAbout(QWidget *parent) : QDialog(parent)
     MDIFormFunctions::RegisterForm(this);
     setWindowTitle(QStringLiteral("About ") + Global::ProgramTitle());
     HelpKey::Install(this, QStringLiteral("html\\About.htm"));
+    // A window of buttons: the letter alone presses its button.
+    Mnemonics::PressOnLetterAlone(this);
 
     m_picIcon = new QLabel(this);
     m_picIcon->setObjectName(QStringLiteral("picIcon"));

@@ -77,7 +77,6 @@ FormCommunications::FormCommunications(QWidget *parent) : QDialog(parent)
 {
     setWindowTitle(QStringLiteral("PC Communications"));
     MDIFormFunctions::RegisterForm(this);
-    g_current = this;
 
     m_comboCommPort = new QComboBox(this);
     m_comboCommPort->setToolTip(QStringLiteral("Communications port"));
@@ -187,26 +186,11 @@ FormCommunications::FormCommunications(QWidget *parent) : QDialog(parent)
     m_commandOK->setDefault(true);
     DialogSupport::InstallHelpKey(this, [this] { CommandHelp_Click(); });
 
-    // What Cancel goes back to: the settings as the dialog found them.
-    KeepLineSettings();
     Global::RunGuarded([this] {
         FillLists();
         ShowCurrentValues();
         EnableLineControls();
     });
-}
-
-void FormCommunications::KeepLineSettings()
-{
-    m_kept = {Global::CommPort(), Global::BaudRate(), Global::Parity(), Global::StopBits()};
-}
-
-void FormCommunications::RestoreLineSettings()
-{
-    Global::SetCommPort(m_kept.value(0));
-    Global::SetBaudRate(m_kept.value(1));
-    Global::SetParity(m_kept.value(2));
-    Global::SetStopBits(m_kept.value(3));
 }
 
 FormCommunications *FormCommunications::Current() { return g_current; }
@@ -223,6 +207,8 @@ FormCommunications *FormCommunications::ShowModeless()
     }
     auto *form = new FormCommunications(Global::Dialogs().MainWindow());
     form->setAttribute(Qt::WA_DeleteOnClose);
+    // Only the modeless one: a modal one opened meanwhile (the firmware window's) leaves it in place.
+    g_current = form;
     form->show();
     return form;
 }
@@ -253,6 +239,11 @@ QStringList FormCommunications::SystemPorts()
 QString FormCommunications::SettingsText()
 {
     return Global::BaudRate() + QLatin1Char(',') + Global::Parity() + QStringLiteral(",8,") + Global::StopBits();
+}
+
+QString FormCommunications::ChosenSettingsText() const
+{
+    return m_baudRate + QLatin1Char(',') + m_parity + QStringLiteral(",8,") + m_stopBits;
 }
 
 QString FormCommunications::StatusText() const { return m_statusBar1->text(); }
@@ -313,7 +304,7 @@ void FormCommunications::EnableLineControls()
 
 void FormCommunications::ShowSettingsText()
 {
-    m_statusBar1->setText(QStringLiteral("Comm Settings: ") + SettingsText());
+    m_statusBar1->setText(QStringLiteral("Comm Settings: ") + ChosenSettingsText());
 }
 
 void FormCommunications::SelectEntry(QComboBox *combo, int index)
@@ -334,7 +325,7 @@ void FormCommunications::ComboBaudRate_Click()
 {
     if (m_comboBaudRate->currentIndex() < 0)
         return;
-    Global::SetBaudRate(m_comboBaudRate->currentText());
+    m_baudRate = m_comboBaudRate->currentText();
     ShowSettingsText();
 }
 
@@ -343,7 +334,7 @@ void FormCommunications::ComboParity_Click()
     const int at = m_comboParity->currentIndex();
     if (at < 0)
         return;
-    Global::SetParity(at == 0 ? QStringLiteral("N") : at == 1 ? QStringLiteral("O") : QStringLiteral("E"));
+    m_parity = at == 0 ? QStringLiteral("N") : at == 1 ? QStringLiteral("O") : QStringLiteral("E");
     ShowSettingsText();
 }
 
@@ -351,7 +342,7 @@ void FormCommunications::ComboStopBits_Click()
 {
     if (m_comboStopBits->currentIndex() < 0)
         return;
-    Global::SetStopBits(m_comboStopBits->currentText());
+    m_stopBits = m_comboStopBits->currentText();
     ShowSettingsText();
 }
 
@@ -470,7 +461,7 @@ bool FormCommunications::Apply()
         QString chosen;
         if (!ChosenPort(chosen))
             return false;
-        if (Global::StopBits() == QLatin1String("1") && Global::BaudRate() == QLatin1String("38400")) {
+        if (m_stopBits == QLatin1String("1") && m_baudRate == QLatin1String("38400")) {
             const QString text = QStringList{QStringLiteral("It is recommended that 2 Stop Bits are used when"),
                                              QStringLiteral("a Baud Rate of 38400 is selected. Note only ArvexQX "
                                                             "Link needs to be"),
@@ -481,12 +472,13 @@ bool FormCommunications::Apply()
                                              QStringLiteral("Change Stop Bits back to 2?")}
                                      .join(QStringLiteral("\r\n"));
             if (Global::ShowMessage(text, MessageStyle::YesNo + MessageStyle::Exclamation, Global::ProgramTitle())
-                == MessageStyle::Yes) {
+                == MessageStyle::Yes)
                 SelectEntry(m_comboStopBits, 1);
-                Global::SetStopBits(QStringLiteral("2"));
-            }
         }
         Global::SetCommPort(chosen);
+        Global::SetBaudRate(m_baudRate);
+        Global::SetParity(m_parity);
+        Global::SetStopBits(m_stopBits);
         if (port) {
             port->SetCommPort(Global::CommPort());
             port->SetSettings(SettingsText());
@@ -497,15 +489,11 @@ bool FormCommunications::Apply()
     Global::SetCommTimings(0, timeout);
     Global::SetCommTimings(1, frameTimeout);
     host.UpdateModbusMasterTimings();
-    // Applied: closing now keeps these.
-    KeepLineSettings();
     return true;
 }
 
 void FormCommunications::done(int result)
 {
-    // Whatever was chosen and not applied goes back as it was (Cancel, Escape, the close box).
-    RestoreLineSettings();
     // The box that loses the focus because the window goes is not being left.
     m_validating = true;
     QDialog::done(result);
@@ -520,12 +508,7 @@ void FormCommunications::CommandOK_Click()
         close();
 }
 
-void FormCommunications::CommandCancel_Click()
-{
-    // Also when the dialog is not on the screen, where closing it ends nothing.
-    RestoreLineSettings();
-    close();
-}
+void FormCommunications::CommandCancel_Click() { close(); }
 
 void FormCommunications::CommandDefaults_Click()
 {

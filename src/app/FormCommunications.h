@@ -1,9 +1,9 @@
 #pragma once
 // "PC Communications": the main serial port's number and line settings, the
-// retry levels and the two Modbus timings, edited on the program-wide
-// setting variables. Baud rate, parity and stop bits reach their variables as
-// soon as an entry is selected; everything else only with Apply or OK. Closed
-// without them (Cancel, Escape, the close box), every setting is as it was.
+// retry levels and the two Modbus timings. Every choice stays in the dialog
+// (its status line shows the line settings chosen) until Apply or OK write
+// them to the program-wide setting variables; closed without them (Cancel,
+// Escape, the close box) it changes nothing, so another dialog's OK stands.
 // While the firmware loader works, the line stays as its work took it: the
 // dialog does not open, and one already open applies nothing.
 
@@ -47,7 +47,7 @@ public:
     // The status line.
     QString StatusText() const;
 
-    // The settings text of the line variables: "38400,N,8,2".
+    // The settings text of the line variables, as applied: "38400,N,8,2".
     static QString SettingsText();
     // The ports offered after "Com 1" .. "Com 16": the machine's serial ports
     // by device path, those that a port number already stands for left out.
@@ -82,9 +82,8 @@ private:
     // The port chosen or typed; false, with a message, for a path that is no serial device.
     bool ChosenPort(QString &port);
     bool Apply();
-    // The line variables Cancel goes back to: those found at opening, or the last applied.
-    void KeepLineSettings();
-    void RestoreLineSettings();
+    // The settings text of the line settings chosen in the dialog.
+    QString ChosenSettingsText() const;
 
     QComboBox *m_comboCommPort;
     QComboBox *m_comboBaudRate;
@@ -101,5 +100,8 @@ private:
     QPushButton *m_commandHelp;
     QLabel *m_statusBar1;
     bool m_validating = false;
-    QStringList m_kept;
+    // The line settings chosen in the lists, applied only by Apply and OK.
+    QString m_baudRate;
+    QString m_parity;
+    QString m_stopBits;
 };

@@ -7,7 +7,6 @@
 #include "SerialPortObject.h"
 #include "Vb.h"
 
-#include <QCoreApplication>
 #include <QEvent>
 #include <QFormLayout>
 #include <QHBoxLayout>
@@ -95,7 +94,8 @@ void FormDebug::Load()
     ReleaseTimer();
     m_timer1 = new QTimer(this);
     m_timer1->setTimerType(Qt::PreciseTimer);
-    m_timer1->setSingleShot(true); // stopped during its tick, enabled again at the end
+    // A plain repeating timer: the program's one event loop runs everything
+    // else between its ticks.
     connect(m_timer1, &QTimer::timeout, this, [this] { Global::RunGuarded([this] { Timer1_Timer(); }); });
     m_timer1->setInterval(1);
     m_timer1->start();
@@ -109,15 +109,7 @@ void FormDebug::InvertDTR()
         port->SetDTREnable(!port->DTREnable());
 }
 
-void FormDebug::Timer1_Timer()
-{
-    QTimer *timer = m_timer1;
-    InvertDTR();
-    QCoreApplication::processEvents();
-    // The events just dispatched may have stopped or replaced the timer.
-    if (timer && timer == m_timer1)
-        timer->start();
-}
+void FormDebug::Timer1_Timer() { InvertDTR(); }
 
 void FormDebug::Command2_Click() { InvertDTR(); }
 

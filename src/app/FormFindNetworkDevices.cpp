@@ -4,6 +4,7 @@
 #include "Global.h"
 #include "GlobalHelp.h"
 #include "MDIFormFunctions.h"
+#include "MDIFormMain.h"
 #include "MDIFormMainFirmware.h"
 #include "NetworkDeviceSearch.h"
 #include "NetworkWindows.h"
@@ -11,7 +12,6 @@
 #include "Vb.h"
 
 #include <QCheckBox>
-#include <QCoreApplication>
 #include <QGroupBox>
 #include <QLabel>
 #include <QLineEdit>
@@ -24,6 +24,9 @@
 #include <QTimer>
 
 namespace {
+
+// The window while it is loaded (it is modal: one at a time).
+QPointer<FormFindNetworkDevices> g_loaded;
 
 // The address a range box stands for: its number rounded half to even, when
 // that lies in 1 to 255.
@@ -57,6 +60,11 @@ FormFindNetworkDevices::FormFindNetworkDevices(QWidget *parent)
     setFixedSize(px(4620), px(4935));
     MDIFormFunctions::RegisterForm(this);
     buildControls();
+    g_loaded = this;
+    // The main window's shut-down ends a search and closes the window before
+    // the main window goes, so nothing of the search outlives it.
+    if (MDIFormMain *main = MDIFormMain::Instance())
+        connect(main, &MDIFormMain::Unloaded, this, [this] { reject(); });
 
     connect(m_search, &NetworkDeviceSearch::SearchStarted, this, &FormFindNetworkDevices::onSearchStarted);
     connect(m_search, &NetworkDeviceSearch::SearchEnded, this, &FormFindNetworkDevices::onSearchEnded);
@@ -218,7 +226,8 @@ bool FormFindNetworkDevices::TextRange_LostFocus(int index)
         return true;
     }
     Global::ShowMessage(message, MessageStyle::Exclamation, Global::ProgramTitle());
-    // Back to the box that was left, without a second check for the move.
+    // Back to the box that was left, without a second check for the move:
+    // the check is on again only after what the move itself posted has run.
     InRangeCheck = true;
     QPointer<QLineEdit> box(TextRange[index]);
     QTimer::singleShot(0, this, [this, box] {
@@ -226,8 +235,7 @@ bool FormFindNetworkDevices::TextRange_LostFocus(int index)
             box->setFocus();
             TextBoxFunctions::SelectAllText(box);
         }
-        QCoreApplication::processEvents();
-        InRangeCheck = false;
+        QTimer::singleShot(0, this, [this] { InRangeCheck = false; });
     });
     return false;
 }
@@ -286,13 +294,19 @@ bool FormFindNetworkDevices::eventFilter(QObject *watched, QEvent *event)
     return QDialog::eventFilter(watched, event);
 }
 
-// Close, the close box and Escape all end here.
+// Close, the close box and Escape all end here. A search still going ends
+// with the window: its port closes now and nothing of it comes after.
+// Nothing is asked: the search only shows what it found, and Close drops
+// that whether or not a search runs.
 void FormFindNetworkDevices::reject()
 {
-    if (!m_closing) {
-        m_closing = true;
-        m_search->Stop();
-        QCoreApplication::processEvents();
-    }
+    m_closing = true;
+    m_search->StopNow();
     QDialog::done(QDialog::Rejected);
+}
+
+void FormFindNetworkDevices::CloseForShutDown()
+{
+    if (g_loaded)
+        g_loaded->reject();
 }

@@ -31,6 +31,10 @@ public:
 
     NetworkDeviceSearch &Search() { return *m_search; }
 
+    // The main window's close: the loaded window, if any, closes as by its
+    // Close button, ending a search still going at once.
+    static void CloseForShutDown();
+
 protected:
     bool eventFilter(QObject *watched, QEvent *event) override;
     void reject() override;

@@ -4,6 +4,7 @@
 #include "HelpKey.h"
 #include "MDIFormFunctions.h"
 #include "GlobalOptions.h"
+#include "Mnemonics.h"
 
 #include <QCheckBox>
 #include <QGroupBox>
@@ -95,6 +96,8 @@ FormGettingStarted::FormGettingStarted(QWidget *parent) : QDialog(parent)
     g_current = this;
     setWindowTitle(QStringLiteral("Getting Started"));
     HelpKey::Install(this, QStringLiteral("html\\Getting Started.htm"));
+    // A window of buttons: the letter alone presses its button.
+    Mnemonics::PressOnLetterAlone(this);
 
     auto *frame = new QGroupBox(this);
     auto *heading = new QLabel(QStringLiteral("Getting Started..."), frame);

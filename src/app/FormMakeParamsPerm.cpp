@@ -3,6 +3,7 @@
 #include "MDIFormMainAnswers.h"
 
 #include <QApplication>
+#include <QKeyEvent>
 #include <QLabel>
 #include <QPushButton>
 #include <QVBoxLayout>
@@ -28,12 +29,24 @@ FormMakeParamsPerm::FormMakeParamsPerm(MDIFormMainAnswers &answers, QWidget *par
     layout->addWidget(m_label1);
     layout->addWidget(m_label2);
     for (int i = 0; i < 3; ++i) {
+        // Return presses the button that has the focus, Cancel when none has.
         m_command1[size_t(i)] = new QPushButton(QLatin1String(captions[i]), this);
-        m_command1[size_t(i)]->setAutoDefault(false);
+        m_command1[size_t(i)]->setAutoDefault(true);
         layout->addWidget(m_command1[size_t(i)]);
         connect(m_command1[size_t(i)], &QPushButton::clicked, this, [this, i] { Command1_Click(i); });
     }
+    m_command1[0]->setDefault(true);
     setMinimumWidth(360);
+}
+
+void FormMakeParamsPerm::keyPressEvent(QKeyEvent *event)
+{
+    // Escape is the Cancel button: the connection stays, as that button says.
+    if (event->key() == Qt::Key_Escape && event->modifiers() == Qt::NoModifier) {
+        m_command1[0]->click();
+        return;
+    }
+    QDialog::keyPressEvent(event);
 }
 
 void FormMakeParamsPerm::showEvent(QShowEvent *event)

@@ -2,7 +2,8 @@
 // "Make Parameters Permanent?": going offline while a device holds changes
 // that a power loss would undo. The button pressed goes to the main window's
 // Tag as "0" (stay online), "1" (go offline) or "2" (make permanent, then go
-// offline), and the window closes.
+// offline), and the window closes. Return presses the focused button; Cancel
+// (the first) is the default and Escape's.
 
 #include <QDialog>
 #include <array>
@@ -26,6 +27,7 @@ public slots:
     void Command1_Click(int index);
 
 protected:
+    void keyPressEvent(QKeyEvent *event) override;
     void showEvent(QShowEvent *event) override;
 
 private:

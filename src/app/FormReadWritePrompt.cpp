@@ -1,6 +1,7 @@
 #include "FormReadWritePrompt.h"
 #include "Global.h"
 #include "HelpKey.h"
+#include "Mnemonics.h"
 
 #include <QAction>
 #include <QKeyEvent>
@@ -56,6 +57,8 @@ FormReadWritePrompt::FormReadWritePrompt(QWidget *parent) : QDialog(parent)
     setStyleSheet(QStringLiteral("QToolButton:focus { border: 2px solid palette(highlight); border-radius: 3px; }"));
     setWindowTitle(Global::ProgramTitle());
     HelpKey::Install(this, QStringLiteral("html\\Read or Write Parameters.htm"));
+    // A window of buttons: the letter alone presses its button.
+    Mnemonics::PressOnLetterAlone(this);
     // Each line of text on one or two lines, not a column of words.
     setMinimumWidth(fontMetrics().averageCharWidth() * 50);
     resize(minimumWidth(), heightForWidth(minimumWidth()));

@@ -3,7 +3,7 @@
 // the program, write the program's set to the controller, or cancel. A
 // button hides the window; the caller reads OptionSelected and unloads it.
 // From the keyboard: Return answers with the focused button (Read at first),
-// Tab moves the focus, Alt+R, Alt+W and Alt+C answer, Escape cancels.
+// Tab moves the focus, R, W and C (alone or with Alt) answer, Escape cancels.
 
 #include <QDialog>
 #include <QMap>

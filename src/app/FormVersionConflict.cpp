@@ -5,6 +5,7 @@
 #include "GlobalDevices.h"
 #include "HelpKey.h"
 #include "MDIFormMainAnswers.h"
+#include "Mnemonics.h"
 
 #include <QCheckBox>
 #include <QGuiApplication>
@@ -23,6 +24,8 @@ FormVersionConflict::FormVersionConflict(MDIFormMainAnswers &answers, QWidget *p
 {
     setWindowTitle(QStringLiteral("Update Version Notice"));
     HelpKey::Install(this, QStringLiteral("html\\Update Version Notice.htm"));
+    // A window of buttons: the letter alone presses its button.
+    Mnemonics::PressOnLetterAlone(this);
     m_label1 = new QLabel(this);
     m_label1->setWordWrap(true);
     m_check = new QCheckBox(QStringLiteral("&Don't display this message again in this session."), this);

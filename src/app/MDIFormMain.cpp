@@ -23,6 +23,7 @@
 #include "FormCheckOutMain.h"
 #include "FormCommError.h"
 #include "Global.h"
+#include "GlobalCommandWork.h"
 #include "GlobalDeviceCommands.h"
 #include "GlobalDevices.h"
 #include "GlobalHelp.h"
@@ -201,12 +202,14 @@ MDIFormMain::MDIFormMain(QWidget *parent) : QMainWindow(parent)
     m_clock.setTimerType(Qt::PreciseTimer);
     connect(&m_clock, &QTimer::timeout, this, [this] { UpdateClock(); });
     UpdateClock();
-    Global::SetCommandHandshakeObserver([this](bool) { ApplyDeviceCommandLock(); });
+    Global::SetCommandWorkObserver([this] { ApplyDeviceCommandLock(); });
 }
 
 MDIFormMain::~MDIFormMain()
 {
-    Global::SetCommandHandshakeObserver(nullptr);
+    Global::SetCommandWorkObserver(nullptr);
+    // No device command outlives the window that started it.
+    Global::StopCommandWork();
     m_TimerEmulateQX.stop();
     Emulation::Detach();
     // The machine goes first: it may still talk to its host while closing.
@@ -570,12 +573,25 @@ void MDIFormMain::mnuTools_Click()
 
 void MDIFormMain::mnuClearFirmware_Click()
 {
+    if (!IsPortOpen()) {
+        AskClearFirmware();
+        return;
+    }
+    // Going on whatever the make-permanent question answered, once it has ended.
+    QPointer<MDIFormMain> self(this);
     try {
-        if (IsPortOpen()) {
-            // Going on whatever the make-permanent question answered.
-            ToggleComStatus();
-            QCoreApplication::processEvents();
-        }
+        ToggleComStatus([self](int) {
+            if (self && !self->m_unloading)
+                self->AskClearFirmware();
+        });
+    } catch (...) {
+        Global::ShowMessage(QStringLiteral("Command did not complete successfully."), MessageStyle::OkOnly, QString());
+    }
+}
+
+void MDIFormMain::AskClearFirmware()
+{
+    try {
         const int answer = Global::ShowMessage(
             QStringLiteral("This menu selection will clear the Arvex QX of all programming and settings.\r\n"
                            "Be VERY sure you want to do this. This command cannot be undone!\r\n\r\n"
@@ -620,8 +636,12 @@ void MDIFormMain::ShowWindowList()
         entry->setChecked(sub == m_mdiArea->activeSubWindow());
         QPointer<QMdiSubWindow> target(sub);
         connect(entry, &QAction::triggered, this, [this, target] {
-            if (target)
-                m_mdiArea->setActiveSubWindow(target);
+            if (!target)
+                return;
+            // Chosen by name, a minimised window comes back to be worked in.
+            if (target->isMinimized())
+                target->showNormal();
+            m_mdiArea->setActiveSubWindow(target);
         });
         m_windowListActions.append(entry);
     }
@@ -688,16 +708,21 @@ void MDIFormMain::mnuWindowCloseAll_Click()
 
 // ---------------------------------------------------------------- online and offline
 
-int MDIFormMain::ToggleComStatus()
+int MDIFormMain::ToggleComStatus(std::function<void(int)> done)
 {
+    const auto answer = [&done](int result) {
+        if (done)
+            done(result);
+        return result;
+    };
     if (!m_machine)
-        return 0;
+        return answer(0);
     if (!IsPortOpen()) {
         if (FirmwareRefusesOnline())
-            return 0;
+            return answer(0);
         // The connection begins in this call.
         m_machine->RunCommStateMachine(true);
-        return 0;
+        return answer(0);
     }
     bool notPermanent = false;
     for (const ClassQXPID *device : Global::MainDevices().AvxQx().NewEnum())
@@ -705,32 +730,43 @@ int MDIFormMain::ToggleComStatus()
             notPermanent = true;
             break;
         }
-    if (!notPermanent || Global::CheckoutActive() != Vb::False) {
+    // While a device command runs the question would offer a second one.
+    if (!notPermanent || Global::CheckoutActive() != Vb::False || Global::DeviceCommandBusy()) {
         m_machine->SetOfflineRequested(true);
-        return 0;
+        return answer(0);
     }
 
     // A window closed without one of its buttons leaves no answer: it counts
     // as Cancel, so the connection stays and nothing is lost.
     SetTag(QString());
     ShowFormMakeParamsPerm();
-    const QString answer = Tag();
+    const QString tag = Tag();
     // The connection may have ended while the question was up.
     if (!IsPortOpen())
-        return 0;
-    if (answer == QLatin1String("1")) {
+        return answer(0);
+    if (tag == QLatin1String("1")) {
         m_machine->SetOfflineRequested(true);
-        return 0;
+        return answer(0);
     }
-    if (answer == QLatin1String("2")) {
-        if (MakeParamsPerm(true)) {
-            m_machine->SetOfflineRequested(true);
-            return 0;
-        }
-        return Vb::True;
+    if (tag == QLatin1String("2")) {
+        QPointer<MDIFormMain> self(this);
+        MakeParamsPerm(true, [self, done](PermanentResult result) {
+            int outcome = 0;
+            if (!self || !self->m_machine || !self->IsPortOpen()) {
+                // The connection has ended meanwhile: offline all the same.
+            } else if (result == PermanentResult::Saved || result == PermanentResult::Stopped) {
+                self->m_machine->SetOfflineRequested(true);
+            } else {
+                self->m_machine->SetOfflineRequested(false);
+                outcome = Vb::True;
+            }
+            if (done)
+                done(outcome);
+        });
+        return 0;
     }
     m_machine->SetOfflineRequested(false);
-    return Vb::True;
+    return answer(Vb::True);
 }
 
 void MDIFormMain::ShowComStatus(int online)
@@ -761,6 +797,8 @@ void MDIFormMain::ShowComStatusItems(bool on)
     SetItemChecked(QStringLiteral("mnuToolsOnline"), on);
     SetItemEnabled(QStringLiteral("mnuToolsIOSimulator"), !on);
     NetworkWindows::SetOfflineCommandsEnabled(!on);
+    // The items were set above: the lock applies afresh.
+    m_commandLock = -1;
     ApplyDeviceCommandLock();
 }
 
@@ -828,14 +866,24 @@ void MDIFormMain::CreateCommMachine()
     m_machine->setObjectName(QStringLiteral("CommStateMachine"));
     m_machine->SetHost(m_commUi.get());
     m_commUi->SetMachine(m_machine);
+    // A reset or re-initialise keeps the device commands from the moment it
+    // waits in the command parameter until its restart wait has passed.
+    connect(m_machine, &CommStateMachine::TurnEnded, this, [this] { ApplyDeviceCommandLock(); });
 }
 
 // ---------------------------------------------------------------- close
 
 void MDIFormMain::closeEvent(QCloseEvent *event)
 {
+    // The shut-down ends with a close of its own, accepted here.
+    if (m_unloaded) {
+        event->accept();
+        return;
+    }
     bool done = false;
+    m_inCloseEvent = true;
     Global::RunGuarded([&] { done = Unload(); });
+    m_inCloseEvent = false;
     if (done)
         event->accept();
     else

@@ -16,6 +16,7 @@
 #include <QTimer>
 #include <functional>
 #include <memory>
+#include <utility>
 
 class ClassMyHtmlHelp;
 class ClassQXPID;
@@ -47,10 +48,19 @@ public:
     // Builds the running system in its fixed order. False when the program is
     // to end; the caller then closes the window, which runs the shut-down.
     bool Startup(const QString &argumentText);
-    // The shut-down, run by the close event. False when it was cancelled and
-    // the program keeps running.
+    // The shut-down, run by the close event: the questions, going offline,
+    // the settings, the wait for the port (PortCloseWaitMs at most; then the
+    // port is closed at once) and the devices; it ends by emitting Unloaded.
+    // True when it has run to its end in this call; false when it was
+    // cancelled (the program keeps running) or goes on (Closing()).
     bool Unload();
     bool IsUnloaded() const { return m_unloaded; }
+    // True from a close until the shut-down has ended or was cancelled; a
+    // close meanwhile starts nothing more.
+    bool Closing() const { return m_unloading; }
+    // The shut-down's wait for the online machine to close the port.
+    static constexpr int PortCloseWaitMs = 30000;
+    static constexpr int PortCloseTickMs = 50;
     // Sets the option flags from the argument text and loads a named file.
     void ProcessCommandLine(const QString &argumentText);
     // True while Ctrl is held down.
@@ -150,12 +160,21 @@ public:
     void mnuWindowRestoreAll_Click();
     void mnuWindowCloseAll_Click();
     void mnuClearFirmware_Click();
+    // The desktop session ends while a device command waits for the
+    // controller: asked when `mayAsk` allows, No holds the session's end
+    // (true); Yes, or no question allowed, stops the command quietly.
+    bool CommandHoldsSessionEnd(const std::function<bool()> &mayAsk);
 
     // ---- online and offline
 
     // The one switch between online and offline. 0 when the switch is under
-    // way; -1 (true) when the connection stays online.
-    int ToggleComStatus();
+    // way; -1 (true) when the connection stays online. Going offline may make
+    // the parameters permanent first (the make-permanent question): that
+    // returns 0 at once, and `done` tells the final answer (-1 when the
+    // command failed and the connection stays); otherwise `done` is called
+    // before the return. While a device command runs going offline asks no
+    // question, which would start another.
+    int ToggleComStatus(std::function<void(int)> done = {});
     // The online (-1) or offline (anything else) display of menus, toolbar and status bar.
     void ShowComStatus(int online);
     void UpdateStatusBar();
@@ -165,19 +184,30 @@ public:
     QTimer *ClockTimer() { return &m_clock; }
     // Milliseconds from `time` to the next whole minute: 1 to 60000.
     static int MsToNextMinute(const QTime &time);
-    // Waits, dispatching events, while a whole-set write is ahead or under
-    // way; returns at once offline.
-    void WaitForPendingWrites();
+    // Calls `done` once no whole-set write is ahead or under way, the
+    // connection has ended, or PendingWritesWaitMs have passed (on a clock of
+    // the event loop); at once offline. Returns at once.
+    void WaitForPendingWrites(std::function<void()> done);
+    static constexpr int PendingWritesWaitMs = 300000;
+    static constexpr int PendingWritesTickMs = 50;
     // Who shows the make-permanent question (modal; the answer goes to Tag).
     // Tests replace it; nullptr restores the window.
     void SetMakeParamsPermWindow(const std::function<void()> &show);
 
     // ---- device commands
 
-    // Makes the current device's parameters permanent. True when done or
-    // declined, false when the command failed (reported). SkipMessage: no
-    // question first.
-    bool MakeParamsPerm(bool SkipMessage);
+    // How making the parameters permanent ended.
+    enum class PermanentResult {
+        Saved,
+        Declined,
+        Failed,   // reported
+        NotKnown, // the connection ended before the controller confirmed (reported)
+        Refused,  // another device command runs (reported, nothing asked)
+        Stopped,  // stopped for the program's close (nothing told)
+    };
+    // Makes the current device's parameters permanent, asking first unless
+    // SkipMessage. Returns once the handshake has begun; `done` tells the end.
+    void MakeParamsPerm(bool SkipMessage, std::function<void(PermanentResult)> done = {});
     void mnuToolsSaveDrive_Click();
     void mnuToolsLoadDrive_Click();
     void mnuToolsResetDrive_Click();
@@ -244,6 +274,8 @@ private:
     void ShowWindowList();
     // The online or offline states of the items and of the mode panel.
     void ShowComStatusItems(bool on);
+    // Clear Arvex QX Firmware's question, once the program is offline.
+    void AskClearFirmware();
 
     // Start-up.
     bool RunStartup(const QString &argumentText);
@@ -255,13 +287,29 @@ private:
     void SetupComms();
     void StartOnlineOrOffline();
     static QString Setting(const SettingKey &setting, const QString &defaultValue = QString());
+    // Stored settings with the texts read from them.
+    using StoredTexts = QList<std::pair<SettingKey, QString>>;
+    // A step over settings already read: an error it raises names them.
+    void SettingStep(const StoredTexts &used, const std::function<void()> &body);
+    // A step that reads a setting and uses its text: an error it raises names the setting.
+    void ReadStep(const SettingKey &setting, const std::function<void(const QString &)> &use,
+                  const QString &defaultValue = QString());
+    // An error's description with the settings it came from, where they are
+    // kept and, in the first run, what the user can do.
+    QString SettingProblem(const StoredTexts &used, const QString &description) const;
 
     // Shut-down.
     bool AskSaveQuestionsBeforeExit(QList<ClassQXPID *> &discarded);
     void SaveSettings();
     static void SaveSetting(const SettingKey &setting, const QString &value);
-    void WaitForPortClosed();
+    // The shut-down once going offline has been asked for (or was not needed).
+    void UnloadOffline();
+    // Calls `done` once the port has closed; closes it at once after PortCloseWaitMs.
+    void WaitForPortClosed(std::function<void()> done);
     void RemoveDevices();
+    void EndUnload();
+    // The shut-down was cancelled: the devices whose changes were discarded keep them.
+    void CancelUnload(const QList<ClassQXPID *> &discarded);
 
     // Files.
     void SaveDevice(ClassQXPID &set, int index);
@@ -287,8 +335,11 @@ private:
     // Online and offline, device commands.
     void ConnectOnlineHandlers();
     void ShowFormMakeParamsPerm();
-    // The device-command items are usable online while no command handshake runs.
+    // The device-command items are usable online while no device command runs.
     void ApplyDeviceCommandLock();
+    // The close while a device command waits for the controller: asked, No
+    // keeps the command (true); Yes stops it quietly (false, the close goes on).
+    bool DeviceCommandHoldsClose();
     // A whole-set write is under way, or an enabled device waits for one.
     bool WholeSetWriteAhead() const;
     void UpdateClock();
@@ -340,6 +391,12 @@ private:
     bool m_settingsRead = false;
     bool m_unloading = false;
     bool m_unloaded = false;
+    // From the shut-down's going offline on, no device command starts.
+    bool m_commandsClosed = false;
+    // Inside the close event: it accepts a shut-down that ended in it.
+    bool m_inCloseEvent = false;
+    // The device-command items' last state.
+    int m_commandLock = -1;
     Placement m_placement;
 
     QStringList m_MRUFiles;

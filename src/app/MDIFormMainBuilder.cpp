@@ -1,6 +1,7 @@
 #include "MDIFormMainBuilder.h"
 #include "RegisterMap.h"
 #include "Global.h"
+#include "GlobalCommandWork.h"
 #include "GlobalDeviceCommands.h"
 #include "MDIFormMain.h"
 #include "MessageHost.h"
@@ -10,6 +11,8 @@
 
 #include <QAction>
 #include <QApplication>
+#include <QPointer>
+#include <memory>
 
 namespace {
 
@@ -20,8 +23,121 @@ void OpenAssistant(MDIFormMain &main, const char *item)
         action->trigger();
 }
 
+// After the builder: its writes awaited, made permanent when asked, then at
+// most one assistant. The builder's writes and command are device-command
+// work from its Finish to their end.
+class BuildLaunch
+{
+public:
+    explicit BuildLaunch(MDIFormMain &main) : m_main(&main) {}
+
+    void Start(const frmWizard::Result &result)
+    {
+        QApplication::setOverrideCursor(Qt::WaitCursor);
+        m_cursor = true;
+        MDIFormMain &main = *m_main;
+        main.SetwizWriteParams(result.wizWriteParams);
+        main.SetwizStartCTCWConfig(result.wizStartCTCWConfig);
+        main.SetwizStartBLOConfig(result.wizStartBLOConfig);
+        main.SetwizStartTWConfig(result.wizStartTWConfig);
+        if (main.wizWriteParams() != 1) {
+            Global::ShowMessage(QStringLiteral("Wizard was cancelled by user."), MessageStyle::Exclamation, QString());
+            Finish(true);
+            return;
+        }
+        main.SetwizWriteParams(0);
+        main.SetFormArgument(result.FormArgument);
+        auto stopped = m_stopped;
+        if (!Global::BeginCommandWork(QStringLiteral("Build Application"), [this, stopped] {
+                *stopped = true;
+                Global::StopCommandHandshake();
+                Finish(false);
+            })) {
+            // Refused at the launch; nothing can have begun since but this.
+            Global::RefuseDeviceCommand();
+            Finish(false);
+            return;
+        }
+        m_work = true;
+        main.WaitForPendingWrites([this, stopped] {
+            if (*stopped)
+                return;
+            if (m_main && m_main->FormArgument() == 1)
+                MakePermanent();
+            else
+                Finish(true);
+        });
+    }
+
+private:
+    void MakePermanent()
+    {
+        auto stopped = m_stopped;
+        Global::WriteCommandRegister(CMD_ENTRY_CODE, [this, stopped](quint8 entry) {
+            if (*stopped)
+                return;
+            if (entry == Global::CommandDone) {
+                // Its result is the handshake's to tell.
+                Global::WriteCommandRegister(CMD_SAVE_PERMANENT, [this, stopped](quint8) {
+                    if (!*stopped)
+                        Finish(true);
+                });
+                return;
+            }
+            // The connection's end was told by the handshake; it was not sent either way.
+            if (entry != Global::CommandConnectionEnded)
+                Global::ShowMessage(QStringLiteral("Parameters were not permanently Saved"), MessageStyle::OkOnly,
+                                    QString());
+            Finish(false);
+        });
+    }
+
+    // An ended build (refused, failed, stopped) asks for no assistant now or later.
+    void Finish(bool openAssistant)
+    {
+        if (m_cursor) {
+            m_cursor = false;
+            QApplication::restoreOverrideCursor();
+        }
+        if (m_work) {
+            m_work = false;
+            Global::EndCommandWork();
+        }
+        QPointer<MDIFormMain> main = m_main;
+        delete this;
+        if (!main)
+            return;
+        if (!openAssistant) {
+            main->SetwizStartCTCWConfig(0);
+            main->SetwizStartBLOConfig(0);
+            main->SetwizStartTWConfig(0);
+            return;
+        }
+        if (main->wizStartCTCWConfig() == 1) {
+            main->SetwizStartCTCWConfig(0);
+            OpenAssistant(*main, "mnuCTCWCalib");
+        } else if (main->wizStartBLOConfig() == 1) {
+            main->SetwizStartBLOConfig(0);
+            OpenAssistant(*main, "mnuCalBLO");
+        } else if (main->wizStartTWConfig() == 1) {
+            main->SetwizStartTWConfig(0);
+            OpenAssistant(*main, "mnuTurretWindCalib");
+        }
+    }
+
+    QPointer<MDIFormMain> m_main;
+    // Shared with the waits that outlive a stopped launch.
+    std::shared_ptr<bool> m_stopped = std::make_shared<bool>(false);
+    bool m_cursor = false;
+    bool m_work = false;
+};
+
 void BuildApplication(MDIFormMain &main)
 {
+    // Its writes and the make-permanent command come after the builder's
+    // questions: refused before any of them while a device command runs.
+    if (main.Closing() || Global::RefuseDeviceCommand())
+        return;
     QApplication::setOverrideCursor(Qt::WaitCursor);
     frmWizard::Result result;
     {
@@ -34,42 +150,7 @@ void BuildApplication(MDIFormMain &main)
         result = wizard.Results();
     }
     QApplication::restoreOverrideCursor();
-    QApplication::setOverrideCursor(Qt::WaitCursor);
-    main.SetwizWriteParams(result.wizWriteParams);
-    main.SetwizStartCTCWConfig(result.wizStartCTCWConfig);
-    main.SetwizStartBLOConfig(result.wizStartBLOConfig);
-    main.SetwizStartTWConfig(result.wizStartTWConfig);
-    if (main.wizWriteParams() == 1) {
-        main.SetwizWriteParams(0);
-        main.SetFormArgument(result.FormArgument);
-        main.WaitForPendingWrites();
-        if (main.FormArgument() == 1) {
-            if (Global::WriteCommandRegister(CMD_ENTRY_CODE) != 0) {
-                Global::ShowMessage(QStringLiteral("Parameters were not permanently Saved"), MessageStyle::OkOnly,
-                                    QString());
-                // An ended build asks for no assistant now or later.
-                main.SetwizStartCTCWConfig(0);
-                main.SetwizStartBLOConfig(0);
-                main.SetwizStartTWConfig(0);
-                QApplication::restoreOverrideCursor();
-                return;
-            }
-            Global::WriteCommandRegister(CMD_SAVE_PERMANENT);
-        }
-    } else {
-        Global::ShowMessage(QStringLiteral("Wizard was cancelled by user."), MessageStyle::Exclamation, QString());
-    }
-    QApplication::restoreOverrideCursor();
-    if (main.wizStartCTCWConfig() == 1) {
-        main.SetwizStartCTCWConfig(0);
-        OpenAssistant(main, "mnuCTCWCalib");
-    } else if (main.wizStartBLOConfig() == 1) {
-        main.SetwizStartBLOConfig(0);
-        OpenAssistant(main, "mnuCalBLO");
-    } else if (main.wizStartTWConfig() == 1) {
-        main.SetwizStartTWConfig(0);
-        OpenAssistant(main, "mnuTurretWindCalib");
-    }
+    (new BuildLaunch(main))->Start(result);
 }
 
 } // namespace

@@ -15,7 +15,15 @@ void ConnectCalibrationAssistants(MDIFormMain &main)
     QPointer<MDIFormMain> m(&main);
     CalibrationAssistant::MainCommands commands;
     commands.toggleComStatus = [m] { return m ? m->ToggleComStatus() : 0; };
-    commands.makeParamsPerm = [m](bool skipMessage) { return m ? m->MakeParamsPerm(skipMessage) : false; };
+    commands.makeParamsPerm = [m](bool skipMessage, std::function<void(bool)> done) {
+        if (!m) {
+            done(false);
+            return;
+        }
+        m->MakeParamsPerm(skipMessage, [done](MDIFormMain::PermanentResult result) {
+            done(result != MDIFormMain::PermanentResult::Refused);
+        });
+    };
     commands.showHelpTopic = [m](QWidget *owner, const QString &topic) {
         if (m)
             m->hHelp().HHDisplayTopicURL(owner, topic);

@@ -7,7 +7,6 @@
 #include "ClassArvexQXDevices.h"
 #include "ClassQXPID.h"
 #include "CommStateMachine.h"
-#include "Delay.h"
 #include "RegisterMap.h"
 #include "Devices.h"
 #include "FormMakeParamsPerm.h"
@@ -17,25 +16,21 @@
 #include "GlobalDevices.h"
 #include "MDIFormFunctions.h"
 #include "MessageHost.h"
+#include "WaitClock.h"
+#include "GlobalCommandWork.h"
 
 #include <QApplication>
+#include <QGuiApplication>
+#include <QSessionManager>
 #include <QMdiArea>
 #include <QMdiSubWindow>
-#include <optional>
+#include <QPointer>
 
 namespace {
 
 const char *const kDeviceCommandItems[] = {
     "mnuToolsReInitDrive", "mnuToolsResetDrive", "mnuToolsLoadDrive", "mnuToolsSaveDrive",
     "MDIToolbar(5)", // "QX Save"
-};
-
-// The main window's busy pointer for the length of a command.
-struct BusyPointer
-{
-    explicit BusyPointer(QWidget *window) : m_window(window) { m_window->setCursor(Qt::WaitCursor); }
-    ~BusyPointer() { m_window->unsetCursor(); }
-    QWidget *m_window;
 };
 
 const QString kCrLf = QStringLiteral("\r\n");
@@ -56,13 +51,51 @@ void MDIFormMain::ConnectOnlineHandlers()
     // Options > Communications > Arvex QX Device, and Function Blocks > Communications.
     m_handlers.insert(QStringLiteral("mnuDevice"), [this](int) { ShowFormQXComm(); });
     m_handlers.insert(QStringLiteral("mnuCommunications"), [this](int) { ShowFormQXComm(); });
+    // The desktop session ending would end a device command as the close would.
+    connect(qGuiApp, &QGuiApplication::commitDataRequest, this, [this](QSessionManager &session) {
+        bool asked = false;
+        if (CommandHoldsSessionEnd([&] { return asked = session.allowsInteraction(); }))
+            session.cancel();
+        if (asked)
+            session.release();
+    });
+}
+
+bool MDIFormMain::CommandHoldsSessionEnd(const std::function<bool()> &mayAsk)
+{
+    if (!Global::CommandWorkRunning())
+        return false;
+    if (mayAsk())
+        return DeviceCommandHoldsClose();
+    Global::StopCommandWork();
+    return false;
 }
 
 void MDIFormMain::ApplyDeviceCommandLock()
 {
-    const bool usable = m_displayOnline && !Global::CommandHandshakeRunning();
+    const bool usable = m_displayOnline && !m_commandsClosed && !Global::DeviceCommandBusy();
+    // Asked after every turn of the online machine: only a change reaches the items.
+    if (int(usable) == m_commandLock)
+        return;
+    m_commandLock = int(usable);
     for (const char *name : kDeviceCommandItems)
         SetItemEnabled(QString::fromLatin1(name), usable);
+}
+
+bool MDIFormMain::DeviceCommandHoldsClose()
+{
+    if (!Global::CommandWorkRunning())
+        return false;
+    const QString text = QStringLiteral("The device command \"%1\" has not ended: the Arvex QX has not confirmed it "
+                                        "yet.\r\nStop waiting for it and close the program? Whether the Arvex QX "
+                                        "carried it out will then not be known.")
+                             .arg(Global::CommandWorkName());
+    if (Global::ShowMessage(text, MessageStyle::YesNo + MessageStyle::Question, Global::ProgramTitle())
+        != MessageStyle::Yes)
+        return true;
+    // It may have ended while the question was open.
+    Global::StopCommandWork();
+    return false;
 }
 
 // ---------------------------------------------------------------- going offline
@@ -94,98 +127,184 @@ bool MDIFormMain::WholeSetWriteAhead() const
     return false;
 }
 
-void MDIFormMain::WaitForPendingWrites()
+void MDIFormMain::WaitForPendingWrites(std::function<void()> done)
 {
     if (!IsPortOpen()) {
         SetWritesPending(false);
+        if (done)
+            done();
         return;
     }
     SetWritesPending(true);
-    while (WritesPending() && IsPortOpen() && WholeSetWriteAhead())
-        Delay::WaitSeconds(0.05f);
-    SetWritesPending(false);
+    WaitClock::Until(
+        this, [this] { return !(WritesPending() && IsPortOpen() && WholeSetWriteAhead()); }, PendingWritesWaitMs,
+        PendingWritesTickMs,
+        [this, done = std::move(done)](bool) {
+            SetWritesPending(false);
+            if (done)
+                done();
+        });
 }
 
 // ---------------------------------------------------------------- device commands
 
-bool MDIFormMain::MakeParamsPerm(bool SkipMessage)
+namespace {
+
+// The command as its handshake ended: the messages of a failure are shown.
+using Result = MDIFormMain::PermanentResult;
+
+Result Ended(quint8 handshake)
 {
+    switch (handshake) {
+    case Global::CommandConnectionEnded:
+        return Result::NotKnown;
+    case Global::CommandStopped:
+        return Result::Stopped;
+    default:
+        return Result::Failed;
+    }
+}
+
+} // namespace
+
+void MDIFormMain::MakeParamsPerm(bool SkipMessage, std::function<void(PermanentResult)> done)
+{
+    const auto finish = [done](PermanentResult result) {
+        if (done)
+            done(result);
+    };
+    if (m_commandsClosed || Global::RefuseDeviceCommand()) {
+        finish(PermanentResult::Refused);
+        return;
+    }
     if (!SkipMessage
         && !AskYesNo(QStringLiteral("You are about to save the current parameters to permanent memory.") + kCrLf + kCrLf
                          + QStringLiteral("Are You Sure?"),
-                     QStringLiteral("Make Parameters Permanent")))
-        return true;
-
-    std::optional<BusyPointer> busy(std::in_place, this);
-    if (Global::WriteCommandRegister(CMD_ENTRY_CODE) != Global::CommandDone) {
-        busy.reset();
-        Global::ShowMessage(QStringLiteral("Enable Error: Parameters were not permanently saved!"),
-                            MessageStyle::OkOnly + MessageStyle::Exclamation, Global::ProgramTitle());
-        return false;
+                     QStringLiteral("Make Parameters Permanent"))) {
+        finish(PermanentResult::Declined);
+        return;
     }
-    if (Global::WriteCommandRegister(CMD_SAVE_PERMANENT) != Global::CommandDone) {
-        busy.reset();
-        Global::ShowMessage(QStringLiteral("Save Error: Parameters were not permanently saved!"),
-                            MessageStyle::OkOnly + MessageStyle::Exclamation, Global::ProgramTitle());
-        return false;
+    // Something may have begun while the question was open.
+    if (!Global::BeginCommandWork(QStringLiteral("Make Parameters Permanent"),
+                                  [] { Global::StopCommandHandshake(); })) {
+        Global::RefuseDeviceCommand();
+        finish(PermanentResult::Refused);
+        return;
     }
-    busy.reset();
-    Global::ShowMessage(QStringLiteral("Parameters were successfully saved."),
-                        MessageStyle::OkOnly + MessageStyle::Information, Global::ProgramTitle());
-    return true;
+    QPointer<MDIFormMain> self(this);
+    setCursor(Qt::WaitCursor);
+    // The pointer is normal again before any outcome is told.
+    const auto end = [self, finish](PermanentResult result, const QString &text, int icon) {
+        if (self)
+            self->unsetCursor();
+        if (!text.isEmpty())
+            Global::ShowMessage(text, MessageStyle::OkOnly + icon, Global::ProgramTitle());
+        Global::EndCommandWork();
+        finish(result);
+    };
+    Global::WriteCommandRegister(CMD_ENTRY_CODE, [end](quint8 entry) {
+        if (entry != Global::CommandDone) {
+            const Result result = Ended(entry);
+            end(result,
+                result == Result::Failed ? QStringLiteral("Enable Error: Parameters were not permanently saved!")
+                                         : QString(),
+                MessageStyle::Exclamation);
+            return;
+        }
+        Global::WriteCommandRegister(CMD_SAVE_PERMANENT, [end](quint8 save) {
+            if (save == Global::CommandDone) {
+                end(Result::Saved, QStringLiteral("Parameters were successfully saved."), MessageStyle::Information);
+                return;
+            }
+            const Result result = Ended(save);
+            end(result,
+                result == Result::Failed ? QStringLiteral("Save Error: Parameters were not permanently saved!")
+                                         : QString(),
+                MessageStyle::Exclamation);
+        });
+    });
 }
 
 void MDIFormMain::mnuToolsSaveDrive_Click() { MakeParamsPerm(false); }
 
 void MDIFormMain::mnuToolsLoadDrive_Click()
 {
+    if (m_commandsClosed || Global::RefuseDeviceCommand())
+        return;
     if (!AskYesNo(QStringLiteral("You are about to load permanent parameters into memory.") + kCrLf
                       + QStringLiteral("All settings changed since last save will be lost.") + kCrLf + kCrLf
                       + QStringLiteral("Are You Sure?"),
                   QStringLiteral("Load Previously Saved Parameters")))
         return;
+    if (!Global::BeginCommandWork(QStringLiteral("Load Permanent Parameters"),
+                                  [] { Global::StopCommandHandshake(); })) {
+        Global::RefuseDeviceCommand();
+        return;
+    }
     // The loaded values come back through the scan.
-    if (Global::WriteCommandRegister(CMD_ENTRY_CODE) == Global::CommandDone)
-        Global::WriteCommandRegister(CMD_LOAD_PERMANENT);
+    Global::WriteCommandRegister(CMD_ENTRY_CODE, [](quint8 entry) {
+        if (entry != Global::CommandDone) {
+            Global::EndCommandWork();
+            return;
+        }
+        Global::WriteCommandRegister(CMD_LOAD_PERMANENT, [](quint8) { Global::EndCommandWork(); });
+    });
 }
 
 namespace {
 
 // Reset and re-initialise: the entry handshake here, the command itself is
-// carried through by the online state machine, which also ends the busy pointer.
-void StartRestart(qint32 command, const QString &unlockError)
+// carried through by the online state machine, which also ends the busy
+// pointer; the command waits in the command parameter from then on, which
+// keeps other device commands out until the restart wait has passed.
+void StartRestart(const QString &name, qint32 command, const QString &unlockError)
 {
-    if (Global::WriteCommandRegister(CMD_ENTRY_CODE) != Global::CommandDone) {
-        Global::ShowMessage(unlockError + kCrLf + QStringLiteral("Cycle power on the Arvex QX and try again."),
-                            MessageStyle::OkOnly, QLatin1String(""));
+    if (!Global::BeginCommandWork(name, [] { Global::StopCommandHandshake(); })) {
+        Global::RefuseDeviceCommand();
         return;
     }
-    QApplication::setOverrideCursor(Qt::WaitCursor);
-    if (ClassQXPID *device = MDIFormMain::CurrentDevice())
-        device->SetParamValue(COMMAND_ENTRY_PARAM, command);
+    Global::WriteCommandRegister(CMD_ENTRY_CODE, [command, unlockError](quint8 entry) {
+        if (entry != Global::CommandDone) {
+            if (entry != Global::CommandStopped && entry != Global::CommandConnectionEnded)
+                Global::ShowMessage(unlockError + kCrLf + QStringLiteral("Cycle power on the Arvex QX and try again."),
+                                    MessageStyle::OkOnly, QLatin1String(""));
+            Global::EndCommandWork();
+            return;
+        }
+        QApplication::setOverrideCursor(Qt::WaitCursor);
+        if (ClassQXPID *device = MDIFormMain::CurrentDevice())
+            device->SetParamValue(COMMAND_ENTRY_PARAM, command);
+        Global::EndCommandWork();
+    });
 }
 
 } // namespace
 
 void MDIFormMain::mnuToolsResetDrive_Click()
 {
+    if (m_commandsClosed || Global::RefuseDeviceCommand())
+        return;
     if (!AskYesNo(QStringLiteral("You are about to Reset the Arvex QX.") + kCrLf
                       + QStringLiteral("All settings changed since last save will be lost.") + kCrLf + kCrLf
                       + QStringLiteral("Are You Sure?"),
                   QStringLiteral("Reset Arvex QX")))
         return;
-    StartRestart(CMD_RESET, QStringLiteral("Reset error. Arvex QX unlock command not accepted."));
+    StartRestart(QStringLiteral("Reset Arvex QX"), CMD_RESET,
+                 QStringLiteral("Reset error. Arvex QX unlock command not accepted."));
 }
 
 void MDIFormMain::mnuToolsReInitDrive_Click()
 {
+    if (m_commandsClosed || Global::RefuseDeviceCommand())
+        return;
     if (!AskYesNo(QStringLiteral("You are about to Reinitialize the Arvex QX.") + kCrLf
                       + QStringLiteral("This will return all parameter settings to the factory default and reset the "
                                        "Arvex QX.")
                       + kCrLf + kCrLf + QStringLiteral("Are You Sure?"),
                   QStringLiteral("Reinitialize Arvex QX")))
         return;
-    StartRestart(CMD_REINITIALIZE, QStringLiteral("Re-initialize error. Arvex QX unlock command not accepted."));
+    StartRestart(QStringLiteral("Re-Initialize Arvex QX"), CMD_REINITIALIZE,
+                 QStringLiteral("Re-initialize error. Arvex QX unlock command not accepted."));
 }
 
 // ---------------------------------------------------------------- controller communication window

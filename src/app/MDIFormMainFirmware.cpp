@@ -7,6 +7,7 @@
 #include "GlobalOptions.h"
 #include "MDIFormMain.h"
 #include "MessageHost.h"
+#include "PathFunctions.h"
 
 #include <QGuiApplication>
 #include <QPointer>
@@ -37,16 +38,18 @@ void RunMacro(MDIFormMain &main, bool factory)
 // may follow; false (nothing told) while it holds none.
 bool FirmwareRefuses(const QString &action)
 {
-    const FirmwareUpdate *update = OwnedUpdate(MDIFormMain::Instance());
+    FirmwareUpdate *update = OwnedUpdate(MDIFormMain::Instance());
     if (!update || !update->Loader().Busy())
         return false;
+    const QString port = PathFunctions::Unbreakable(Global::CommPort());
+    const FirmwareLoader::NormalPointer normal(update->Loader());
     Global::ShowMessage(update->Loader().UpdateRunning()
                             ? QStringLiteral("The serial port %1 is in use by the firmware update. %2 when the "
                                              "update has ended.")
-                                  .arg(Global::CommPort(), action)
+                                  .arg(port, action)
                             : QStringLiteral("The serial port %1 is in use by the firmware window. %2 when its "
                                              "command has ended.")
-                                  .arg(Global::CommPort(), action),
+                                  .arg(port, action),
                         MessageStyle::Exclamation, Global::ProgramTitle());
     return true;
 }
@@ -116,7 +119,7 @@ void ConnectFirmware(MDIFormMain &main)
                 FormFirmware::Open(m->MdiArea(), *update);
             else if (outcome == FirmwareUpdate::LineOutcome::StillHeld)
                 Global::ShowMessage(QStringLiteral("The serial port %1 was not closed within %2 s.")
-                                        .arg(Global::CommPort())
+                                        .arg(PathFunctions::Unbreakable(Global::CommPort()))
                                         .arg(FirmwareUpdate::LineFreeWaitMs / 1000),
                                     MessageStyle::Exclamation, Global::ProgramTitle());
         });

@@ -7,7 +7,7 @@
 #include "ClassQXPID.h"
 #include "CommStateMachine.h"
 #include "CommandLine.h"
-#include "Delay.h"
+#include "WaitClock.h"
 #include "Devices.h"
 #include "FileAssociation.h"
 #include "FormSelectCommMode.h"
@@ -18,6 +18,7 @@
 #include "GlobalOptions.h"
 #include "GlobalParamState.h"
 #include "GlobalSettings.h"
+#include "LineWrap.h"
 #include "Log.h"
 #include "MDIFormMain.h"
 #include "MDIFormMainFirmware.h"
@@ -34,6 +35,7 @@
 
 #include <QAction>
 #include <QApplication>
+#include <QDir>
 #include <QGuiApplication>
 #include <QRadioButton>
 #include <exception>
@@ -56,6 +58,17 @@ StartupPrompts &RealPrompts()
 {
     static StartupPrompts prompts;
     return prompts;
+}
+
+// Most characters of a stored text a message quotes.
+constexpr qsizetype QuotedSettingChars = 40;
+
+// A stored placement in twips that stands for a window's edge or size.
+float PlacementTwips(const QString &text)
+{
+    const float twips = SettingText::ToSingle(text);
+    PixelsOf(twips);
+    return twips;
 }
 
 } // namespace
@@ -113,16 +126,17 @@ void MDIFormMain::Step(const std::function<void()> &body)
         } catch (...) {
             description = Global::CurrentErrorText();
         }
-        if (m_restartFlag) {
-            // The restarted run is not offered a second chance.
-            Global::ShowMessage(description, MessageStyle::OkOnly + MessageStyle::Critical, Global::ProgramTitle());
-            throw StartupEnd{false};
-        }
         const QString text = QStringLiteral("Error.  ") + description;
         try {
             Global::AppLog().Output(text, Log::Diagnostic);
         } catch (...) {
-            // The question below still comes.
+            // The message below still comes.
+        }
+        if (m_restartFlag) {
+            // The restarted run is not offered a second chance.
+            Global::ShowMessage(description + QStringLiteral("\r\n\r\nThe program ends."),
+                                MessageStyle::OkOnly + MessageStyle::Critical, Global::ProgramTitle());
+            throw StartupEnd{false};
         }
         if (Global::ShowMessage(text + QStringLiteral("\r\n\r\nContinue?"),
                                 MessageStyle::YesNo + MessageStyle::Exclamation, Global::ProgramTitle())
@@ -146,6 +160,62 @@ QString MDIFormMain::Setting(const SettingKey &setting, const QString &defaultVa
     return defaultValue.isNull() ? Global::ReadSetting(setting) : Global::ReadSetting(setting, defaultValue);
 }
 
+void MDIFormMain::SettingStep(const StoredTexts &used, const std::function<void()> &body)
+{
+    Step([&] {
+        try {
+            body();
+        } catch (const AppError &e) {
+            throw AppError(e.Number(), SettingProblem(used, e.Description()), e.Source());
+        }
+    });
+}
+
+void MDIFormMain::ReadStep(const SettingKey &setting, const std::function<void(const QString &)> &use,
+                           const QString &defaultValue)
+{
+    Step([&] {
+        // Read at every try: a setting put right before Yes is the one used.
+        const QString text = Setting(setting, defaultValue);
+        try {
+            use(text);
+        } catch (const AppError &e) {
+            throw AppError(e.Number(), SettingProblem({{setting, text}}, e.Description()), e.Source());
+        }
+    });
+}
+
+QString MDIFormMain::SettingProblem(const StoredTexts &used, const QString &description) const
+{
+    QStringList named;
+    for (const auto &[setting, text] : used)
+        named.append(setting.Key() + QLatin1Char('=') + LineWrap::Elided(text, QuotedSettingChars));
+    const bool several = named.size() > 1;
+    const QString list = several
+        ? named.mid(0, named.size() - 1).join(QStringLiteral(", ")) + QStringLiteral(" and ") + named.last()
+        : named.join(QString());
+    const QString section = used.isEmpty() ? QString() : used.first().first.Section();
+    QString text = several ? QStringLiteral("The stored settings %1 in section [%2] cannot be used together: %3.")
+                           : QStringLiteral("The stored setting %1 in section [%2] cannot be used: %3.");
+    text = text.arg(list, section, description);
+    // The file's path stands on a line of its own, so a message box does not
+    // break it; the home folder is "~", which keeps it short enough.
+    QString file = Global::Settings().Location(Global::ProgramTitle());
+    const QString home = QDir::homePath();
+    if (home.size() > 1 && file.startsWith(home + QLatin1Char('/')))
+        file = QLatin1Char('~') + file.mid(home.size());
+    if (!file.isEmpty())
+        text += QStringLiteral("\r\nThe stored settings are in\r\n%1\r\n").arg(file);
+    // The restarted run has cleared them and asks nothing.
+    if (!m_restartFlag)
+        text += QStringLiteral("%1Correct the %2%3 and answer Yes to try again, or answer No and then Yes to clear the "
+                               "stored settings and start with their defaults.")
+                    .arg(file.isEmpty() ? QStringLiteral(" ") : QString(),
+                         several ? QStringLiteral("settings") : QStringLiteral("setting"),
+                         file.isEmpty() ? QString() : QStringLiteral(" there"));
+    return text.trimmed();
+}
+
 // ---------------------------------------------------------------- start-up
 
 bool MDIFormMain::RunStartup(const QString &argumentText)
@@ -159,10 +229,11 @@ bool MDIFormMain::RunStartup(const QString &argumentText)
         return false;
     }
 
-    // 2. A new diagnostic log.
-    Step([] {
+    // 2. A new diagnostic log; a run started again goes on in the first
+    // run's, so that the cause of the restart stays in it.
+    Step([&] {
         AppMain::PrepareProcess();
-        AppMain::StartLog();
+        AppMain::StartLog(m_restartFlag);
     });
 
     // 3. Help.
@@ -175,9 +246,10 @@ bool MDIFormMain::RunStartup(const QString &argumentText)
     // 5. The first device; a restarted run keeps the one it has.
     Step([] { Global::SetCurrentDeviceKey(QVariant(qint16(1))); });
     Step([] {
-        // Every window works on the current device: without one the program cannot go on.
-        if (Global::MainDevices().AvxQx().Count() == 0 && !Global::AddNewDevice())
-            throw AppError(AppError::InvalidCallNumber, QStringLiteral("Device not added"));
+        // Every window works on the current device: without one the program
+        // cannot go on. Why it could not be made is the ladder's question.
+        if (Global::MainDevices().AvxQx().Count() == 0)
+            Global::AddNewDeviceOrRaise();
     });
     LogStep(QStringLiteral("QX Device Setup Complete"));
 
@@ -280,38 +352,37 @@ bool MDIFormMain::RunStartup(const QString &argumentText)
 
 void MDIFormMain::ReadSettings()
 {
+    using namespace SettingText;
     LogStep(QStringLiteral("Loading registry values..."));
-    Step([&] { m_placement.top = SettingText::ToSingle(Setting(SettingKeys::Top)); });
-    Step([&] { m_placement.left = SettingText::ToSingle(Setting(SettingKeys::Left)); });
-    Step([&] { m_placement.height = SettingText::ToSingle(Setting(SettingKeys::Height)); });
-    Step([&] { m_placement.width = SettingText::ToSingle(Setting(SettingKeys::Width)); });
-    Step([&] { m_placement.state = SettingText::ToInteger(Setting(SettingKeys::WindowState)); });
+    ReadStep(SettingKeys::Top, [&](const QString &t) { m_placement.top = PlacementTwips(t); });
+    ReadStep(SettingKeys::Left, [&](const QString &t) { m_placement.left = PlacementTwips(t); });
+    ReadStep(SettingKeys::Height, [&](const QString &t) { m_placement.height = PlacementTwips(t); });
+    ReadStep(SettingKeys::Width, [&](const QString &t) { m_placement.width = PlacementTwips(t); });
+    ReadStep(SettingKeys::WindowState, [&](const QString &t) {
+        const qint16 state = ToInteger(t);
+        if (state < 0 || state > 2)
+            throw AppError::InvalidPropertyValue();
+        m_placement.state = state;
+    });
     Step([&] { ApplyPlacement(); });
     LogStep(QStringLiteral("Loaded Window Settings"));
 
     for (int i = 0; i < 6; ++i)
-        Step([&] {
-            const QString deflt = QString::number(Global::DefaultStateColors(i));
-            Global::SetStateColors(i, SettingText::ToLong(Setting(SettingKeys::StateColors[i], deflt)));
-        });
+        ReadStep(
+            SettingKeys::StateColors[i], [&](const QString &t) { Global::SetStateColors(i, ToLong(t)); },
+            QString::number(Global::DefaultStateColors(i)));
     LogStep(QStringLiteral("Loaded Color Settings"));
 
-    Step([&] {
-        SetItemChecked(QStringLiteral("mnuOptionsShowTipsonStartup"),
-                       SettingText::ToBoolean(Setting(SettingKeys::ShowTips)));
-    });
-    Step([&] {
-        SetItemChecked(QStringLiteral("mnuOptionsShowToolbar"),
-                       SettingText::ToBoolean(Setting(SettingKeys::ToolbarVisible)));
-    });
-    Step([&] {
-        SetItemChecked(QStringLiteral("mnuOptionsShowText"),
-                       SettingText::ToBoolean(Setting(SettingKeys::ToolbarShowText)));
-    });
+    ReadStep(SettingKeys::ShowTips,
+             [&](const QString &t) { SetItemChecked(QStringLiteral("mnuOptionsShowTipsonStartup"), ToBoolean(t)); });
+    ReadStep(SettingKeys::ToolbarVisible,
+             [&](const QString &t) { SetItemChecked(QStringLiteral("mnuOptionsShowToolbar"), ToBoolean(t)); });
+    ReadStep(SettingKeys::ToolbarShowText,
+             [&](const QString &t) { SetItemChecked(QStringLiteral("mnuOptionsShowText"), ToBoolean(t)); });
     Step([&] { ApplyToolbarVisible(); });
     Step([&] { ApplyToolbarText(); });
 
-    Step([&] { Global::SetTipNumber(SettingText::ToInteger(Setting(SettingKeys::TipNumber))); });
+    ReadStep(SettingKeys::TipNumber, [](const QString &t) { Global::SetTipNumber(ToInteger(t)); });
     LogStep(QStringLiteral("Loaded TipNumber"));
 
     Step([&] {
@@ -332,13 +403,13 @@ void MDIFormMain::ReadSettings()
     LogStep(QStringLiteral("Loaded Parity"));
     Step([&] { Global::SetStopBits(Setting(SettingKeys::StopBits)); });
     LogStep(QStringLiteral("Loaded StopBits"));
-    Step([&] { Global::SetCrcErrorLevel(SettingText::ToByte(Setting(SettingKeys::CrcErrorLevel))); });
+    ReadStep(SettingKeys::CrcErrorLevel, [](const QString &t) { Global::SetCrcErrorLevel(ToByte(t)); });
     LogStep(QStringLiteral("Loaded CRCErrorLevel"));
-    Step([&] { Global::SetTimeoutErrorLevel(SettingText::ToByte(Setting(SettingKeys::TimeoutErrorLevel))); });
+    ReadStep(SettingKeys::TimeoutErrorLevel, [](const QString &t) { Global::SetTimeoutErrorLevel(ToByte(t)); });
     LogStep(QStringLiteral("Loaded TimeoutErrorLevel"));
-    Step([&] { Global::SetCommTimings(1, SettingText::ToInteger(Setting(SettingKeys::FrameTimeout))); });
+    ReadStep(SettingKeys::FrameTimeout, [](const QString &t) { Global::SetCommTimings(1, ToInteger(t)); });
     LogStep(QStringLiteral("Loaded FrameTimeout"));
-    Step([&] { Global::SetCommTimings(0, SettingText::ToInteger(Setting(SettingKeys::Timeout))); });
+    ReadStep(SettingKeys::Timeout, [](const QString &t) { Global::SetCommTimings(0, ToInteger(t)); });
     LogStep(QStringLiteral("Loaded Timeout"));
     LogStep(QStringLiteral("Loading Registry Values Complete"));
     m_settingsRead = true;
@@ -346,8 +417,7 @@ void MDIFormMain::ReadSettings()
 
 void MDIFormMain::ApplyPlacement()
 {
-    if (m_placement.state < 0 || m_placement.state > 2)
-        throw AppError::InvalidPropertyValue();
+    // The stored values were checked as they were read.
     const QRect stored(PixelsOf(m_placement.left), PixelsOf(m_placement.top), PixelsOf(m_placement.width),
                        PixelsOf(m_placement.height));
     // The stored size is the window's own; the title bar above it must fit as
@@ -395,7 +465,7 @@ void MDIFormMain::UpdateModbusMasterTimings()
 void MDIFormMain::SetupComms()
 {
     LogStep(QStringLiteral("Setting up Comms..."));
-    Step([&] {
+    SettingStep({{SettingKeys::CommPort, Global::CommPort()}}, [&] {
         const QString port = Global::CommPort().trimmed();
         if (port.startsWith(QLatin1Char('/')))
             MSComm1()->SetCommPort(port);
@@ -403,12 +473,15 @@ void MDIFormMain::SetupComms()
             MSComm1()->SetCommPort(int(Vb::CInt(port)));
     });
     LogStep(QStringLiteral("Setting CommPort"));
-    Step([&] {
-        MSComm1()->SetSettings(Global::BaudRate() + QLatin1Char(',') + Global::Parity() + QStringLiteral(",8,")
-                               + Global::StopBits());
-    });
+    SettingStep({{SettingKeys::BaudRate, Global::BaudRate()},
+                 {SettingKeys::Parity, Global::Parity()},
+                 {SettingKeys::StopBits, Global::StopBits()}},
+                [&] {
+                    MSComm1()->SetSettings(Global::BaudRate() + QLatin1Char(',') + Global::Parity()
+                                           + QStringLiteral(",8,") + Global::StopBits());
+                });
     LogStep(QStringLiteral("Setting Comm values"));
-    Step([&] { Global::SetSlaveAddress(SettingText::ToLong(Setting(SettingKeys::SlaveAddress))); });
+    ReadStep(SettingKeys::SlaveAddress, [](const QString &t) { Global::SetSlaveAddress(SettingText::ToLong(t)); });
     LogStep(QStringLiteral("Setting SlaveAddress"));
     LogStep(QStringLiteral("Comm Setup Complete"));
 }
@@ -494,39 +567,58 @@ bool MDIFormMain::Unload()
 {
     if (m_unloaded)
         return true;
+    // A shut-down runs: a second close starts nothing.
     if (m_unloading)
         return false;
     m_unloading = true;
-    struct Leaving
-    {
-        bool &flag;
-        ~Leaving() { flag = false; }
-    } leaving{m_unloading};
 
     // Every save question comes first, with Cancel, while nothing is lost yet.
     QList<ClassQXPID *> discarded;
-    if (!AskSaveQuestionsBeforeExit(discarded))
+    if (!AskSaveQuestionsBeforeExit(discarded)) {
+        m_unloading = false;
         return false;
+    }
 
     // A firmware update never runs on under a closed window: stopped when
     // the user says so (the window then closes once it has ended), else kept.
-    if (FirmwareHoldsClose(*this)) {
-        for (ClassQXPID *device : Global::MainDevices().AvxQx().NewEnum())
-            if (discarded.contains(device))
-                device->SetSoftwareModifiedFlag(true);
+    // A device command waiting for the controller likewise, stopped at once;
+    // a restart wait is short and is let end.
+    if (FirmwareHoldsClose(*this) || DeviceCommandHoldsClose()) {
+        CancelUnload(discarded);
         return false;
     }
 
     // The debug window's DTR toggling ends before the port is closed.
     FormDebug::StopToggling();
 
-    // 1. Offline first; the user may keep the connection.
-    if (IsPortOpen() && ToggleComStatus() != 0) {
-        for (ClassQXPID *device : Global::MainDevices().AvxQx().NewEnum())
-            if (discarded.contains(device))
-                device->SetSoftwareModifiedFlag(true);
-        return false;
+    // 1. Offline first; the user may keep the connection (or the parameters
+    // may not be made permanent), and the program then keeps running.
+    if (IsPortOpen()) {
+        ToggleComStatus([this, discarded](int result) {
+            if (result != 0)
+                CancelUnload(discarded);
+            else
+                UnloadOffline();
+        });
+    } else {
+        UnloadOffline();
     }
+    return m_unloaded;
+}
+
+void MDIFormMain::CancelUnload(const QList<ClassQXPID *> &discarded)
+{
+    for (ClassQXPID *device : Global::MainDevices().AvxQx().NewEnum())
+        if (discarded.contains(device))
+            device->SetSoftwareModifiedFlag(true);
+    m_unloading = false;
+}
+
+void MDIFormMain::UnloadOffline()
+{
+    // No device command starts from here on.
+    m_commandsClosed = true;
+    ApplyDeviceCommandLock();
     // 2. No emulation step during the shut-down.
     m_TimerEmulateQX.stop();
 
@@ -545,10 +637,11 @@ bool MDIFormMain::Unload()
         }
     }
     // 5. The online state machine closes the port at its next turn.
-    try {
-        WaitForPortClosed();
-    } catch (...) {
-    }
+    WaitForPortClosed([this] { EndUnload(); });
+}
+
+void MDIFormMain::EndUnload()
+{
     // 6, 7. The devices go, position 1 (the current device) first.
     try {
         Global::SetCurrentDeviceKey(QVariant(qint16(1)));
@@ -560,8 +653,11 @@ bool MDIFormMain::Unload()
     }
     m_instance.Release();
     m_unloaded = true;
+    m_unloading = false;
     emit Unloaded();
-    return true;
+    // Ended after the close event had returned: the window closes now.
+    if (!m_inCloseEvent)
+        close();
 }
 
 bool MDIFormMain::AskSaveQuestionsBeforeExit(QList<ClassQXPID *> &discarded)
@@ -641,17 +737,25 @@ void MDIFormMain::SaveSettings()
         SaveSetting(SettingKeys::WindowState, number(state));
 }
 
-void MDIFormMain::WaitForPortClosed()
+void MDIFormMain::WaitForPortClosed(std::function<void()> done)
 {
-    while (IsPortOpen())
-        Delay::WaitSeconds(0.05f);
+    if (!IsPortOpen()) {
+        done();
+        return;
+    }
+    WaitClock::Until(
+        this, [this] { return !IsPortOpen(); }, PortCloseWaitMs, PortCloseTickMs,
+        [this, done = std::move(done)](bool closed) {
+            // Whatever holds it, the port does not outlive the program.
+            if (!closed && m_machine)
+                m_machine->CloseNow();
+            done();
+        });
 }
 
 void MDIFormMain::RemoveDevices()
 {
     ClassArvexQXDevices &devices = Global::MainDevices().AvxQx();
-    while (devices.Count() > 0) {
+    while (devices.Count() > 0)
         devices.Remove(QVariant(qint16(1)));
-        QCoreApplication::processEvents();
-    }
 }

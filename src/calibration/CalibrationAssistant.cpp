@@ -9,6 +9,7 @@
 #include "ClassQXPID.h"
 #include "Devices.h"
 #include "Global.h"
+#include "GlobalCommandWork.h"
 #include "GlobalDevices.h"
 #include "GlobalHelp.h"
 #include "HoldButton.h"
@@ -639,11 +640,36 @@ bool CalibrationAssistant::ValidateStep(int) { return true; }
 
 void CalibrationAssistant::btnMakeParamsPerm_Click()
 {
+    // Refused, before anything is asked or restored, while a device command runs.
+    if (m_makingPermanent || Global::RefuseDeviceCommand())
+        return;
+    m_makingPermanent = true;
     Quietly([&] { SaveCalEntries(); });
-    Quietly([&] { BeforeMakePermanent(); });
-    if (Commands().makeParamsPerm)
-        Commands().makeParamsPerm(false);
-    CloseWindow();
+    QPointer<CalibrationAssistant> self(this);
+    // The window closes once the command has ended, whatever its outcome.
+    const auto command = [self] {
+        if (!self)
+            return;
+        if (!Commands().makeParamsPerm) {
+            self->CloseWindow();
+            return;
+        }
+        Commands().makeParamsPerm(false, [self](bool ran) {
+            if (!self)
+                return;
+            self->m_makingPermanent = false;
+            if (ran)
+                self->CloseWindow();
+        });
+    };
+    bool began = false;
+    Quietly([&] {
+        BeforeMakePermanent(command);
+        began = true;
+    });
+    // A failing preparation does not keep the command from the user.
+    if (!began)
+        command();
 }
 
 void CalibrationAssistant::ShowHelpTopic(const QString &topic)

@@ -52,8 +52,11 @@ public:
     {
         // Starts going online (called only while offline).
         std::function<int()> toggleComStatus;
-        // Makes the current device's parameters permanent, asking first unless skipMessage.
-        std::function<bool(bool skipMessage)> makeParamsPerm;
+        // Makes the current device's parameters permanent, asking first unless
+        // skipMessage; returns once the command has begun. `done(true)` once it
+        // has ended (declined, saved or failed, each told); `done(false)` when
+        // it was refused before any question (another device command runs).
+        std::function<void(bool skipMessage, std::function<void(bool)> done)> makeParamsPerm;
         // Shows a topic of the program's help.
         std::function<void(QWidget *owner, const QString &topic)> showHelpTopic;
     };
@@ -207,8 +210,9 @@ protected:
     // shut-down runs it before the devices go (again at the window's own
     // close when the shut-down was cancelled).
     virtual void BeforeClose() {}
-    // Before the parameters are made permanent.
-    virtual void BeforeMakePermanent() {}
+    // Before the parameters are made permanent; `then` goes on to the command
+    // (not called when the window goes first).
+    virtual void BeforeMakePermanent(std::function<void()> then) { then(); }
 
     // ---- pieces of a tick
     // Every row in ascending order: BeforeRow, the linked-parameter rule, the refresh, AfterRow.
@@ -289,6 +293,8 @@ private:
     int m_designPageWidth = 0;    // the pages' width when there is room
     QVector<QPushButton *> m_nav;
     QPushButton *m_makePerm = nullptr;
+    // From Make Parameters Permanent's click until the command has ended.
+    bool m_makingPermanent = false;
     QWidget *m_parking = nullptr;
     QTimer *m_tmrUpdateScreen = nullptr;
     QTimer *m_tmrAdjParamUp = nullptr;

@@ -5,11 +5,10 @@
 #include "BoxRecalc.h"
 #include "CalibrationTabStrip.h"
 #include "ClassQXPID.h"
-#include "Delay.h"
 #include "BlockParameters.h"
 #include "StepControls.h"
+#include "WaitClock.h"
 
-#include <QElapsedTimer>
 #include <QEvent>
 #include <QGroupBox>
 #include <QLabel>
@@ -33,7 +32,9 @@ double &SurfaceSpeed()
     return speed;
 }
 
-constexpr qint64 MaxRestoreWaitMs = 10000;
+// The wait for the restored outputs to be written before the save command.
+constexpr int MaxRestoreWaitMs = 10000;
+constexpr int RestoreTickMs = 50;
 
 } // namespace
 
@@ -406,24 +407,28 @@ void FormCalibrateBLO::BeforeClose()
     m_output.Reset(Device());
 }
 
-void FormCalibrateBLO::BeforeMakePermanent()
+void FormCalibrateBLO::BeforeMakePermanent(std::function<void()> then)
 {
     // The forced values must not be saved as the controller's own: the
     // restored ones reach the controller before the save command does.
-    if (!m_output.Forced())
+    if (!m_output.Forced()) {
+        then();
         return;
+    }
     m_output.Reset(Device());
-    auto pending = [this] {
+    auto written = [this] {
         const ClassQXPID *device = Device();
-        return device
-            && (device->ParamWriteFlag(P::LogicSwitch::OffValue(1)) != 0
-                || device->ParamWriteFlag(P::DigitalInput::OpenValue(4)) != 0);
+        return !IsOnline() || !device
+            || (device->ParamWriteFlag(P::LogicSwitch::OffValue(1)) == 0
+                && device->ParamWriteFlag(P::DigitalInput::OpenValue(4)) == 0);
     };
-    // Bounded: a connection that stops answering is the online machine's to report.
-    QElapsedTimer waited;
-    waited.start();
-    while (IsOnline() && pending() && waited.elapsed() < MaxRestoreWaitMs)
-        Delay::WaitSeconds(0.05f);
+    if (written()) {
+        then();
+        return;
+    }
+    // Bounded: a connection that stops answering is the online machine's to
+    // report. The window's clock: closed meanwhile, nothing follows.
+    WaitClock::Until(this, written, MaxRestoreWaitMs, RestoreTickMs, [then = std::move(then)](bool) { then(); });
 }
 
 bool FormCalibrateBLO::eventFilter(QObject *watched, QEvent *event)

@@ -38,7 +38,7 @@ protected:
     void Tick() override;
     void BeforeRow(int row) override;
     void BeforeClose() override;
-    void BeforeMakePermanent() override;
+    void BeforeMakePermanent(std::function<void()> then) override;
     bool eventFilter(QObject *watched, QEvent *event) override;
 
 private:

@@ -46,6 +46,13 @@ CommStateMachine::CommStateMachine(QObject *parent, ClassArvexQXDevices *devices
         m_lineLost = cause;
         RunCommStateMachine(false);
     });
+    connect(&m_resetClock, &WaitClock::Ticked, this, [this] {
+        if (!m_resetClock.Expired())
+            return;
+        m_resetClock.Stop();
+        m_resetWaitOver = true;
+        RunCommStateMachine(false);
+    });
 }
 
 CommStateMachine::~CommStateMachine()
@@ -138,6 +145,12 @@ void CommStateMachine::runTurn(bool start)
         // The status bar keeps what it showed.
     }
     for (;;) {
+        if (m_endTurn) {
+            // Closed at once while this turn waited in a prompt.
+            m_endTurn = false;
+            m_commState = OFFLINE;
+            return;
+        }
         const qint32 state = m_commState;
         bool more = false;
         try {
@@ -201,6 +214,33 @@ bool CommStateMachine::step()
     default:
         return false;
     }
+}
+
+void CommStateMachine::CloseNow()
+{
+    m_resetClock.Stop();
+    m_resetWaitOver = false;
+    m_offlineRequested = false;
+    m_lineLost.clear();
+    if (m_inTurn)
+        m_endTurn = true;
+    m_commState = OFFLINE;
+    if (m_port.PortOpen()) {
+        keepWritesOnTheLine();
+        try {
+            m_port.SetPortOpen(false);
+        } catch (...) {
+            // Closing on the way out may fail; nothing is left to tell.
+        }
+    }
+    if (m_progressOpen)
+        closeProgress();
+    m_writesPending = false;
+    if (!m_resetKey.isEmpty()) {
+        m_resetKey.clear();
+        m_host->RestoreMousePointer();
+    }
+    m_host->ShowComStatus(false);
 }
 
 // ---------------------------------------------------------------- helpers

@@ -26,6 +26,7 @@
 
 #include "ModbusMaster.h"
 #include "SerialPortObject.h"
+#include "WaitClock.h"
 
 #include <QHash>
 #include <QObject>
@@ -65,8 +66,11 @@ public:
     };
 
     // How long the machine waits for a controller to restart after a reset
-    // or re-initialise command.
-    static constexpr float ResetWaitSeconds = 3.0f;
+    // or re-initialise command, counted on a clock of the event loop
+    // (WaitClock) that looks every ResetTickMs. The turn ends meanwhile; the
+    // clock's end starts the next one.
+    static constexpr int ResetWaitMs = 3000;
+    static constexpr int ResetTickMs = 50;
 
     // The machine serves the devices of the collection given, by default
     // those of the main window (Global::MainDevices).
@@ -134,6 +138,14 @@ public:
 
     // True while a turn runs.
     bool InTurn() const { return m_inTurn; }
+    // True during the restart wait after a reset or re-initialise command.
+    bool ResetWaiting() const { return m_resetClock.Running() || m_resetWaitOver; }
+
+    // Ends the connection at once, whatever the machine waits for: the port
+    // is closed and the machine rests offline. A turn held up in a modal
+    // prompt ends as soon as the prompt returns. For the shut-down whose
+    // wait for the port has run out.
+    void CloseNow();
 
 signals:
     // After every turn, including the turns of events that waited for it.
@@ -275,4 +287,10 @@ private:
     bool m_inTurn = false;
     bool m_eventQueued = false;
     bool m_startQueued = false;
+    // CloseNow during a turn: the turn ends at its next step.
+    bool m_endTurn = false;
+
+    // The restart wait; over, the next turn goes on from it.
+    WaitClock m_resetClock;
+    bool m_resetWaitOver = false;
 };

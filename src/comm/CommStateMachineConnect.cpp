@@ -17,6 +17,9 @@
 bool CommStateMachine::stateOffline()
 {
     m_writesPending = false;
+    // A restart wait ends with the connection.
+    m_resetClock.Stop();
+    m_resetWaitOver = false;
     // What still waits is listed as not written; a next connection starts afresh.
     m_unanswered.clear();
     if (m_port.PortOpen())
@@ -216,10 +219,26 @@ bool CommStateMachine::stateReadWritePrompt()
     if (!served())
         return deviceLost();
     int answer = 0;
-    if (m_autoReadOnConnect)
+    if (m_autoReadOnConnect) {
         m_autoReadOnConnect = false;
-    else
+    } else {
+        // Asked to go offline while the question waited below: no question.
+        if (m_offlineRequested) {
+            m_offlineRequested = false;
+            m_commState = OFFLINE;
+            return true;
+        }
+        // A message still open is answered first. The turn ends here, with
+        // nothing on the line, and the host's call runs the next one; any
+        // other turn in this state asks again.
+        QPointer<CommStateMachine> self(this);
+        if (m_host->ReadWritePromptWaits([self] {
+                if (self && !self->InTurn() && self->CommState() == READ_WRITE_PROMPT)
+                    self->RunCommStateMachine(false);
+            }))
+            return false;
         answer = m_host->ReadWritePrompt();
+    }
 
     if (answer == 1) {
         m_commState = SEND_RUN_MODE_TEST;

@@ -9,6 +9,7 @@
 // The defaults show nothing and answer the read/write question with Cancel.
 
 #include <QString>
+#include <functional>
 
 class CommStateMachineHost
 {
@@ -23,6 +24,14 @@ public:
     // Asks whether to read the controller (0), write the program's set to
     // it (1) or go offline (2). Modal.
     virtual int ReadWritePrompt() { return 2; }
+    // True while a message is open that the question must not stand above.
+    // The machine then ends its turn in the question's state, and the host
+    // calls `resume` once the message has been answered.
+    virtual bool ReadWritePromptWaits(const std::function<void()> &resume)
+    {
+        (void)resume;
+        return false;
+    }
 
     // While true the version notice is not shown.
     virtual bool InhibitDisplayOfVersionConflicts() const { return false; }

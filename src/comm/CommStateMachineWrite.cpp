@@ -10,7 +10,6 @@
 #include "GlobalDevices.h"
 #include "ParameterNumbers.h"
 #include "ProcessOrderState.h"
-#include "Delay.h"
 #include "GlobalOnline.h"
 #include "GlobalRoutines.h"
 
@@ -94,7 +93,13 @@ bool CommStateMachine::stateWaitingForReset()
     // Entered with the outcome of the command's write, not before it.
     if (masterBusy())
         return false;
-    Delay::WaitSeconds(ResetWaitSeconds);
+    // The wait runs on the clock; an event meanwhile (a late answer) waits with it.
+    if (!m_resetWaitOver) {
+        if (!m_resetClock.Running())
+            m_resetClock.Start(ResetWaitMs, ResetTickMs);
+        return false;
+    }
+    m_resetWaitOver = false;
     ClassQXPID *device = served();
     if (!device) {
         m_host->RestoreMousePointer();

@@ -185,6 +185,13 @@ void NetworkDeviceSearch::continueSearch()
     SendSearchRequest();
 }
 
+void NetworkDeviceSearch::StopNow()
+{
+    m_stopRequested = true;
+    if (m_searching)
+        endSearch();
+}
+
 void NetworkDeviceSearch::endSearch()
 {
     if (m_port.PortOpen()) {

@@ -47,6 +47,9 @@ public:
     bool Start(const QString &mainSettings);
     // The search ends at the outcome of the request outstanding.
     void Stop() { m_stopRequested = true; }
+    // The search ends now, the request outstanding dropped unanswered and the
+    // port closed: nothing of it comes after (its window's close).
+    void StopNow();
 
     bool Searching() const { return m_searching; }
     bool StopRequested() const { return m_stopRequested; }

@@ -69,7 +69,20 @@ FirmwareLoader::~FirmwareLoader()
 
 void FirmwareLoader::Say(const QString &text, int style, bool titled)
 {
+    const NormalPointer normal(*this);
     emit MessageRaised(text, style, titled ? Global::ProgramTitle() : QString());
+}
+
+FirmwareLoader::NormalPointer::NormalPointer(FirmwareLoader &loader) : m_loader(&loader), m_wasBusy(loader.m_busy)
+{
+    loader.SetBusy(false);
+}
+
+FirmwareLoader::NormalPointer::~NormalPointer()
+{
+    // The command may have ended while the message was open.
+    if (m_wasBusy && m_loader)
+        m_loader->SetBusy(m_loader->m_state != EE_IDLE);
 }
 
 void FirmwareLoader::SetBusy(bool on)
@@ -165,6 +178,10 @@ void FirmwareLoader::Start(Pending pending)
         m_queue.append(std::move(pending));
         return;
     }
+    if (m_stopWork) {
+        Drop(std::move(pending));
+        return;
+    }
     m_command = pending.command;
     m_quiet = pending.quiet;
     m_register = pending.reg;
@@ -230,6 +247,8 @@ void FirmwareLoader::EndCommand()
     m_currentPage = 0;
     m_command = EE_CMD_NONE;
     m_quiet = false;
+    // Whatever tells the end comes with the normal pointer; a command that follows sets it again.
+    SetBusy(false);
     if (!m_updating)
         emit ProgressClosed();
     try {
@@ -238,6 +257,17 @@ void FirmwareLoader::EndCommand()
     } catch (...) {
         // A port that will not close is given up all the same.
     }
+    Continue([this] {
+        if (RegisterDone done = std::exchange(m_registerDone, {}))
+            done(m_registerOutcome, m_registerValue);
+        // Each starts, or, the work stopped, ends unsent; one that ends at once lets the next go.
+        while (m_state == EE_IDLE && !m_queue.isEmpty())
+            Start(m_queue.takeFirst());
+    });
+}
+
+void FirmwareLoader::Continue(const std::function<void()> &then)
+{
     {
         // Until it returns, the work the command belongs to goes on.
         struct Continuing
@@ -245,12 +275,22 @@ void FirmwareLoader::EndCommand()
             int &count;
             ~Continuing() { --count; }
         } continuing{++m_continuing};
-        if (RegisterDone done = std::exchange(m_registerDone, {}))
-            done(m_registerOutcome, m_registerValue);
-        if (m_state == EE_IDLE && !m_queue.isEmpty())
-            Start(m_queue.takeFirst());
+        then();
     }
     ReleaseIfFree();
+}
+
+void FirmwareLoader::Drop(Pending pending)
+{
+    // Stopped by Cancel, or by the line: as though that had ended the command.
+    if (pending.command == EE_CMD_WRITE)
+        SetCommandStatus(m_cancelled ? FW_CANCELLED : FW_WRITE_FAILED);
+    else if (pending.command == EE_CMD_VERIFY)
+        SetCommandStatus(m_cancelled ? FW_CANCELLED : FW_VERIFY_FAILED);
+    Continue([this, &pending] {
+        if (pending.done)
+            pending.done(m_cancelled ? RegisterCancelled : RegisterFailed, m_registerValue);
+    });
 }
 
 void FirmwareLoader::SetCommandStatus(qint32 status)
@@ -305,6 +345,8 @@ void FirmwareLoader::StartCommand()
     // A write or verify that ends in any way sets its outcome; none is left from an earlier one.
     if (m_command == EE_CMD_WRITE || m_command == EE_CMD_VERIFY)
         m_commandStatus = FW_RUNNING;
+    // No answer is left from an earlier command, whatever ends this one.
+    m_registerOutcome = RegisterFailed;
     SetBusy(true);
     RefreshCounts();
     // The line of the work this command belongs to, whatever the settings say now.
@@ -313,11 +355,17 @@ void FirmwareLoader::StartCommand()
         throw AppError(5, QStringLiteral("The firmware slave address %1 is not between 1 and 255.").arg(m_line.slave),
                        QStringLiteral("FirmwareLoader"));
     m_pages = m_nextPages;
-    m_registerOutcome = RegisterFailed;
-    // A port or settings the port refuses raise here; the command ends with the reason.
-    m_port.SetCommPort(m_line.commPort);
-    m_port.SetSettings(m_line.settings);
-    m_port.SetPortOpen(true);
+    // A port or settings the port refuses raise here; the command ends with
+    // the reason. Without its line (an adapter pulled between two commands)
+    // the work cannot go on: it stops as for a line lost during a command.
+    try {
+        m_port.SetCommPort(m_line.commPort);
+        m_port.SetSettings(m_line.settings);
+        m_port.SetPortOpen(true);
+    } catch (const AppError &) {
+        m_stopWork = true;
+        throw;
+    }
     m_currentPage = m_pages.from;
     switch (m_command) {
     case EE_CMD_READ:
@@ -694,7 +742,8 @@ void FirmwareLoader::ReadAddressMode(Then<std::optional<quint8>> done)
                  std::optional<quint8> mode;
                  if (outcome == RegisterAnswered)
                      mode = quint16(v) == AddrModeTestPattern ? 0 : 1;
-                 else if (outcome != RegisterCancelled)
+                 // Cancel and a lost line have said why already.
+                 else if (outcome != RegisterCancelled && !m_stopWork)
                      Say(QStringLiteral("The addressing mode of the controller at address %1 could not be read; "
                                         "nothing was sent to its command register.")
                              .arg(m_line.slave),

@@ -23,6 +23,7 @@
 #include <QByteArray>
 #include <QList>
 #include <QObject>
+#include <QPointer>
 #include <QString>
 #include <functional>
 #include <optional>
@@ -187,8 +188,24 @@ public:
     // begins. While anything runs on the loader the work is refused, the
     // user told why, and false returned.
     bool RunExclusive(const std::function<void()> &work, bool update = false);
-    // Cancel or a lost line has stopped the running work.
+    // Cancel or a lost line has stopped the running work: what it has queued
+    // or gives from now on ends without sending anything.
     bool StopRequested() const { return m_stopWork; }
+
+    // While one lives, the pointer over a message (or question) is the normal
+    // one; afterwards it is busy again if a command still runs.
+    class NormalPointer
+    {
+    public:
+        explicit NormalPointer(FirmwareLoader &loader);
+        ~NormalPointer();
+        NormalPointer(const NormalPointer &) = delete;
+        NormalPointer &operator=(const NormalPointer &) = delete;
+
+    private:
+        QPointer<FirmwareLoader> m_loader;
+        bool m_wasBusy = false;
+    };
 
     // --- the update
     // Writes and verifies the pages; `done` gets the status this write ended
@@ -260,9 +277,15 @@ private:
     // One action of the state table; false when the machine waits or rests.
     bool Step();
     void StartCommand();
-    // The idle step: port closed, progress gone, Cancel cleared; then what
-    // follows the command, and the next command given meanwhile.
+    // The idle step: port closed, progress gone, Cancel cleared, the pointer
+    // normal; then what follows the command, and the next command given
+    // meanwhile (ended unsent when the work was stopped).
     void EndCommand();
+    // A command of stopped work ends unsent: its status and what follows it
+    // as though Cancel or the line had ended it.
+    void Drop(Pending pending);
+    // Runs what follows a command; the work goes on until it returns.
+    void Continue(const std::function<void()> &then);
     // Ends the command after an error of its own: status for a write or verify, idle.
     void FailCommand();
     void OnPortLost(const QString &cause);

@@ -23,6 +23,8 @@ const QString kNotRestarted =
 // Stopped after page 0 was cleared: only the start of the new program is unknown.
 const QString kStartNotAwaited =
     QStringLiteral("The new program was written and verified and page 0 cleared; its start was not awaited.");
+const QString kStartNotSeen = QStringLiteral("The line to the controller was lost after the new program was written "
+                                             "and verified and page 0 cleared; its start was not seen.");
 const QString kCancelled = QStringLiteral("The firmware update was cancelled.");
 
 QString Lines(const QString &first, const QString &second)
@@ -194,11 +196,16 @@ void FirmwareLoader::UpdateClearBootFlag()
 
 void FirmwareLoader::UpdateRestartNewProgram()
 {
-    // From here on the new program is in place: stopped, only its start is unknown.
+    // From here on the new program is in place: stopped by Cancel or by the
+    // line, only its start is unknown; heard from the boot loader or not at
+    // all, it did not start.
     const auto failed = [this] {
-        EndUpdate(m_cancelled ? Lines(kCancelled, kStartNotAwaited)
-                              : Lines(QStringLiteral("Loading Firmware Failed"), kNotRestarted),
-                  m_cancelled);
+        if (m_cancelled)
+            EndUpdate(Lines(kCancelled, kStartNotAwaited), true);
+        else if (m_stopWork)
+            EndUpdate(kStartNotSeen, false);
+        else
+            EndUpdate(Lines(QStringLiteral("Loading Firmware Failed"), kNotRestarted), false);
     };
     emit ProgressShown(QStringLiteral("Restarting the controller"), true);
     SendFullReset([this, failed](bool reset) {

@@ -6,6 +6,7 @@
 #include "Global.h"
 #include "GlobalOptions.h"
 #include "MessageHost.h"
+#include "PathFunctions.h"
 #include "WaitClock.h"
 
 #include <QDir>
@@ -35,7 +36,7 @@ bool FirmwareUpdate::Confirmed() const
                                   "This may erase all parameters and settings.\r\n");
     if (m_line.held && m_line.held())
         text += QStringLiteral("The program will go offline: the update uses the serial port %1.\r\n")
-                    .arg(Global::CommPort());
+                    .arg(PathFunctions::Unbreakable(Global::CommPort()));
     text += QStringLiteral("ARE YOU SURE?");
     return Global::ShowMessage(text, MessageStyle::YesNo, kCaption) == MessageStyle::Yes;
 }
@@ -76,7 +77,7 @@ void FirmwareUpdate::StartUpdate(const QByteArray &image)
         case LineOutcome::StillHeld:
             m_loader.EndUpdateUnstarted(
                 QStringLiteral("The serial port %1 was not closed within %2 s; the firmware update did not start.")
-                    .arg(Global::CommPort())
+                    .arg(PathFunctions::Unbreakable(Global::CommPort()))
                     .arg(LineFreeWaitMs / 1000),
                 false);
             break;
@@ -121,9 +122,26 @@ void FirmwareUpdate::CustomFirmLoadMacro(QWidget *dialogOwner)
         true);
 }
 
+QString FirmwareUpdate::OnlineRefusal()
+{
+    return QStringLiteral("The serial port %1 is in use by this program's own online connection. Go offline first "
+                          "(Tools > Online), then try again.")
+        .arg(PathFunctions::Unbreakable(Global::CommPort()));
+}
+
+bool FirmwareUpdate::RunOnLine(const std::function<void()> &work)
+{
+    // Work that runs says so first; the program's own connection then holds the port too.
+    if (!m_loader.Busy() && m_line.held && m_line.held()) {
+        Global::ShowMessage(OnlineRefusal(), MessageStyle::Exclamation, Global::ProgramTitle());
+        return false;
+    }
+    return m_loader.RunExclusive(work);
+}
+
 void FirmwareUpdate::RunByteZero(bool eraseIt)
 {
-    m_loader.RunExclusive([this, eraseIt] {
+    RunOnLine([this, eraseIt] {
         m_loader.WriteByteZero(eraseIt, [this](bool failed) {
             if (failed)
                 Global::ShowMessage(QStringLiteral("Failure while erasing Byte 0 from EEPROM"), MessageStyle::OkOnly,
@@ -143,6 +161,7 @@ bool FirmwareUpdate::AskToStop()
                           : QStringLiteral("A firmware command is running.\r\nStop the command?");
     if (!update && m_loader.WritingPages())
         text += QStringLiteral("\r\nStopped, the controller's program memory is left partly written.");
+    const FirmwareLoader::NormalPointer normal(m_loader);
     if (Global::ShowMessage(text, MessageStyle::YesNo + MessageStyle::Question,
                             update ? kCaption : Global::ProgramTitle())
         != MessageStyle::Yes)

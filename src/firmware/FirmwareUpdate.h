@@ -63,6 +63,13 @@ public:
     void EraseByteZero();
     void ClearByteZero();
 
+    // Runs `work`, which talks to the controller, as the loader's one piece of
+    // work: refused, and the user told, while anything runs on the loader or
+    // while the program's own connection holds the port (go offline first).
+    bool RunOnLine(const std::function<void()> &work);
+    // The message of that refusal, naming the port.
+    static QString OnlineRefusal();
+
     // While anything runs on the loader: asks whether to stop it and, when
     // the user says so, stops it as Cancel does. False when it goes on.
     bool AskToStop();

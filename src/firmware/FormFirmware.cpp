@@ -121,11 +121,11 @@ FormFirmware::FormFirmware(FirmwareUpdate &update, QWidget *parent)
     });
     QMenu *commands = addMenu(QStringLiteral("mnuCommands"), QStringLiteral("&Commands"));
     addItem(commands, QStringLiteral("mnuCommandsWrite"), QStringLiteral("&Write buffer to EEPROM"),
-            OnLoader([this] { mnuCommandsWrite_Click(); }));
+            OnLine([this] { mnuCommandsWrite_Click(); }));
     addItem(commands, QStringLiteral("mnuCommandsVerify"), QStringLiteral("&Verify EEPROM equals buffer"),
-            OnLoader([this] { mnuCommandsVerify_Click(); }));
+            OnLine([this] { mnuCommandsVerify_Click(); }));
     addItem(commands, QStringLiteral("mnuCommandsRead"), QStringLiteral("&Read EEPROM into buffer"),
-            OnLoader([this] { mnuCommandsRead_Click(); }));
+            OnLine([this] { mnuCommandsRead_Click(); }));
     commands->addSeparator();
     addItem(commands, QStringLiteral("mnuCommandsEraseBuffer"), QStringLiteral("&Erase buffer"),
             OnLoader([this] { mnuCommandsEraseBuffer_Click(); }));
@@ -153,15 +153,15 @@ FormFirmware::FormFirmware(FirmwareUpdate &update, QWidget *parent)
     };
     auto *buttons = new QVBoxLayout;
     buttons->addWidget(button(QStringLiteral("btnFullReset"), QStringLiteral("Send full reset"),
-                              OnLoader([this] { m_loader.SendFullReset(); })));
+                              OnLine([this] { m_loader.SendFullReset(); })));
     buttons->addWidget(button(QStringLiteral("btnReadStatus"), QStringLiteral("Read Status"),
-                              OnLoader([this] { btnReadStatus_Click(); })));
+                              OnLine([this] { btnReadStatus_Click(); })));
     buttons->addWidget(button(QStringLiteral("btnWriteEntryCode"), QStringLiteral("Write Entry Code"),
-                              OnLoader([this] { btnWriteEntryCode_Click(); })));
+                              OnLine([this] { btnWriteEntryCode_Click(); })));
     buttons->addWidget(button(QStringLiteral("btnReadConfig"), QStringLiteral("Read Config"),
-                              OnLoader([this] { btnReadConfig_Click(); })));
-    buttons->addWidget(button(QStringLiteral("btnSendReset"), QStringLiteral("Send Reset"),
-                              OnLoader([this] { btnSendReset_Click(); })));
+                              OnLine([this] { btnReadConfig_Click(); })));
+    buttons->addWidget(
+        button(QStringLiteral("btnSendReset"), QStringLiteral("Send Reset"), OnLine([this] { btnSendReset_Click(); })));
     buttons->addStretch();
 
     // Programming options.
@@ -296,6 +296,11 @@ void FormFirmware::Handle(const std::function<void()> &action)
 std::function<void()> FormFirmware::OnLoader(std::function<void()> work)
 {
     return [this, work = std::move(work)] { m_loader.RunExclusive(work); };
+}
+
+std::function<void()> FormFirmware::OnLine(std::function<void()> work)
+{
+    return [this, work = std::move(work)] { m_update.RunOnLine(work); };
 }
 
 void FormFirmware::closeEvent(QCloseEvent *event)

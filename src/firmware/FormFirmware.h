@@ -91,6 +91,8 @@ private:
     void Handle(const std::function<void()> &action);
     // Work on the loader: refused, and told, while anything else runs on it.
     std::function<void()> OnLoader(std::function<void()> work);
+    // Work that talks to the controller: refused as well while the program's own connection holds the port.
+    std::function<void()> OnLine(std::function<void()> work);
     void SetMenusEnabled(bool on);
 
     FirmwareUpdate &m_update;

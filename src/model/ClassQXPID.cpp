@@ -24,6 +24,10 @@ namespace {
 using DatabaseFields::Number;
 using DatabaseFields::Text;
 
+// The numbers of a factory table that cannot be used: missing, or not a readable table.
+constexpr long FileNotFoundNumber = 53;
+constexpr long DamagedDatabaseNumber = 3343;
+
 struct FactoryRecord
 {
     QVariant min, max, attributes, preset, value, name, block;
@@ -33,7 +37,7 @@ bool OpenExisting(const QString &path, QSqlDatabase &db, QString &error)
 {
     // SQLite would create a missing file; a missing factory database is an error.
     if (!QFileInfo(path).isFile()) {
-        error = QStringLiteral("Could not find file '%1'.").arg(path);
+        error = QStringLiteral("it is missing");
         return false;
     }
     if (!db.open()) {
@@ -41,6 +45,26 @@ bool OpenExisting(const QString &path, QSqlDatabase &db, QString &error)
         return false;
     }
     return true;
+}
+
+// What the user can do about a factory table that cannot be used.
+QString FactoryAdvice()
+{
+    return QStringLiteral("Restore this file from the program's installation (install the program again).");
+}
+
+// The factory table named, with what is wrong with it and what to do. The
+// path stands on a line of its own, so a message box does not break it.
+QString FactoryProblem(const QString &path, const QString &problem)
+{
+    return QStringLiteral("The factory table\r\n%1\r\ncannot be used: %2. %3").arg(path, problem, FactoryAdvice());
+}
+
+// A factory table that gives no parameter set: the set cannot be made.
+AppError FactoryUnusable(const QString &path, const QString &problem)
+{
+    const long number = QFileInfo(path).isFile() ? DamagedDatabaseNumber : FileNotFoundNumber;
+    return AppError(number, FactoryProblem(path, problem));
 }
 
 } // namespace
@@ -87,42 +111,47 @@ void ClassQXPID::m_EmulateQXTimer_Timer()
 
 void ClassQXPID::LoadFactoryTables()
 {
-    const auto report = [](const QString &description) {
-        Global::ShowMessage(description, MessageStyle::OkOnly, QString());
+    // Damage after the count leaves what was read, and the set is made from
+    // it; the message says which table and what to do.
+    const auto report = [](const QString &path, const QString &problem) {
+        Global::ShowMessage(FactoryProblem(path, problem), MessageStyle::OkOnly, QString());
     };
 
     // "Settings": record k describes parameter k; record 15's Value is the count.
+    const QString path = Global::FactoryDatabasePath(false);
     QList<FactoryRecord> records;
     {
-        ScopedConnection connection(Global::FactoryDatabasePath(false), true);
+        ScopedConnection connection(path, true);
         QSqlDatabase db = connection.Database();
         QString error;
-        if (!OpenExisting(db.databaseName(), db, error)) {
-            report(error);
-            return;
-        }
+        if (!OpenExisting(db.databaseName(), db, error))
+            throw FactoryUnusable(path, error);
         // Every new set reads these: through the C library, without Qt SQL's copies.
         SqliteQuery q(db);
-        if (!q.Exec("SELECT Min, Max, Attributes, Preset, Value, Name, Block FROM Settings ORDER BY rowid")) {
-            report(q.LastError().text());
-            return;
-        }
+        if (!q.Exec("SELECT Min, Max, Attributes, Preset, Value, Name, Block FROM Settings ORDER BY rowid"))
+            throw FactoryUnusable(path, q.LastError().text());
         while (q.Next())
             records.append({q.Value(0), q.Value(1), q.Value(2), q.Value(3), q.Value(4), q.Value(5), q.Value(6)});
     }
 
-    if (records.size() <= PARAM_COUNT_PARAM) {
-        report(QStringLiteral("No current record."));
-        return;
-    }
+    // Without the count there is no parameter set to make.
+    if (records.size() <= PARAM_COUNT_PARAM)
+        throw FactoryUnusable(path,
+                              QStringLiteral("its table \"Settings\" holds %1 records, too few for the "
+                                             "parameter count in record %2")
+                                  .arg(records.size())
+                                  .arg(PARAM_COUNT_PARAM));
     qint16 count = 0;
     try {
         count = Vb::CInt(Number(records[PARAM_COUNT_PARAM].value));
         if (count <= 0)
             throw AppError::SubscriptOutOfRange();
     } catch (const AppError &e) {
-        report(e.Description());
-        return;
+        throw FactoryUnusable(path,
+                              QStringLiteral("the parameter count in record %1 of its table \"Settings\" is "
+                                             "not a count of parameters (%2)")
+                                  .arg(PARAM_COUNT_PARAM)
+                                  .arg(e.Description()));
     }
 
     m_paramCountSoftware = count;
@@ -137,7 +166,11 @@ void ClassQXPID::LoadFactoryTables()
 
     for (int k = 0; k < count; ++k) {
         if (k >= records.size()) {
-            report(QStringLiteral("No current record."));
+            report(path,
+                   QStringLiteral("its table \"Settings\" holds %1 records for %2 parameters; "
+                                  "parameters %1 and above were not read")
+                       .arg(records.size())
+                       .arg(count));
             return;
         }
         const FactoryRecord &r = records[k];
@@ -148,7 +181,11 @@ void ClassQXPID::LoadFactoryTables()
             m_factoryPreset[k] = Vb::CLng(Number(r.preset));
             m_factoryValue[k] = Vb::CLng(Number(r.value));
         } catch (const AppError &e) {
-            report(e.Description());
+            report(path,
+                   QStringLiteral("record %1 of its table \"Settings\" is damaged (%2); parameters %1 "
+                                  "and above were not read")
+                       .arg(k)
+                       .arg(e.Description()));
             return;
         }
         m_factoryName[k] = Text(r.name);
@@ -156,15 +193,16 @@ void ClassQXPID::LoadFactoryTables()
     }
 
     // Every new set starts a new I/O listing.
-    ScopedConnection connection(Global::FactoryDatabasePath(true), false);
+    const QString listingPath = Global::FactoryDatabasePath(true);
+    ScopedConnection connection(listingPath, false);
     QSqlDatabase db = connection.Database();
     QString error;
     if (!OpenExisting(db.databaseName(), db, error)) {
-        report(error);
+        report(listingPath, error);
         return;
     }
     if (!db.tables().contains(QStringLiteral("IOListing"))) {
-        report(QStringLiteral("no such table: IOListing"));
+        report(listingPath, QStringLiteral("no such table: IOListing"));
         return;
     }
     // An empty listing stays as it is: deleting nothing would still write and

@@ -30,8 +30,10 @@ public:
     };
 
     // Loads the factory tables and starts from the factory values. Raises the
-    // error of the first step that fails (the factory database's own problems
-    // are shown as messages on the way).
+    // error of the first step that fails: a factory database that gives no
+    // parameter count (missing, not a database, no count) raises one error
+    // naming the file and what to do; damage after the count is shown as such
+    // a message and the set is made from what was read.
     explicit ClassQXPID(QObject *parent = nullptr);
     ~ClassQXPID() override;
 

@@ -6,6 +6,7 @@
 #include "ClassQXPID.h"
 #include "AppError.h"
 #include "DatabaseFields.h"
+#include "FolderPath.h"
 #include "Global.h"
 #include "ParameterSetHost.h"
 #include "ScopedConnection.h"
@@ -211,6 +212,81 @@ QStringList CalibrationFields(const CalibrationTable &table)
 // a writer that stopped half way would be played back into the new file.
 const QStringList OldFileJournals = {QStringLiteral("-journal"), QStringLiteral("-wal"), QStringLiteral("-shm")};
 
+// Most a settling of the old file waits for another program's lock on it.
+constexpr int SettleBusyMs = 2000;
+
+// The first bytes of a rollback journal whose change is under way (zeroed
+// or cut off once the change is done).
+const QByteArray JournalMagic("\xd9\xd5\x05\xf9\x20\xa1\x63\xd7", 8);
+
+// Brings what a database program left beside the old file into it, as the
+// database library does when it opens the file: the journal of a change that
+// stopped half way is rolled back, a write-ahead log is checkpointed. False
+// with the reason when that cannot be done completely: another program reads
+// an earlier state of the log or is changing the file now.
+bool SettleOldFile(const QString &path, QString *why)
+{
+    const QString inUse = QStringLiteral("another program is changing it now");
+    {
+        ScopedConnection connection(path, false, SettleBusyMs);
+        QSqlDatabase db = connection.Database();
+        if (!db.open()) {
+            *why = ErrorText(db.lastError());
+            return false;
+        }
+        SqliteQuery q(db);
+        // The first read plays a hot journal back.
+        if (!q.Exec("SELECT count(*) FROM sqlite_master") || !q.Next() || !q.Exec("PRAGMA journal_mode") || !q.Next()) {
+            *why = ErrorText(q.LastError());
+            return false;
+        }
+        if (q.Value(0).toString().compare(QLatin1String("wal"), Qt::CaseInsensitive) == 0) {
+            if (!q.Exec("PRAGMA wal_checkpoint(TRUNCATE)") || !q.Next()) {
+                *why = ErrorText(q.LastError());
+                return false;
+            }
+            if (q.Value(0).toInt() != 0) {
+                *why = QStringLiteral("another program is reading or changing it");
+                return false;
+            }
+        }
+    }
+    // The last connection gone, the library removed its log; what stays is another program's.
+    QFile journal(path + QStringLiteral("-journal"));
+    if (journal.open(QIODevice::ReadOnly) && journal.read(JournalMagic.size()) == JournalMagic) {
+        *why = inUse;
+        return false;
+    }
+    if (QFileInfo(path + QStringLiteral("-wal")).size() > 0) {
+        *why = inUse;
+        return false;
+    }
+    return true;
+}
+
+// SQLite takes a path of at most this many bytes (a path through a folder's
+// handle is always shorter).
+constexpr qsizetype SqliteMaxPathBytes = 512;
+
+// The path's length, when it is the reason the database library cannot open it.
+std::optional<QString> PathTooLong(const QString &path)
+{
+    const qsizetype bytes = QFile::encodeName(path).size();
+    if (FolderPath::IsThroughHandle(path) || bytes < SqliteMaxPathBytes)
+        return std::nullopt;
+    return QStringLiteral("its path is %1 bytes long, longer than the %2 bytes the database library takes")
+        .arg(bytes)
+        .arg(SqliteMaxPathBytes - 1);
+}
+
+// The path through which the database library reads or settles the file:
+// through its folder's handle, so the folder may lie at any depth, and of the
+// file a link names, so that its journals are found beside it.
+QString ThroughFolder(const QString &file, const FolderPath &folder)
+{
+    return folder.Fd() >= 0 ? folder.Of(QFileInfo(file).fileName()) : file;
+}
+
 // The read-only attribute, judged by the permission bits (not by whether
 // this user could write the file): no one may write it.
 bool ReadOnlyAttribute(const QFileInfo &info)
@@ -229,19 +305,15 @@ bool ClassQXPID::SaveSettingsToFile(const QString &dbFileName)
     // The new file is made complete beside the old one and then put in its
     // place in one step, so a failure at any point leaves the old file whole.
     // A target the open refuses (read-only, no regular file) is not replaced.
+    // Journals another program left beside the old file are settled into it
+    // first, so that no moment of the save leaves a damaged or older file there.
     QString error;
-    const bool saved = WholeFile::Replace(
-        dbFileName,
-        [&](const QString &tempPath, QString *) {
-            try {
-                WriteParameterFile(tempPath, dbFileName);
-            } catch (...) {
-                QFile::remove(tempPath + QStringLiteral("-journal"));
-                throw;
-            }
-            return true;
-        },
-        &error, OldFileJournals);
+    const bool saved = WholeFile::Replace(dbFileName,
+                                          [&](const QString &tempPath, QString *) {
+                                              WriteParameterFile(tempPath, dbFileName);
+                                              return true;
+                                          },
+                                          &error, {OldFileJournals, SettleOldFile});
     if (!saved)
         SaveFailure(dbFileName, error);
 
@@ -253,6 +325,8 @@ bool ClassQXPID::SaveSettingsToFile(const QString &dbFileName)
 // Builds the database at `path`; failures name the file as the user knows it.
 void ClassQXPID::WriteParameterFile(const QString &path, const QString &shownName) const
 {
+    if (const auto tooLong = PathTooLong(path))
+        SaveFailure(shownName, *tooLong);
     ScopedConnection connection(path, false);
     QSqlDatabase db = connection.Database();
     if (!db.open())
@@ -333,8 +407,10 @@ bool ClassQXPID::LoadSettingsFromFile(const QString &dbFileName, bool fromFactor
                       MessageStyle::Exclamation);
 
     FileContents contents;
+    const QString real = info.canonicalFilePath().isEmpty() ? dbFileName : info.canonicalFilePath();
+    const FolderPath folder(QFile::encodeName(QFileInfo(real).absolutePath()));
     try {
-        ReadParameterFile(dbFileName, contents);
+        ReadParameterFile(ThroughFolder(real, folder), contents);
     } catch (const FileInUse &e) {
         return refuse(QStringLiteral("\"%1\" cannot be read now.\n%2").arg(shown, e.detail));
     } catch (const NotParameterFile &e) {
@@ -350,6 +426,8 @@ bool ClassQXPID::LoadSettingsFromFile(const QString &dbFileName, bool fromFactor
 
 void ClassQXPID::ReadParameterFile(const QString &path, FileContents &contents) const
 {
+    if (const auto tooLong = PathTooLong(path))
+        throw UnreadableContent{*tooLong};
     ScopedConnection connection(path, true);
     QSqlDatabase db = connection.Database();
     if (!db.open())

@@ -65,16 +65,23 @@ qint16 FindFreeNetworkAddress()
 
 bool AddNewDevice()
 {
+    if (FindFreeNetworkAddress() > 255)
+        return false;
     try {
-        const qint16 n = FindFreeNetworkAddress();
-        if (n > 255)
-            return false;
-        MainDevices().AvxQx().Add(QStringLiteral("Arvex QX %1").arg(n), quint8(n));
+        AddNewDeviceOrRaise();
         return true;
     } catch (...) {
         ReportCurrentException();
         return false;
     }
+}
+
+void AddNewDeviceOrRaise()
+{
+    const qint16 n = FindFreeNetworkAddress();
+    if (n > 255)
+        throw AppError(AppError::InvalidCallNumber, QStringLiteral("Every network address from 1 to 255 is taken."));
+    MainDevices().AvxQx().Add(QStringLiteral("Arvex QX %1").arg(n), quint8(n));
 }
 
 } // namespace Global

@@ -21,6 +21,9 @@ void SetCurrentDeviceKey(const QVariant &key);
 // Adds a device "Arvex QX n" at the lowest free network address n. False
 // when every address is taken, or after showing why the device could not be made.
 bool AddNewDevice();
+// The same, raising what kept the device from being made (every address
+// taken included) instead of showing it.
+void AddNewDeviceOrRaise();
 // The lowest free network address from 1 up; 256 when 1..255 are all taken.
 qint16 FindFreeNetworkAddress();
 bool IsNetworkAddressFree(qint16 address);

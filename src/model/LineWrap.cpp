@@ -39,4 +39,14 @@ QStringList SplitLines(const QString &text, int width)
     return lines;
 }
 
+QString Elided(const QString &text, qsizetype chars)
+{
+    if (text.size() <= chars)
+        return text;
+    qsizetype cut = qMax<qsizetype>(chars, 0);
+    if (cut > 0 && text.at(cut - 1).isHighSurrogate())
+        --cut;
+    return text.left(cut) + QStringLiteral("...");
+}
+
 } // namespace LineWrap

@@ -1,5 +1,5 @@
 #pragma once
-// Cutting a long text into printable lines.
+// Cutting a long text into printable lines, or to the start a message quotes.
 
 #include <QString>
 #include <QStringList>
@@ -20,5 +20,9 @@ QString WrapAt(const QString &text, int width);
 // so no character is lost. Empty text gives one empty line; a break blank
 // that ends the text gives no empty line after it.
 QStringList SplitLines(const QString &text, int width);
+
+// The text unchanged when it has at most `chars` characters; otherwise its
+// first `chars` (one fewer where that would split a surrogate pair) and "...".
+QString Elided(const QString &text, qsizetype chars);
 
 } // namespace LineWrap

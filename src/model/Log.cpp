@@ -1,10 +1,12 @@
 #include "Log.h"
 #include "AppError.h"
 #include "Global.h"
+#include "LineWrap.h"
 #include "MessageHost.h"
 
 #include <QDateTime>
 #include <QFile>
+#include <QFileInfo>
 #include <QLocale>
 
 Log::Log() = default;
@@ -37,29 +39,40 @@ void Log::Output(const QString &text, qint16 severity)
 {
     if (!m_active)
         return;
-    const QString line = FormatLine(text, severity);
+    // One line an entry: a message's line breaks become blanks.
+    QString flat = text;
+    flat.replace(QStringLiteral("\r\n"), QStringLiteral(" ")).replace(QLatin1Char('\r'), QLatin1Char(' '));
+    flat.replace(QLatin1Char('\n'), QLatin1Char(' '));
+    const QString line = FormatLine(LineWrap::Elided(flat, MaxLineChars), severity);
     if (severity < m_severityLevel)
         return;
     if (m_severityLevel == MessageBoxes) {
         Global::ShowMessage(line, MessageStyle::Information, QStringLiteral("Log"));
         return;
     }
+    const QByteArray bytes = line.toLocal8Bit() + "\r\n";
     QString failure;
-    if (m_file.isEmpty()) {
+    if (m_file.isEmpty())
         failure = QStringLiteral("Bad file name or number");
-    } else {
+    // A full file goes aside first: at most one roll an entry.
+    for (int attempt = 0; failure.isEmpty() && attempt < 2; ++attempt) {
         if (!m_out) {
             auto f = std::make_unique<QFile>(m_file);
-            if (f->open(QIODevice::WriteOnly | QIODevice::Append))
-                m_out = std::move(f);
-            else
+            if (!f->open(QIODevice::WriteOnly | QIODevice::Append)) {
                 failure = f->errorString();
+                break;
+            }
+            m_size = f->size();
+            m_out = std::move(f);
         }
-        if (m_out) {
-            const QByteArray bytes = line.toLocal8Bit() + "\r\n";
-            if (m_out->write(bytes) != bytes.size() || !m_out->flush())
-                failure = m_out->errorString();
+        if (attempt == 0 && m_size > 0 && m_size + bytes.size() > MaxFileBytes) {
+            failure = Roll();
+            continue;
         }
+        if (m_out->write(bytes) != bytes.size() || !m_out->flush())
+            failure = m_out->errorString();
+        m_size += bytes.size();
+        break;
     }
     if (!failure.isEmpty()) {
         Close();
@@ -68,15 +81,38 @@ void Log::Output(const QString &text, qint16 severity)
     }
 }
 
+QString Log::OldFile() const
+{
+    const QFileInfo info(m_file);
+    if (info.suffix().isEmpty())
+        return m_file + QStringLiteral(".old");
+    return info.path() + QLatin1Char('/') + info.completeBaseName() + QStringLiteral(".old.") + info.suffix();
+}
+
+QString Log::Roll()
+{
+    Close();
+    const QString old = OldFile();
+    QFile previous(old);
+    if (previous.exists() && !previous.remove())
+        return QStringLiteral("%1: %2").arg(old, previous.errorString());
+    QFile full(m_file);
+    if (!full.rename(old))
+        return QStringLiteral("%1: %2").arg(m_file, full.errorString());
+    return QString();
+}
+
 void Log::Reset()
 {
     Close();
-    if (m_file.isEmpty() || !QFile::exists(m_file))
+    if (m_file.isEmpty())
         return;
-    QFile f(m_file);
-    if (!f.remove()) {
-        m_active = false;
-        throw AppError(AppError::LogResetNumber, f.errorString(), QStringLiteral("Log::Reset"));
+    for (const QString &path : {m_file, OldFile()}) {
+        QFile f(path);
+        if (f.exists() && !f.remove()) {
+            m_active = false;
+            throw AppError(AppError::LogResetNumber, f.errorString(), QStringLiteral("Log::Reset"));
+        }
     }
 }
 

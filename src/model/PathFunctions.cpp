@@ -22,6 +22,19 @@ QString FolderOf(const QString &path) { return path.left(lastSeparator(path) + 1
 
 int CountChar(const QString &text, QChar c) { return int(text.count(c)); }
 
+QString Unbreakable(const QString &path)
+{
+    QString out;
+    out.reserve(path.size() * 2);
+    for (qsizetype i = 0; i < path.size(); ++i) {
+        // Never between the two halves of a character outside the basic plane.
+        if (i > 0 && !path.at(i).isLowSurrogate())
+            out.append(WordJoiner);
+        out.append(path.at(i));
+    }
+    return out;
+}
+
 int SplitFileSelection(const QString &fileName, QStringList &files)
 {
     const QChar zero(0);

@@ -22,4 +22,11 @@ int CountChar(const QString &text, QChar c);
 // characters. A name without separator gives an empty folder. Returns 0.
 int SplitFileSelection(const QString &fileName, QStringList &files);
 
+// The invisible character that forbids a line break on either side of it.
+inline constexpr QChar WordJoiner{u'\u2060'};
+// A path as a message shows it: a word joiner between every two of its
+// characters, so that a wrapped message never breaks a line inside it. A
+// copy of the message leaves them out (MessageBoxHost).
+QString Unbreakable(const QString &path);
+
 } // namespace PathFunctions

@@ -1,6 +1,8 @@
 #pragma once
 // One SQLite connection under a name of its own, removed again when the
-// object goes out of scope. Every query on it must be gone by then.
+// object goes out of scope. Every query on it must be gone by then. A path
+// through a folder's handle (FolderPath) is opened as it is given, so files in
+// folders of any depth are reached.
 
 #include <QSqlDatabase>
 #include <QString>
@@ -8,8 +10,9 @@
 class ScopedConnection
 {
 public:
-    // `readOnly` never creates or changes the file.
-    ScopedConnection(const QString &path, bool readOnly);
+    // `readOnly` never creates or changes the file; `busyMs`, when not
+    // negative, is the longest wait for another connection's lock.
+    ScopedConnection(const QString &path, bool readOnly, int busyMs = -1);
     ~ScopedConnection();
 
     ScopedConnection(const ScopedConnection &) = delete;

@@ -15,6 +15,12 @@ public:
     virtual bool Save(const QString &appName, const QString &section, const QString &key, const QString &value) = 0;
     // Deletes the section with all its keys.
     virtual bool DeleteSection(const QString &appName, const QString &section) = 0;
+    // Where the user finds the settings (a file's path), for messages; empty when nowhere to name.
+    virtual QString Location(const QString &appName) const
+    {
+        Q_UNUSED(appName);
+        return QString();
+    }
 };
 
 // The default store: one INI file per user and application name,
@@ -26,6 +32,7 @@ public:
                  const QString &defaultValue = QString()) override;
     bool Save(const QString &appName, const QString &section, const QString &key, const QString &value) override;
     bool DeleteSection(const QString &appName, const QString &section) override;
+    QString Location(const QString &appName) const override { return FileFor(appName); }
 
     // The file that holds the settings of an application name.
     static QString FileFor(const QString &appName);

@@ -1,19 +1,25 @@
 #include "WholeFile.h"
+#include "FolderPath.h"
 
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QRandomGenerator>
 
 #include <acl/libacl.h>
 #include <attr/libattr.h>
+#include <cctype>
 #include <cerrno>
 #include <climits>
-#include <cstdio>
-#include <cstdlib>
 #include <cstring>
+#include <dirent.h>
 #include <fcntl.h>
+#include <linux/limits.h>
+#include <map>
 #include <sys/acl.h>
+#include <sys/file.h>
 #include <sys/stat.h>
+#include <sys/xattr.h>
 #include <unistd.h>
 #include <vector>
 
@@ -21,22 +27,63 @@ namespace WholeFile {
 
 namespace {
 
+// The new file's name while it is filled: the prefix and random letters.
+// Short, so that it fits wherever the file's own name fits.
+const QByteArray TempPrefix(".ArvexQX-save-");
+constexpr int TempRandomChars = 6;
+constexpr int MaxTempAttempts = 100;
+// A temporary file's companion: its name, "-" and up to this many lower-case
+// letters and dashes ("-journal", "-old-wal").
+constexpr int MaxCompanionSuffixChars = 16;
+// Most entries of a folder looked at, and most leftovers removed, by one save.
+constexpr int MaxSweptEntries = 100000;
+constexpr int MaxSweptLeftovers = 1000;
+// A companion moved aside while the new file takes its place: the temporary
+// file's name, this and the companion's suffix.
+const QByteArray AsideInfix("-old");
+
+std::function<void(Step)> &StepHook()
+{
+    static std::function<void(Step)> hook;
+    return hook;
+}
+
+std::function<int(Kept)> &CopyFault()
+{
+    static std::function<int(Kept)> fault;
+    return fault;
+}
+
+void Reached(Step step)
+{
+    if (StepHook())
+        StepHook()(step);
+}
+
+// The errno a test makes the giving of `what` fail with; 0 when none.
+int Fault(Kept what) { return CopyFault() ? CopyFault()(what) : 0; }
+
 QString SystemError(int number) { return QString::fromLocal8Bit(std::strerror(number)); }
 
 QString Shown(const QByteArray &path) { return QDir::toNativeSeparators(QFile::decodeName(path)); }
 
-QByteArray FolderOf(const QByteArray &path)
+// Why a path the system does not take is too long.
+QString LengthRefusal(const QByteArray &path)
 {
-    const qsizetype slash = path.lastIndexOf('/');
-    return slash <= 0 ? QByteArray("/") : path.left(slash);
+    for (const QByteArray &part : path.split('/'))
+        if (part.size() > NAME_MAX)
+            return QStringLiteral("the name \"%1\" is %2 bytes long, longer than the %3 bytes a name may have")
+                .arg(Shown(part))
+                .arg(part.size())
+                .arg(NAME_MAX);
+    return QStringLiteral("its path is %1 bytes long, longer than the %2 bytes the system takes")
+        .arg(path.size())
+        .arg(PATH_MAX - 1);
 }
 
-// Permissions of a newly made file under the process's file-creation mask.
-mode_t NewFileMode()
+QString PathError(const QByteArray &path, int number)
 {
-    const mode_t mask = ::umask(0);
-    ::umask(mask);
-    return 0666 & ~mask;
+    return number == ENAMETOOLONG ? LengthRefusal(path) : SystemError(number);
 }
 
 // The file a save replaces, reached from the given name through its links.
@@ -75,7 +122,7 @@ bool Resolve(const QString &given, Target *target, QString *error)
         };
         if (::lstat(current.constData(), &st) != 0) {
             if (errno != ENOENT) {
-                *error = SystemError(errno);
+                *error = PathError(current, errno);
                 return false;
             }
             target->path = current;
@@ -91,7 +138,7 @@ bool Resolve(const QString &given, Target *target, QString *error)
             *error = QStringLiteral("it is a symbolic link that never reaches a file (a link loop)");
             return false;
         }
-        const QByteArray folder = FolderOf(current);
+        const QByteArray folder = FolderPath::FolderOf(current);
         if (!MayFollow(folder, st)) {
             *error = QStringLiteral("the symbolic link \"%1\" lies in the shared folder \"%2\" and belongs to another "
                                     "user, so it is not followed")
@@ -101,7 +148,7 @@ bool Resolve(const QString &given, Target *target, QString *error)
         QByteArray to(PATH_MAX, '\0');
         const ssize_t n = ::readlink(current.constData(), to.data(), size_t(to.size()));
         if (n < 0 || n >= to.size()) {
-            *error = SystemError(n < 0 ? errno : ENAMETOOLONG);
+            *error = PathError(current, n < 0 ? errno : ENAMETOOLONG);
             return false;
         }
         to.truncate(n);
@@ -117,7 +164,16 @@ QString FolderRefusal(const QByteArray &folder, int number)
             .arg(Shown(folder));
     if (number == EROFS)
         return QStringLiteral("the folder \"%1\" lies on a read-only file system").arg(Shown(folder));
-    return SystemError(number);
+    return PathError(folder, number);
+}
+
+QString MissingFolder(const QByteArray &folder, int number)
+{
+    if (number == ENOENT)
+        return QStringLiteral("the folder \"%1\" does not exist").arg(Shown(folder));
+    if (number == ENOTDIR)
+        return QStringLiteral("\"%1\" is not a folder").arg(Shown(folder));
+    return QStringLiteral("the folder \"%1\" cannot be reached: %2").arg(Shown(folder), PathError(folder, number));
 }
 
 QString StickyRefusal(const QByteArray &folder)
@@ -127,240 +183,573 @@ QString StickyRefusal(const QByteArray &folder)
         .arg(Shown(folder));
 }
 
-// Why the target may not be replaced; empty when it may.
-QString Refusal(const Target &target)
+QString MountRefusal()
 {
-    const QString via = target.linked ? QStringLiteral(" (it links to \"%1\")").arg(Shown(target.path)) : QString();
-    const QByteArray folder = FolderOf(target.path);
-    if (target.exists) {
-        const mode_t mode = target.st.st_mode;
-        if (S_ISDIR(mode))
-            return QStringLiteral("it is a folder, not a file") + via;
-        if (!S_ISREG(mode))
-            return QStringLiteral("it is a device, pipe or socket, not a file") + via;
-        // Judged by the permission bits too, as root may write any file.
-        if (!(mode & (S_IWUSR | S_IWGRP | S_IWOTH)))
-            return QStringLiteral("the Read Only attribute is set") + via;
-        if (::faccessat(AT_FDCWD, target.path.constData(), W_OK, AT_EACCESS) != 0)
-            return (errno == EACCES || errno == EPERM
-                        ? QStringLiteral("it is read-only for this user, whom its permissions do not allow to write it")
-                        : SystemError(errno))
-                + via;
-    }
-    struct stat dir
+    return QStringLiteral("it is a mount point (a file or file system is mounted on it), which cannot be replaced");
+}
+
+// What the system reports of a file: its kind, owner, attributes (immutable,
+// append-only) and whether a mount starts there.
+struct Facts
+{
+    mode_t mode = 0;
+    uid_t uid = 0;
+    bool immutable = false, appendOnly = false, mountPoint = false;
+};
+
+// Of `name` in the folder, or of the folder itself when `name` is empty.
+bool FactsOf(int folderFd, const QByteArray &name, Facts *facts)
+{
+    struct statx x
     {
     };
-    if (::stat(folder.constData(), &dir) != 0)
-        return errno == ENOENT
-            ? QStringLiteral("the folder \"%1\" does not exist").arg(Shown(folder))
-            : QStringLiteral("the folder \"%1\" cannot be reached: %2").arg(Shown(folder), SystemError(errno));
-    if (!S_ISDIR(dir.st_mode))
-        return QStringLiteral("\"%1\" is not a folder").arg(Shown(folder));
-    if (::faccessat(AT_FDCWD, folder.constData(), W_OK | X_OK, AT_EACCESS) != 0)
-        return FolderRefusal(folder, errno);
+    const int flags = AT_SYMLINK_NOFOLLOW | AT_NO_AUTOMOUNT | (name.isEmpty() ? AT_EMPTY_PATH : 0);
+    if (::statx(folderFd, name.constData(), flags, STATX_TYPE | STATX_MODE | STATX_UID, &x) != 0)
+        return false;
+    facts->mode = x.stx_mode;
+    facts->uid = x.stx_uid;
+    facts->immutable = x.stx_attributes & STATX_ATTR_IMMUTABLE;
+    facts->appendOnly = x.stx_attributes & STATX_ATTR_APPEND;
+    facts->mountPoint = x.stx_attributes & STATX_ATTR_MOUNT_ROOT;
+    return true;
+}
+
+// Why the target may not be replaced; empty when it may. Judged by what its
+// folder's handle reaches.
+QString Refusal(const Target &target, const FolderPath &folder, const QByteArray &name)
+{
+    const QString via = target.linked ? QStringLiteral(" (it links to \"%1\")").arg(Shown(target.path)) : QString();
+    Facts dir;
+    if (!FactsOf(folder.Fd(), QByteArray(), &dir))
+        return MissingFolder(folder.Folder(), errno);
+    if (target.exists) {
+        Facts file;
+        if (!FactsOf(folder.Fd(), name, &file))
+            return PathError(target.path, errno) + via;
+        if (S_ISDIR(file.mode))
+            return QStringLiteral("it is a folder, not a file") + via;
+        if (!S_ISREG(file.mode))
+            return QStringLiteral("it is a device, pipe or socket, not a file") + via;
+        // A file mounted over it (a bind mount); the system would refuse the rename.
+        if (file.mountPoint)
+            return MountRefusal() + via;
+        if (file.immutable)
+            return QStringLiteral("it is immutable (its \"i\" attribute is set, see lsattr): no one may change or "
+                                  "replace it")
+                + via;
+        if (file.appendOnly)
+            return QStringLiteral("it is append-only (its \"a\" attribute is set, see lsattr): it may only be added "
+                                  "to, not replaced")
+                + via;
+        // Judged by the permission bits too, as root may write any file.
+        if (!(file.mode & (S_IWUSR | S_IWGRP | S_IWOTH)))
+            return QStringLiteral("the Read Only attribute is set") + via;
+        if (::faccessat(folder.Fd(), name.constData(), W_OK, AT_EACCESS) != 0)
+            return (errno == EACCES || errno == EPERM
+                        ? QStringLiteral("it is read-only for this user, whom its permissions do not allow to write it")
+                        : PathError(target.path, errno))
+                + via;
+    }
+    if (dir.immutable)
+        return QStringLiteral("the folder \"%1\" is immutable (its \"i\" attribute is set, see lsattr): no file in it "
+                              "may be made or replaced")
+            .arg(Shown(folder.Folder()));
+    if (dir.appendOnly)
+        return QStringLiteral("the folder \"%1\" is append-only (its \"a\" attribute is set, see lsattr): files may "
+                              "be added to it, but none replaced or removed")
+            .arg(Shown(folder.Folder()));
+    if (::faccessat(folder.Fd(), ".", W_OK | X_OK, AT_EACCESS) != 0)
+        return FolderRefusal(folder.Folder(), errno);
     const uid_t me = ::geteuid();
-    if (target.exists && (dir.st_mode & S_ISVTX) && me != 0 && target.st.st_uid != me && dir.st_uid != me)
-        return StickyRefusal(folder);
+    if (target.exists && (dir.mode & S_ISVTX) && me != 0 && target.st.st_uid != me && dir.uid != me)
+        return StickyRefusal(folder.Folder());
     return QString();
 }
 
-// The owning group's own rights under the ACL's mask, as group bits: the
-// mask alone would hand the group what the ACL gives only to named users.
-mode_t GroupOwnBits(acl_t acl)
+// A temporary file's name: the prefix and TempRandomChars letters or digits.
+bool IsTempName(const QByteArray &name)
 {
-    mode_t group = 0, mask = 07;
-    acl_entry_t entry;
-    for (int which = ACL_FIRST_ENTRY; acl_get_entry(acl, which, &entry) == 1; which = ACL_NEXT_ENTRY) {
-        acl_tag_t tag;
-        acl_permset_t perms;
-        if (acl_get_tag_type(entry, &tag) != 0 || acl_get_permset(entry, &perms) != 0)
-            continue;
-        const mode_t bits = (acl_get_perm(perms, ACL_READ) == 1 ? 4 : 0) | (acl_get_perm(perms, ACL_WRITE) == 1 ? 2 : 0)
-            | (acl_get_perm(perms, ACL_EXECUTE) == 1 ? 1 : 0);
-        if (tag == ACL_GROUP_OBJ)
-            group = bits;
-        else if (tag == ACL_MASK)
-            mask = bits;
+    if (name.size() != TempPrefix.size() + TempRandomChars || !name.startsWith(TempPrefix))
+        return false;
+    for (qsizetype i = TempPrefix.size(); i < name.size(); ++i)
+        if (!std::isalnum(static_cast<unsigned char>(name.at(i))))
+            return false;
+    return true;
+}
+
+// The temporary file a name of ours belongs to (itself, or the file whose
+// companion it is); empty for any other name.
+QByteArray TempOf(const QByteArray &name)
+{
+    const QByteArray base = name.left(TempPrefix.size() + TempRandomChars);
+    if (!IsTempName(base))
+        return QByteArray();
+    const QByteArray suffix = name.mid(base.size());
+    if (suffix.isEmpty())
+        return base;
+    if (suffix.size() < 2 || suffix.size() > 1 + MaxCompanionSuffixChars || suffix.at(0) != '-')
+        return QByteArray();
+    for (const char c : suffix)
+        if (!(c >= 'a' && c <= 'z') && c != '-')
+            return QByteArray();
+    return base;
+}
+
+bool SameFile(int folderFd, const QByteArray &name, int fd)
+{
+    struct stat byName
+    {
+    }, byFd{};
+    return ::fstatat(folderFd, name.constData(), &byName, AT_SYMLINK_NOFOLLOW) == 0 && ::fstat(fd, &byFd) == 0
+        && byName.st_dev == byFd.st_dev && byName.st_ino == byFd.st_ino;
+}
+
+bool OwnFile(int folderFd, const QByteArray &name)
+{
+    struct stat st
+    {
+    };
+    return ::fstatat(folderFd, name.constData(), &st, AT_SYMLINK_NOFOLLOW) == 0 && S_ISREG(st.st_mode)
+        && st.st_uid == ::geteuid();
+}
+
+// Removes this user's temporary files (and their companions) of saves that no
+// longer run. A save holds a lock on its file from its making to its end, and
+// the system drops the lock when the process ends: a file whose lock can be
+// taken is a dead save's. A file that cannot be opened or locked is left.
+void SweepLeftovers(const FolderPath &folder)
+{
+    const int listFd = ::openat(folder.Fd(), ".", O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    if (listFd < 0)
+        return;
+    DIR *dir = ::fdopendir(listFd);
+    if (!dir) {
+        ::close(listFd);
+        return;
     }
-    return (group & mask) << 3;
+    std::map<QByteArray, std::vector<QByteArray>> found; // temporary file -> its names here
+    int entries = 0, names = 0;
+    while (const dirent *entry = ::readdir(dir)) {
+        if (++entries > MaxSweptEntries || names >= MaxSweptLeftovers)
+            break;
+        const QByteArray name(entry->d_name);
+        const QByteArray temp = TempOf(name);
+        if (temp.isEmpty())
+            continue;
+        found[temp].push_back(name);
+        ++names;
+    }
+    ::closedir(dir);
+
+    for (auto &[temp, all] : found) {
+        int fd = -1;
+        struct stat st
+        {
+        };
+        if (::fstatat(folder.Fd(), temp.constData(), &st, AT_SYMLINK_NOFOLLOW) == 0) {
+            if (!S_ISREG(st.st_mode) || st.st_uid != ::geteuid())
+                continue;
+            // Taking the old file's mode may have left it only writable.
+            constexpr int Flags = O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC;
+            fd = ::openat(folder.Fd(), temp.constData(), O_RDONLY | Flags);
+            if (fd < 0 && errno == EACCES)
+                fd = ::openat(folder.Fd(), temp.constData(), O_WRONLY | Flags);
+            if (fd < 0)
+                continue;
+            if (::flock(fd, LOCK_EX | LOCK_NB) != 0 || !SameFile(folder.Fd(), temp, fd)) {
+                ::close(fd);
+                continue; // its save runs, or the file has gone meanwhile
+            }
+        } else if (errno != ENOENT) {
+            continue;
+        }
+        // Its companions first: while the file is there, they are known as its own.
+        for (const QByteArray &name : all)
+            if (name != temp && OwnFile(folder.Fd(), name))
+                ::unlinkat(folder.Fd(), name.constData(), 0);
+        if (fd >= 0) {
+            ::unlinkat(folder.Fd(), temp.constData(), 0);
+            ::close(fd);
+        }
+    }
+}
+
+QByteArray RandomName()
+{
+    static const char letters[] = "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789";
+    QByteArray name = TempPrefix;
+    for (int i = 0; i < TempRandomChars; ++i)
+        name += letters[QRandomGenerator::system()->bounded(int(sizeof letters) - 1)];
+    return name;
+}
+
+// The new file while the save runs: its name in the folder and a handle that
+// holds the save's lock on it.
+struct Temp
+{
+    QByteArray name;
+    int fd = -1;
+};
+
+// Makes the new file with `mode` as the system gives it (under the
+// file-creation mask or the folder's default ACL) and takes its lock.
+bool MakeTemp(const FolderPath &folder, mode_t mode, Temp *temp, QString *error)
+{
+    for (int attempt = 0; attempt < MaxTempAttempts; ++attempt) {
+        const QByteArray name = RandomName();
+        const int fd =
+            ::openat(folder.Fd(), name.constData(), O_RDWR | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, mode);
+        if (fd < 0) {
+            if (errno == EEXIST)
+                continue;
+            *error = FolderRefusal(folder.Folder(), errno);
+            return false;
+        }
+        // A file system without locks cannot tell a running save from a dead
+        // one: its files are then left alone by every save.
+        const bool locked = ::flock(fd, LOCK_EX | LOCK_NB) == 0;
+        if ((locked || errno != EWOULDBLOCK) && SameFile(folder.Fd(), name, fd)) {
+            *temp = {name, fd};
+            return true;
+        }
+        // Another save took it for a dead one's between its making and the lock: it removes it.
+        ::close(fd);
+    }
+    *error = QStringLiteral("no new file could be made beside it in the folder \"%1\"").arg(Shown(folder.Folder()));
+    return false;
+}
+
+void RemoveTemp(const FolderPath &folder, Temp &temp, const QStringList &companions)
+{
+    for (const QString &suffix : companions)
+        ::unlinkat(folder.Fd(), (temp.name + QFile::encodeName(suffix)).constData(), 0);
+    ::unlinkat(folder.Fd(), temp.name.constData(), 0);
+    ::close(temp.fd);
+    temp.fd = -1;
+}
+
+// A file of one's own that one may only write keeps its user attributes
+// unreadable even to its owner: it is made readable to its owner while they
+// are read, and gets its mode back.
+class ReadGrant
+{
+public:
+    ReadGrant(const QByteArray &path, const struct stat &st) : m_path(path), m_mode(st.st_mode & 07777)
+    {
+        m_possible = ::geteuid() != 0 && st.st_uid == ::geteuid() && !(m_mode & (S_IRUSR | 07000));
+    }
+    ~ReadGrant() { (void)Restore(); }
+    ReadGrant(const ReadGrant &) = delete;
+    ReadGrant &operator=(const ReadGrant &) = delete;
+
+    // Grants it once; false when it cannot be or was already.
+    bool Take()
+    {
+        if (!m_possible || m_granted)
+            return false;
+        m_granted = ::chmod(m_path.constData(), m_mode | S_IRUSR) == 0;
+        return m_granted;
+    }
+    // Its mode back; false with errno when that fails.
+    bool Restore()
+    {
+        if (!m_granted)
+            return true;
+        m_granted = false;
+        return ::chmod(m_path.constData(), m_mode) == 0;
+    }
+
+private:
+    QByteArray m_path;
+    mode_t m_mode;
+    bool m_possible = false, m_granted = false;
+};
+
+// The value of the attribute `name` of the file at `path`; false with errno.
+bool ReadAttribute(const QByteArray &path, const char *name, QByteArray *value)
+{
+    value->resize(XATTR_SIZE_MAX);
+    const ssize_t n = ::getxattr(path.constData(), name, value->data(), size_t(value->size()));
+    if (n < 0)
+        return false;
+    value->truncate(n);
+    return true;
+}
+
+// Whether the new file has that attribute with that value (a security label
+// the system gave it, which the process may not set itself).
+bool HasAttribute(int fd, const char *name, const QByteArray &value)
+{
+    QByteArray now(XATTR_SIZE_MAX, '\0');
+    const ssize_t n = ::fgetxattr(fd, name, now.data(), size_t(now.size()));
+    return n >= 0 && now.left(n) == value;
+}
+
+// The old file's extended attributes (those a copy of its permissions would
+// not take, nor the system's configuration skip), read by its path, onto the
+// new file; false with the reason when one cannot be kept.
+bool CopyAttributes(const QByteArray &oldPath, const struct stat &old, int fd, QString *error)
+{
+    QByteArray list(XATTR_LIST_MAX, '\0');
+    const ssize_t n = ::listxattr(oldPath.constData(), list.data(), size_t(list.size()));
+    if (n < 0) {
+        if (errno == ENOTSUP || errno == ENOSYS)
+            return true; // a file system without them
+        *error = QStringLiteral("its extended attributes could not be read: %1").arg(SystemError(errno));
+        return false;
+    }
+    list.truncate(n);
+    ReadGrant grant(oldPath, old);
+    for (const QByteArray &name : list.split('\0')) {
+        if (name.isEmpty() || !attr_copy_check_permissions(name.constData(), nullptr))
+            continue;
+        QByteArray value;
+        bool read = ReadAttribute(oldPath, name.constData(), &value);
+        if (!read && errno == EACCES && grant.Take())
+            read = ReadAttribute(oldPath, name.constData(), &value);
+        if (!read) {
+            if (errno == ENODATA)
+                continue; // removed meanwhile
+            *error = QStringLiteral("its extended attribute \"%1\" could not be read: %2")
+                         .arg(QString::fromLocal8Bit(name), SystemError(errno));
+            return false;
+        }
+        const int fault = Fault(Kept::Attribute);
+        const int set =
+            fault ? (errno = fault, -1) : ::fsetxattr(fd, name.constData(), value.constData(), size_t(value.size()), 0);
+        if (set != 0) {
+            const int failure = errno;
+            if (!fault && HasAttribute(fd, name.constData(), value))
+                continue;
+            *error = QStringLiteral("its extended attribute \"%1\" could not be kept: %2")
+                         .arg(QString::fromLocal8Bit(name), SystemError(failure));
+            return false;
+        }
+    }
+    if (!grant.Restore()) {
+        *error = QStringLiteral("its permissions could not be given back after its extended attributes were read: %1")
+                     .arg(SystemError(errno));
+        return false;
+    }
+    return true;
+}
+
+// Sets the new file's access ACL (a plain one removes any other); false with errno.
+bool SetAcl(int fd, acl_t acl)
+{
+    if (const int fault = Fault(Kept::Acl)) {
+        errno = fault;
+        return false;
+    }
+    return acl_set_fd(fd, acl) == 0;
 }
 
 // Gives the new file the old one's owner, group, extended attributes,
-// permission bits and ACL. Only root may give a file away, and a user may
-// choose only a group of its own: when the group cannot be kept, its bits
-// (and the ACL) are dropped, so that the members of the process's group do
-// not gain what the old group had. (An owner that cannot be kept gives way to
-// the process itself, which may write the file anyway.)
-bool TakeOver(const Target &target, const QByteArray &temp, int fd, QString *error)
+// permission bits and ACL; false with the reason when one of them cannot be
+// given. Only root may give a file away, and a user may choose only a group
+// of its own: when the group cannot be kept, its bits and the ACL are dropped
+// instead, so that the members of the process's group do not gain what the
+// old group had. (An owner that cannot be kept gives way to the process
+// itself, which may write the file anyway.) The old file is read through a
+// handle that needs no right to read it.
+bool TakeOver(const FolderPath &folder, const QByteArray &name, int fd, QString *error)
 {
-    const int oldFd = ::open(target.path.constData(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
-    struct stat old = target.st;
-    if (oldFd >= 0 && (::fstat(oldFd, &old) != 0 || !S_ISREG(old.st_mode))) {
-        ::close(oldFd);
+    const int oldFd = ::openat(folder.Fd(), name.constData(), O_PATH | O_NOFOLLOW | O_CLOEXEC);
+    struct stat old
+    {
+    };
+    if (oldFd < 0 || ::fstat(oldFd, &old) != 0 || !S_ISREG(old.st_mode)) {
+        if (oldFd >= 0)
+            ::close(oldFd);
         *error = QStringLiteral("it is no longer a regular file");
         return false;
     }
+    const QByteArray oldPath = FolderPath::OfHandle(oldFd, folder.Of(name));
+    bool done = true;
     if (::fchown(fd, old.st_uid, old.st_gid) != 0)
         (void)::fchown(fd, uid_t(-1), old.st_gid);
     struct stat now
     {
     };
-    bool done = ::fstat(fd, &now) == 0;
-    if (!done)
-        *error = SystemError(errno);
+    if (::fstat(fd, &now) != 0)
+        *error = SystemError(errno), done = false;
     const bool groupKept = now.st_gid == old.st_gid;
-    // Copied while the new file is still its owner's to write; what cannot be
-    // copied (another user's namespace, a file system without them) is left out.
-    if (done && oldFd >= 0)
-        (void)::attr_copy_fd(target.path.constData(), oldFd, temp.constData(), fd, nullptr, nullptr);
+    // Copied while the new file is still its owner's to write.
+    if (done)
+        done = CopyAttributes(oldPath, old, fd, error);
 
-    acl_t acl = oldFd >= 0 ? acl_get_fd(oldFd) : acl_get_file(target.path.constData(), ACL_TYPE_ACCESS);
+    acl_t acl = nullptr;
+    bool aclsHere = true;
+    if (done) {
+        acl = acl_get_file(oldPath.constData(), ACL_TYPE_ACCESS);
+        if (!acl && (errno == ENOTSUP || errno == ENOSYS))
+            aclsHere = false;
+        else if (!acl)
+            *error = QStringLiteral("its access control list could not be read: %1").arg(SystemError(errno)),
+            done = false;
+    }
     const bool extended = acl && acl_equiv_mode(acl, nullptr) == 1;
     mode_t mode = old.st_mode & 0777;
-    if (extended)
-        mode = (mode & ~mode_t(S_IRWXG)) | GroupOwnBits(acl);
     if (!groupKept)
         mode &= ~mode_t(S_IRWXG);
     if (done && ::fchmod(fd, mode) != 0)
         *error = SystemError(errno), done = false;
-    if (done) {
-        // The old file's ACL, or none, in place of what a folder's default ACL
-        // gave the new file (whose entries the bits above would open).
-        bool copied = false;
-        if (groupKept) {
-            copied = oldFd >= 0 ? perm_copy_fd(target.path.constData(), oldFd, temp.constData(), fd, nullptr) == 0
-                                : acl && acl_set_fd(fd, acl) == 0;
-        } else if (acl_t plain = acl_from_mode(mode)) {
-            copied = acl_set_fd(fd, plain) == 0;
-            acl_free(plain);
-        }
-        // Not kept: the bits above again, never the mask the library falls back to.
-        if (!copied && ::fchmod(fd, mode) != 0)
-            *error = SystemError(errno), done = false;
+    if (done && aclsHere) {
+        // The old file's ACL, or none, in place of what the folder's default
+        // ACL gave the new file (whose entries the bits above would open).
+        acl_t wanted = extended && groupKept ? acl : acl_from_mode(mode);
+        if (!wanted || !SetAcl(fd, wanted))
+            *error = QStringLiteral("its access control list could not be kept: %1").arg(SystemError(errno)),
+            done = false;
+        if (wanted && wanted != acl)
+            acl_free(wanted);
     }
     if (acl)
         acl_free(acl);
-    if (oldFd >= 0)
-        ::close(oldFd);
+    ::close(oldFd);
     return done;
 }
 
-// A file beside the target that belongs to the old one, while the new one takes its place.
+// A companion of the old file, moved aside while the new file takes its place.
 struct Aside
 {
     QByteArray from, to;
 };
 
-void PutBack(std::vector<Aside> &moved)
+void PutBack(const FolderPath &folder, std::vector<Aside> &moved)
 {
     for (auto it = moved.rbegin(); it != moved.rend(); ++it)
-        (void)std::rename(it->to.constData(), it->from.constData());
+        (void)::renameat(folder.Fd(), it->to.constData(), folder.Fd(), it->from.constData());
     moved.clear();
 }
 
-bool MoveAside(const QByteArray &target, const QStringList &companions, std::vector<Aside> *moved, QString *error)
+// The old file's companions that are there; a name too long for one has none.
+QStringList Present(const FolderPath &folder, const QByteArray &name, const QStringList &suffixes)
 {
-    for (const QString &suffix : companions) {
-        const QByteArray from = target + QFile::encodeName(suffix);
+    QStringList present;
+    for (const QString &suffix : suffixes) {
         struct stat st
         {
         };
-        if (::lstat(from.constData(), &st) != 0 && errno == ENOENT)
-            continue;
-        QByteArray to = FolderOf(target) + "/.ArvexQX-old-XXXXXX";
-        const int fd = ::mkostemp(to.data(), O_CLOEXEC);
-        int failure = fd < 0 ? errno : 0;
-        if (fd >= 0) {
-            ::close(fd);
-            if (std::rename(from.constData(), to.constData()) != 0) {
-                failure = errno;
-                ::unlink(to.constData());
-            }
-        }
-        if (failure) {
-            PutBack(*moved);
+        if (::fstatat(folder.Fd(), (name + QFile::encodeName(suffix)).constData(), &st, AT_SYMLINK_NOFOLLOW) == 0
+            || (errno != ENOENT && errno != ENAMETOOLONG))
+            present.append(suffix);
+    }
+    return present;
+}
+
+// Settles the old file's companions into it, then moves what is left of them
+// (holding nothing of it any more) aside, named after the new file.
+bool SettleCompanions(const FolderPath &folder, const QByteArray &name, const Temp &temp, const Companions &companions,
+                      std::vector<Aside> *aside, QString *error)
+{
+    if (Present(folder, name, companions.suffixes).isEmpty())
+        return true;
+    QString why;
+    if (companions.settle && !companions.settle(QFile::decodeName(folder.Of(name)), &why)) {
+        *error = QStringLiteral("what a database program left beside it could not be settled into it: %1").arg(why);
+        return false;
+    }
+    for (const QString &suffix : Present(folder, name, companions.suffixes)) {
+        const QByteArray from = name + QFile::encodeName(suffix);
+        const QByteArray to = temp.name + AsideInfix + QFile::encodeName(suffix);
+        if (::renameat(folder.Fd(), from.constData(), folder.Fd(), to.constData()) != 0) {
+            const int failure = errno;
+            PutBack(folder, *aside);
             *error = QStringLiteral("\"%1\" beside it belongs to it and could not be moved away with it: %2")
-                         .arg(Shown(from), SystemError(failure));
+                         .arg(Shown(folder.Folder() + '/' + from), SystemError(failure));
             return false;
         }
-        moved->push_back({from, to});
+        aside->push_back({from, to});
     }
     return true;
 }
 
 // Makes a finished rename survive a power loss.
-void SyncFolder(const QByteArray &folder)
+void SyncFolder(const FolderPath &folder)
 {
-    const int fd = ::open(folder.constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    const int fd = ::openat(folder.Fd(), ".", O_RDONLY | O_DIRECTORY | O_CLOEXEC);
     if (fd >= 0) {
         ::fsync(fd);
         ::close(fd);
     }
 }
 
-// The filled file with its owner and mode, on disk, then in place of the target.
-bool PutInPlace(const QByteArray &temp, const Target &target, const QStringList &companions, QString *error)
+// The filled file with its owner, mode and attributes, on disk, then in place of the target.
+bool PutInPlace(const FolderPath &folder, const Temp &temp, const Target &target, const QByteArray &name,
+                const Companions &companions, QString *error)
 {
-    const int fd = ::open(temp.constData(), O_RDONLY | O_NOFOLLOW | O_CLOEXEC);
-    if (fd < 0) {
+    if (target.exists && !TakeOver(folder, name, temp.fd, error))
+        return false;
+    if (::fsync(temp.fd) != 0) {
         *error = SystemError(errno);
         return false;
     }
-    bool done = true;
-    if (target.exists)
-        done = TakeOver(target, temp, fd, error);
-    else if (::fchmod(fd, NewFileMode()) != 0)
-        *error = SystemError(errno), done = false;
-    if (done && ::fsync(fd) != 0)
-        *error = SystemError(errno), done = false;
-    ::close(fd);
+    Reached(Step::TookOver);
     std::vector<Aside> aside;
-    if (!done || !MoveAside(target.path, companions, &aside, error))
+    if (target.exists && !SettleCompanions(folder, name, temp, companions, &aside, error))
         return false;
-    if (std::rename(temp.constData(), target.path.constData()) != 0) {
+    Reached(Step::Settled);
+    if (::renameat(folder.Fd(), temp.name.constData(), folder.Fd(), name.constData()) != 0) {
         const int failure = errno;
-        PutBack(aside);
-        *error =
-            failure == EPERM ? StickyRefusal(FolderOf(target.path)) : FolderRefusal(FolderOf(target.path), failure);
+        PutBack(folder, aside);
+        struct stat dir
+        {
+        };
+        if (failure == EBUSY)
+            *error = MountRefusal();
+        else if (failure == EPERM && ::fstat(folder.Fd(), &dir) == 0 && (dir.st_mode & S_ISVTX))
+            *error = StickyRefusal(folder.Folder());
+        else
+            *error = FolderRefusal(folder.Folder(), failure);
         return false;
     }
+    Reached(Step::Replaced);
     for (const Aside &a : aside)
-        ::unlink(a.to.constData());
+        ::unlinkat(folder.Fd(), a.to.constData(), 0);
     return true;
 }
 
 } // namespace
 
-bool Replace(const QString &path, const Fill &fill, QString *error, const QStringList &companions)
+bool Replace(const QString &path, const Fill &fill, QString *error, const Companions &companions)
 {
     Target target;
     if (!Resolve(path, &target, error))
         return false;
-    if (const QString refusal = Refusal(target); !refusal.isEmpty()) {
+    const FolderPath folder(FolderPath::FolderOf(target.path));
+    if (folder.Fd() < 0) {
+        *error = MissingFolder(folder.Folder(), folder.Error());
+        return false;
+    }
+    const QByteArray name = FolderPath::NameOf(target.path);
+    if (const QString refusal = Refusal(target, folder, name); !refusal.isEmpty()) {
         *error = refusal;
         return false;
     }
-    // Made with the owner's permissions only, so the content is never open to
-    // more users than the old file before its own permissions are set.
-    const QByteArray folder = FolderOf(target.path);
-    QByteArray temp = folder + "/.ArvexQX-save-XXXXXX";
-    const int fd = ::mkostemp(temp.data(), O_CLOEXEC);
-    if (fd < 0) {
-        *error = FolderRefusal(folder, errno);
+    SweepLeftovers(folder);
+    // Replacing a file: made with the owner's permissions only, so that the
+    // content is never open to more users than the old file before its own
+    // permissions are set. A new file: as the system makes one there.
+    Temp temp;
+    if (!MakeTemp(folder, target.exists ? 0600 : 0666, &temp, error))
         return false;
-    }
-    ::close(fd);
+    Reached(Step::Made);
     bool done = false;
     try {
-        done = fill(QFile::decodeName(temp), error) && PutInPlace(temp, target, companions, error);
+        done = fill(QFile::decodeName(folder.Of(temp.name)), error);
+        if (done)
+            Reached(Step::Filled);
+        done = done && PutInPlace(folder, temp, target, name, companions, error);
     } catch (...) {
-        ::unlink(temp.constData());
+        RemoveTemp(folder, temp, companions.suffixes);
         throw;
     }
     if (!done) {
-        ::unlink(temp.constData());
+        RemoveTemp(folder, temp, companions.suffixes);
         return false;
     }
+    ::close(temp.fd);
     SyncFolder(folder);
     return true;
 }
@@ -419,11 +808,15 @@ bool MakeFolder(const QString &folder, QString *error)
             why = QStringLiteral("the folder \"%1\" does not allow a new folder to be made there (permission denied)")
                       .arg(Shown(parent));
         else
-            why = SystemError(failure);
+            why = PathError(made, failure);
         *error = QStringLiteral("the folder \"%1\" could not be made: %2").arg(Shown(made), why);
         return false;
     }
     return true;
 }
+
+void SetStepHook(std::function<void(Step)> hook) { StepHook() = std::move(hook); }
+
+void SetCopyFault(std::function<int(Kept)> fault) { CopyFault() = std::move(fault); }
 
 } // namespace WholeFile

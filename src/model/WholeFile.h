@@ -3,8 +3,11 @@
 // and replaces it only when it is complete. A short write (a full disk, a
 // file-size limit) leaves the old file as it was. The new file keeps the old
 // one's permission bits, ACL and extended attributes, and its owner and group
-// as far as the process may set them; it is never open to more users than the
-// old one was. Only a regular file this user may write is replaced.
+// as far as the process may set them, or the save is refused; it is never
+// open to more users than the old one was. A new file gets what the system
+// gives a new file in its folder. Only a regular file this user may write is
+// replaced. The work is done relative to the folder, so names of any length
+// the system allows and folders of any depth are written.
 
 #include <QByteArray>
 #include <QString>
@@ -16,25 +19,40 @@ namespace WholeFile {
 // Most symbolic links followed from a name to its file, as the system counts them.
 constexpr int MaxLinks = 40;
 
-// Fills the new file at `tempPath`; false with the reason in `error`. It may throw.
+// Fills the new file at `tempPath` (a short path through its folder); false
+// with the reason in `error`. It may throw.
 using Fill = std::function<bool(const QString &tempPath, QString *error)>;
 
+// Files beside a file that belong to it: a database's journals.
+struct Companions
+{
+    // Their names are the file's name and one of these ("-journal").
+    QStringList suffixes;
+    // Brings what they hold into the old file at `oldPath` (a short path
+    // through its folder) as the file's own library does when it opens the
+    // file; false with the reason when that cannot be done completely.
+    std::function<bool(const QString &oldPath, QString *error)> settle;
+};
+
 // Makes the new file (readable and writable by its owner only while it is
-// filled), fills it, gives it the old file's owner, group, extended
-// attributes, permission bits and ACL (a new file's mode under the
-// file-creation mask when there was none) and puts it in place of the old one.
-// A symbolic link is written through, also one whose file does not exist yet
-// (that file is made); the link stays a link. Refused before anything is made:
-// a folder, device, pipe or socket (or a link to one), a file that is
-// read-only or that this user may not write, a folder where this user may not
-// make a file, and another user's file in a shared (sticky) folder.
-// `companions` are suffixes of files beside the old one that belong to it (a
-// database's "-journal"): they go with it, so nothing of them is ever applied
-// to the new file; when one cannot be moved, the save is refused.
+// filled; a new file as the system makes one there), fills it, gives it the
+// old file's owner, group, extended attributes, permission bits and ACL, and
+// puts it in place of the old one. A symbolic link is written through, also
+// one whose file does not exist yet (that file is made); the link stays a
+// link. Refused before anything is made: a folder, device, pipe or socket (or
+// a link to one), a mount point, a file that is read-only, immutable or
+// append-only or that this user may not write, a folder where this user may
+// not make a file or that is immutable or append-only, and another user's
+// file in a shared (sticky) folder. The program's own temporary files that a
+// save which no longer runs left in the folder are removed first.
+// When `companions` of the old file are there, they are settled into it
+// before it is replaced; what is left of them then holds nothing of it and
+// goes with it, so nothing of them is ever applied to the new file. A name
+// too long to have a companion has none.
 // False with the reason in `error` (the given name is the caller's to say);
 // an exception from `fill` passes through. On any failure the old file and its
-// companions are as they were and nothing is left beside them.
-bool Replace(const QString &path, const Fill &fill, QString *error, const QStringList &companions = {});
+// companions are as they were (settled) and nothing is left beside them.
+bool Replace(const QString &path, const Fill &fill, QString *error, const Companions &companions = {});
 
 // True when the file now holds exactly `bytes`; otherwise false with the reason in `error`.
 bool Write(const QString &path, const QByteArray &bytes, QString *error);
@@ -42,5 +60,23 @@ bool Write(const QString &path, const QByteArray &bytes, QString *error);
 // Makes `folder` and the missing folders above it; false with the reason,
 // naming the folder that could not be made, in `error`.
 bool MakeFolder(const QString &folder, QString *error);
+
+// Test seams.
+// The steps of a save, each reported once it is done.
+enum class Step {
+    Made,     // the new file beside the old one
+    Filled,   // its content
+    TookOver, // the old file's owner, attributes, bits and ACL, on disk
+    Settled,  // the old file's companions
+    Replaced, // the new file at the old one's name
+};
+void SetStepHook(std::function<void(Step)> hook);
+// What the new file takes over from the old one; the fault gives an errno with
+// which to fail instead of giving it, or 0.
+enum class Kept {
+    Attribute,
+    Acl,
+};
+void SetCopyFault(std::function<int(Kept)> fault);
 
 } // namespace WholeFile

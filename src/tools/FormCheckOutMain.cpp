@@ -6,6 +6,7 @@
 #include "ClassQXPID.h"
 #include "Devices.h"
 #include "Global.h"
+#include "GlobalCommandWork.h"
 #include "GlobalDeviceCommands.h"
 #include "GlobalDevices.h"
 #include "GlobalOnline.h"
@@ -18,13 +19,13 @@
 #include <QApplication>
 #include <QCheckBox>
 #include <QCloseEvent>
-#include <QEventLoop>
 #include <QGridLayout>
 #include <QMdiArea>
 #include <QMdiSubWindow>
 #include <QPointer>
 #include <QPushButton>
 #include <QTimer>
+#include <utility>
 
 namespace P = BlockParameters;
 
@@ -37,20 +38,6 @@ constexpr qint32 MemoryMarker = 0x4000;
 
 const char *const CheckoutCaptions[] = {"Digital Inputs/Relay Outputs", "Analog Inputs",
                                         "Analog Outputs and Frequency Inputs && Outputs", "Test Parameter EEPROM"};
-
-// The hourglass for the length of a scope.
-struct WaitCursor
-{
-    bool on = true;
-    WaitCursor() { QApplication::setOverrideCursor(Qt::WaitCursor); }
-    ~WaitCursor() { Restore(); }
-    void Restore()
-    {
-        if (on)
-            QApplication::restoreOverrideCursor();
-        on = false;
-    }
-};
 
 } // namespace
 
@@ -90,7 +77,21 @@ FormCheckOutMain::FormCheckOutMain(QWidget *parent) : QWidget(parent)
     m_timerDelay->setInterval(2000);
     // A coarse timer may fire up to 5% early; the controller needs the whole 2 s.
     m_timerDelay->setTimerType(Qt::PreciseTimer);
-    connect(m_timerDelay, &QTimer::timeout, m_timerDelay, &QTimer::stop);
+    connect(m_timerDelay, &QTimer::timeout, this, [this] {
+        m_timerDelay->stop();
+        std::function<void()> step = std::exchange(m_afterDelay, nullptr);
+        if (!step)
+            return;
+        // Without the connection the test has nothing left to check.
+        if (!Global::ParameterHost().IsPortOpen()) {
+            Global::ShowMessage(QStringLiteral("The connection ended during the EEPROM check: the check was not "
+                                               "completed."),
+                                MessageStyle::Exclamation, QStringLiteral("EEPROM Check"));
+            EndTest();
+            return;
+        }
+        Global::RunGuarded(step);
+    });
     m_timerUpdate = new QTimer(this);
     m_timerUpdate->setObjectName(QStringLiteral("TimerUpdateScreen"));
     m_timerUpdate->setInterval(500);
@@ -110,7 +111,11 @@ FormCheckOutMain::FormCheckOutMain(QWidget *parent) : QWidget(parent)
     MDIFormFunctions::RegisterForm(this);
 }
 
-FormCheckOutMain::~FormCheckOutMain() = default;
+FormCheckOutMain::~FormCheckOutMain()
+{
+    // The device commands never stay taken by a window that has gone.
+    EndTest();
+}
 
 FormCheckOutMain *FormCheckOutMain::Loaded() { return g_checkout.data(); }
 
@@ -213,15 +218,10 @@ void FormCheckOutMain::OpenTestWindow(int index)
     });
 }
 
-bool FormCheckOutMain::Delay()
+void FormCheckOutMain::AfterDelay(std::function<void()> step)
 {
-    QPointer<FormCheckOutMain> self(this);
-    QEventLoop loop;
-    connect(m_timerDelay, &QTimer::timeout, &loop, &QEventLoop::quit);
-    connect(this, &QObject::destroyed, &loop, &QEventLoop::quit);
+    m_afterDelay = std::move(step);
     m_timerDelay->start();
-    loop.exec();
-    return !self.isNull();
 }
 
 void FormCheckOutMain::Write(int parameter, qint32 value)
@@ -230,77 +230,134 @@ void FormCheckOutMain::Write(int parameter, qint32 value)
         Global::RunGuarded([&] { device->SetParamValue(parameter, value); });
 }
 
-bool FormCheckOutMain::EntryCodeTaken()
+void FormCheckOutMain::EntryCode(std::function<void()> taken, std::function<void()> refused)
 {
-    return Global::WriteCommandRegister(qint16(CMD_ENTRY_CODE)) == Global::CommandDone;
+    QPointer<FormCheckOutMain> self(this);
+    Global::WriteCommandRegister(qint16(CMD_ENTRY_CODE), [self, taken, refused](quint8 result) {
+        if (!self || result == Global::CommandStopped)
+            return;
+        if (result == Global::CommandConnectionEnded) {
+            // Told by the handshake; the test cannot go on without the controller.
+            self->EndTest();
+            return;
+        }
+        Global::RunGuarded(result == Global::CommandDone ? taken : refused);
+    });
 }
 
-void FormCheckOutMain::SaveParamsPermanent()
+void FormCheckOutMain::SaveParamsPermanent(std::function<void()> then)
 {
-    if (!EntryCodeTaken()) {
-        Global::ShowMessage(QStringLiteral("Ready Error"));
-        Global::ShowMessage(QStringLiteral("Parameter Save Failed"));
-    } else if (Global::WriteCommandRegister(CMD_SAVE_PERMANENT) != Global::CommandDone) {
-        Global::ShowMessage(QStringLiteral("Parameter Save Failed"));
-    }
+    QPointer<FormCheckOutMain> self(this);
+    EntryCode(
+        [self, then] {
+            Global::WriteCommandRegister(CMD_SAVE_PERMANENT, [self, then](quint8 result) {
+                if (!self || result == Global::CommandStopped)
+                    return;
+                if (result == Global::CommandConnectionEnded) {
+                    self->EndTest();
+                    return;
+                }
+                if (result != Global::CommandDone)
+                    Global::ShowMessage(QStringLiteral("Parameter Save Failed"));
+                then();
+            });
+        },
+        [then] {
+            Global::ShowMessage(QStringLiteral("Ready Error"));
+            Global::ShowMessage(QStringLiteral("Parameter Save Failed"));
+            then();
+        });
 }
 
 // The load and the re-initialise go out as ordinary writes, without waiting for their status.
-void FormCheckOutMain::LoadParamsPermanent()
+void FormCheckOutMain::LoadParamsPermanent(std::function<void()> then)
 {
-    if (EntryCodeTaken())
-        Write(COMMAND_ENTRY_PARAM, CMD_LOAD_PERMANENT);
-    else
-        Global::ShowMessage(QStringLiteral("Parameter Load Failed"));
+    QPointer<FormCheckOutMain> self(this);
+    EntryCode(
+        [self, then] {
+            self->Write(COMMAND_ENTRY_PARAM, CMD_LOAD_PERMANENT);
+            then();
+        },
+        [then] {
+            Global::ShowMessage(QStringLiteral("Parameter Load Failed"));
+            then();
+        });
 }
 
-void FormCheckOutMain::ReinitializeDevice()
+void FormCheckOutMain::ReinitializeDevice(std::function<void()> then)
 {
-    if (EntryCodeTaken())
-        Write(COMMAND_ENTRY_PARAM, CMD_REINITIALIZE);
-    else
-        Global::ShowMessage(QStringLiteral("Arvex QX ReInit Failed"));
+    QPointer<FormCheckOutMain> self(this);
+    EntryCode(
+        [self, then] {
+            self->Write(COMMAND_ENTRY_PARAM, CMD_REINITIALIZE);
+            then();
+        },
+        [then] {
+            Global::ShowMessage(QStringLiteral("Arvex QX ReInit Failed"));
+            then();
+        });
 }
 
 void FormCheckOutMain::TestParameterMemory()
 {
     if (m_testRunning)
         return;
+    // Refused before anything is written while a device command runs.
+    if (Global::RefuseDeviceCommand())
+        return;
+    if (!Global::BeginCommandWork(QStringLiteral("Test Parameter EEPROM"), [this] { EndTest(); }))
+        return;
     m_testRunning = true;
     EnableDisableButtons();
-    QPointer<FormCheckOutMain> self(this);
-    bool passed = false;
-    qint32 value = 0;
-    {
-        WaitCursor cursor;
-        const auto step = [&](const std::function<void()> &body) {
-            if (self)
-                Global::RunGuarded(body);
-            return !self.isNull();
-        };
-        // Each wait lets the online machinery write and scan in between.
-        if (!step([&] { Write(P::Aux::Register(1), MemoryMarker); }) || !Delay()
-            || !step([&] { SaveParamsPermanent(); }) || !Delay() || !step([&] { Write(P::Aux::Register(1), 0); })
-            || !Delay() || !step([&] { LoadParamsPermanent(); }) || !Delay())
-            return;
-        cursor.Restore();
-        const ClassQXPID *device = Device();
-        value = device ? device->ParamValue(P::Aux::Register(1)) : 0;
-        passed = device && value == MemoryMarker;
+    QApplication::setOverrideCursor(Qt::WaitCursor);
+    m_testCursor = true;
+    // Each wait lets the online machinery write and scan in between.
+    Write(P::Aux::Register(1), MemoryMarker);
+    AfterDelay([this] {
+        SaveParamsPermanent([this] {
+            AfterDelay([this] {
+                Write(P::Aux::Register(1), 0);
+                AfterDelay([this] { LoadParamsPermanent([this] { AfterDelay([this] { Verdict(); }); }); });
+            });
+        });
+    });
+}
+
+void FormCheckOutMain::Verdict()
+{
+    if (m_testCursor) {
+        m_testCursor = false;
+        QApplication::restoreOverrideCursor();
     }
-    if (passed) {
-        Global::ShowMessage(QStringLiteral("EEPROM Check OK\r\nDrive will now re-initialize."),
-                            MessageStyle::Information, QStringLiteral("EEPROM Check"));
-        if (self)
-            Global::RunGuarded([&] { ReinitializeDevice(); });
-    } else {
+    const ClassQXPID *device = Device();
+    const qint32 value = device ? device->ParamValue(P::Aux::Register(1)) : 0;
+    const bool passed = device && value == MemoryMarker;
+    if (!passed) {
         Global::ShowMessage(QStringLiteral("EEPROM Check Fail\r\n\r\nParam[FIRST_AUX_PARAM]=") + QString::number(value),
                             MessageStyle::Exclamation, QStringLiteral("EEPROM Check"));
-    }
-    if (!self)
+        EndTest();
         return;
-    if (passed)
-        m_done[3]->setChecked(true);
+    }
+    Global::ShowMessage(QStringLiteral("EEPROM Check OK\r\nDrive will now re-initialize."), MessageStyle::Information,
+                        QStringLiteral("EEPROM Check"));
+    // The check has passed whatever the re-initialise's entry code does.
+    m_done[3]->setChecked(true);
+    ReinitializeDevice([this] { EndTest(); });
+}
+
+void FormCheckOutMain::EndTest()
+{
+    if (!m_testRunning)
+        return;
+    m_timerDelay->stop();
+    m_afterDelay = nullptr;
+    // A handshake still waiting ends without a word.
+    Global::StopCommandHandshake();
+    if (m_testCursor) {
+        m_testCursor = false;
+        QApplication::restoreOverrideCursor();
+    }
     m_testRunning = false;
+    Global::EndCommandWork();
     EnableDisableButtons();
 }

@@ -7,6 +7,7 @@
 
 #include <QWidget>
 #include <array>
+#include <functional>
 
 class ClassQXPID;
 class QCheckBox;
@@ -55,17 +56,27 @@ protected:
 private:
     static ClassQXPID *Device();
     void OpenTestWindow(int index);
+    // The memory test, a chain of steps: each write, the 2 s waits
+    // (TimerDelay) and the command handshakes start the next step when they
+    // end. It holds the device commands from its start to its end.
     void TestParameterMemory();
-    // One 2 s wait, dispatching events; false when the window went meanwhile.
-    bool Delay();
+    // The next step after one 2 s wait; the test ends instead when the
+    // connection has ended meanwhile.
+    void AfterDelay(std::function<void()> step);
+    void Verdict();
+    // The test's end: the pointer, the buttons and the device commands
+    // back; a handshake still waiting ends without a word.
+    void EndTest();
     // A checked write to the current device.
     void Write(int parameter, qint32 value);
-    // The command-entry handshake; its failure is reported by the handshake.
-    static bool EntryCodeTaken();
-    // The memory test's commands; each reports its own failure.
-    void SaveParamsPermanent();
-    void LoadParamsPermanent();
-    void ReinitializeDevice();
+    // The memory test's commands; each reports its own failure, then `then`
+    // runs (not when the handshake was stopped, or the connection ended).
+    void SaveParamsPermanent(std::function<void()> then);
+    void LoadParamsPermanent(std::function<void()> then);
+    void ReinitializeDevice(std::function<void()> then);
+    // The entry handshake, then `taken` or `refused` by its outcome; nothing
+    // when it was stopped, and the test ends when the connection ended.
+    void EntryCode(std::function<void()> taken, std::function<void()> refused);
 
     QPushButton *m_toggle = nullptr;
     QPushButton *m_close = nullptr;
@@ -76,6 +87,9 @@ private:
     QTimer *m_timerUpdate = nullptr;
     bool m_buttonState = true;
     bool m_testRunning = false;
+    bool m_testCursor = false;
+    // What follows the running wait of the memory test.
+    std::function<void()> m_afterDelay;
     // Exit leaves the checkout state set for the shut-down.
     bool m_exiting = false;
 };

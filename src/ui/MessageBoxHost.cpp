@@ -1,8 +1,10 @@
 #include "MessageBoxHost.h"
 #include "Global.h"
+#include "PathFunctions.h"
 #include "WindowFit.h"
 
 #include <QApplication>
+#include <QClipboard>
 #include <QGridLayout>
 #include <QMessageBox>
 #include <QPointer>
@@ -67,6 +69,19 @@ int MessageBoxHost::ShowMessage(const QString &text, int style, const QString &c
         box.addButton(standardButton(a));
     box.setDefaultButton(standardButton(s.DefaultAnswer()));
     box.setEscapeButton(box.button(standardButton(s.EscapeAnswer())));
+    // A path is shown with word joiners (PathFunctions::Unbreakable); text
+    // copied or selected in the box holds the path itself.
+    if (QClipboard *clipboard = QGuiApplication::clipboard()) {
+        const auto withoutJoiners = [clipboard](QClipboard::Mode mode) {
+            const QString copied = clipboard->text(mode);
+            if (copied.contains(PathFunctions::WordJoiner))
+                clipboard->setText(QString(copied).remove(PathFunctions::WordJoiner), mode);
+        };
+        QObject::connect(clipboard, &QClipboard::dataChanged, &box,
+                         [withoutJoiners] { withoutJoiners(QClipboard::Clipboard); });
+        QObject::connect(clipboard, &QClipboard::selectionChanged, &box,
+                         [withoutJoiners] { withoutJoiners(QClipboard::Selection); });
+    }
     box.exec();
     QAbstractButton *clicked = box.clickedButton();
     for (int a : answers)

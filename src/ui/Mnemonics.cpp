@@ -3,6 +3,7 @@
 #include <QAbstractButton>
 #include <QAction>
 #include <QGroupBox>
+#include <QKeyEvent>
 #include <QLabel>
 #include <QMdiArea>
 #include <QMenuBar>
@@ -21,6 +22,41 @@ bool InWindow(const QWidget *w, const QWidget *window)
             return false;
     return w->isVisibleTo(window) && w->isEnabled();
 }
+
+// Presses the window's button underlining the letter pressed alone.
+class LetterAlone : public QObject
+{
+public:
+    explicit LetterAlone(QWidget *window) : QObject(window), m_window(window) {}
+
+    bool eventFilter(QObject *watched, QEvent *event) override
+    {
+        if (watched != m_window || event->type() != QEvent::KeyPress)
+            return false;
+        const auto *key = static_cast<const QKeyEvent *>(event);
+        if (key->modifiers() & (Qt::AltModifier | Qt::ControlModifier | Qt::MetaModifier))
+            return false;
+        const int code = key->key();
+        if (!((code >= Qt::Key_A && code <= Qt::Key_Z) || (code >= Qt::Key_0 && code <= Qt::Key_9)))
+            return false;
+        // Only where no control takes typed text.
+        if (!qobject_cast<QAbstractButton *>(m_window->focusWidget()))
+            return false;
+        const QKeySequence keys(QKeyCombination(Qt::AltModifier, Qt::Key(code)));
+        for (const Claim &c : Claims(m_window)) {
+            auto *button = qobject_cast<QAbstractButton *>(c.owner);
+            if (button && Of(c.text) == keys) {
+                button->setFocus(Qt::ShortcutFocusReason);
+                button->click();
+                return true;
+            }
+        }
+        return false;
+    }
+
+private:
+    QWidget *m_window;
+};
 
 } // namespace
 
@@ -64,5 +100,7 @@ bool Claimed(const QWidget *window, const QKeySequence &keys)
             return true;
     return false;
 }
+
+void PressOnLetterAlone(QWidget *window) { window->installEventFilter(new LetterAlone(window)); }
 
 } // namespace Mnemonics

@@ -31,4 +31,9 @@ QList<Claim> Claims(const QWidget *window);
 // True when a control of `window` answers to `keys`.
 bool Claimed(const QWidget *window, const QKeySequence &keys);
 
+// For a window of buttons, as in a message box: while a button has the
+// focus, a letter or digit pressed alone (or with Shift) presses the button
+// of `window` that underlines it.
+void PressOnLetterAlone(QWidget *window);
+
 } // namespace Mnemonics

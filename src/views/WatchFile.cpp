@@ -1,5 +1,6 @@
 #include "WatchFile.h"
 #include "AppError.h"
+#include "LineWrap.h"
 #include "Vb.h"
 #include "WholeFile.h"
 
@@ -39,6 +40,8 @@ public:
     // Whether the last field read ran to the end of the text without its
     // closing quote or separator.
     bool RanOut() const { return m_ranOut; }
+    // Whether the last field read opened a quote that the text never closes.
+    bool Unclosed() const { return m_unclosed; }
     // Where the last field read starts, and the end.
     qsizetype FieldStart() const { return m_fieldStart; }
     qsizetype End() const { return m_text.size(); }
@@ -67,7 +70,7 @@ public:
         if (m_text.at(m_pos) == QLatin1Char('"')) {
             const qsizetype close = m_text.indexOf(QLatin1Char('"'), m_pos + 1);
             const qsizetype end = close < 0 ? m_text.size() : close;
-            m_ranOut = close < 0;
+            m_ranOut = m_unclosed = close < 0;
             field = m_text.mid(m_pos + 1, end - m_pos - 1);
             m_pos = close < 0 ? m_text.size() : close + 1;
             SkipBlanks();
@@ -77,6 +80,7 @@ public:
                 ++end;
             field = m_text.mid(m_pos, end - m_pos).trimmed();
             m_ranOut = end >= m_text.size();
+            m_unclosed = false;
             m_pos = end;
         }
         SkipSeparator();
@@ -113,6 +117,7 @@ private:
     qsizetype m_pos = 0;
     qsizetype m_fieldStart = 0;
     bool m_ranOut = false;
+    bool m_unclosed = false;
 };
 
 // Most characters of a field a message quotes: the file's name and the line
@@ -120,15 +125,7 @@ private:
 constexpr qsizetype MessageFieldChars = 40;
 
 // A field as a message quotes it: its start, cut short with "...".
-QString Elided(const QString &field)
-{
-    if (field.size() <= MessageFieldChars)
-        return field;
-    qsizetype cut = MessageFieldChars;
-    if (field.at(cut - 1).isHighSurrogate())
-        --cut;
-    return field.left(cut) + QStringLiteral("...");
-}
+QString Elided(const QString &field) { return LineWrap::Elided(field, MessageFieldChars); }
 
 // The file's text up to its first damaged line, which is read no further: a
 // line longer than MaxLineBytes or, in a UTF-8 file, one that is not UTF-8.
@@ -307,10 +304,15 @@ void Read(const QString &fileName, QList<WatchItemRecord> &items, const Paramete
         if (head.damagedLine > 0)
             throw damagedAtLine(62, head.damagedLine, head.damage);
     };
+    // A quoted field the text never closes was cut short: damage at its line.
     const auto next = [&] {
         const QString field = fields.Next();
         if (fields.RanOut())
             atDamage();
+        if (fields.Unclosed())
+            throw damaged(
+                62, fields.FieldStart(),
+                QStringLiteral("the field \"%1\" has no closing quote: the file is cut short.").arg(Elided(field)));
         return field;
     };
     if (fields.AtEnd()) {

@@ -37,7 +37,8 @@ using ParameterCount = std::function<int(const WatchItemRecord &item)>;
 // larger than MaxFileBytes or cannot be read, and, naming the file and the
 // line, when its count is not a whole number from 0 to MaxItems, it holds
 // fewer or more items than its count, a line is longer than MaxLineBytes or
-// (after a UTF-8 byte-order mark) not UTF-8, or
+// (after a UTF-8 byte-order mark) not UTF-8, a quoted field has no closing
+// quote (the file is cut short), or
 // an item's parameter number is not a parameter of its device; a message
 // quotes only the start of a field. The items read before the damage stay in `items`.
 void Read(const QString &fileName, QList<WatchItemRecord> &items, const ParameterCount &parameters = {});

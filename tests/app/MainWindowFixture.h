@@ -4,6 +4,7 @@
 // program folder and the diagnostic log read back as bare lines.
 
 #include "ClassArvexQXDevices.h"
+#include "EventLoopWait.h"
 #include "ClassQXPID.h"
 #include "Devices.h"
 #include "FileDialogHost.h"
@@ -58,6 +59,8 @@ public:
         return true;
     }
 
+    QString Location(const QString &) const override { return location; }
+
     void Set(const QString &sectionKey, const QString &value) { values.insert(sectionKey, value); }
     QString Get(const QString &sectionKey) const { return values.value(sectionKey); }
     // The keys written to one section, in order.
@@ -77,6 +80,7 @@ public:
         deleted.clear();
         reads.clear();
         failWrites = false;
+        location.clear();
     }
 
     QMap<QString, QString> values;
@@ -86,6 +90,8 @@ public:
     QStringList deleted;
     QStringList reads;
     bool failWrites = false;
+    // The file a message names as the store; none by default.
+    QString location;
 };
 
 // File dialogs answered from queues; a null answer is Cancel.
@@ -266,12 +272,14 @@ struct Window
     ~Window() { Close(); }
 
     bool Start(const QString &args = QString()) { return w->Startup(args); }
-    // Closes the window (the shut-down runs); true when it closed.
+    // Closes the window (the shut-down runs, to its end or to its
+    // cancellation); true when it closed.
     bool Close()
     {
         if (!w || w->IsUnloaded())
             return true;
         w->close();
+        EventLoopWait([this] { return !w->Closing(); }, MDIFormMain::PortCloseWaitMs + 10000);
         return w->IsUnloaded();
     }
     MDIFormMain *operator->() const { return w.get(); }

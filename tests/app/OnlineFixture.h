@@ -3,6 +3,7 @@
 // with short line time-outs, and what the controller was sent.
 
 #include "MainWindowFixture.h"
+#include "GlobalCommandWork.h"
 #include "RegisterMap.h"
 #include "ParameterNumbers.h"
 #include "SimulatedController.h"
@@ -71,6 +72,13 @@ inline QList<quint16> WritesTo(const SimulatedController &sim, int reg)
     for (const auto &w : WriteRequests(sim, reg))
         values.append(w.second);
     return values;
+}
+
+// Waits until the device command under way has ended: its handshakes,
+// waits and messages are over.
+inline bool WaitCommandEnded(int ms = 30000)
+{
+    return EventLoopWait([] { return !Global::CommandWorkRunning(); }, ms);
 }
 
 // Waits until the controller has been sent `more` further requests.

@@ -57,6 +57,7 @@ private slots:
         });
         Messages().Clear();
         win->TriggerItem(QStringLiteral("mnuFormWizard"));
+        QVERIFY(WaitCommandEnded());
         QCOMPARE(MessageTexts(), QStringList());
         QCOMPARE(sim->Param(1, 41), quint16(360));
         QCOMPARE(sim->Param(1, 101), quint16(277));
@@ -76,6 +77,7 @@ private slots:
         });
         Messages().Clear();
         win->TriggerItem(QStringLiteral("mnuFormWizard"));
+        QVERIFY(WaitCommandEnded());
         QCOMPARE(Messages().Count(), 2);
         QCOMPARE(Messages().Last().text, QStringLiteral("Parameters were not permanently Saved"));
         QCOMPARE(Commands(), (QList<quint16>{quint16(CMD_ENTRY_CODE)}));

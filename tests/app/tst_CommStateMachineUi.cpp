@@ -13,6 +13,7 @@
 #include <QAction>
 #include <QApplication>
 #include <QCheckBox>
+#include <QElapsedTimer>
 #include <QFontMetrics>
 #include <QMessageBox>
 #include <QProgressBar>
@@ -107,35 +108,122 @@ private slots:
         QCOMPARE(click.count, 2);
     }
 
-    // A message open when the question comes (an assistant's warning after
-    // its offer to go online) is answered first: the two never stack.
-    void promptWaitsForOpenMessage()
+    // Messages open when a connection reaches its question (a window that
+    // asked to go online and then warns) are answered first: the question
+    // shows after them, never above them, up to the number it waits out.
+    // Meanwhile the machine's turn has ended (no loop of its own inside the
+    // message's) and nothing goes on the line.
+    void promptWaitsForOpenMessages_data()
+    {
+        QTest::addColumn<int>("messages");
+        QTest::addColumn<int>("answeredFirst");
+        QTest::newRow("one") << 1 << 1;
+        QTest::newRow("three in turn") << 3 << 3;
+        const int bound = CommStateMachineUi::MaxMessagesAhead;
+        QTest::newRow("more than it waits out") << bound + 2 << bound;
+    }
+    void promptWaitsForOpenMessages()
+    {
+        QFETCH(int, messages);
+        QFETCH(int, answeredFirst);
+        QWidget main;
+        main.show();
+        CommStateMachineUi ui(&main);
+        rig.machine->SetHost(&ui);
+        struct Restore
+        {
+            OnlineRig &rig;
+            ~Restore() { rig.machine->SetHost(&rig.host); }
+        } restore{rig};
+        ClassQXPID *set = rig.AddDevice(1);
+        rig.sim->SetParam(1, 309, 1357);
+
+        MessageBoxHost boxes;
+        QTimer::singleShot(0, this, [&] {
+            rig.machine->RunCommStateMachine(true);
+            for (int i = 0; i < messages; ++i)
+                boxes.ShowMessage(QStringLiteral("Warning %1").arg(i + 1), 48, QStringLiteral("Warning!"));
+        });
+        QStringList order;
+        bool stacked = false;
+        bool turnInsideMessage = false;
+        qsizetype requestsAtQuestion = -1;
+        qsizetype requestsWhileWaiting = -1;
+        QElapsedTimer waiting;
+        WhenModal<QDialog> answer([&](QDialog *dialog) {
+            if (auto *prompt = qobject_cast<FormReadWritePrompt *>(dialog)) {
+                order.append(QStringLiteral("prompt"));
+                for (QWidget *w : QApplication::topLevelWidgets())
+                    stacked = stacked || (qobject_cast<QMessageBox *>(w) && w->isVisible());
+                prompt->Button(QStringLiteral("Read"))->trigger();
+                return;
+            }
+            auto *box = qobject_cast<QMessageBox *>(dialog);
+            if (!box)
+                return;
+            // The first message stays until the connection has reached its
+            // question, and then longer than a reply's time-out: a request
+            // sent meanwhile would show.
+            if (order.isEmpty()) {
+                if (!waiting.isValid()) {
+                    if (rig.machine->CommState() != CommStateMachine::READ_WRITE_PROMPT)
+                        return;
+                    waiting.start();
+                    turnInsideMessage = rig.machine->InTurn();
+                    requestsAtQuestion = rig.Requests().size();
+                }
+                if (waiting.elapsed() < 400)
+                    return;
+                requestsWhileWaiting = rig.Requests().size() - requestsAtQuestion;
+            }
+            order.append(box->text());
+            box->button(QMessageBox::Ok)->click();
+        });
+        QTRY_COMPARE(order.size(), messages + 1);
+        QVERIFY(!turnInsideMessage);
+        QCOMPARE(requestsWhileWaiting, qsizetype(0));
+        QCOMPARE(order.indexOf(QStringLiteral("prompt")), answeredFirst);
+        QCOMPARE(stacked, answeredFirst < messages);
+        // Read was taken: the connection goes on to poll the controller.
+        QTRY_COMPARE(set->ParamValue(309), 1357);
+        QVERIFY(rig.GoOffline());
+    }
+
+    // Asked to go offline while the question waits for a message: no
+    // question once it is answered, and the port closes.
+    void offlineWhileThePromptWaits()
     {
         QWidget main;
         main.show();
         CommStateMachineUi ui(&main);
+        rig.machine->SetHost(&ui);
+        struct Restore
+        {
+            OnlineRig &rig;
+            ~Restore() { rig.machine->SetHost(&rig.host); }
+        } restore{rig};
+        rig.AddDevice(1);
         MessageBoxHost boxes;
-        int prompted = -1;
-        bool stacked = false;
-        QTimer::singleShot(0, [&] { boxes.ShowMessage(QStringLiteral("Warning"), 48, QStringLiteral("Warning!")); });
-        // The question comes while the message is up.
-        QTimer::singleShot(0, [&] { QTimer::singleShot(0, [&] { prompted = ui.ReadWritePrompt(); }); });
-        QStringList order;
+        QTimer::singleShot(0, this, [&] {
+            rig.machine->RunCommStateMachine(true);
+            boxes.ShowMessage(QStringLiteral("Warning"), 48, QStringLiteral("Warning!"));
+        });
+        int prompts = 0;
         WhenModal<QDialog> answer([&](QDialog *dialog) {
-            if (auto *box = qobject_cast<QMessageBox *>(dialog)) {
-                order.append(QStringLiteral("message"));
-                box->button(QMessageBox::Ok)->click();
-            } else if (auto *prompt = qobject_cast<FormReadWritePrompt *>(dialog)) {
-                order.append(QStringLiteral("prompt"));
-                for (QWidget *w : QApplication::topLevelWidgets())
-                    stacked = stacked || (qobject_cast<QMessageBox *>(w) && w->isVisible());
+            if (auto *prompt = qobject_cast<FormReadWritePrompt *>(dialog)) {
+                ++prompts;
                 prompt->Button(QStringLiteral("Cancel"))->trigger();
+            } else if (auto *box = qobject_cast<QMessageBox *>(dialog);
+                       box && rig.machine->CommState() == CommStateMachine::READ_WRITE_PROMPT) {
+                rig.machine->SetOfflineRequested(true);
+                box->button(QMessageBox::Ok)->click();
             }
         });
-        QTRY_COMPARE(order.size(), 2);
-        QCOMPARE(order, (QStringList{"message", "prompt"}));
-        QVERIFY(!stacked);
-        QTRY_COMPARE(prompted, 2);
+        QTRY_VERIFY(!rig.machine->PortOpen());
+        QCOMPARE(rig.machine->CommState(), qint32(CommStateMachine::OFFLINE));
+        QVERIFY(!rig.machine->OfflineRequested());
+        QTest::qWait(50);
+        QCOMPARE(prompts, 0);
     }
 
     void versionNotice()

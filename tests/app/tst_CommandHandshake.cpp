@@ -48,6 +48,7 @@ private slots:
         Window win;
         QStringList usable;
         bool toolbar = false;
+        bool checked = false;
         if (online) {
             QVERIFY(StartOnline(win));
             QTRY_COMPARE_WITH_TIMEOUT(win.Device()->ParamValue(COMMAND_STATUS_PARAM), qint32(CMD_STATUS_DONE), 10000);
@@ -58,14 +59,27 @@ private slots:
                     if (win->MenuItem(name)->isEnabled())
                         usable.append(name);
                 toolbar = win->ToolbarButton(5)->isEnabled();
+                checked = Global::CommandHandshakeRunning();
             });
         } else {
             QVERIFY(win.Start());
         }
         win.Device()->SetParamUpdate(COMMAND_STATUS_PARAM, CMD_STATUS_READY);
 
-        QCOMPARE(Global::WriteCommandRegister(CMD_ENTRY_CODE), quint8(Global::CommandTimeout));
-        QCOMPARE(MessageTexts(), QStringList({"Command entry timeout error. Please try again"}));
+        QList<quint8> results;
+        if (online) {
+            // The load's entry code, which the controller never confirms.
+            Messages().Answer(MessageStyle::Yes);
+            win->MenuItem("mnuToolsLoadDrive")->trigger();
+            QVERIFY(WaitCommandEnded());
+            QCOMPARE(MessageTexts().mid(1), QStringList({"Command entry timeout error. Please try again"}));
+            QVERIFY(checked);
+        } else {
+            Global::WriteCommandRegister(CMD_ENTRY_CODE, [&](quint8 r) { results.append(r); });
+            QVERIFY(EventLoopWait([&] { return !results.isEmpty(); }, 30000));
+            QCOMPARE(results, QList<quint8>({quint8(Global::CommandTimeout)}));
+            QCOMPARE(MessageTexts(), QStringList({"Command entry timeout error. Please try again"}));
+        }
         QCOMPARE(Messages().Last().style, MessageStyle::OkOnly + MessageStyle::Exclamation);
         QCOMPARE(Messages().Last().caption, Global::ProgramTitle());
         QCOMPARE(usable, QStringList());
@@ -106,6 +120,7 @@ private slots:
         sim->QueueCommandFault(SimulatedController::CommandFault(fault));
         Messages().Answer(MessageStyle::Yes);
         win->MenuItem(item)->trigger();
+        QVERIFY(WaitCommandEnded());
         QCOMPARE(Messages().Count(), 3);
         QCOMPARE(Messages().Messages().at(1).text, handshakeMessage);
         QCOMPARE(Messages().Last().text, unlockMessage);

@@ -223,7 +223,8 @@ private slots:
     }
 
     // From the keyboard: Read has the focus and Return takes it; Tab moves to
-    // the next answer; Alt and an answer's underlined letter give it.
+    // the next answer; an answer's underlined letter gives it, with Alt or
+    // alone, as in a message box.
     void readWritePromptKeys_data()
     {
         QTest::addColumn<int>("tabs");
@@ -237,6 +238,9 @@ private slots:
         QTest::newRow("Alt+R") << 0 << int(Qt::Key_R) << int(Qt::AltModifier) << 0;
         QTest::newRow("Alt+W") << 0 << int(Qt::Key_W) << int(Qt::AltModifier) << 1;
         QTest::newRow("Alt+C") << 0 << int(Qt::Key_C) << int(Qt::AltModifier) << 2;
+        QTest::newRow("W alone") << 0 << int(Qt::Key_W) << int(Qt::NoModifier) << 1;
+        QTest::newRow("Tab, R alone") << 1 << int(Qt::Key_R) << int(Qt::NoModifier) << 0;
+        QTest::newRow("Shift+C") << 0 << int(Qt::Key_C) << int(Qt::ShiftModifier) << 2;
     }
     void readWritePromptKeys()
     {
@@ -306,6 +310,19 @@ private slots:
         whileOpen([&] { QTest::keyClick(&again, Qt::Key_Escape); });
         again.exec();
         QVERIFY(again.isHidden());
+
+        // A window of buttons: the underlined letter alone, from the OK
+        // button, ticks the box; a letter nothing underlines does nothing.
+        FormVersionConflict keys(answers);
+        keys.show();
+        keys.cmdOK()->setFocus();
+        const bool ticked = keys.chkDontDisplayAgain()->isChecked();
+        QTest::keyClick(keys.cmdOK(), Qt::Key_X);
+        QCOMPARE(keys.chkDontDisplayAgain()->isChecked(), ticked);
+        QTest::keyClick(keys.cmdOK(), Qt::Key_D);
+        QCOMPARE(keys.chkDontDisplayAgain()->isChecked(), !ticked);
+        QCOMPARE(answers.InhibitDisplayOfVersionConflicts, !ticked);
+        QVERIFY(keys.isVisible());
     }
 
     void makeParamsPerm_data()
@@ -333,6 +350,47 @@ private slots:
         form.exec();
         QVERIFY(form.isHidden());
         QCOMPARE(answers.Tag, QString::number(button));
+    }
+
+    // From the keyboard: Cancel is the default; Return and Enter press the
+    // focused button (Cancel at first); Escape is Cancel from anywhere.
+    void makeParamsPermKeys_data()
+    {
+        QTest::addColumn<int>("tabs");
+        QTest::addColumn<int>("key");
+        QTest::addColumn<int>("modifiers");
+        QTest::addColumn<QString>("answer");
+        QTest::newRow("Return") << 0 << int(Qt::Key_Return) << int(Qt::NoModifier) << "0";
+        QTest::newRow("Enter") << 0 << int(Qt::Key_Enter) << int(Qt::KeypadModifier) << "0";
+        QTest::newRow("Tab, Return") << 1 << int(Qt::Key_Return) << int(Qt::NoModifier) << "1";
+        QTest::newRow("Tab twice, Enter") << 2 << int(Qt::Key_Enter) << int(Qt::KeypadModifier) << "2";
+        QTest::newRow("Escape") << 0 << int(Qt::Key_Escape) << int(Qt::NoModifier) << "0";
+        QTest::newRow("Tab twice, Escape") << 2 << int(Qt::Key_Escape) << int(Qt::NoModifier) << "0";
+    }
+    void makeParamsPermKeys()
+    {
+        QFETCH(int, tabs);
+        QFETCH(int, key);
+        QFETCH(int, modifiers);
+        QFETCH(QString, answer);
+        MDIFormMainAnswers answers;
+        answers.Tag = QStringLiteral("none");
+        FormMakeParamsPerm form(answers);
+        QVERIFY(form.Command1(0)->isDefault());
+        bool cancelFocused = false;
+        whileOpen([&] {
+            if (!QTest::qWaitForWindowActive(&form))
+                return form.reject();
+            cancelFocused = form.focusWidget() == form.Command1(0);
+            for (int t = 0; t < tabs; ++t)
+                QTest::keyClick(form.focusWidget(), Qt::Key_Tab);
+            QTest::keyClick(form.focusWidget(), Qt::Key(key), Qt::KeyboardModifiers(modifiers));
+            if (form.isVisible())
+                form.reject();
+        });
+        form.exec();
+        QVERIFY(cancelFocused);
+        QCOMPARE(answers.Tag, answer);
     }
 
     // Closed without a button, the answer is left as it was.

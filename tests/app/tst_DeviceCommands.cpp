@@ -118,7 +118,13 @@ private slots:
         sim->SetParam(1, NOT_PERMANENT_PARAM, 1);
 
         Messages().Answer(MessageStyle::Yes);
-        QCOMPARE(win->MakeParamsPerm(false), result);
+        QList<MDIFormMain::PermanentResult> ended;
+        win->MakeParamsPerm(false, [&](MDIFormMain::PermanentResult r) { ended.append(r); });
+        QVERIFY(EventLoopWait([&] { return !ended.isEmpty(); }, 30000));
+        QCOMPARE(ended,
+                 QList<MDIFormMain::PermanentResult>(
+                     {result ? MDIFormMain::PermanentResult::Saved : MDIFormMain::PermanentResult::Failed}));
+        QVERIFY(!Global::CommandWorkRunning());
         QCOMPARE(MessageTexts(), messages);
         QCOMPARE(Messages().Messages().at(0).caption, QStringLiteral("Make Parameters Permanent"));
         for (int i = 1; i < messages.size(); ++i) {
@@ -144,6 +150,7 @@ private slots:
 
         Messages().Answer(MessageStyle::Yes);
         win->MenuItem("mnuToolsLoadDrive")->trigger();
+        QVERIFY(WaitCommandEnded());
         QCOMPARE(MessageTexts(), QStringList({kLoadQuestion}));
         QCOMPARE(WritesTo(*sim, COMMAND_ENTRY_PARAM),
                  QList<quint16>({quint16(CMD_ENTRY_CODE), quint16(CMD_LOAD_PERMANENT)}));
@@ -158,6 +165,7 @@ private slots:
         sim->QueueCommandFault(SimulatedController::CommandRefused);
         Messages().Answer(MessageStyle::Yes);
         win->MenuItem("mnuToolsLoadDrive")->trigger();
+        QVERIFY(WaitCommandEnded());
         QCOMPARE(MessageTexts(), QStringList({kLoadQuestion, kEntryError}));
         QCOMPARE(WritesTo(*sim, COMMAND_ENTRY_PARAM), QList<quint16>({quint16(CMD_ENTRY_CODE)}));
     }

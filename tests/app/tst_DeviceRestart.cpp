@@ -70,7 +70,8 @@ private slots:
 
         Messages().Answer(MessageStyle::Yes);
         win->MenuItem(item)->trigger();
-        // The handler returns once the command waits in the command parameter.
+        // The entry handshake's end leaves the command waiting in the command parameter.
+        QVERIFY(WaitCommandEnded());
         QCOMPARE(MessageTexts(), QStringList({question}));
         QCOMPARE(Messages().Last().caption, caption);
         QCOMPARE(device->ParamValue(COMMAND_ENTRY_PARAM), command);
@@ -95,8 +96,8 @@ private slots:
         Window win;
         QVERIFY(StartOnline(win));
         Global::SendResetCommand();
-        QCOMPARE(WritesTo(*sim, COMMAND_ENTRY_PARAM), QList<quint16>({quint16(CMD_ENTRY_CODE)}));
-        QCOMPARE(win.Device()->ParamValue(COMMAND_ENTRY_PARAM), qint32(CMD_RESET));
+        QTRY_COMPARE_WITH_TIMEOUT(win.Device()->ParamValue(COMMAND_ENTRY_PARAM), qint32(CMD_RESET), 10000);
+        QCOMPARE(WritesTo(*sim, COMMAND_ENTRY_PARAM).value(0), quint16(CMD_ENTRY_CODE));
         QTRY_COMPARE_WITH_TIMEOUT(MessageTexts(), QStringList({"Reset/Re-initialze completed!"}), 15000);
         QCOMPARE(WritesTo(*sim, COMMAND_ENTRY_PARAM), QList<quint16>({quint16(CMD_ENTRY_CODE), quint16(CMD_RESET)}));
     }

@@ -14,6 +14,7 @@
 #include "OnlineFixture.h"
 #include "TestMain.h"
 
+#include <QApplication>
 #include <QCheckBox>
 #include <QDir>
 #include <QElapsedTimer>
@@ -245,9 +246,11 @@ private slots:
         QElapsedTimer took;
         took.start();
         QTRY_VERIFY_WITH_TIMEOUT(form->CommandCheckout(3)->isEnabled(), Wait);
-        // The click returns once the test has ended.
+        // The click returns at once; the test moves on by its timer and the replies.
         form->CommandCheckout(3)->click();
-        QVERIFY(!form->TestRunning());
+        QVERIFY(form->TestRunning());
+        QVERIFY(EventLoopWait([&] { return !form->TestRunning(); }, MemoryTestWait));
+        QVERIFY(!QApplication::overrideCursor());
         QVERIFY(took.elapsed() >= 8000);
 
         const RecordedMessage last = Messages().Last();

@@ -1,7 +1,8 @@
 // The communications dialog: the stored values it opens with, the ranges and
 // rounding of its boxes, Apply offline and online, the stop-bits question,
-// Cancel (every setting as it was, the line lists' choices too), Defaults,
-// OK, one modeless window, and Help.
+// choices kept in the dialog until Apply or OK (Cancel, Escape and the close
+// box change nothing, so another dialog's OK stands), Defaults, OK, one
+// modeless window, and Help.
 
 #include "DialogFixture.h"
 #include "FormCommunications.h"
@@ -110,7 +111,7 @@ private slots:
         QTest::addColumn<QString>("parity");
         QTest::addColumn<QString>("stop");
         QTest::addColumn<QString>("portShown");
-        QTest::addColumn<QString>("settings"); // the variables once the dialog is open
+        QTest::addColumn<QString>("settings"); // the lists' choices, applied by Apply
         QTest::newRow("in the lists") << "16"
                                       << "9600"
                                       << "O"
@@ -180,12 +181,13 @@ private slots:
         Global::SetStopBits(stop);
         auto form = open();
         QCOMPARE(form->ComboCommPort()->currentText(), portShown);
-        QCOMPARE(FormCommunications::SettingsText(), settings);
         QCOMPARE(form->StatusText(), QStringLiteral("Comm Settings: ") + settings);
-        // The port number reaches its variable only with Apply.
+        // The choices reach their variables only with Apply.
         QCOMPARE(Global::CommPort(), port);
+        QCOMPARE(FormCommunications::SettingsText(), baud + ',' + parity + ",8," + stop);
         ScriptedMessages::Instance().Answer(7); // keep 1 stop bit if asked
         form->CommandApply_Click();
+        QCOMPARE(FormCommunications::SettingsText(), settings);
         const QString expectedPort = portShown.startsWith(QLatin1Char('/')) ? portShown : portShown.mid(4);
         QCOMPARE(Global::CommPort(), expectedPort);
         QCOMPARE(host->port.CommPort(), expectedPort);
@@ -360,12 +362,13 @@ private slots:
     {
         auto form = open();
         form->ComboCommPort()->setCurrentIndex(4);
-        form->ComboBaudRate()->setCurrentIndex(2); // 9600: written at once
-        QCOMPARE(Global::BaudRate(), QStringLiteral("9600"));
+        form->ComboBaudRate()->setCurrentIndex(2); // 9600
         form->ComboParity()->setCurrentIndex(1);
         form->ComboStopBits()->setCurrentIndex(0);
         QCOMPARE(form->StatusText(), QStringLiteral("Comm Settings: 9600,O,8,1"));
-        QCOMPARE(Global::CommPort(), QStringLiteral("1")); // only with Apply
+        // Only with Apply.
+        QCOMPARE(Global::CommPort(), QStringLiteral("1"));
+        QCOMPARE(FormCommunications::SettingsText(), QStringLiteral("38400,N,8,2"));
         QCOMPARE(host->port.Settings(), QStringLiteral("9600,E,8,1"));
         form->TextTimeoutTime()->setText(QStringLiteral("300"));
         form->TextFrameTimeout()->setText(QStringLiteral("80"));
@@ -377,6 +380,7 @@ private slots:
         QCOMPARE(host->port.CommPort(), QStringLiteral("5"));
         QCOMPARE(host->port.DeviceName(), QStringLiteral("/dev/ttyS4"));
         QCOMPARE(host->port.Settings(), QStringLiteral("9600,O,8,1"));
+        QCOMPARE(FormCommunications::SettingsText(), QStringLiteral("9600,O,8,1"));
         QCOMPARE(int(Global::CrcErrorLevel()), 20);
         QCOMPARE(int(Global::TimeoutErrorLevel()), 30);
         // The master is given the timings once they are in place.
@@ -436,8 +440,8 @@ private slots:
         host->port.SetPortOpen(false);
     }
 
-    // A baud rate chosen takes its variable at once (the status line shows
-    // it), but closing without Apply or OK, by Cancel, Escape or the close
+    // A choice stays in the dialog (its status line shows it) and reaches no
+    // setting; closing without Apply or OK, by Cancel, Escape or the close
     // box, leaves every setting as it was; after Apply, as applied.
     void cancelLeavesEverySettingAsItWas_data()
     {
@@ -463,7 +467,7 @@ private slots:
         form->ComboStopBits()->setCurrentIndex(0);
         form->ComboCommPort()->setCurrentIndex(7);
         form->TextCRCLevel()->setText(QStringLiteral("9"));
-        QCOMPARE(Global::BaudRate(), QStringLiteral("9600"));
+        QCOMPARE(FormCommunications::SettingsText(), applied);
         QCOMPARE(form->StatusText(), QStringLiteral("Comm Settings: 9600,O,8,1"));
         if (how == "escape")
             QTest::keyClick(form.get(), Qt::Key_Escape);
@@ -480,6 +484,45 @@ private slots:
         // The next opening shows the settings as they are.
         auto again = open();
         QCOMPARE(again->StatusText(), QStringLiteral("Comm Settings: ") + applied);
+    }
+
+    // Two dialogs open at once (the main window's and the firmware window's):
+    // closing one without Apply or OK, whatever it had chosen, leaves the
+    // other's OK standing, on the variables and on the port.
+    void closingOneKeepsAnothersOK_data()
+    {
+        QTest::addColumn<QString>("how");
+        QTest::newRow("Cancel") << "cancel";
+        QTest::newRow("Escape") << "escape";
+        QTest::newRow("close box") << "close";
+    }
+    void closingOneKeepsAnothersOK()
+    {
+        QFETCH(QString, how);
+        auto first = open();
+        QVERIFY(DialogFixture::ShowActive(first.get()));
+        first->ComboBaudRate()->setCurrentIndex(0); // 2400, never applied
+        auto second = open();
+        QVERIFY(DialogFixture::ShowActive(second.get()));
+        second->ComboCommPort()->setCurrentIndex(4);
+        second->ComboBaudRate()->setCurrentIndex(2);
+        second->ComboParity()->setCurrentIndex(2);
+        second->ComboStopBits()->setCurrentIndex(0);
+        second->CommandOK_Click();
+        QVERIFY(!second->isVisible());
+        QVERIFY(DialogFixture::ShowActive(first.get()));
+        if (how == "escape")
+            QTest::keyClick(first.get(), Qt::Key_Escape);
+        else if (how == "close")
+            first->close();
+        else
+            first->CommandCancel_Click();
+        QVERIFY(!first->isVisible());
+        QCOMPARE(Global::CommPort(), QStringLiteral("5"));
+        QCOMPARE(FormCommunications::SettingsText(), QStringLiteral("9600,E,8,1"));
+        QCOMPARE(host->port.CommPort(), QStringLiteral("5"));
+        QCOMPARE(host->port.Settings(), QStringLiteral("9600,E,8,1"));
+        QCOMPARE(ScriptedMessages::Instance().Count(), 0);
     }
 
     void defaultsThenCancel()

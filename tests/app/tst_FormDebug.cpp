@@ -55,10 +55,14 @@ private slots:
         const bool start = host->port.DTREnable();
         QList<bool> seen;
         for (int i = 0; i < 4; ++i) {
+            // A tick only inverts the line: what waits for the event loop
+            // runs after it, never inside it.
+            bool ranInside = false;
+            QTimer::singleShot(0, this, [&] { ranInside = true; });
             form->Timer1_Timer();
             seen << host->port.DTREnable();
-            QVERIFY(form->Timer1()->isActive()); // enabled again after each tick
-            form->Timer1()->stop();
+            QVERIFY(!ranInside);
+            QTRY_VERIFY(ranInside);
         }
         QCOMPARE(seen, QList<bool>({!start, start, !start, start}));
         QTest::mouseClick(form->Command2(), Qt::LeftButton);
@@ -141,10 +145,10 @@ private slots:
         QCOMPARE(host->port.DTREnable(), before);
         // Stopping from inside a tick leaves the timer stopped too.
         form = FormDebug::ShowModeless();
-        QTimer::singleShot(0, [] { FormDebug::StopToggling(); });
-        form->Timer1()->stop();
-        form->Timer1_Timer();
-        QVERIFY(!form->Timer1());
+        timer = form->Timer1();
+        connect(timer, &QTimer::timeout, [] { FormDebug::StopToggling(); });
+        QTRY_VERIFY(!form->Timer1());
+        QTRY_VERIFY(!timer);
     }
 };
 

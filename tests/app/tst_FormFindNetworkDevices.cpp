@@ -1,9 +1,10 @@
 // The device search window: its state on loading, the range options and
 // boxes with their messages, a search against the simulated controller as the
-// window shows it, Close during a search.
+// window shows it, its own close and the main window's during a search.
 
 #include "FormFindNetworkDevices.h"
 #include "FormNetwork.h"
+#include "MainWindowFixture.h"
 #include "NetworkDeviceSearch.h"
 #include "NetworkFixture.h"
 #include "SimulatedController.h"
@@ -199,30 +200,104 @@ private slots:
         QCOMPARE(label("LabelDevicesFound")->text(), QStringLiteral("Devices Found: 1"));
     }
 
+    // However the window is closed mid-search, the search ends with it at
+    // once: the port is free before the window goes, and no reply, message
+    // or pointer of the search comes after.
+    void closeDuringASearch_data()
+    {
+        QTest::addColumn<QString>("how");
+        QTest::newRow("Close") << "Close";
+        QTest::newRow("Escape") << "Escape";
+        QTest::newRow("close box") << "close box";
+    }
     void closeDuringASearch()
     {
+        QFETCH(QString, how);
+        sim->AddDevice(3, 0);
         open();
         form->show();
+        QVERIFY(QTest::qWaitForWindowExposed(form.get()));
         control<QCheckBox>("CheckVaryCommSettings")->setChecked(true);
         button("CommandStart")->click();
         QVERIFY(form->Search().Searching());
         QVERIFY(form->Search().VaryCommSettings());
-        button("CommandClose")->click();
+        int ended = 0;
+        connect(&form->Search(), &NetworkDeviceSearch::SearchEnded, this, [&] { ++ended; });
+        const qsizetype asked = sim->Requests().size();
+        if (how == QLatin1String("Close"))
+            button("CommandClose")->click();
+        else if (how == QLatin1String("Escape"))
+            QTest::keyClick(form.get(), Qt::Key_Escape);
+        else
+            form->close();
         QVERIFY(!form->isVisible());
-        QVERIFY(form->Search().StopRequested());
-        form.reset();
-        // Unloading closes the port: the line is free for the next user.
+        QVERIFY(!form->Search().Searching());
+        QVERIFY(!form->Search().Port().PortOpen());
+        QCOMPARE(ended, 1);
         QVERIFY(QApplication::overrideCursor() == nullptr);
         SerialPortObject port;
         port.SetCommPort(sim->SlavePath());
         port.SetPortOpen(true);
         QVERIFY(port.PortOpen());
+        port.SetPortOpen(false);
+        // Longer than the request's time-out: the search asks nothing more.
+        QTest::qWait(300);
+        QVERIFY(sim->Requests().size() <= asked + 1);
+        QCOMPARE(ended, 1);
+        QCOMPARE(messages().Count(), 0);
+        form.reset();
+    }
+
+    // The main window closing while a search runs (its search window is
+    // modal over it): the search ends and its window closes with the main
+    // window's shut-down, and nothing of it shows after.
+    void mainWindowClosesMidSearch()
+    {
+        MainFixture::InstallOnce();
+        MainFixture::Reset();
+        MainFixture::Settings().Set(QStringLiteral("Options/CommPort"), sim->SlavePath());
+        NetworkWindows::SetMainWindowLinks({});
+        MainFixture::Window win;
+        QVERIFY(win.Start());
+        win->TriggerItem(QStringLiteral("mnuNetwork"));
+        FormNetwork *network = NetworkWindows::LoadedNetworkWindow();
+        QVERIFY(network);
+        bool started = false;
+        bool closed = false;
+        bool searchOutlived = true;
+        QTimer::singleShot(0, this, [&] {
+            auto *search = qobject_cast<FormFindNetworkDevices *>(QApplication::activeModalWidget());
+            if (!search)
+                return;
+            search->Search().Master().SetmbTimeoutDuration(100);
+            search->findChild<QPushButton *>(QStringLiteral("CommandStart"))->click();
+            started = search->Search().Searching();
+            if (!started)
+                return;
+            closed = win.Close();
+            searchOutlived = search->isVisible() || search->Search().Searching();
+            // Left open, it would hold the test: closed here, as the user would.
+            if (search->isVisible())
+                search->findChild<QPushButton *>(QStringLiteral("CommandClose"))->click();
+        });
+        network->findChild<QPushButton *>(QStringLiteral("CommandFindDevices"))->click();
+        QVERIFY(started);
+        QVERIFY(closed);
+        QVERIFY(!searchOutlived);
+        SerialPortObject port;
+        port.SetCommPort(sim->SlavePath());
+        port.SetPortOpen(true);
+        QVERIFY(port.PortOpen());
+        port.SetPortOpen(false);
+        QTest::qWait(300);
+        QCOMPARE(MainFixture::MessageTexts(), QStringList());
+        QVERIFY(QApplication::overrideCursor() == nullptr);
     }
 
     void openedFromTheNetworkWindow()
     {
         AddDevice(1);
-        RecordingHelp help;
+        NetworkFixture::RecordingHelp help;
         FormNetwork network;
         network.setAttribute(Qt::WA_DeleteOnClose, false);
         bool seen = false;

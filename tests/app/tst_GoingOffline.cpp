@@ -28,6 +28,23 @@ class TestGoingOffline : public QObject
         QTRY_COMPARE_WITH_TIMEOUT(win.Device()->ParamValue(NOT_PERMANENT_PARAM), 1, 10000);
     }
 
+    // The switch and its final answer, once any make-permanent it started has ended.
+    static int Toggle(Window &win)
+    {
+        QList<int> answers;
+        win->ToggleComStatus([&](int answer) { answers.append(answer); });
+        if (!EventLoopWait([&] { return !answers.isEmpty(); }, 30000))
+            return -2;
+        return answers.size() == 1 ? answers.first() : -3;
+    }
+
+    static bool WaitForPendingWrites(Window &win)
+    {
+        bool done = false;
+        win->WaitForPendingWrites([&] { done = true; });
+        return EventLoopWait([&] { return done; }, 30000);
+    }
+
 private slots:
     void initTestCase() { InstallOnce(); }
 
@@ -115,7 +132,7 @@ private slots:
         // An answer left from an earlier showing does not count.
         win->SetTag(QStringLiteral("1"));
 
-        QCOMPARE(win->ToggleComStatus(), result);
+        QCOMPARE(Toggle(win), result);
         QCOMPARE(shown, 1);
         QCOMPARE(win->OfflineRequested(), goesOffline);
         QCOMPARE(WritesTo(*sim, COMMAND_ENTRY_PARAM),
@@ -197,7 +214,7 @@ private slots:
         win->SetMakeParamsPermWindow([&] { win->SetTag(QStringLiteral("2")); });
         MarkNotPermanent(win);
         sim->QueueCommandFault(SimulatedController::CommandRefused);
-        QCOMPARE(win->ToggleComStatus(), int(Vb::True));
+        QCOMPARE(Toggle(win), int(Vb::True));
         QCOMPARE(MessageTexts(),
                  QStringList({"Command entry error. Please try again",
                               "Enable Error: Parameters were not permanently saved!"}));
@@ -242,7 +259,7 @@ private slots:
         Window win;
         QVERIFY(win.Start());
         win.Device()->SetWriteEntireSetFlag(true);
-        win->WaitForPendingWrites();
+        QVERIFY(WaitForPendingWrites(win));
         QVERIFY(!win->WritesPending());
     }
 
@@ -254,7 +271,7 @@ private slots:
         ClassQXPID *device = win.Device();
         const int before = int(WritesTo(*sim, 100).size());
         device->SetWriteEntireSetFlag(true);
-        win->WaitForPendingWrites();
+        QVERIFY(WaitForPendingWrites(win));
         QVERIFY(!win->WritesPending());
         QVERIFY(!device->WriteEntireSetFlag());
         QCOMPARE(WritesTo(*sim, 100).size(), before + 1);
@@ -292,7 +309,7 @@ private slots:
             rescued = true;
             win->SetOfflineRequested(true);
         });
-        win->WaitForPendingWrites();
+        QVERIFY(WaitForPendingWrites(win));
         QVERIFY(!rescued);
         QVERIFY(!win->WritesPending());
         QCOMPARE(win->IsPortOpen(), disabledDevice);

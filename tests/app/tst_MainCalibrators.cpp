@@ -264,7 +264,7 @@ private slots:
         QCOMPARE(sim->Param(1, 273), quint16(10000));
         QCOMPARE(SaveRequest(*sim), -1);
         w->btnMakeParamsPerm_Click();
-        QVERIFY(MessageTexts().contains(QStringLiteral("Parameters were successfully saved.")));
+        QTRY_VERIFY_WITH_TIMEOUT(MessageTexts().contains(QStringLiteral("Parameters were successfully saved.")), 30000);
         const int save = SaveRequest(*sim);
         QVERIFY(save >= 0);
         QCOMPARE(LastWriteBefore(*sim, 273, save), 4000);

@@ -16,6 +16,7 @@
 #include "FormNetwork.h"
 #include "MainFirmwareFixture.h"
 #include "NetworkWindows.h"
+#include "PathFunctions.h"
 #include "TestMain.h"
 #include "TextFit.h"
 
@@ -101,7 +102,7 @@ private slots:
                      QStringLiteral("You are about to update the firmware on the Arvex QX.\r\nThis may erase all "
                                     "parameters and settings.\r\nThe program will go offline: the update uses the "
                                     "serial port %1.\r\nARE YOU SURE?")
-                         .arg(sim->SlavePath()));
+                         .arg(PathFunctions::Unbreakable(sim->SlavePath())));
         }
         if (kind == "yes") {
             QCOMPARE(texts.last(), QStringLiteral("Verified"));
@@ -192,10 +193,10 @@ private slots:
         QStringList expected(mainItems.size() + windowItems.size(), kRunning);
         expected.append(QStringLiteral("The serial port %1 is in use by the firmware update. Search for devices "
                                        "when the update has ended.")
-                            .arg(sim->SlavePath()));
+                            .arg(PathFunctions::Unbreakable(sim->SlavePath())));
         expected.append(QStringLiteral("The serial port %1 is in use by the firmware update. Run Auto Configure "
                                        "when the update has ended.")
-                            .arg(sim->SlavePath()));
+                            .arg(PathFunctions::Unbreakable(sim->SlavePath())));
         expected.append(QStringLiteral("Verified"));
         QCOMPARE(answers.texts.mid(1), expected);
         QVERIFY(buttonsOff);
@@ -437,7 +438,7 @@ private slots:
         QCOMPARE(texts.at(1),
                  QStringLiteral("The serial port %1 is in use by the firmware update. Go online when the "
                                 "update has ended.")
-                     .arg(sim->SlavePath()));
+                     .arg(PathFunctions::Unbreakable(sim->SlavePath())));
         QCOMPARE(texts.at(2),
                  QStringLiteral("The firmware update was cancelled.\r\nPage 0 is erased: the controller "
                                 "will start in its boot loader. Running the update again to the end "

@@ -6,12 +6,13 @@
 // ending; No leaves the work running to its end, Yes stops it with its
 // message. PC Communications, left open from before an update, changes
 // nothing under it: another port OK'd is refused with the running-update
-// message, another baud cancelled leaves the settings as they were, and the
+// message, another baud chosen never reaches the settings, and the
 // update ends well on its own controller while the other port hears nothing.
 
 #include "FormCommunications.h"
 #include "MDIFormMainFirmware.h"
 #include "MainFirmwareFixture.h"
+#include "PathFunctions.h"
 #include "TestMain.h"
 
 #include <QComboBox>
@@ -267,11 +268,12 @@ private slots:
 
         const QString refused = QStringLiteral("The serial port %1 is in use by the firmware update. Change the "
                                                "communication settings when the update has ended.")
-                                    .arg(port);
+                                    .arg(PathFunctions::Unbreakable(port));
         QStringList expected{refused, refused, QStringLiteral("Verified")};
         if (change == "baud") {
             expected.removeFirst();
-            QCOMPARE(baudWhileOpen, QStringLiteral("9600"));
+            // Chosen, not applied: the settings never held it.
+            QCOMPARE(baudWhileOpen, QStringLiteral("38400"));
         }
         QCOMPARE(answers.texts.mid(1), expected);
         QCOMPARE(loader.FirmwareUpdateStatus(), qint32(FirmwareLoader::FW_OK));

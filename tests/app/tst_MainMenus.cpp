@@ -486,6 +486,26 @@ private slots:
             QVERIFY(!s->isMinimized());
     }
 
+    // Chosen from the Window menu's list, a minimised window is restored and
+    // made active; the others stay as they were.
+    void windowListRestoresAMinimisedWindow()
+    {
+        Window win;
+        QVERIFY(win.Start());
+        QList<QMdiSubWindow *> subs;
+        for (const char *caption : {"Timer 1", "Timer 2"})
+            subs.append(AddChild(win.w.get(), new QWidget, caption));
+        win->TriggerItem("mnuWindowMinimizeAll");
+        emit win->Menu("mnuWindow")->aboutToShow();
+        QAction *second = win->Menu("mnuWindow")->findChild<QAction *>("mnuWindowList(2)");
+        QVERIFY(second);
+        second->trigger();
+        QVERIFY(!subs[1]->isMinimized());
+        QVERIFY(subs[1]->isVisible());
+        QCOMPARE(win->MdiArea()->activeSubWindow(), subs[1]);
+        QVERIFY(subs[0]->isMinimized());
+    }
+
     // Close All walks every window; one that refuses stays, the others close.
     void closeAll()
     {

@@ -11,6 +11,7 @@
 #include "TestMain.h"
 
 #include <QAction>
+#include <QDir>
 #include <QLabel>
 #include <QLockFile>
 #include <QPushButton>
@@ -54,6 +55,15 @@ const QStringList kStartupLog = {
 
 const QString kContinue = QStringLiteral("\r\n\r\nContinue?");
 const QString kResetQuestion = QStringLiteral("Would you like to reset all Arvex QX registry settings and retry?");
+const QString kSettingAdvice = QStringLiteral(" Correct the setting and answer Yes to try again, or answer No and then "
+                                              "Yes to clear the stored settings and start with their defaults.");
+
+// The ladder's text for one stored setting that cannot be used, in the store
+// that names no file.
+QString SettingError(const QString &named, const QString &description)
+{
+    return QStringLiteral("Error.  The stored setting %1 cannot be used: %2.").arg(named, description) + kSettingAdvice;
+}
 
 } // namespace
 
@@ -253,51 +263,86 @@ private slots:
         QTEST(int(Global::CommTimings(0)), "timeout");
     }
 
-    // A stored text that does not convert reaches the ladder.
+    // A stored text that cannot be used reaches the ladder, which names the
+    // setting, its text, its section and file, and what the user can do.
     void conversionErrors_data()
     {
         QTest::addColumn<QString>("key");
         QTest::addColumn<QString>("stored");
+        QTest::addColumn<QString>("named");
         QTest::addColumn<QString>("description");
         QTest::newRow("top not a number") << "Startup/Top"
                                           << "abc"
+                                          << "setting Top=abc in section [Startup]"
                                           << "Type mismatch";
+        QTest::newRow("placement far outside any screen") << "Startup/Left"
+                                                          << "1e12"
+                                                          << "setting Left=1e12 in section [Startup]"
+                                                          << "Invalid property value";
+        QTest::newRow("a long text is quoted by its start")
+            << "Startup/Width" << QString(60, QLatin1Char('w'))
+            << "setting Width=" + QString(40, QLatin1Char('w')) + "... in section [Startup]"
+            << "Type mismatch";
         QTest::newRow("window state 5") << "Startup/WindowState"
                                         << "5"
+                                        << "setting WindowState=5 in section [Startup]"
                                         << "Invalid property value";
         QTest::newRow("colour too large") << "Colors/ICR-RW"
                                           << "99999999999"
+                                          << "setting ICR-RW=99999999999 in section [Colors]"
                                           << "Overflow";
         QTest::newRow("level 256") << "Options/CrcErrorLevel"
                                    << "256"
+                                   << "setting CrcErrorLevel=256 in section [Options]"
                                    << "Overflow";
         QTest::newRow("timeout beyond 16 bits") << "Options/Timeout"
                                                 << "40000"
+                                                << "setting Timeout=40000 in section [Options]"
                                                 << "Overflow";
         QTest::newRow("toolbar not a Boolean") << "Options/ToolbarVisible"
                                                << "maybe"
+                                               << "setting ToolbarVisible=maybe in section [Options]"
                                                << "Type mismatch";
         QTest::newRow("port 17") << "Options/CommPort"
                                  << "17"
+                                 << "setting CommPort=17 in section [Options]"
                                  << "Invalid port number";
-        QTest::newRow("parity X") << "Options/Parity"
-                                  << "X"
-                                  << "Invalid property value";
+        QTest::newRow("parity X, with the settings it goes with")
+            << "Options/Parity"
+            << "X"
+            << "settings BaudRate=38400, Parity=X and StopBits=2 in section [Options]"
+            << "Invalid property value";
+        QTest::newRow("slave address") << "Options/SlaveAddress"
+                                       << "one"
+                                       << "setting SlaveAddress=one in section [Options]"
+                                       << "Type mismatch";
     }
     void conversionErrors()
     {
         QFETCH(QString, key);
         QFETCH(QString, stored);
+        QFETCH(QString, named);
         QFETCH(QString, description);
         Settings().Set(key, stored);
+        // In the home folder, the file is named from "~".
+        Settings().location = QDir::homePath() + QStringLiteral("/.config/ArvexQX Link/ArvexQX Link.ini");
         Messages().Answer(MessageStyle::No);
         Messages().Answer(MessageStyle::No);
         Window win;
         QVERIFY(!win.Start());
-        QCOMPARE(MessageTexts(), QStringList({"Error.  " + description + kContinue, kResetQuestion}));
+        const bool several = named.startsWith(QLatin1String("settings"));
+        const QString error =
+            QStringLiteral("Error.  The stored %1 cannot be used%2: %3.\r\nThe stored settings are in\r\n"
+                           "~/.config/ArvexQX Link/ArvexQX Link.ini\r\nCorrect the %4 there and answer Yes to try "
+                           "again, or answer No and then Yes to clear the stored settings and start with their "
+                           "defaults.")
+                .arg(named, several ? QStringLiteral(" together") : QString(), description,
+                     several ? QStringLiteral("settings") : QStringLiteral("setting"));
+        QCOMPARE(MessageTexts(), QStringList({error + kContinue, kResetQuestion}));
         QCOMPARE(Messages().Messages().at(0).style, 52);
         QCOMPARE(Messages().Messages().at(0).caption, QStringLiteral("ArvexQX Link"));
-        QCOMPARE(LogLines().last(), "Error.  " + description);
+        // The log keeps the entry on one line.
+        QCOMPARE(LogLines().last(), QString(error).replace(QStringLiteral("\r\n"), QStringLiteral(" ")));
     }
 
     // Yes retries the step (failing again); No and No end the program, and a
@@ -309,7 +354,7 @@ private slots:
             Messages().Answer(answer);
         Window win;
         QVERIFY(!win.Start());
-        const QString error = QStringLiteral("Error.  Type mismatch");
+        const QString error = SettingError("Top=abc in section [Startup]", "Type mismatch");
         QCOMPARE(MessageTexts(), QStringList({error + kContinue, error + kContinue, kResetQuestion}));
         QCOMPARE(LogLines().count(error), 2);
         QVERIFY(!win->SettingsRead());
@@ -330,15 +375,17 @@ private slots:
         });
         Window win;
         QVERIFY(win.Start());
-        QCOMPARE(mending.texts, QStringList({"Error.  Type mismatch" + kContinue}));
+        const QString error = SettingError("Top=abc in section [Startup]", "Type mismatch");
+        QCOMPARE(mending.texts, QStringList({error + kContinue}));
         QCOMPARE(win->pos().y(), 100);
         QStringList expected = kStartupLog;
-        expected.insert(expected.indexOf("Loaded Window Settings"), "Error.  Type mismatch");
+        expected.insert(expected.indexOf("Loaded Window Settings"), error);
         QCOMPARE(LogLines(), expected);
     }
 
     // No, then Yes: the three sections are cleared and the start-up runs
-    // again with every default; the recent files stay.
+    // again with every default; the recent files stay, and so does the log
+    // of the first run, with the error that made the user start again.
     void ladderResetStartsAgain()
     {
         Settings().Set("Startup/Top", "abc");
@@ -349,18 +396,24 @@ private slots:
         Messages().Answer(MessageStyle::Yes);
         Window win;
         QVERIFY(win.Start());
-        QCOMPARE(MessageTexts(), QStringList({"Error.  Type mismatch" + kContinue, kResetQuestion}));
+        const QString error = SettingError("Top=abc in section [Startup]", "Type mismatch");
+        QCOMPARE(MessageTexts(), QStringList({error + kContinue, kResetQuestion}));
         QCOMPARE(Settings().deleted, QStringList({"Startup", "Colors", "Options"}));
         QCOMPARE(win->pos(), QPoint(10, 7));
         QCOMPARE(int(win->mbMaster()->mbTimeoutDuration()), 220);
         QCOMPARE(win->MRUFiles(), QStringList({"/data/a.aqx"}));
         // The restarted run keeps the device it had.
         QCOMPARE(Collection().Count(), 1);
-        QCOMPARE(LogLines().count("QX Registry Settings Deleted"), 1);
-        QCOMPARE(LogLines().last(), QStringLiteral("Processing Order Declared"));
+        QStringList expected = kStartupLog.mid(0, kStartupLog.indexOf("Loading registry values...") + 1);
+        expected.append(error);
+        QStringList restarted = kStartupLog;
+        restarted.insert(restarted.indexOf("CommandLine examined") + 1, "QX Registry Settings Deleted");
+        expected += restarted;
+        QCOMPARE(LogLines(), expected);
     }
 
-    // The restarted run is not guarded: its first error ends the program.
+    // The restarted run is not guarded: its first error ends the program,
+    // says so, and is the log's last line, after the first run's.
     void restartedRunEndsOnError()
     {
         Settings().sticky.insert("Options/TipNumber", "x");
@@ -368,29 +421,62 @@ private slots:
         Messages().Answer(MessageStyle::Yes);
         Window win;
         QVERIFY(!win.Start());
-        QCOMPARE(MessageTexts(), QStringList({"Error.  Type mismatch" + kContinue, kResetQuestion, "Type mismatch"}));
+        const QString first = SettingError("TipNumber=x in section [Options]", "Type mismatch");
+        const QString last =
+            QStringLiteral("The stored setting TipNumber=x in section [Options] cannot be used: Type mismatch.");
+        QCOMPARE(MessageTexts(),
+                 QStringList({first + kContinue, kResetQuestion, last + QStringLiteral("\r\n\r\nThe program ends.")}));
         QCOMPARE(Messages().Last().style, 16);
+        const QStringList log = LogLines();
+        QCOMPARE(log.count("HTML Help File Setup Complete"), 2);
+        QVERIFY(log.indexOf(first) >= 0 && log.indexOf(first) < log.indexOf("QX Registry Settings Deleted"));
+        QCOMPARE(log.last(), QStringLiteral("Error.  ") + last);
         QVERIFY(win.Close());
     }
 
-    // Without a first device the program cannot go on: the ladder asks.
-    void noDeviceGoesToTheLadder()
+    // Without a first device the program cannot go on: the ladder asks once
+    // for each try, naming the factory table and what to do, with no other
+    // message before it.
+    void factoryTableProblems_data()
     {
+        QTest::addColumn<QByteArray>("content"); // empty: no file
+        QTest::addColumn<QString>("problem");
+        QTest::newRow("missing") << QByteArray() << "it is missing";
+        QTest::newRow("damaged") << QByteArray(4096, 'x') << "file is not a database";
+    }
+    void factoryTableProblems()
+    {
+        QFETCH(QByteArray, content);
+        QFETCH(QString, problem);
         const QString factory = Global::FactoryDatabasePath(false);
         QVERIFY(QFile::rename(factory, factory + ".away"));
+        if (!content.isEmpty()) {
+            QFile damaged(factory);
+            QVERIFY(damaged.open(QIODevice::WriteOnly));
+            damaged.write(content);
+        }
+        for (int answer : {MessageStyle::Yes, MessageStyle::No, MessageStyle::No})
+            Messages().Answer(answer);
         bool started = true;
-        QStringList texts;
         {
-            AnsweringMessages answers([](const QString &) { return int(MessageStyle::No); });
             Window win;
             started = win.Start();
-            texts = answers.texts;
             QVERIFY(win.Close());
         }
+        QFile::remove(factory);
         QVERIFY(QFile::rename(factory + ".away", factory));
         QVERIFY(!started);
-        QVERIFY(texts.size() >= 2);
-        QCOMPARE(texts.mid(texts.size() - 2), QStringList({"Error.  Device not added" + kContinue, kResetQuestion}));
+        const QStringList texts = MessageTexts();
+        QCOMPARE(texts.size(), 3);
+        const QString start =
+            QStringLiteral("Error.  The factory table\r\n%1\r\ncannot be used: %2").arg(factory, problem);
+        const QString end = QStringLiteral(". Restore this file from the program's installation (install the program "
+                                           "again).")
+            + kContinue;
+        QVERIFY2(texts[0].startsWith(start) && texts[0].endsWith(end), qPrintable(texts[0]));
+        // Yes tried the step again, with the same question.
+        QCOMPARE(texts[1], texts[0]);
+        QCOMPARE(texts[2], kResetQuestion);
         QCOMPARE(Collection().Count(), 0);
     }
 

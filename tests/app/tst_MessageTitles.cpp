@@ -1,15 +1,19 @@
 // Messages as the program's own message box shows them, from a normally
 // started main window: a message given no caption carries the program title
-// (the chart's export, the builder's cancel), a caption given is kept, and
-// every box is wide enough for its caption.
+// (the chart's export, the builder's cancel), a caption given is kept,
+// every box is wide enough for its caption, and a path shown unbroken is
+// copied (Ctrl+C) as the path itself.
 
 #include "FormGraph.h"
 #include "MainWindowFixture.h"
 #include "MessageBoxHost.h"
+#include "PathFunctions.h"
 #include "TestMain.h"
 #include "WindowFit.h"
 
 #include <QApplication>
+#include <QClipboard>
+#include <QLabel>
 #include <QMessageBox>
 #include <QPointer>
 #include <QTimer>
@@ -122,6 +126,30 @@ private slots:
         QCOMPARE(watch.boxes[0].title, title);
         // A one-letter text would make a box too narrow for the caption.
         QVERIFY(watch.boxes[0].width >= watch.boxes[0].captionNeeds);
+    }
+
+    // The box's text selected and copied as a user does (Ctrl+C in it).
+    void copiedPathIsThePath()
+    {
+        const QString path = QStringLiteral("/dev/serial/by-id/usb-FTDI_FT232R_USB_UART_A50285BI-if00-port0");
+        const QString text = QStringLiteral("The serial port %1 is in use.");
+        QString copied;
+        QTimer::singleShot(0, [&] {
+            auto *box = qobject_cast<QMessageBox *>(QApplication::activeModalWidget());
+            QVERIFY(box);
+            QLabel *label = nullptr;
+            for (QLabel *l : box->findChildren<QLabel *>())
+                label = l->text() == box->text() ? l : label;
+            QVERIFY(label);
+            QVERIFY(label->textInteractionFlags() & Qt::TextSelectableByMouse);
+            label->setSelection(0, int(label->text().size()));
+            label->setFocus();
+            QTest::keyClick(label, Qt::Key_C, Qt::ControlModifier);
+            copied = QGuiApplication::clipboard()->text();
+            box->escapeButton()->click();
+        });
+        Global::ShowMessage(text.arg(PathFunctions::Unbreakable(path)), MessageStyle::OkOnly, QString());
+        QCOMPARE(copied, text.arg(path));
     }
 };
 

@@ -108,9 +108,9 @@ struct RecordedCommands
                 onToggle();
             return 0;
         };
-        c.makeParamsPerm = [this](bool skip) {
+        c.makeParamsPerm = [this](bool skip, std::function<void(bool)> done) {
             makePerm.append(skip);
-            return true;
+            done(true);
         };
         c.showHelpTopic = [this](QWidget *, const QString &topic) { topics.append(topic); };
         CalibrationAssistant::SetMainCommands(c);

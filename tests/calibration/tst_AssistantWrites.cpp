@@ -118,9 +118,9 @@ private slots:
         RecordedCommands commands;
         CalibrationAssistant::MainCommands c;
         QList<bool> asked;
-        c.makeParamsPerm = [&](bool skip) {
+        c.makeParamsPerm = [&](bool skip, std::function<void(bool)> done) {
             asked.append(skip);
-            return false; // the user said No
+            done(true); // the user said No
         };
         CalibrationAssistant::SetMainCommands(c);
         Opened w = Open(AssistantMembers::Ctcw());

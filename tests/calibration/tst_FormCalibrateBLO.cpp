@@ -272,9 +272,9 @@ private slots:
         w->btnSetQXOut_Click(0);
         QList<qint32> atSave;
         CalibrationAssistant::MainCommands commands;
-        commands.makeParamsPerm = [&](bool) {
+        commands.makeParamsPerm = [&](bool, std::function<void(bool)> done) {
             atSave = {device->ParamValue(273), device->ParamValue(27)};
-            return true;
+            done(true);
         };
         CalibrationAssistant::SetMainCommands(commands);
         w->btnMakeParamsPerm_Click();

@@ -1,6 +1,7 @@
 // The firmware loader's command machine and update sequence against the
 // simulated controller, without a window: page ranges, retries, exceptions,
-// Cancel (also while a reply is awaited), queued commands, short replies,
+// Cancel (also while a reply is awaited), queued commands (ended unsent, with
+// one message at most, when Cancel or a lost line ends the one before), short replies,
 // register commands and resets; a line lost during a page write, a verify
 // read and a register read; the update through slow restarts, a restart that
 // never ends and a line lost at the restart, each failure after page 0 was
@@ -183,6 +184,52 @@ private slots:
         const QList<QByteArray> all = rig.sim->Requests();
         QCOMPARE(all.size(), 7);
         QCOMPARE(quint8(all.last().at(1)), quint8(FC_READ_HOLDING_REGISTERS));
+    }
+
+    // Cancel or a lost line ends the running command and every command
+    // queued behind it: none sends its request, each continuation hears that
+    // it got no answer, a queued verify ends cancelled or failed, and a lost
+    // line is told once.
+    void stoppedCommandEndsItsQueue_data()
+    {
+        QTest::addColumn<bool>("lost");
+        QTest::addColumn<int>("status");
+        QTest::newRow("Cancel") << false << int(FirmwareLoader::FW_CANCELLED);
+        QTest::newRow("line lost") << true << int(FirmwareLoader::FW_VERIFY_FAILED);
+    }
+    void stoppedCommandEndsItsQueue()
+    {
+        QFETCH(bool, lost);
+        QFETCH(int, status);
+        FirmwareLoader &loader = *rig.loader;
+        // Long no-response times: only Cancel or the line can end the first command.
+        loader.mbMaster().SetmbTimeoutDuration(30000);
+        loader.SetFirmwareUpdateStatus(FirmwareLoader::FW_RUNNING);
+        connect(rig.sim.get(), &SimulatedController::RequestTaken, &loader, [&] {
+            if (lost) {
+                rig.sim->CloseLine();
+            } else {
+                rig.sim->QueueFault(SimFault::Make(SimFault::NoAnswer));
+                loader.Cancel();
+            }
+        });
+        QList<bool> answered;
+        const auto note = [&answered](auto value) { answered.append(bool(value)); };
+        loader.ReadTag(COMMAND_STATUS_PARAM, note);
+        loader.ReadTag(MODEL_PARAM, note);
+        loader.WriteTag(COMMAND_ENTRY_PARAM, qint16(CMD_ENTRY_CODE), note);
+        loader.ReadAddressMode(note);
+        rig.Pages(0, 0);
+        loader.RunEEPromStateMachine(FirmwareLoader::EE_CMD_VERIFY);
+        QVERIFY(rig.WaitIdle());
+        QCOMPARE(rig.sim->Requests().size(), 1);
+        QCOMPARE(answered, QList<bool>(4, false));
+        QCOMPARE(loader.FirmwareUpdateStatus(), qint32(status));
+        QCOMPARE(Texts().size(), lost ? 1 : 0);
+        if (lost)
+            QVERIFY2(Texts().first().startsWith("The line to the controller was lost; the command has ended."),
+                     qPrintable(Texts().first()));
+        QVERIFY(!loader.MSComm1().PortOpen());
     }
 
     void shortReplyComparesAsErased_data()

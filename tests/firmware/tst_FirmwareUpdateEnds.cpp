@@ -1,8 +1,8 @@
 // The ends of the update sequence after the new program was verified, and
-// Cancel while a restart is awaited: a final restart lost, silent or refused
-// ends the update as failed, the controller possibly still in its boot
-// loader; cancelled there, it says the new program is in place and its start
-// was not awaited. Cancel in either restart wait ends it at once, the
+// Cancel while a restart is awaited: a final restart silent or refused ends
+// the update as failed, the controller possibly still in its boot loader;
+// cancelled there, or the line lost, it says the new program is in place and
+// its start was not awaited or not seen. Cancel in either restart wait ends it at once, the
 // progress window up there saying what is awaited. No end but success
 // leaves the status at FW_OK, and the status is the update's own: running
 // until its last step has ended. The update returns at once and moves on by
@@ -22,20 +22,36 @@ private slots:
     void init() { rig.Start(); }
     void cleanup() { rig.Stop(); }
 
-    // After the last reset the controller must answer as the new program; a
-    // restart lost or cancelled there ends the update as failed, with the
-    // controller possibly still in its boot loader.
+    // After the last reset the controller must answer as the new program;
+    // silent or refusing there, the update has failed, the controller
+    // possibly still in its boot loader. Cancelled there, or the line lost,
+    // only the new program's start is unknown, and the message says so.
     void finalRestartMustBeSeen_data()
     {
         QTest::addColumn<QString>("kind");
-        QTest::newRow("line lost at the last reset") << "lost";
-        QTest::newRow("silent from the last reset on") << "silent";
-        QTest::newRow("still in the boot loader") << "boot loader";
-        QTest::newRow("cancelled while awaited") << "cancel";
+        QTest::addColumn<QString>("message");
+        QTest::addColumn<int>("status");
+        const QString notRestarted = "Loading Firmware Failed\r\nThe controller did not restart into the new "
+                                     "program; it may still be in its boot loader. Running the update again to "
+                                     "the end recovers it.";
+        const QString notSeen = "The line to the controller was lost after the new program was written and "
+                                "verified and page 0 cleared; its start was not seen.";
+        const int failed = FirmwareLoader::FW_UPDATE_FAILED;
+        QTest::newRow("line lost at the last reset") << "lost" << notSeen << failed;
+        QTest::newRow("line lost while the restart is awaited") << "lost awaiting" << notSeen << failed;
+        QTest::newRow("silent from the last reset on") << "silent" << notRestarted << failed;
+        QTest::newRow("still in the boot loader") << "boot loader" << notRestarted << failed;
+        QTest::newRow("cancelled while awaited")
+            << "cancel"
+            << "The firmware update was cancelled.\r\nThe new program was written and verified and page 0 cleared; "
+               "its start was not awaited."
+            << int(FirmwareLoader::FW_CANCELLED);
     }
     void finalRestartMustBeSeen()
     {
         QFETCH(QString, kind);
+        QFETCH(QString, message);
+        QFETCH(int, status);
         FirmwareLoader &loader = *rig.loader;
         loader.SetBootLoaderWaitMs(1500);
         // Once page 0 is cleared (the 1025th page write), the fault applies.
@@ -44,16 +60,22 @@ private slots:
             if (quint8(f.at(1)) == FC_EXTENDED_WRITE && writes == 1 + 1023 + 1) {
                 if (kind == "lost")
                     rig.sim->CloseLineAt(FC_WRITE_MULTIPLE_REGISTERS, 2); // the reset after the entry code
-                else if (kind == "silent")
+                else if (kind == "silent" || kind == "lost awaiting")
                     rig.sim->SetRestartSilence(3600 * 1000);
+                if (kind == "lost awaiting")
+                    loader.SetBootLoaderWaitMs(3600 * 1000);
             }
             // The reset refused: the boot loader keeps control and refuses the program's registers.
             if (kind == "boot loader" && writes == 1025 && quint8(f.at(1)) == FC_WRITE_MULTIPLE_REGISTERS
                 && RtuFrame::Word(f, 7) == quint16(CMD_RESET))
                 rig.sim->QueueFault(SimFault::Make(SimFault::Exception, MB_EX_ILLEGAL_DATA_ADDRESS));
-            if (kind == "cancel" && writes == 1025 && quint8(f.at(1)) == FC_READ_HOLDING_REGISTERS
-                && RtuFrame::Word(f, 2) == FIRMWARE_MAJOR_PARAM)
+            const bool poll = writes == 1025 && quint8(f.at(1)) == FC_READ_HOLDING_REGISTERS
+                && RtuFrame::Word(f, 2) == FIRMWARE_MAJOR_PARAM;
+            if (kind == "cancel" && poll)
                 loader.Cancel();
+            // Unplugged while the silent controller is polled.
+            if (kind == "lost awaiting" && poll)
+                rig.sim->CloseLine();
         });
         QByteArray image;
         QVERIFY(loader.LoadUpdateFile(WriteFile("p.hex", HexProgram(100)), image));
@@ -61,14 +83,8 @@ private slots:
         QVERIFY(WaitFree(loader));
         const QStringList texts = Texts();
         QVERIFY(texts.contains("Verified"));
-        QCOMPARE(texts.last(),
-                 kind == "cancel" ? QStringLiteral("The firmware update was cancelled.\r\nThe new program was written "
-                                                   "and verified and page 0 cleared; its start was not awaited.")
-                                  : QStringLiteral("Loading Firmware Failed\r\nThe controller did not restart into "
-                                                   "the new program; it may still be in its boot loader. Running "
-                                                   "the update again to the end recovers it."));
-        QCOMPARE(loader.FirmwareUpdateStatus(),
-                 qint32(kind == "cancel" ? FirmwareLoader::FW_CANCELLED : FirmwareLoader::FW_UPDATE_FAILED));
+        QCOMPARE(texts.last(), message);
+        QCOMPARE(loader.FirmwareUpdateStatus(), qint32(status));
         QCOMPARE(loader.State(), FirmwareLoader::EE_IDLE);
         QVERIFY(!rig.progress.up);
     }

@@ -88,6 +88,10 @@ private slots:
         QCOMPARE(ticks[0].second, 250);
     }
 
+    // Each failure names the factory table and what to do. Without a
+    // parameter count there is no set: one error says why, and nothing is
+    // shown before it. Damage after the count is shown, and the set is made
+    // from what was read.
     void factoryFailures_data()
     {
         QTest::addColumn<int>("rows");       // records in "Settings"; -1: no file, -2: not a database
@@ -95,24 +99,35 @@ private slots:
         QTest::addColumn<int>("nullMinAt");  // record whose Min is Null, -1 none
         QTest::addColumn<bool>("ioListingTable");
         QTest::addColumn<bool>("created");
-        QTest::addColumn<QString>("message");
-        QTest::addColumn<bool>("ioListingEmptied");
+        QTest::addColumn<QString>("problem");
+        QTest::addColumn<long>("error");
         QTest::addColumn<int>("readUpTo"); // parameters read from the file
 
-        QTest::newRow("no file") << -1 << QVariant(20) << -1 << true << false << "Could not find file" << false << 0;
-        QTest::newRow("not a database") << -2 << QVariant(20) << -1 << true << false << "not a database" << false << 0;
-        QTest::newRow("no count record") << 10 << QVariant(10) << -1 << true << false << "No current record." << false
-                                         << 0;
+        QTest::newRow("no file") << -1 << QVariant(20) << -1 << true << false << "it is missing" << 53L << 0;
+        QTest::newRow("not a database") << -2 << QVariant(20) << -1 << true << false << "file is not a database"
+                                        << 3343L << 0;
+        QTest::newRow("no count record") << 10 << QVariant(10) << -1 << true << false
+                                         << "its table \"Settings\" holds 10 records, too few for the parameter "
+                                            "count in record 15"
+                                         << 3343L << 0;
         QTest::newRow("count not a number")
-            << 20 << QVariant("many") << -1 << true << false << "Type mismatch" << false << 0;
-        QTest::newRow("count zero") << 20 << QVariant(0) << -1 << true << false << "Subscript out of range" << false
+            << 20 << QVariant("many") << -1 << true << false
+            << "the parameter count in record 15 of its table \"Settings\" is not a count of parameters (Type "
+               "mismatch)"
+            << 3343L << 0;
+        QTest::newRow("count zero") << 20 << QVariant(0) << -1 << true << false << "(Subscript out of range)" << 3343L
                                     << 0;
-        QTest::newRow("count too big") << 20 << QVariant(40000) << -1 << true << false << "Overflow" << false << 0;
+        QTest::newRow("count too big") << 20 << QVariant(40000) << -1 << true << false << "(Overflow)" << 3343L << 0;
         QTest::newRow("fewer records than count")
-            << 20 << QVariant(30) << -1 << true << true << "No current record." << false << 20;
-        QTest::newRow("null limit") << 20 << QVariant(20) << 17 << true << true << "Invalid use of Null" << false << 17;
+            << 20 << QVariant(30) << -1 << true << true
+            << "its table \"Settings\" holds 20 records for 30 parameters; parameters 20 and above were not read" << 0L
+            << 20;
+        QTest::newRow("null limit") << 20 << QVariant(20) << 17 << true << true
+                                    << "record 17 of its table \"Settings\" is damaged (Invalid use of Null); "
+                                       "parameters 17 and above were not read"
+                                    << 0L << 17;
         QTest::newRow("no IOListing table")
-            << 20 << QVariant(20) << -1 << false << true << "no such table" << false << 20;
+            << 20 << QVariant(20) << -1 << false << true << "no such table: IOListing" << 0L << 20;
     }
     void factoryFailures()
     {
@@ -121,8 +136,8 @@ private slots:
         QFETCH(int, nullMinAt);
         QFETCH(bool, ioListingTable);
         QFETCH(bool, created);
-        QFETCH(QString, message);
-        QFETCH(bool, ioListingEmptied);
+        QFETCH(QString, problem);
+        QFETCH(long, error);
         QFETCH(int, readUpTo);
 
         QFile::remove(FactoryPath());
@@ -145,18 +160,33 @@ private slots:
         }
 
         std::unique_ptr<ClassQXPID> set;
-        const long error = ErrorOf([&] { set = std::make_unique<ClassQXPID>(); });
+        QString raised;
+        long number = 0;
+        try {
+            set = std::make_unique<ClassQXPID>();
+        } catch (const AppError &e) {
+            raised = e.Description();
+            number = e.Number();
+        }
         QCOMPARE(bool(set), created);
-        if (!created)
-            QCOMPARE(error, long(AppError::SubscriptNumber));
-        QVERIFY(ScriptedMessages::Instance().Count() >= 1);
-        QVERIFY2(ScriptedMessages::Instance().Messages().first().text.contains(message),
-                 qPrintable(ScriptedMessages::Instance().Messages().first().text));
-        QCOMPARE(ScriptedMessages::Instance().Messages().first().style, 0);
+        QCOMPARE(number, error);
+        QString text = raised;
+        if (created) {
+            QCOMPARE(ScriptedMessages::Instance().Count(), 1);
+            text = ScriptedMessages::Instance().Last().text;
+            QCOMPARE(ScriptedMessages::Instance().Last().style, 0);
+        } else {
+            QCOMPARE(ScriptedMessages::Instance().Count(), 0);
+        }
+        const QString expectedStart = QStringLiteral("The factory table\r\n%1\r\ncannot be used: ").arg(FactoryPath());
+        QVERIFY2(text.startsWith(expectedStart) && text.contains(problem)
+                     && text.endsWith(QStringLiteral(
+                         ". Restore this file from the program's installation (install the program again).")),
+                 qPrintable(text));
         if (rows == -1)
             QVERIFY(!QFile::exists(FactoryPath())); // not made by opening it
         if (rows >= 0 && ioListingTable)
-            QCOMPARE(IOListingRows() == 0, ioListingEmptied);
+            QCOMPARE(IOListingRows(), 2); // left as it was
         if (set) {
             for (int k = 0; k < set->ParamCountSoftware(); ++k) {
                 if (k == 0 || k == 15)

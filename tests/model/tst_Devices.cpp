@@ -267,9 +267,10 @@ private slots:
         QFile::remove(FactoryPath());
         QVERIFY(!Global::AddNewDevice());
         QCOMPARE(Global::MainDevices().AvxQx().Count(), 0);
-        // The factory's own message, then the failure of the creation.
-        QCOMPARE(ScriptedMessages::Instance().Count(), 2);
-        QCOMPARE(ScriptedMessages::Instance().Last().text, QStringLiteral("Subscript out of range"));
+        // One message, naming the file; no second error after it.
+        QCOMPARE(ScriptedMessages::Instance().Count(), 1);
+        QVERIFY(ScriptedMessages::Instance().Last().text.startsWith(
+            QStringLiteral("The factory table\r\n%1\r\ncannot be used: it is missing.").arg(FactoryPath())));
         QCOMPARE(ScriptedMessages::Instance().Last().style, 0);
     }
 };

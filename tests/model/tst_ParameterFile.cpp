@@ -2,8 +2,8 @@
 // calibration tables, refused files, loading online, pointers after a load,
 // factory values for what a file lacks, and saving safely: the saved file,
 // and every file written whole (WholeFile), keeps the permissions and owner
-// of the file it replaces, and a journal the old file left is not played
-// back into the new one.
+// of the file it replaces, and a journal the old file left is settled into
+// it and never played back into the new one, also when the save is killed.
 
 #include "AppError.h"
 #include "ClassQXPID.h"
@@ -138,6 +138,38 @@ void Sql(const QString &path, const QStringList &statements)
     });
 }
 
+// The first field of the first row of `sql`, or "failed: " and why.
+QString SqlOne(sqlite3 *db, const char *sql)
+{
+    sqlite3_stmt *q = nullptr;
+    QString value = QStringLiteral("failed: ");
+    if (sqlite3_prepare_v2(db, sql, -1, &q, nullptr) == SQLITE_OK && sqlite3_step(q) == SQLITE_ROW)
+        value = QString::fromUtf8(reinterpret_cast<const char *>(sqlite3_column_text(q, 0)));
+    else
+        value += QString::fromUtf8(sqlite3_errmsg(db));
+    sqlite3_finalize(q);
+    return value;
+}
+
+// The file as a database program sees it when it opens it for writing (and
+// so settles what a stopped program left beside it): its integrity check,
+// journal mode, notes, and the value and name of parameter 309.
+QStringList AsDatabaseProgramSees(const QString &path)
+{
+    sqlite3 *db = nullptr;
+    if (sqlite3_open_v2(QFile::encodeName(path).constData(), &db, SQLITE_OPEN_READWRITE, nullptr) != SQLITE_OK) {
+        const QString why = QString::fromUtf8(sqlite3_errmsg(db));
+        sqlite3_close(db);
+        return {QStringLiteral("cannot be opened: ") + why};
+    }
+    QStringList seen;
+    for (const char *sql : {"PRAGMA integrity_check", "PRAGMA journal_mode", "SELECT Notes FROM Properties",
+                            "SELECT Value || ' ' || Name FROM Settings WHERE Tag = '309'"})
+        seen << SqlOne(db, sql);
+    sqlite3_close(db);
+    return seen;
+}
+
 } // namespace
 
 class TestParameterFile : public QObject
@@ -169,6 +201,36 @@ private:
         return QDir(dir->path()).entryList(QDir::Files | QDir::Hidden | QDir::NoDotAndDotDot);
     }
 
+    // The file and its journals as a database program that stopped in the
+    // middle of a change leaves them: "journal", the rollback journal of an
+    // unfinished change; "wal", a log of committed changes not yet in the file.
+    // The change: every parameter's value 10000 and name "half way", and notes "half way".
+    void LeaveStoppedChange(const QString &kind)
+    {
+        const QStringList journals = kind == QLatin1String("journal")
+            ? QStringList{QStringLiteral("-journal")}
+            : QStringList{QStringLiteral("-wal"), QStringLiteral("-shm")};
+        const QString copy = dir->filePath(QStringLiteral("copy.aqx"));
+        WithDatabase(path, [&](QSqlDatabase &db) {
+            if (kind == QLatin1String("journal")) {
+                Exec(db, QStringLiteral("PRAGMA cache_size = 2"));
+                Exec(db, QStringLiteral("BEGIN"));
+            } else {
+                Exec(db, QStringLiteral("PRAGMA journal_mode = WAL"));
+            }
+            Exec(db, QStringLiteral("UPDATE Settings SET Value = '10000', Name = 'half way'"));
+            Exec(db, QStringLiteral("UPDATE Properties SET Notes = 'half way'"));
+            for (const QString &suffix : QStringList{QString()} + journals)
+                QVERIFY2(QFile::copy(path + suffix, copy + suffix), qPrintable(suffix));
+            if (kind == QLatin1String("journal"))
+                Exec(db, QStringLiteral("ROLLBACK"));
+        });
+        for (const QString &suffix : QStringList{QString()} + journals) {
+            QFile::remove(path + suffix);
+            QVERIFY(QFile::rename(copy + suffix, path + suffix));
+        }
+    }
+
 private slots:
     void initTestCase()
     {
@@ -186,6 +248,7 @@ private slots:
     }
     void cleanup()
     {
+        locker.reset();
         host.reset();
         dir.reset();
         if (factoryChanged)
@@ -876,40 +939,30 @@ private slots:
     }
 
     // A journal beside the old file, left by a database program that stopped
-    // half way, belongs to the old file: after a save nothing of it is left
-    // to be played back into the new one, which reads back as saved, in the
-    // program and through the SQLite library.
+    // half way (or a log an idle reader holds), belongs to the old file: it is
+    // settled into it, and after a save nothing of it is left to be played
+    // back into the new one, which reads back as saved, in the program and
+    // through the SQLite library.
     void saveOverLeftoverJournal_data()
     {
         QTest::addColumn<QString>("kind");
-        QTest::addColumn<QStringList>("journals");
-        QTest::newRow("rollback journal") << "journal" << QStringList{QStringLiteral("-journal")};
-        QTest::newRow("write-ahead log and its index")
-            << "wal" << QStringList{QStringLiteral("-wal"), QStringLiteral("-shm")};
+        QTest::newRow("rollback journal") << "journal";
+        QTest::newRow("write-ahead log and its index") << "wal";
+        QTest::newRow("write-ahead log an idle reader holds") << "reader";
     }
     void saveOverLeftoverJournal()
     {
         QFETCH(QString, kind);
-        QFETCH(QStringList, journals);
         auto source = SavedSet();
-        // The file and its journals as they stood while the change ran.
-        const QString copy = dir->filePath(QStringLiteral("copy.aqx"));
-        WithDatabase(path, [&](QSqlDatabase &db) {
-            if (kind == QLatin1String("journal")) {
-                Exec(db, QStringLiteral("PRAGMA cache_size = 2"));
-                Exec(db, QStringLiteral("BEGIN"));
-            } else {
-                Exec(db, QStringLiteral("PRAGMA journal_mode = WAL"));
-            }
-            Exec(db, QStringLiteral("UPDATE Settings SET Value = '10000', Name = 'half way'"));
-            for (const QString &suffix : QStringList{QString()} + journals)
-                QVERIFY2(QFile::copy(path + suffix, copy + suffix), qPrintable(suffix));
-            if (kind == QLatin1String("journal"))
-                Exec(db, QStringLiteral("ROLLBACK"));
-        });
-        for (const QString &suffix : QStringList{QString()} + journals) {
-            QFile::remove(path + suffix);
-            QVERIFY(QFile::rename(copy + suffix, path + suffix));
+        if (kind == QLatin1String("reader")) {
+            locker = std::make_unique<ScopedConnection>(path, false);
+            QSqlDatabase db = locker->Database();
+            QVERIFY(db.open());
+            Exec(db, QStringLiteral("PRAGMA journal_mode = WAL"));
+            Exec(db, QStringLiteral("UPDATE Properties SET Notes = 'in the log'"));
+            QVERIFY(QFileInfo(path + QStringLiteral("-wal")).size() > 0);
+        } else {
+            LeaveStoppedChange(kind);
         }
 
         ClassQXPID set;
@@ -926,23 +979,110 @@ private slots:
         QCOMPARE(reader.Notes(), QStringLiteral("saved after the stopped change"));
 
         // A database program opening it for writing finds nothing to play back.
-        sqlite3 *db = nullptr;
-        QCOMPARE(sqlite3_open_v2(QFile::encodeName(path).constData(), &db, SQLITE_OPEN_READWRITE, nullptr), SQLITE_OK);
-        const auto one = [&](const char *sql) {
-            sqlite3_stmt *q = nullptr;
-            QString value = QStringLiteral("failed: ");
-            if (sqlite3_prepare_v2(db, sql, -1, &q, nullptr) == SQLITE_OK && sqlite3_step(q) == SQLITE_ROW)
-                value = QString::fromUtf8(reinterpret_cast<const char *>(sqlite3_column_text(q, 0)));
-            else
-                value += QString::fromUtf8(sqlite3_errmsg(db));
-            sqlite3_finalize(q);
-            return value;
-        };
-        QCOMPARE(one("PRAGMA integrity_check"), QStringLiteral("ok"));
-        QCOMPARE(one("SELECT Value || ' ' || Name FROM Settings WHERE Tag = '309'"), QStringLiteral("-20000 P309"));
-        QCOMPARE(one("SELECT Notes FROM Properties"), QStringLiteral("saved after the stopped change"));
-        QCOMPARE(one("PRAGMA journal_mode"), QStringLiteral("delete"));
-        sqlite3_close(db);
+        QCOMPARE(AsDatabaseProgramSees(path),
+                 (QStringList{"ok", "delete", "saved after the stopped change", "-20000 P309"}));
+        locker.reset();
+        QCOMPARE(Leftovers(), QStringList{QStringLiteral("set.aqx")});
+    }
+
+    // A log that cannot be settled into the old file, because another program
+    // reads an earlier state of it, refuses the save: the old file and its
+    // log stay, and hold what was committed.
+    void saveRefusedWhileUnsettled()
+    {
+        auto source = SavedSet();
+        locker = std::make_unique<ScopedConnection>(path, false);
+        ScopedConnection reading(path, true);
+        {
+            QSqlDatabase writer = locker->Database();
+            QVERIFY(writer.open());
+            Exec(writer, QStringLiteral("PRAGMA journal_mode = WAL"));
+            QSqlDatabase db = reading.Database();
+            QVERIFY(db.open());
+            Exec(db, QStringLiteral("BEGIN"));
+            QSqlQuery q(db);
+            QVERIFY(q.exec(QStringLiteral("SELECT Notes FROM Properties")) && q.next());
+            Exec(writer, QStringLiteral("UPDATE Properties SET Notes = 'committed while read'"));
+
+            ClassQXPID set;
+            set.SetNotes(QStringLiteral("new"));
+            QString refusal;
+            try {
+                set.SaveSettingsToFile(path);
+            } catch (const AppError &e) {
+                refusal = e.Description();
+            }
+            QVERIFY2(refusal.contains(QStringLiteral("could not be settled into it: another program is reading or "
+                                                     "changing it")),
+                     qPrintable(refusal));
+            QVERIFY(set.SoftwareModifiedFlag());
+            q.finish();
+            Exec(db, QStringLiteral("ROLLBACK"));
+        }
+        QCOMPARE(Leftovers(), (QStringList{"set.aqx", "set.aqx-shm", "set.aqx-wal"}));
+        locker.reset();
+        QCOMPARE(AsDatabaseProgramSees(path), (QStringList{"ok", "wal", "committed while read", "7309 File 309"}));
+    }
+
+    // A save killed at any of its steps over what a stopped database program
+    // left (the journal of an unfinished change, a log of committed ones)
+    // leaves at the file's name a sound database with the committed state, or
+    // the new file once it took the name; the next save removes what the
+    // killed one left.
+    void saveKilled_data()
+    {
+        QTest::addColumn<QString>("kind");
+        QTest::addColumn<int>("step");
+        const QList<std::pair<const char *, WholeFile::Step>> steps = {{"made", WholeFile::Step::Made},
+                                                                       {"filled", WholeFile::Step::Filled},
+                                                                       {"took over", WholeFile::Step::TookOver},
+                                                                       {"settled", WholeFile::Step::Settled},
+                                                                       {"replaced", WholeFile::Step::Replaced}};
+        for (const char *kind : {"journal", "wal"})
+            for (const auto &[name, step] : steps)
+                QTest::newRow(
+                    qPrintable(QStringLiteral("%1, killed when %2").arg(QLatin1String(kind), QLatin1String(name))))
+                    << kind << int(step);
+    }
+    void saveKilled()
+    {
+        QFETCH(QString, kind);
+        QFETCH(int, step);
+        auto source = SavedSet();
+        LeaveStoppedChange(kind);
+        const QStringList committed = kind == QLatin1String("journal")
+            ? QStringList{"ok", "Roll change at 40 m/min", "7309 File 309"}
+            : QStringList{"ok", "half way", "10000 half way"};
+        const QStringList saved{"ok", "new", "-20000 P309"};
+
+        const pid_t child = ::fork();
+        if (child == 0) {
+            WholeFile::SetStepHook([step](WholeFile::Step reached) {
+                if (int(reached) == step)
+                    ::raise(SIGKILL);
+            });
+            ClassQXPID set;
+            set.SetParamValue(309, -20000);
+            set.SetNotes(QStringLiteral("new"));
+            try {
+                set.SaveSettingsToFile(path);
+            } catch (...) {
+            }
+            ::_exit(0);
+        }
+        int status = 0;
+        QCOMPARE(::waitpid(child, &status, 0), child);
+        QVERIFY(WIFSIGNALED(status) && WTERMSIG(status) == SIGKILL);
+
+        QStringList seen = AsDatabaseProgramSees(path);
+        seen.removeAt(1); // the journal mode
+        QCOMPARE(seen, step == int(WholeFile::Step::Replaced) ? saved : committed);
+
+        ClassQXPID reader;
+        QVERIFY(reader.LoadSettingsFromFile(path));
+        QCOMPARE(reader.Notes(), seen.at(1));
+        reader.SetNotes(QStringLiteral("after"));
+        QVERIFY(reader.SaveSettingsToFile(path));
         QCOMPARE(Leftovers(), QStringList{QStringLiteral("set.aqx")});
     }
 

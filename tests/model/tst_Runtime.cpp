@@ -1,6 +1,6 @@
 // Run-time helpers: rounding and conversions, number texts, message styles and
-// scripted messages, guarded errors, the log's lines, levels and failures,
-// and the program folders.
+// scripted messages, guarded errors, the log's lines, levels, failures and
+// size bound, and the program folders.
 
 #include "AppError.h"
 #include "Global.h"
@@ -10,6 +10,7 @@
 #include "Vb.h"
 
 #include <QFile>
+#include <QFileInfo>
 #include <QTemporaryDir>
 
 class TestRuntime : public QObject
@@ -284,6 +285,61 @@ private slots:
         }
         QVERIFY(!log.Active());
         log.Output(QStringLiteral("quiet"), 9); // switched off: no second error
+    }
+
+    // A log written without end keeps its newest lines in at most two files
+    // of the bound each: the full one moves aside and a new one starts.
+    void logStaysWithinItsBound()
+    {
+        QTemporaryDir dir;
+        Log log;
+        log.SetOptions(0);
+        log.SetFile(dir.filePath(QStringLiteral("Log.txt")));
+        QCOMPARE(log.OldFile(), dir.filePath(QStringLiteral("Log.old.txt")));
+        const QString filler(1000, QLatin1Char('x'));
+        // Enough to fill the file twice over: it rolls twice.
+        const int count = int(2 * Log::MaxFileBytes / filler.size()) + 100;
+        for (int i = 0; i < count; ++i)
+            log.Output(QString::number(i) + QLatin1Char(' ') + filler, 9);
+        QVERIFY(log.Active());
+
+        const auto numbers = [](const QString &path) {
+            QFile f(path);
+            if (!f.open(QIODevice::ReadOnly))
+                return QList<int>();
+            QList<int> out;
+            for (const QByteArray &line : f.readAll().split('\n'))
+                if (!line.isEmpty())
+                    out.append(line.left(line.indexOf(' ')).toInt());
+            return out;
+        };
+        QVERIFY(QFileInfo(log.File()).size() <= Log::MaxFileBytes);
+        QVERIFY(QFileInfo(log.OldFile()).size() <= Log::MaxFileBytes);
+        const QList<int> old = numbers(log.OldFile());
+        const QList<int> current = numbers(log.File());
+        QVERIFY(!old.isEmpty() && !current.isEmpty());
+        // The rolled file's lines and then the file's: the newest, in order, none lost between.
+        const QList<int> kept = old + current;
+        QCOMPARE(kept.last(), count - 1);
+        for (int i = 1; i < kept.size(); ++i)
+            QCOMPARE(kept[i], kept[i - 1] + 1);
+        QVERIFY(kept.size() > count / 3);
+
+        // One entry is one line, cut short, so no line can pass the bound by itself.
+        log.Output(QString(Log::MaxLineChars * 2, QLatin1Char('y')), 9);
+        log.Output(QStringLiteral("a message\r\nof\nthree lines"), 9);
+        QFile f(log.File());
+        QVERIFY(f.open(QIODevice::ReadOnly));
+        const QList<QByteArray> lines = f.readAll().split('\n');
+        QCOMPARE(lines.size(), current.size() + 3);
+        QCOMPARE(lines.at(current.size()).trimmed(), QByteArray(Log::MaxLineChars, 'y') + "...");
+        QCOMPARE(lines.at(current.size() + 1), QByteArray("a message of three lines\r"));
+        f.close();
+
+        // A new run starts without either file.
+        log.Reset();
+        QVERIFY(!QFile::exists(log.File()));
+        QVERIFY(!QFile::exists(log.OldFile()));
     }
 
     void logResetFailureRaises()

@@ -10,6 +10,7 @@
 #include "TestMain.h"
 #include "Vb.h"
 
+#include <QTextBoundaryFinder>
 #include <cmath>
 #include <functional>
 
@@ -55,6 +56,33 @@ private slots:
         QCOMPARE(PathFunctions::FileNameOf(path), fileName);
         QCOMPARE(PathFunctions::FolderOf(path), folder);
         QCOMPARE(PathFunctions::FolderOf(path) + PathFunctions::FileNameOf(path), path);
+    }
+
+    // A path shown in a message: no line may break inside it, and without
+    // its joiners it is the path again.
+    void unbreakablePath_data()
+    {
+        QTest::addColumn<QString>("path");
+        QTest::newRow("device") << "/dev/ttyUSB0";
+        QTest::newRow("pseudo-terminal") << "/dev/pts/3";
+        QTest::newRow("adapter by id") << "/dev/serial/by-id/usb-FTDI_FT232R_USB_UART_A50285BI-if00-port0";
+        QTest::newRow("blank inside") << "C:\\ports\\com 3";
+        QTest::newRow("outside the basic plane") << QStringLiteral("/dev/tty\U0001F50Cx");
+        QTest::newRow("one character") << "/";
+    }
+    void unbreakablePath()
+    {
+        QFETCH(QString, path);
+        const QString shown = PathFunctions::Unbreakable(path);
+        QCOMPARE(QString(shown).remove(PathFunctions::WordJoiner), path);
+        QTextBoundaryFinder lines(QTextBoundaryFinder::Line, shown);
+        QList<qsizetype> inside;
+        for (qsizetype at = lines.toNextBoundary(); at > 0 && at < shown.size(); at = lines.toNextBoundary())
+            inside.append(at);
+        QCOMPARE(inside, QList<qsizetype>{});
+        // A character outside the basic plane keeps its two halves together.
+        for (qsizetype i = 1; i < shown.size(); ++i)
+            QVERIFY(!(shown.at(i) == PathFunctions::WordJoiner && shown.at(i - 1).isHighSurrogate()));
     }
 
     void countChar()

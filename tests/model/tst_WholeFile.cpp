@@ -1,12 +1,16 @@
 // What a save may replace, for every file written whole (WholeFile::Write)
-// and for the parameter file: a read-only file, a file this user may not
-// write, a folder that allows no new file, another user's file in a sticky
+// and for the parameter file: a read-only, immutable or append-only file, a
+// mount point, a file this user may not write, a folder that allows no new
+// file or is immutable or append-only, another user's file in a sticky
 // folder, another user's link in a shared folder, pipes, devices, sockets,
 // folders and links to them are refused with the reason and left as they
 // were; a link, also one whose file does not exist yet, is written through
-// and stays a link; the old file's ACL and extended attributes are kept, and
-// where they cannot be, no one gains access. Cases of another user run a
-// child process under that user when the test runs as root.
+// and stays a link; the old file's ACL and extended attributes are kept, or
+// the save is refused; a new file gets what its folder gives a new file;
+// names and paths as long as the system takes are written; what dead saves
+// left is removed. Cases of another user run a child process under that
+// user, and attributes, mounts and small file systems are made, when the
+// test runs as root.
 
 #include "ClassQXPID.h"
 #include "ModelFixture.h"
@@ -15,11 +19,18 @@
 
 #include <QCryptographicHash>
 #include <QDir>
+#include <QScopeGuard>
 #include <QTemporaryDir>
 #include <acl/libacl.h>
+#include <cstring>
+#include <fcntl.h>
 #include <grp.h>
+#include <linux/fs.h>
 #include <memory>
 #include <sys/acl.h>
+#include <sys/file.h>
+#include <sys/ioctl.h>
+#include <sys/mount.h>
 #include <sys/socket.h>
 #include <sys/stat.h>
 #include <sys/sysmacros.h>
@@ -153,6 +164,8 @@ std::unique_ptr<QTemporaryDir> AclFolder(QString *why)
     return nullptr;
 }
 
+QString SystemText(int number) { return QString::fromLocal8Bit(std::strerror(number)); }
+
 QString AclText(const QString &path)
 {
     acl_t acl = acl_get_file(Encoded(path).constData(), ACL_TYPE_ACCESS);
@@ -165,13 +178,48 @@ QString AclText(const QString &path)
     return out;
 }
 
-void SetAcl(const QString &path, const char *text)
+void SetAcl(const QString &path, const char *text, acl_type_t type = ACL_TYPE_ACCESS)
 {
     acl_t acl = acl_from_text(text);
     QVERIFY(acl);
-    const int done = acl_set_file(Encoded(path).constData(), ACL_TYPE_ACCESS, acl);
+    const int done = acl_set_file(Encoded(path).constData(), type, acl);
     acl_free(acl);
     QCOMPARE(done, 0);
+}
+
+// Sets or clears a file's or folder's append-only or immutable attribute
+// (chattr +a, +i); false when this process or the file system cannot.
+bool SetFlag(const QString &path, int flag, bool on)
+{
+    const int fd = ::open(Encoded(path).constData(), O_RDONLY | O_NONBLOCK | O_NOFOLLOW | O_CLOEXEC);
+    if (fd < 0)
+        return false;
+    int flags = 0;
+    bool done = ::ioctl(fd, FS_IOC_GETFLAGS, &flags) == 0;
+    if (done) {
+        flags = on ? flags | flag : flags & ~flag;
+        done = ::ioctl(fd, FS_IOC_SETFLAGS, &flags) == 0;
+    }
+    ::close(fd);
+    return done;
+}
+
+QString AttributeOf(const QString &path, const char *name)
+{
+    QByteArray value(65536, '\0');
+    const ssize_t n = ::getxattr(Encoded(path).constData(), name, value.data(), size_t(value.size()));
+    return n < 0 ? QStringLiteral("none") : QString::fromLatin1(value.left(n));
+}
+
+// A file's mode, owner, group and ACL.
+QString Rights(const QString &path)
+{
+    struct stat st
+    {
+    };
+    if (::stat(Encoded(path).constData(), &st) != 0)
+        return QStringLiteral("missing");
+    return QStringLiteral("%1 %2:%3 %4").arg(st.st_mode & 07777, 0, 8).arg(st.st_uid).arg(st.st_gid).arg(AclText(path));
 }
 
 } // namespace
@@ -183,6 +231,8 @@ class TestWholeFile : public QObject
     std::unique_ptr<RecordingHost> host;
     std::unique_ptr<QTemporaryDir> dir;
     std::unique_ptr<ClassQXPID> set;
+    // What a case made that outlives it unless undone: attributes, mounts.
+    QStringList flagged, mounted;
 
     QString Path(const QString &name) const { return dir->filePath(name); }
 
@@ -233,6 +283,12 @@ private slots:
     }
     void cleanup()
     {
+        WholeFile::SetCopyFault({});
+        for (const QString &path : std::as_const(flagged))
+            SetFlag(path, FS_APPEND_FL | FS_IMMUTABLE_FL, false);
+        flagged.clear();
+        while (!mounted.isEmpty())
+            ::umount2(Encoded(mounted.takeLast()).constData(), MNT_DETACH);
         set.reset();
         host.reset();
         // A child's files and a folder made read-only must go too.
@@ -267,6 +323,15 @@ private slots:
         AddRows("a folder", "folder", "it is a folder, not a file", Self);
         AddRows("a link loop", "loop", "a link loop", Self);
         AddRows("a dangling link into a missing folder", "missing folder", "the folder \"%2\" does not exist", Self);
+        AddRows("an append-only file", "append-only", "it is append-only (its \"a\" attribute is set", Self);
+        AddRows("an immutable file", "immutable", "it is immutable (its \"i\" attribute is set", Self);
+        AddRows("a file in an append-only folder", "append-only folder",
+                "the folder \"%2\" is append-only (its \"a\" attribute is set", Self);
+        AddRows("a new file in an append-only folder", "append-only folder, no file",
+                "the folder \"%2\" is append-only (its \"a\" attribute is set", Self);
+        AddRows("a new file in an immutable folder", "immutable folder, no file",
+                "the folder \"%2\" is immutable (its \"i\" attribute is set", Self);
+        AddRows("a bind-mounted file", "mount", "it is a mount point", Self);
     }
     void refused()
     {
@@ -275,10 +340,12 @@ private slots:
         QFETCH(QString, reason);
         QFETCH(int, saver);
         const bool root = ::geteuid() == 0;
-        const bool needsRoot =
-            saver != Self || kind == QLatin1String("other's link") || kind.startsWith(QLatin1String("device"));
+        const bool needsRoot = saver != Self || kind == QLatin1String("other's link")
+            || kind.startsWith(QLatin1String("device")) || kind.startsWith(QLatin1String("append-only"))
+            || kind.startsWith(QLatin1String("immutable")) || kind == QLatin1String("mount");
         if (needsRoot && !root)
-            QSKIP("only root may make another user's files and device nodes, and run a child as another user");
+            QSKIP("only root may make another user's files and device nodes, run a child as another user, set "
+                  "the append-only and immutable attributes and mount a file");
 
         const QString target = Path(QStringLiteral("target.dat"));
         const QString file = Path(QStringLiteral("file.dat"));
@@ -337,6 +404,23 @@ private slots:
         } else if (kind == QLatin1String("missing folder")) {
             QVERIFY(QFile::link(QStringLiteral("missing/new.dat"), target));
             folder = Path(QStringLiteral("missing"));
+        } else if (kind == QLatin1String("append-only") || kind == QLatin1String("immutable")) {
+            WriteBytes(target, "old");
+            flagged << target;
+            if (!SetFlag(target, kind == QLatin1String("immutable") ? FS_IMMUTABLE_FL : FS_APPEND_FL, true))
+                QSKIP("this file system keeps no append-only or immutable attribute");
+        } else if (kind.endsWith(QLatin1String(" folder")) || kind.endsWith(QLatin1String("folder, no file"))) {
+            if (!kind.endsWith(QLatin1String("no file")))
+                WriteBytes(target, "old");
+            flagged << folder;
+            if (!SetFlag(folder, kind.startsWith(QLatin1String("immutable")) ? FS_IMMUTABLE_FL : FS_APPEND_FL, true))
+                QSKIP("this file system keeps no append-only or immutable attribute");
+        } else if (kind == QLatin1String("mount")) {
+            WriteBytes(file, "mounted");
+            WriteBytes(target, "old");
+            if (::mount(Encoded(file).constData(), t.constData(), nullptr, MS_BIND, nullptr) != 0)
+                QSKIP("a file cannot be mounted here");
+            mounted << target;
         }
         reason.replace(QLatin1String("%1"), QDir::toNativeSeparators(reached))
             .replace(QLatin1String("%2"), QDir::toNativeSeparators(folder));
@@ -417,17 +501,23 @@ private slots:
     // The old file's ACL (a named user's entry, the owning group narrower than
     // the mask) and its extended attributes are the new file's too; the group
     // bits stay the ACL's mask and never become the owning group's rights. A
-    // file without an ACL gets none from its folder's default ACL.
+    // file without an ACL gets none from its folder's default ACL. A file its
+    // owner may only write keeps the attributes the owner could not read.
     void keepsAclAndAttributes_data()
     {
         QTest::addColumn<bool>("parameterFile");
         QTest::addColumn<QString>("acl"); // empty: none
         QTest::addColumn<bool>("folderDefault");
+        QTest::addColumn<int>("mode");
+        QTest::addColumn<int>("saver"); // also the file's owner, when not this process
         const QString named = QStringLiteral("u::rw-,u:1000:rw-,g::r--,m::rw-,o::---");
         for (const bool aqx : {false, true}) {
             const QString k = aqx ? QStringLiteral("parameter file, ") : QStringLiteral("whole file, ");
-            QTest::newRow(qPrintable(k + "a named user's entry")) << aqx << named << false;
-            QTest::newRow(qPrintable(k + "no ACL, in a folder with a default ACL")) << aqx << QString() << true;
+            QTest::newRow(qPrintable(k + "a named user's entry")) << aqx << named << false << 0640 << Self;
+            QTest::newRow(qPrintable(k + "no ACL, in a folder with a default ACL"))
+                << aqx << QString() << true << 0640 << Self;
+            QTest::newRow(qPrintable(k + "only its owner's to write (mode 260), saved by its owner"))
+                << aqx << QString() << false << 0260 << Nobody;
         }
     }
     void keepsAclAndAttributes()
@@ -435,6 +525,10 @@ private slots:
         QFETCH(bool, parameterFile);
         QFETCH(QString, acl);
         QFETCH(bool, folderDefault);
+        QFETCH(int, mode);
+        QFETCH(int, saver);
+        if (saver != Self && ::geteuid() != 0)
+            QSKIP("only root may make a file of another user and run a child as that user");
         QString why;
         const auto folder = AclFolder(&why);
         if (!folder)
@@ -442,17 +536,18 @@ private slots:
         const QString path = folder->filePath(QStringLiteral("kept.dat"));
         WriteBytes(path, "old");
         const QByteArray p = Encoded(path);
-        QCOMPARE(::chmod(p.constData(), 0640), 0);
-        if (::geteuid() == 0)
+        if (saver != Self) {
+            QCOMPARE(::chmod(Encoded(folder->path()).constData(), 0777), 0);
+            QCOMPARE(::chown(p.constData(), uid_t(saver), gid_t(saver)), 0);
+        } else if (::geteuid() == 0) {
             QCOMPARE(::chown(p.constData(), 0, 100), 0);
+        }
         if (!acl.isEmpty())
             SetAcl(path, acl.toLatin1().constData());
-        if (folderDefault) {
-            acl_t inherited = acl_from_text("u::rwx,u:1000:rw-,g::r-x,m::rwx,o::---");
-            QCOMPARE(acl_set_file(Encoded(folder->path()).constData(), ACL_TYPE_DEFAULT, inherited), 0);
-            acl_free(inherited);
-        }
+        if (folderDefault)
+            SetAcl(folder->path(), "u::rwx,u:1000:rw-,g::r-x,m::rwx,o::---", ACL_TYPE_DEFAULT);
         QCOMPARE(::setxattr(p.constData(), "user.origin", "line 4", 6, 0), 0);
+        QCOMPARE(::chmod(p.constData(), mode_t(mode)), 0);
         struct stat old
         {
         };
@@ -460,7 +555,7 @@ private slots:
         const QString before = AclText(path);
         QCOMPARE(before.contains(QLatin1String("user:1000:rw-")), !acl.isEmpty());
 
-        const Outcome outcome = Save(parameterFile, path, Self);
+        const Outcome outcome = Save(parameterFile, path, saver);
         QVERIFY2(outcome.saved, qPrintable(outcome.error));
         QVERIFY(HoldsNew(parameterFile, path));
         QCOMPARE(AclText(path), before);
@@ -471,10 +566,245 @@ private slots:
         QCOMPARE(now.st_mode, old.st_mode);
         QCOMPARE(now.st_uid, old.st_uid);
         QCOMPARE(now.st_gid, old.st_gid);
-        char value[64] = {};
-        QCOMPARE(::getxattr(p.constData(), "user.origin", value, sizeof value), ssize_t(6));
-        QCOMPARE(QByteArray(value), QByteArray("line 4"));
+        QCOMPARE(AttributeOf(path, "user.origin"), QStringLiteral("line 4"));
         QCOMPARE(Listing(folder->path()), QStringList{QStringLiteral("kept.dat")});
+    }
+
+    // A file the save cannot give the old file's ACL or extended attributes
+    // (the volume is full, or a test makes the call fail) is not saved: the
+    // old file stays as it was, its rights and attributes with it, and
+    // nothing is left beside it.
+    void refusedWhenNotKept_data()
+    {
+        QTest::addColumn<bool>("parameterFile");
+        QTest::addColumn<QString>("failing"); // "attribute", "acl", or "full" for a nearly full volume
+        QTest::addColumn<QString>("reason");
+        for (const bool aqx : {false, true}) {
+            const QString k = aqx ? QStringLiteral("parameter file, ") : QStringLiteral("whole file, ");
+            QTest::newRow(qPrintable(k + "an attribute cannot be set"))
+                << aqx << "attribute"
+                << "its extended attribute \"user.origin\" could not be kept: ";
+            QTest::newRow(qPrintable(k + "the ACL cannot be set")) << aqx << "acl"
+                                                                   << "its access control list could not be kept: ";
+            QTest::newRow(qPrintable(k + "a nearly full volume"))
+                << aqx << "full"
+                << "its extended attribute \"user.origin\" could not be kept: ";
+        }
+    }
+    void refusedWhenNotKept()
+    {
+        QFETCH(bool, parameterFile);
+        QFETCH(QString, failing);
+        QFETCH(QString, reason);
+        const QByteArray big(3000, 'a');
+        // The old file: mode 660, four named entries, a 3000-byte user attribute.
+        const auto makeOld = [&](const QString &path) {
+            QFile f(path);
+            if (!f.open(QIODevice::WriteOnly) || f.write("old") != 3)
+                return false;
+            f.close();
+            acl_t acl = acl_from_text("u::rw-,u:1000:rw-,u:1001:r--,g::rw-,g:100:rw-,g:101:r--,m::rw-,o::---");
+            const bool set = acl && acl_set_file(Encoded(path).constData(), ACL_TYPE_ACCESS, acl) == 0;
+            if (acl)
+                acl_free(acl);
+            return set
+                && ::setxattr(Encoded(path).constData(), "user.origin", big.constData(), size_t(big.size()), 0) == 0;
+        };
+        std::unique_ptr<QTemporaryDir> aclFolder;
+        QString folder;
+        if (failing == QLatin1String("full")) {
+            if (::geteuid() != 0)
+                QSKIP("only root may mount a small file system");
+            // A tmpfs counts extended attributes against its inodes: the first
+            // size on which a new file, and a journal beside it, still fit but
+            // the old file's attribute does not.
+            folder = Path(QStringLiteral("full"));
+            QVERIFY(QDir().mkdir(folder));
+            bool ready = false;
+            for (int inodes = 5; inodes <= 16 && !ready; ++inodes) {
+                const QByteArray options = "size=1m,nr_inodes=" + QByteArray::number(inodes);
+                if (::mount("tmpfs", Encoded(folder).constData(), "tmpfs", 0, options.constData()) != 0)
+                    QSKIP("a tmpfs cannot be mounted here");
+                mounted << folder;
+                const QString probe = folder + QStringLiteral("/probe"), second = folder + QStringLiteral("/second");
+                const auto make = [](const QString &file) {
+                    const int fd = ::open(Encoded(file).constData(), O_WRONLY | O_CREAT | O_CLOEXEC, 0600);
+                    return fd >= 0 && ::close(fd) == 0;
+                };
+                if (makeOld(folder + QStringLiteral("/kept.dat"))) {
+                    ready = make(probe) && make(second)
+                        && ::setxattr(Encoded(probe).constData(), "user.origin", big.constData(), size_t(big.size()), 0)
+                            != 0
+                        && errno == ENOSPC;
+                    QFile::remove(probe);
+                    QFile::remove(second);
+                }
+                if (!ready)
+                    QCOMPARE(::umount2(Encoded(mounted.takeLast()).constData(), MNT_DETACH), 0);
+            }
+            if (!ready)
+                QSKIP("no small tmpfs here leaves room for a new file but not for the old file's attribute");
+        } else {
+            QString why;
+            aclFolder = AclFolder(&why);
+            if (!aclFolder)
+                QSKIP(qPrintable(QStringLiteral("no folder here keeps ACLs and extended attributes: ") + why));
+            folder = aclFolder->path();
+            QVERIFY(makeOld(folder + QStringLiteral("/kept.dat")));
+            const WholeFile::Kept failed =
+                failing == QLatin1String("acl") ? WholeFile::Kept::Acl : WholeFile::Kept::Attribute;
+            WholeFile::SetCopyFault([failed](WholeFile::Kept what) { return what == failed ? ENOSPC : 0; });
+        }
+        const QString path = folder + QStringLiteral("/kept.dat");
+        const QString before = State(path), rights = Rights(path);
+        QVERIFY2(rights.startsWith(QLatin1String("660 ")), qPrintable(rights));
+
+        const Outcome outcome = Save(parameterFile, path, Self);
+        QVERIFY(!outcome.saved);
+        QVERIFY2(outcome.error.contains(reason + SystemText(ENOSPC)), qPrintable(outcome.error));
+        QCOMPARE(State(path), before);
+        QCOMPARE(Rights(path), rights);
+        QCOMPARE(AttributeOf(path, "user.origin"), QString::fromLatin1(big));
+        QCOMPARE(Listing(folder), QStringList{QStringLiteral("kept.dat")});
+    }
+
+    // A new file gets what the system gives a new file in its folder, as
+    // "touch" gets it: the folder's default ACL (private, or shared with a
+    // named user and group), or without one the file-creation mask.
+    void newFileTakesFolderRights_data()
+    {
+        QTest::addColumn<bool>("parameterFile");
+        QTest::addColumn<QString>("defaultAcl"); // empty: none
+        QTest::addColumn<int>("creationMask");
+        for (const bool aqx : {false, true}) {
+            const QString k = aqx ? QStringLiteral("parameter file, ") : QStringLiteral("whole file, ");
+            QTest::newRow(qPrintable(k + "private default ACL")) << aqx << "u::rwx,g::---,o::---" << 022;
+            QTest::newRow(qPrintable(k + "default ACL shared with a user and a group"))
+                << aqx << "u::rwx,u:1000:rw-,g::r-x,g:100:rw-,m::rwx,o::---" << 022;
+            QTest::newRow(qPrintable(k + "no default ACL, mask 027")) << aqx << QString() << 027;
+        }
+    }
+    void newFileTakesFolderRights()
+    {
+        QFETCH(bool, parameterFile);
+        QFETCH(QString, defaultAcl);
+        QFETCH(int, creationMask);
+        QString why;
+        const auto folder = AclFolder(&why);
+        if (!folder)
+            QSKIP(qPrintable(QStringLiteral("no folder here keeps ACLs and extended attributes: ") + why));
+        if (!defaultAcl.isEmpty())
+            SetAcl(folder->path(), defaultAcl.toLatin1().constData(), ACL_TYPE_DEFAULT);
+        const mode_t mask = ::umask(mode_t(creationMask));
+        const auto restore = qScopeGuard([mask] { ::umask(mask); });
+        const QString touched = folder->filePath(QStringLiteral("touched"));
+        const int fd = ::open(Encoded(touched).constData(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
+        QVERIFY(fd >= 0);
+        ::close(fd);
+
+        const QString path = folder->filePath(QStringLiteral("new.dat"));
+        const Outcome outcome = Save(parameterFile, path, Self);
+        QVERIFY2(outcome.saved, qPrintable(outcome.error));
+        QVERIFY(HoldsNew(parameterFile, path));
+        QCOMPARE(Rights(path), Rights(touched));
+    }
+
+    // A save removes what saves that no longer run left in its folder: their
+    // new files and the files beside them. A running save's files (it holds
+    // its lock), another user's, and files of names not the program's stay.
+    void leftoversOfDeadSaves_data()
+    {
+        QTest::addColumn<bool>("parameterFile");
+        QTest::newRow("whole file") << false;
+        QTest::newRow("parameter file") << true;
+    }
+    void leftoversOfDeadSaves()
+    {
+        QFETCH(bool, parameterFile);
+        const QStringList dead{".ArvexQX-save-dead01", ".ArvexQX-save-dead01-journal", ".ArvexQX-save-orph01-journal",
+                               ".ArvexQX-save-orph01-old-wal"};
+        const QStringList running{".ArvexQX-save-live01", ".ArvexQX-save-live01-journal"};
+        QStringList others{".ArvexQX-save-dead01.txt", ".ArvexQX-save-seven77", ".ArvexQX-old-AbCdEf"};
+        for (const QString &name : dead + running + others)
+            WriteBytes(Path(name), "left");
+        if (::geteuid() == 0) {
+            others << QStringLiteral(".ArvexQX-save-othr01");
+            WriteBytes(Path(others.last()), "left");
+            QCOMPARE(::chown(Encoded(Path(others.last())).constData(), Someone, Someone), 0);
+        }
+        QFile live(Path(running.first()));
+        QVERIFY(live.open(QIODevice::ReadOnly));
+        QCOMPARE(::flock(live.handle(), LOCK_EX | LOCK_NB), 0);
+
+        const QString target = Path(QStringLiteral("target.dat"));
+        Outcome outcome = Save(parameterFile, target, Self);
+        QVERIFY2(outcome.saved, qPrintable(outcome.error));
+        QStringList expected = running + others + QStringList{QStringLiteral("target.dat")};
+        expected.sort();
+        QCOMPARE(Listing(dir->path()), expected);
+
+        // Its save ended: the next save removes its files too.
+        live.close();
+        outcome = Save(parameterFile, target, Self);
+        QVERIFY2(outcome.saved, qPrintable(outcome.error));
+        expected = others + QStringList{QStringLiteral("target.dat")};
+        expected.sort();
+        QCOMPARE(Listing(dir->path()), expected);
+        QVERIFY(HoldsNew(parameterFile, target));
+    }
+
+    // Names as long as a name may be (also too long for a "-journal" beside
+    // them), names with what a URI or a shell would read otherwise, and paths
+    // close to the system's limit, deeper than the database library takes,
+    // are made and replaced, and read back.
+    void unusualNames_data()
+    {
+        QTest::addColumn<bool>("parameterFile");
+        QTest::addColumn<QString>("name");  // empty: "set.dat" or nameBytes long
+        QTest::addColumn<int>("nameBytes"); // 0: a short name
+        QTest::addColumn<int>("pathBytes"); // 0: in the test's folder
+        for (const bool aqx : {false, true}) {
+            const QString k = aqx ? QStringLiteral("parameter file, ") : QStringLiteral("whole file, ");
+            QTest::newRow(qPrintable(k + "a 255-byte name")) << aqx << QString() << 255 << 0;
+            QTest::newRow(qPrintable(k + "a 248-byte name")) << aqx << QString() << 248 << 0;
+            QTest::newRow(qPrintable(k + "a name with a line break, %, ?, # and a leading dash"))
+                << aqx << "-a\n%41?b#c d.aqx" << 0 << 0;
+            QTest::newRow(qPrintable(k + "a 510-byte path")) << aqx << QString() << 0 << 510;
+            QTest::newRow(qPrintable(k + "a 4090-byte path")) << aqx << QString() << 0 << 4090;
+        }
+    }
+    void unusualNames()
+    {
+        QFETCH(bool, parameterFile);
+        QFETCH(QString, name);
+        QFETCH(int, nameBytes);
+        QFETCH(int, pathBytes);
+        if (name.isEmpty())
+            name = nameBytes ? QString(nameBytes - 4, QLatin1Char('n')) + QStringLiteral(".dat")
+                             : QStringLiteral("set.dat");
+        QString folder = dir->path();
+        for (int room; pathBytes && (room = pathBytes - int(folder.size() + 1 + name.size())) > 0;) {
+            if (room == 1) {
+                name.prepend(QLatin1Char('x'));
+                break;
+            }
+            folder += QLatin1Char('/') + QString(qMin(room - 1, 200), QLatin1Char('d'));
+            QVERIFY(QDir().mkdir(folder));
+        }
+        const QString path = folder + QLatin1Char('/') + name;
+        if (pathBytes)
+            QCOMPARE(int(Encoded(path).size()), pathBytes);
+        if (nameBytes)
+            QCOMPARE(int(Encoded(name).size()), nameBytes);
+
+        Outcome outcome = Save(parameterFile, path, Self);
+        QVERIFY2(outcome.saved, qPrintable(outcome.error));
+        QVERIFY(HoldsNew(parameterFile, path));
+        WriteBytes(path, "old");
+        outcome = Save(parameterFile, path, Self);
+        QVERIFY2(outcome.saved, qPrintable(outcome.error));
+        QVERIFY(HoldsNew(parameterFile, path));
+        QCOMPARE(Listing(folder), QStringList{name});
     }
 
     // A user who may not keep the file's group cannot keep its ACL either:

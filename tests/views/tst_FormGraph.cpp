@@ -1,12 +1,13 @@
 // The chart window as the user reaches it (Tools > Graph): binding by drop,
 // scales, cursors, the toolbar, the panels' menu and the export (refused over
-// a read-only file or without a data folder).
+// a read-only file, without a data folder, or where the file's ACL cannot be kept).
 
 #include "DataLogger.h"
 #include "FormGraph.h"
 #include "GlobalLinks.h"
 #include "TestMain.h"
 #include "ViewsFixture.h"
+#include "WholeFile.h"
 
 #include <QChartView>
 #include <QCheckBox>
@@ -18,6 +19,7 @@
 #include <QTemporaryDir>
 #include <QTest>
 #include <QValueAxis>
+#include <cerrno>
 #include <csignal>
 #include <sys/resource.h>
 
@@ -512,6 +514,9 @@ private slots:
         QTest::newRow("data folder cannot be made") << "no folder"
                                                     << ": the folder \"%1\" could not be made: something that is "
                                                        "not a folder has that name";
+        QTest::newRow("its ACL cannot be kept") << "acl"
+                                                << ": its access control list could not be kept: No space left on "
+                                                   "device";
     }
     void exportRefused()
     {
@@ -525,14 +530,17 @@ private slots:
             qputenv("ARVEXQX_HOME", home);
             qputenv("XDG_DATA_HOME", data);
         });
+        const auto noFault = qScopeGuard([] { WholeFile::SetCopyFault({}); });
         QByteArray old = "1,2,3,4,5\r\n";
         QString path = Global::WritableFile(QStringLiteral("DataLog.csv"));
-        QFile file(kind == QLatin1String("read-only") ? path : blocker);
+        QFile file(kind == QLatin1String("no folder") ? blocker : path);
         QVERIFY(file.open(QIODevice::WriteOnly | QIODevice::Truncate));
         file.write(old);
         file.close();
         if (kind == QLatin1String("read-only")) {
             QVERIFY(file.setPermissions(QFileDevice::ReadOwner | QFileDevice::ReadGroup));
+        } else if (kind == QLatin1String("acl")) {
+            WholeFile::SetCopyFault([](WholeFile::Kept what) { return what == WholeFile::Kept::Acl ? ENOSPC : 0; });
         } else {
             // No program folder to write in, and a file where the data folder's top would be.
             qputenv("ARVEXQX_HOME", QFile::encodeName(blocker));

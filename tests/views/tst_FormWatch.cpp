@@ -15,6 +15,7 @@
 #include "Twips.h"
 #include "ViewsFixture.h"
 #include "WatchFile.h"
+#include "WholeFile.h"
 
 #include <QDir>
 #include <QHeaderView>
@@ -26,6 +27,7 @@
 #include <QTest>
 #include <QTreeWidget>
 #include <atomic>
+#include <cerrno>
 #include <chrono>
 #include <fcntl.h>
 #include <sys/stat.h>
@@ -319,6 +321,9 @@ private slots:
         QTest::newRow("fewer items than the count") << items("3", item30 + item31) << 2 << 4 << "ends after 2 of the 3";
         QTest::newRow("more items than the count") << items("1", item30 + item31 + item31) << 1 << 3 << "more items";
         QTest::newRow("item cut short") << items("2", item30 + "\"31\",\"DEV\"\r\n") << 1 << 3 << "after 2 of its 4";
+        QTest::newRow("cut inside the last quoted field")
+            << items("2", item30 + "\"31\",\"DEV\",\"Tension\",\"Arv") << 1 << 3 << "\"Arv\" has no closing quote";
+        QTest::newRow("count with an open quote") << QByteArray("\"2") << 0 << 1 << "\"2\" has no closing quote";
         QTest::newRow("bad number after one")
             << items("2", item30 + "\"abc\",\"A\",\"B\",\"Arvex QX\"\r\n") << 1 << 3 << "\"abc\" is not a number";
         QTest::newRow("blank line between items") << items("2", item30 + "\r\n" + item31) << 1 << 3 << "not a number";
@@ -384,6 +389,7 @@ private slots:
         if (line > 0)
             QVERIFY2(text.contains(QStringLiteral("line %1:").arg(line)), qPrintable(text));
         QCOMPARE(Column(w, 0), (QStringList{"30", "31"}).mid(0, kept));
+        QCOMPARE(w->FileName(), QString());
         QCOMPARE(w->Modified(), kept > 0);
         QCOMPARE(w->windowTitle(), kept > 0 ? QStringLiteral("bad.wat*") : QStringLiteral("bad.wat"));
         Messages().Clear();
@@ -459,6 +465,8 @@ private slots:
                                                   << "the Read Only attribute is set (it links to";
         QTest::newRow("pipe") << "pipe"
                               << "it is a device, pipe or socket, not a file";
+        QTest::newRow("its ACL cannot be kept") << "acl"
+                                                << "its access control list could not be kept: No space left on device";
     }
     void saveRefused()
     {
@@ -468,8 +476,12 @@ private slots:
         const QString path = folder.filePath(QStringLiteral("kept.wat"));
         const QString file = folder.filePath(QStringLiteral("file.wat"));
         const QByteArray old = "0\r\n";
+        const auto noFault = qScopeGuard([] { WholeFile::SetCopyFault({}); });
         if (kind == QLatin1String("pipe")) {
             QCOMPARE(mkfifo(QFile::encodeName(path).constData(), 0644), 0);
+        } else if (kind == QLatin1String("acl")) {
+            WriteBytes(path, old);
+            WholeFile::SetCopyFault([](WholeFile::Kept what) { return what == WholeFile::Kept::Acl ? ENOSPC : 0; });
         } else {
             const QString written = kind == QLatin1String("read-only") ? path : file;
             WriteBytes(written, old);
@@ -492,7 +504,7 @@ private slots:
             QVERIFY(!QFileInfo(path).isFile());
         } else {
             QCOMPARE(ReadBytes(path), old);
-            QCOMPARE(QFileInfo(path).isSymLink(), kind != QLatin1String("read-only"));
+            QCOMPARE(QFileInfo(path).isSymLink(), kind == QLatin1String("read-only link"));
         }
         const QStringList listing =
             QDir(folder.path()).entryList(QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot);

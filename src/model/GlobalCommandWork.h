@@ -1,0 +1,36 @@
+#pragma once
+// Device-command work, one piece at a time: a command from the user's Yes to
+// its outcome (its handshakes, the builder's wait for its writes, the
+// checkout's memory test), and a reset or re-initialise from the moment it
+// waits in the command parameter until the online machine's restart wait has
+// passed. An entry that would start another is refused, and the user told,
+// before any question; it is never queued behind.
+
+#include <QString>
+#include <functional>
+
+namespace Global {
+
+// Takes the device commands for one piece of work, named as the user knows
+// it. `stop` ends it at once without a word (the program is closing); it
+// must end the work. False, and nothing taken, while other work holds them.
+bool BeginCommandWork(const QString &name, std::function<void()> stop);
+void EndCommandWork();
+bool CommandWorkRunning();
+QString CommandWorkName();
+// Ends the running work as a close does: quietly, through its `stop`.
+void StopCommandWork();
+
+// True while a reset or re-initialise waits in the command parameter of a
+// device for the online machine, is on the line, or is in its restart wait.
+bool RestartQueued();
+
+// Either of the two above.
+bool DeviceCommandBusy();
+// True, with a message naming what runs, while a device command may not start.
+bool RefuseDeviceCommand();
+
+// Told whenever work begins or ends (the device-command items follow it).
+void SetCommandWorkObserver(std::function<void()> observer);
+
+} // namespace Global
