@@ -277,6 +277,8 @@ void ChildFrame::resizeEvent(QResizeEvent *event)
 {
     QMdiSubWindow::resizeEvent(event);
     Place();
+    // Made smaller (cascaded, tiled), the frame keeps the control with the focus in view.
+    FollowFocus(QApplication::focusWidget());
 }
 
 void ChildFrame::wheelEvent(QWheelEvent *event)

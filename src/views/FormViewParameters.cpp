@@ -1,4 +1,5 @@
 #include "FormViewParameters.h"
+#include "ChildFrame.h"
 #include "AppError.h"
 #include "ClassArvexQXDevices.h"
 #include "ClassMyHtmlHelp.h"
@@ -95,7 +96,10 @@ FormViewParameters *FormViewParameters::Show(QMdiArea *area, int formArgument)
 {
     return MDIFormFunctions::FindOrOpen(
         area, Loaded(), [formArgument] { return new FormViewParameters(formArgument); },
-        [](QMdiSubWindow *sub, FormViewParameters *form) { sub->resize(form->size() + QSize(12, 32)); });
+        [](QMdiSubWindow *sub, FormViewParameters *form) {
+            const auto *frame = qobject_cast<ChildFrame *>(sub);
+            sub->resize(form->size() + (frame ? frame->Decoration() : sub->size() - form->size()));
+        });
 }
 
 FormViewParameters::FormViewParameters(int formArgument, QWidget *parent) : QWidget(parent)

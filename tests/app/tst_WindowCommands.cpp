@@ -68,7 +68,7 @@ QMdiSubWindow *OpenedBy(MDIFormMain *main, const QString &item)
 }
 
 // The height of a child window's caption row.
-int CaptionRow(const QMdiSubWindow *sub) { return sub->widget()->geometry().top(); }
+int CaptionRow(const QMdiSubWindow *sub) { return sub->contentsRect().top(); }
 
 // The start of a window's caption row (its icon and the first words of its
 // caption), where the user grabs or clicks it, is in view and uncovered.
