@@ -50,6 +50,7 @@
 #include <QLabel>
 #include <QLocale>
 #include <QMdiArea>
+#include <QScreen>
 #include <QMdiSubWindow>
 #include <QMenu>
 #include <QMenuBar>
@@ -61,6 +62,12 @@
 #include <QUrl>
 
 namespace {
+
+// The narrowest and lowest the main window is made: the calibration
+// assistants, reflowed to their least width (the widest step's controls one
+// below the other), still fit its area without scrolling sideways.
+constexpr int LeastWidth = 760;
+constexpr int LeastHeight = 560;
 
 MDIFormMain *g_instance = nullptr;
 
@@ -175,6 +182,8 @@ MDIFormMain::MDIFormMain(QWidget *parent) : QMainWindow(parent)
     m_mdiArea->setHorizontalScrollBarPolicy(Qt::ScrollBarAsNeeded);
     m_mdiArea->setVerticalScrollBarPolicy(Qt::ScrollBarAsNeeded);
     setCentralWidget(m_mdiArea);
+    // Never more than a small screen holds.
+    setMinimumSize(QSize(LeastWidth, LeastHeight).boundedTo(screen()->availableGeometry().size()));
     MDIFormFunctions::WatchArea(m_mdiArea);
     // Ctrl+F4 closes the current child window; a child's own menu may claim
     // the same keys for the same thing, so an ambiguous press closes it too.

@@ -187,8 +187,9 @@ private slots:
         win->showNormal();
         const QSize least = win->minimumSize().expandedTo(win->minimumSizeHint());
         win->resize(least);
-        QTRY_VERIFY(w->width() < width);
         QTRY_COMPARE(win->size(), least);
+        // The assistant lays itself out again once the area has its new size.
+        QTRY_VERIFY(win->MdiArea()->viewport()->rect().contains(w->parentWidget()->geometry()));
         QTRY_VERIFY(!w->Steps()->horizontalScrollBar()->isVisible());
         problems = look(QStringLiteral("narrowest main window"));
         const auto *frame = qobject_cast<ChildFrame *>(w->parentWidget());
