@@ -190,6 +190,15 @@ void CalibrationAssistant::FitArea()
         return;
     // The caption and the navigation stay in the area's view: the pages take
     // its width, and the steps scroll where the whole window would not fit.
+    if (!m_followsArea) {
+        // Arranged in the area: kept there, and laid out for what it keeps.
+        {
+            const QScopedValueRollback<bool> fitting(m_fitting, true);
+            WindowFit::FitInside(sub, m_area);
+        }
+        FitFrame();
+        return;
+    }
     // What the frame adds: its title bar and borders (the window in it may be larger than it).
     const QMargins around = sub->contentsMargins();
     const QSize frame(around.left() + around.right(), around.top() + around.bottom());
@@ -201,6 +210,7 @@ void CalibrationAssistant::FitArea()
     }
     // Made smaller than that by the area: the window fits what it got.
     FitFrame();
+    m_followsArea = true;
     // Drawn again once the child window has taken its new size: what was
     // drawn on the way there stops at the old one.
     QTimer::singleShot(0, this, [this] { m_steps->widget()->update(); });
@@ -745,6 +755,10 @@ bool CalibrationAssistant::eventFilter(QObject *watched, QEvent *event)
     if (watched == m_area && event->type() == QEvent::Resize && !m_fitQueued) {
         m_fitQueued = true;
         QTimer::singleShot(0, this, [this] { FitArea(); });
+    }
+    if (watched == parentWidget() && event->type() == QEvent::Resize && !m_fitting) {
+        // Sized by someone else (Cascade, Tile, the user): that size holds.
+        m_followsArea = false;
     }
     if (watched == parentWidget() && event->type() == QEvent::Resize && !m_fitting && !m_frameFitQueued) {
         m_frameFitQueued = true;

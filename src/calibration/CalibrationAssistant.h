@@ -313,6 +313,8 @@ private:
     bool m_fitQueued = false;
     bool m_frameFitQueued = false;
     bool m_fitting = false; // while the window sizes its own frame
+    // The frame takes the area's room as the area changes, until it is given another size.
+    bool m_followsArea = true;
 };
 
 template <class T>
