@@ -1,4 +1,5 @@
 #include "MDIFormMain.h"
+#include "Twips.h"
 #include "MDIFormMainBlocks.h"
 #include "MDIFormMainBuilder.h"
 #include "MDIFormMainCalibration.h"
@@ -62,12 +63,6 @@
 #include <QUrl>
 
 namespace {
-
-// The narrowest and lowest the main window is made: the calibration
-// assistants, reflowed to their least width (the widest step's controls one
-// below the other), still fit its area without scrolling sideways.
-constexpr int LeastWidth = 760;
-constexpr int LeastHeight = 560;
 
 MDIFormMain *g_instance = nullptr;
 
@@ -182,8 +177,13 @@ MDIFormMain::MDIFormMain(QWidget *parent) : QMainWindow(parent)
     m_mdiArea->setHorizontalScrollBarPolicy(Qt::ScrollBarAsNeeded);
     m_mdiArea->setVerticalScrollBarPolicy(Qt::ScrollBarAsNeeded);
     setCentralWidget(m_mdiArea);
-    // Never more than a small screen holds.
-    setMinimumSize(QSize(LeastWidth, LeastHeight).boundedTo(screen()->availableGeometry().size()));
+    // The narrowest and lowest the window is made: its first start's size,
+    // where the calibration assistants, reflowed to their least width (the
+    // widest step's controls one below the other), still fit the area
+    // without scrolling sideways. Never more than a small screen holds.
+    const Placement first;
+    setMinimumSize(QSize(Twips::Px(int(first.width)), Twips::Px(int(first.height)))
+                       .boundedTo(screen()->availableGeometry().size()));
     MDIFormFunctions::WatchArea(m_mdiArea);
     // Ctrl+F4 closes the current child window; a child's own menu may claim
     // the same keys for the same thing, so an ambiguous press closes it too.
