@@ -1,7 +1,9 @@
 #!/usr/bin/env bash
-# Runs a command on a virtual X display of its own (Xvfb, 1280x800), with a
-# window manager (openbox) when ARVEX_WINDOW_MANAGER=1, for the tests of real gestures that the offscreen
-# platform cannot do: drags, and windows stacked and focused as on a desktop.
+# Runs a command on a virtual X display of its own (Xvfb, 1280x800, or the
+# size ARVEX_DISPLAY_SIZE gives, e.g. 1024x768), with a window manager
+# (openbox) when ARVEX_WINDOW_MANAGER=1, for the tests of real gestures that
+# the offscreen platform cannot do: drags, and windows stacked and focused as
+# on a desktop.
 # The server picks a free display number itself, so parallel runs never collide.
 # Usage: with-display.sh COMMAND [ARGS...]
 set -euo pipefail
@@ -25,7 +27,12 @@ cleanup() {
 }
 trap cleanup EXIT
 mkfifo "$tmp/display"
-Xvfb -displayfd 3 -screen 0 1280x800x24 -nolisten tcp 3>"$tmp/display" 2>"$tmp/server.log" &
+size=${ARVEX_DISPLAY_SIZE:-1280x800}
+if ! [[ $size =~ ^[0-9]+x[0-9]+$ ]]; then
+  echo "with-display.sh: ARVEX_DISPLAY_SIZE must be WIDTHxHEIGHT, not \"$size\"" >&2
+  exit 1
+fi
+Xvfb -displayfd 3 -screen 0 "${size}x24" -nolisten tcp 3>"$tmp/display" 2>"$tmp/server.log" &
 server=$!
 # The server writes its display number once it accepts clients; when it
 # fails to start, the pipe closes with nothing written.

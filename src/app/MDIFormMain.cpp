@@ -1,4 +1,5 @@
 #include "MDIFormMain.h"
+#include "Twips.h"
 #include "MDIFormMainBlocks.h"
 #include "MDIFormMainBuilder.h"
 #include "MDIFormMainCalibration.h"
@@ -50,6 +51,7 @@
 #include <QLabel>
 #include <QLocale>
 #include <QMdiArea>
+#include <QScreen>
 #include <QMdiSubWindow>
 #include <QMenu>
 #include <QMenuBar>
@@ -175,6 +177,13 @@ MDIFormMain::MDIFormMain(QWidget *parent) : QMainWindow(parent)
     m_mdiArea->setHorizontalScrollBarPolicy(Qt::ScrollBarAsNeeded);
     m_mdiArea->setVerticalScrollBarPolicy(Qt::ScrollBarAsNeeded);
     setCentralWidget(m_mdiArea);
+    // The narrowest and lowest the window is made: its first start's size,
+    // where the calibration assistants, reflowed to their least width (the
+    // widest step's controls one below the other), still fit the area
+    // without scrolling sideways. Never more than a small screen holds.
+    const Placement first;
+    setMinimumSize(QSize(Twips::Px(int(first.width)), Twips::Px(int(first.height)))
+                       .boundedTo(screen()->availableGeometry().size()));
     MDIFormFunctions::WatchArea(m_mdiArea);
     // Ctrl+F4 closes the current child window; a child's own menu may claim
     // the same keys for the same thing, so an ambiguous press closes it too.

@@ -29,6 +29,7 @@
 #include <QMdiArea>
 #include <QMdiSubWindow>
 #include <QPushButton>
+#include <QScopedValueRollback>
 #include <QScrollArea>
 #include <QScrollBar>
 #include <QStyle>
@@ -169,8 +170,9 @@ void CalibrationAssistant::Present(CalibrationAssistant *window, QMdiArea *area)
         window->m_area = area;
         window->FitArea();
         // A larger or smaller area (the main window maximised or restored)
-        // lays the window out again for it.
+        // lays the window out again for it, and so does a frame given another size.
         area->installEventFilter(window);
+        sub->installEventFilter(window);
         area->setActiveSubWindow(sub);
     } else {
         const QRect screen = window->screen()->availableGeometry();
@@ -188,13 +190,58 @@ void CalibrationAssistant::FitArea()
         return;
     // The caption and the navigation stay in the area's view: the pages take
     // its width, and the steps scroll where the whole window would not fit.
-    const QSize frame = sub->size() - size();
-    FitInto(WindowFit::Room(m_area, sub) - frame);
-    sub->resize(size() + frame);
-    WindowFit::FitInside(sub, m_area);
+    if (!m_followsArea) {
+        // Arranged in the area: kept there, and laid out for what it keeps.
+        {
+            const QScopedValueRollback<bool> fitting(m_fitting, true);
+            WindowFit::FitInside(sub, m_area);
+        }
+        FitFrame();
+        return;
+    }
+    // What the frame adds: its title bar and borders (the window in it may be larger than it).
+    const QMargins around = sub->contentsMargins();
+    const QSize frame(around.left() + around.right(), around.top() + around.bottom());
+    {
+        const QScopedValueRollback<bool> fitting(m_fitting, true);
+        FitWithin(WindowFit::Room(m_area, sub) - frame);
+        sub->resize(size() + frame);
+        WindowFit::FitInside(sub, m_area);
+    }
+    // Made smaller than that by the area: the window fits what it got.
+    FitFrame();
+    m_followsArea = true;
     // Drawn again once the child window has taken its new size: what was
     // drawn on the way there stops at the old one.
     QTimer::singleShot(0, this, [this] { m_steps->widget()->update(); });
+}
+
+void CalibrationAssistant::FitFrame()
+{
+    m_frameFitQueued = false;
+    auto *sub = qobject_cast<QMdiSubWindow *>(parentWidget());
+    if (!sub || sub->isMinimized() || m_fitting)
+        return;
+    const QSize room = sub->contentsRect().size();
+    if (room != size())
+        FitWithin(room);
+}
+
+void CalibrationAssistant::FitWithin(const QSize &room)
+{
+    FitInto(room);
+    // Larger than the room one way, the frame scrolls the window that way
+    // with a bar that takes from the room the other way.
+    const int bar = style()->pixelMetric(QStyle::PM_ScrollBarExtent, nullptr, this);
+    QSize left = room;
+    for (int pass = 0; pass < 2; ++pass) {
+        const QSize less(room.width() - (height() > left.height() ? bar : 0),
+                         room.height() - (width() > left.width() ? bar : 0));
+        if (less == left)
+            break;
+        left = less;
+        FitInto(left);
+    }
 }
 
 void CalibrationAssistant::Focus(CalibrationAssistant *window) { BlockWindows::Focus(window); }
@@ -708,6 +755,14 @@ bool CalibrationAssistant::eventFilter(QObject *watched, QEvent *event)
     if (watched == m_area && event->type() == QEvent::Resize && !m_fitQueued) {
         m_fitQueued = true;
         QTimer::singleShot(0, this, [this] { FitArea(); });
+    }
+    if (watched == parentWidget() && event->type() == QEvent::Resize && !m_fitting) {
+        // Sized by someone else (Cascade, Tile, the user): that size holds.
+        m_followsArea = false;
+    }
+    if (watched == parentWidget() && event->type() == QEvent::Resize && !m_fitting && !m_frameFitQueued) {
+        m_frameFitQueued = true;
+        QTimer::singleShot(0, this, [this] { FitFrame(); });
     }
     // The program's shut-down removes the devices without closing this
     // window first: the entries go into the device while it is still there.

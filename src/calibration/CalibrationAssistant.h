@@ -256,6 +256,11 @@ private:
     void FitToContent();
     // Fits the child window into its area's view.
     void FitArea();
+    // Lays the window out for its frame, as the frame was sized (tiled, cascaded).
+    void FitFrame();
+    // Lays the window out for `room`; taller than that, for the room its
+    // frame's scroll bar leaves it.
+    void FitWithin(const QSize &room);
     // Lays the tab strip and the pages out with pages `pageWidth` wide;
     // returns the size of what scrolls.
     QSize LayOutSteps(int pageWidth);
@@ -306,6 +311,10 @@ private:
     QPointer<QWidget> m_mainWindow;
     QPointer<QMdiArea> m_area;
     bool m_fitQueued = false;
+    bool m_frameFitQueued = false;
+    bool m_fitting = false; // while the window sizes its own frame
+    // The frame takes the area's room as the area changes, until it is given another size.
+    bool m_followsArea = true;
 };
 
 template <class T>

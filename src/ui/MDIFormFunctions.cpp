@@ -1,4 +1,5 @@
 #include "MDIFormFunctions.h"
+#include "ChildFrame.h"
 #include "HelpKey.h"
 #include "WindowFit.h"
 
@@ -128,8 +129,9 @@ QMdiSubWindow *AddChild(QMdiArea *area, QWidget *form, Qt::WindowFlags flags)
 {
     if (!area || !form)
         return nullptr;
-    QMdiSubWindow *sub = area->addSubWindow(form, flags);
+    auto *sub = new ChildFrame(form, flags);
     sub->setAttribute(Qt::WA_DeleteOnClose);
+    area->addSubWindow(sub, flags);
     new FrameFollower(sub, form);
     HelpKey::PassFromFrame(sub);
     return sub;

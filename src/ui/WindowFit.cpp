@@ -126,7 +126,8 @@ void Tile(QMdiArea *area, Qt::Orientation orientation)
     if (windows.isEmpty())
         return;
     const ArrangingArea arranging(area);
-    const QRect viewport = area->viewport()->rect();
+    // The area's view once the tiled windows no longer reach beyond it.
+    const QRect viewport(QPoint(0, 0), Room(area, windows));
     const int n = int(windows.size());
     // Up to three windows share one column (horizontal) or one row (vertical);
     // more make a grid, with more rows than columns when horizontal. The last
@@ -156,13 +157,13 @@ void Tile(QMdiArea *area, Qt::Orientation orientation)
             const int right = k == inLine - 1 ? breadth : left + breadth / inLine;
             QRect r = horizontal ? QRect(left, top, right - left, bottom - top)
                                  : QRect(top, left, bottom - top, right - left);
-            // A window is never made smaller than what it must show; the area
-            // scrolls to what then lies beyond it.
+            // A window larger than its cell scrolls inside its frame; only a
+            // cell smaller than a frame can be is overlapped by its frame.
             r.setSize(r.size().expandedTo(sub->minimumSizeHint()));
             sub->setGeometry(r);
         }
     }
-    // Later windows in front: where a window is larger than its cell, the next
+    // Later windows in front: where a frame is larger than its cell, the next
     // ones still show their whole caption, and it shows the start of its own.
     for (QMdiSubWindow *sub : std::as_const(windows))
         sub->raise();
@@ -185,16 +186,23 @@ void Cascade(QMdiArea *area)
 void Cascade(QMdiArea *area, const QList<QMdiSubWindow *> &windows)
 {
     const ArrangingArea arranging(area);
-    const QRect viewport = area->viewport()->rect();
+    const QSize room = Room(area, windows);
     QPoint at(0, 0);
     for (QMdiSubWindow *sub : windows) {
         if (sub->isMaximized())
             sub->showNormal();
         // The caption row is what lies above the window's contents.
         const int step = qMax(CaptionRect(sub).height(), 1);
-        if (at != QPoint(0, 0) && (at.y() + step > viewport.height() || at.x() + step > viewport.width()))
+        // Each window keeps at least half the view from where it stands; past
+        // that the cascade starts again at the top left.
+        if (at != QPoint(0, 0) && (at.y() + step > room.height() / 2 || at.x() + step > room.width() / 2))
             at = QPoint(0, 0);
-        sub->move(at);
+        // Within the area, title bar and buttons included; what no longer fits
+        // scrolls inside the frame.
+        const QSize size = sub->size()
+                               .boundedTo(room - QSize(at.x(), at.y()))
+                               .expandedTo(sub->minimumSizeHint().expandedTo(sub->minimumSize()));
+        sub->setGeometry(QRect(at, size));
         sub->raise();
         at += QPoint(step, step);
     }
@@ -204,8 +212,8 @@ void Cascade(QMdiArea *area, const QList<QMdiSubWindow *> &windows)
 
 QRect CaptionRect(const QMdiSubWindow *window)
 {
-    const int height = window->widget() ? window->widget()->geometry().top() : 24;
-    return QRect(window->geometry().topLeft(), QSize(window->width(), height));
+    // The frame's contents start below its title bar (the window in it may be scrolled up).
+    return QRect(window->geometry().topLeft(), QSize(window->width(), window->contentsMargins().top()));
 }
 
 bool CaptionsShow(const QMdiArea *area, const QList<QMdiSubWindow *> &windows)
@@ -245,11 +253,16 @@ int BarExtent(const QMdiArea *area) { return area->style()->pixelMetric(QStyle::
 
 QSize Room(const QMdiArea *area, const QMdiSubWindow *window)
 {
+    return Room(area, QList<QMdiSubWindow *>{const_cast<QMdiSubWindow *>(window)});
+}
+
+QSize Room(const QMdiArea *area, const QList<QMdiSubWindow *> &windows)
+{
     const QSize whole = area->maximumViewportSize();
     // Where the other windows reach: beyond the view, they need a scroll bar.
     QRect reach(QPoint(0, 0), whole);
-    for (const QMdiSubWindow *other : area->subWindowList())
-        if (other != window && other->isVisible())
+    for (QMdiSubWindow *other : area->subWindowList())
+        if (!windows.contains(other) && other->isVisible())
             reach |= other->geometry();
     const int bar = BarExtent(area);
     QSize room = whole;
@@ -274,6 +287,15 @@ void FitInside(QMdiSubWindow *window, const QMdiArea *area)
         const QSize least = window->minimumSizeHint().expandedTo(window->minimumSize());
         r.setSize(r.size().boundedTo(room).expandedTo(least).boundedTo(window->maximumSize()));
     }
+    // Narrower than its window, the frame scrolls it across with a bar that
+    // takes from its height: it grows by that where there is room, so that it
+    // need not scroll down too (and the other way round).
+    const QSize wished = window->sizeHint();
+    const int frameBar = window->style()->pixelMetric(QStyle::PM_ScrollBarExtent, nullptr, window);
+    if (r.width() < wished.width() && r.height() < wished.height() + frameBar)
+        r.setHeight(qMax(r.height(), qMin(wished.height() + frameBar, room.height())));
+    if (r.height() < wished.height() && r.width() < wished.width() + frameBar)
+        r.setWidth(qMax(r.width(), qMin(wished.width() + frameBar, room.width())));
     // What is still larger than the view makes the area scroll, and that
     // scroll bar takes room the other way: the window stands clear of it.
     const int bar = BarExtent(area);

@@ -38,16 +38,17 @@ void WidenToCaption(QWidget *window);
 
 // Lays the visible, not minimised child windows of the area into its size:
 // up to three one above the other (horizontal) or side by side (vertical),
-// more in a grid (more rows than columns when horizontal), each window
-// keeping at least its design size; the area scrolls to what no longer fits.
+// more in a grid (more rows than columns when horizontal), side by side
+// without overlapping; a window larger than its cell scrolls in its frame.
 void Tile(QMdiArea *area, Qt::Orientation orientation);
 
 // True while Tile or Cascade lays the area's windows out.
 bool Arranging(const QMdiArea *area);
 
 // Cascades the visible, not minimised child windows from the top left, each
-// keeping its size and stepped down by a whole title bar, so every caption
-// behind stays readable; the active window ends in front.
+// stepped down by a whole title bar, so every caption behind stays readable,
+// and keeping its size as far as the area holds it from there, so that its
+// title bar and buttons lie in view; the active window ends in front.
 void Cascade(QMdiArea *area);
 // Cascades only the windows given, in that order, the last one in front and active.
 void Cascade(QMdiArea *area, const QList<QMdiSubWindow *> &windows);
@@ -61,11 +62,14 @@ bool CaptionsShow(const QMdiArea *area, const QList<QMdiSubWindow *> &windows);
 // The part of the area's view a child window can have to itself: the area
 // less the scroll bars that the other windows need.
 QSize Room(const QMdiArea *area, const QMdiSubWindow *window);
+// The same for several windows: the area less what the others need.
+QSize Room(const QMdiArea *area, const QList<QMdiSubWindow *> &windows);
 
 // Moves a child window wholly into its area (left or up where it reaches
-// beyond), making a resizable one smaller where it must (never below what it
-// must show); a window larger than the area keeps its title bar at the top
-// left, clear of the scroll bar it brings, and the area scrolls to the rest.
+// beyond), making it smaller where it must (a frame smaller than its window
+// scrolls the window inside); a frame that cannot be as small as the area
+// keeps its title bar at the top left, clear of the scroll bar it brings,
+// and the area scrolls to the rest.
 void FitInside(QMdiSubWindow *window, const QMdiArea *area);
 
 // The program's own icon, drawn once.

@@ -1,4 +1,5 @@
 #include "FormGraph.h"
+#include "ChildFrame.h"
 #include "AppError.h"
 #include "ClassArvexQXDevices.h"
 #include "ClassMyHtmlHelp.h"
@@ -681,24 +682,23 @@ QSize FormGraph::LeastSize() const
 
 void FormGraph::GrowTo(const QSize &least)
 {
-    const QSize grow = least.expandedTo(size()) - size();
-    auto *sub = qobject_cast<QMdiSubWindow *>(parentWidget());
-    const QSize frame = sub ? sub->size() - size() : QSize();
-    // The window, and its frame, keep the least size from then on.
-    if (minimumSize() != least)
-        setMinimumSize(least);
-    if (sub)
-        sub->setMinimumSize(least + frame);
-    if (grow.isNull())
+    // The window keeps the least size from then on; a frame smaller than
+    // that scrolls it.
+    if (minimumSize() == least)
         return;
-    if (!sub) {
-        resize(size() + grow);
+    setMinimumSize(least);
+    auto *frame = ChildFrame::Of(this);
+    if (!frame) {
+        resize(size().expandedTo(least));
         return;
     }
-    sub->resize(sub->size().expandedTo(least + frame));
-    // Grown by a new channel's name, it stays inside its area.
-    if (sub->mdiArea() && sub->isVisible())
-        WindowFit::FitInside(sub, sub->mdiArea());
+    // Grown by a new channel's name, the frame grows with it as far as its area holds it.
+    const QSize wanted = least + frame->Decoration();
+    if (frame->size().expandedTo(wanted) != frame->size()) {
+        frame->resize(frame->size().expandedTo(wanted));
+        if (frame->mdiArea() && frame->isVisible())
+            WindowFit::FitInside(frame, frame->mdiArea());
+    }
 }
 
 void FormGraph::resizeEvent(QResizeEvent *event)

@@ -1,4 +1,5 @@
 #include "FormViewParameters.h"
+#include "ChildFrame.h"
 #include "AppError.h"
 #include "ClassArvexQXDevices.h"
 #include "ClassMyHtmlHelp.h"
@@ -95,7 +96,10 @@ FormViewParameters *FormViewParameters::Show(QMdiArea *area, int formArgument)
 {
     return MDIFormFunctions::FindOrOpen(
         area, Loaded(), [formArgument] { return new FormViewParameters(formArgument); },
-        [](QMdiSubWindow *sub, FormViewParameters *form) { sub->resize(form->size() + QSize(12, 32)); });
+        [](QMdiSubWindow *sub, FormViewParameters *form) {
+            const auto *frame = qobject_cast<ChildFrame *>(sub);
+            sub->resize(form->size() + (frame ? frame->Decoration() : sub->size() - form->size()));
+        });
 }
 
 FormViewParameters::FormViewParameters(int formArgument, QWidget *parent) : QWidget(parent)
@@ -167,9 +171,12 @@ FormViewParameters::FormViewParameters(int formArgument, QWidget *parent) : QWid
     m_timer->setInterval(2000);
     connect(m_timer, &QTimer::timeout, this, [this] { Global::RunGuarded([this] { TimerUpdate_Timer(); }); });
 
-    // Narrower, the buttons at the right would lie on the check boxes.
-    setMinimumWidth(qMax(m_checkHide->geometry().right(), m_checkDifferences->geometry().right()) + Px(4820 + 60));
-    resize(qMax(Px(11000), minimumWidth()), Px(6000));
+    // Narrower, the buttons at the right would lie on the check boxes; lower,
+    // the list shows too little. A frame smaller than that scrolls the window.
+    setMinimumSize(
+        qMax(Px(11000), qMax(m_checkHide->geometry().right(), m_checkDifferences->geometry().right()) + Px(4820 + 60)),
+        Px(3000));
+    resize(minimumWidth(), Px(6000));
     Layout();
     const int view = formArgument == 1 ? 1 : 0;
     m_options[size_t(view)]->setChecked(true);
@@ -504,16 +511,8 @@ void FormViewParameters::keyPressEvent(QKeyEvent *event)
 void FormViewParameters::resizeEvent(QResizeEvent *event)
 {
     QWidget::resizeEvent(event);
-    if (isMinimized())
-        return;
-    const QSize least(Px(11000), Px(3000));
-    if (width() < least.width() || height() < least.height()) {
-        QWidget *frame = qobject_cast<QMdiSubWindow *>(parentWidget()) ? parentWidget() : this;
-        frame->resize(frame->size() + least.expandedTo(size()) - size());
-        if (frame != this)
-            resize(least.expandedTo(size()));
-    }
-    Layout();
+    if (!isMinimized())
+        Layout();
 }
 
 void FormViewParameters::Layout()

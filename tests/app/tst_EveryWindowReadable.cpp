@@ -3,16 +3,20 @@
 // too, and the prompts of going online): every visible label, button and
 // group box shows its whole text, no two texts of a window overlap, and each
 // window opens wholly inside the main window's area or on the screen. The
-// suite runs it again on a 1024 x 768 screen and at a scale of 1.25, where a
-// window may be larger than the area: there its title bar and every button
-// it shows must still lie in view. Each underlined letter of a window is its
-// own there and reaches its control: Alt and the letter, pressed in the
-// window, goes to that control alone (a label's to its buddy).
+// suite runs it again on a 1024 x 768 screen, at larger scales and on a
+// display with a window manager, where a window may be larger than the area:
+// there it scrolls inside its frame, which lies in the area with its title
+// bar, and each of its buttons comes into view with the focus. So do the
+// windows after Cascade and each Tile (tiled, they do not overlap). Each
+// underlined letter of a window is its own there and reaches its control:
+// Alt and the letter, pressed in the window, goes to that control alone (a
+// label's to its buddy).
 
 #include "BlockControls.h"
 #include "BlockWindow.h"
 #include "BlockWindows.h"
 #include "BuilderDriver.h"
+#include "ChildFrame.h"
 #include "FormAppCalcs.h"
 #include "FormCheckOutMain.h"
 #include "FormCommError.h"
@@ -48,6 +52,7 @@
 #include <QMimeData>
 #include <QPushButton>
 #include <QRegularExpression>
+#include <QScrollBar>
 #include <QScreen>
 #include <QShortcutEvent>
 #include <QTabBar>
@@ -62,17 +67,10 @@ namespace {
 
 using ShownWindows::Title;
 
-// True on the desktop the windows were designed for (not another size or scale).
-bool DesignDesktop()
-{
-    return qEnvironmentVariableIsEmpty("ARVEXQX_TEST_SCREEN") && qEnvironmentVariableIsEmpty("QT_SCALE_FACTOR")
-        && qEnvironmentVariableIsEmpty("QT_FONT_DPI");
-}
-
 // The buttons of a window that lie (partly) outside `view`: `place` maps a
 // rectangle of the window's frame to view coordinates. A button that only
-// scrolls into view inside the window, or is clipped away by it, is its own
-// matter.
+// scrolls into view inside the window or inside its child window's frame,
+// or is clipped away by it, is its own matter.
 QStringList ButtonsOutOfView(QWidget *frame, const QRect &view, const std::function<QRect(const QRect &)> &place)
 {
     QStringList out;
@@ -84,11 +82,84 @@ QStringList ButtonsOutOfView(QWidget *frame, const QRect &view, const std::funct
         for (QWidget *w = b->parentWidget(); w && w != frame; w = w->parentWidget()) {
             r &= QRect(w->mapTo(frame, QPoint(0, 0)), w->size());
             scrolls = scrolls || qobject_cast<QAbstractScrollArea *>(w);
+            // A window larger than its child window's frame scrolls in it, masked to what shows.
+            if (const QRegion shown = w->mask(); !shown.isEmpty()) {
+                const QRect part = shown.boundingRect().translated(w->mapTo(frame, QPoint(0, 0)));
+                scrolls = scrolls || !part.contains(r);
+                r &= part;
+            }
         }
         if (r.isEmpty() || scrolls)
             continue;
         if (!view.contains(place(r)))
             out.append(QStringLiteral("its button \"%1\" lies out of view").arg(b->text()));
+    }
+    return out;
+}
+
+// A part of a window is in view when the part of it shown holds it, or,
+// where the part is larger than what is shown, the shown lies within it.
+bool InView(const QRect &part, const QRect &shown)
+{
+    const bool across = part.width() > shown.width() ? part.left() <= shown.left() && shown.right() <= part.right()
+                                                     : shown.left() <= part.left() && part.right() <= shown.right();
+    const bool down = part.height() > shown.height() ? part.top() <= shown.top() && shown.bottom() <= part.bottom()
+                                                     : shown.top() <= part.top() && part.bottom() <= shown.bottom();
+    return across && down;
+}
+
+// Where a child window lies in the main window's area: its frame, title bar
+// and buttons wholly in view, so that the area never needs scrolling; a
+// window larger than its frame scrolls in it, and each of its buttons that
+// the frame does not show comes into view when it takes the focus.
+QStringList Unreachable(QMdiSubWindow *sub, const QMdiArea *area)
+{
+    QStringList out;
+    const QRect view = area->viewport()->rect();
+    const auto shown = [](const QRect &r) {
+        return QStringLiteral("%1,%2 %3x%4").arg(r.x()).arg(r.y()).arg(r.width()).arg(r.height());
+    };
+    if (!view.contains(sub->geometry()))
+        out.append(QStringLiteral("it lies beyond the area (%1 in %2)").arg(shown(sub->geometry()), shown(view)));
+    auto *frame = qobject_cast<ChildFrame *>(sub);
+    QWidget *window = sub->widget();
+    if (!frame || !window)
+        return {QStringLiteral("it is no child window's frame")};
+    if (frame->childAt(frame->width() / 2, frame->contentsRect().top() / 2))
+        out.append(QStringLiteral("its window covers its title bar"));
+    for (QAbstractButton *b : window->findChildren<QAbstractButton *>()) {
+        if (!b->isVisible() || b->text().isEmpty())
+            continue;
+        // Clipped away inside the window, or in a part that scrolls of its own: its own matter.
+        QRect r(b->mapTo(window, QPoint(0, 0)), b->size());
+        bool scrolls = false;
+        for (QWidget *w = b->parentWidget(); w && w != window; w = w->parentWidget()) {
+            r &= QRect(w->mapTo(window, QPoint(0, 0)), w->size());
+            scrolls = scrolls || qobject_cast<QAbstractScrollArea *>(w);
+        }
+        if (r.isEmpty() || scrolls || frame->ShownPart().contains(r))
+            continue;
+        if (!b->isEnabled() || !(b->focusPolicy() & Qt::TabFocus)) {
+            // Out of the keyboard's reach anyway: the frame's scroll bars bring it.
+            const QScrollBar *across = frame->ScrollBar(Qt::Horizontal);
+            const QScrollBar *down = frame->ScrollBar(Qt::Vertical);
+            if (!across->isVisible() && !down->isVisible())
+                out.append(QStringLiteral("its button \"%1\" is cut without a scroll bar").arg(b->text()));
+            continue;
+        }
+        QWidget *main = area->window();
+        main->activateWindow();
+        if (!QTest::qWaitForWindowActive(main))
+            return out << QStringLiteral("the main window does not become the active window");
+        const_cast<QMdiArea *>(area)->setActiveSubWindow(sub);
+        b->setFocus(Qt::TabFocusReason);
+        // The frame places the window again once a change of its size has settled.
+        (void)QTest::qWaitFor([&] { return QApplication::focusWidget() == b && InView(r, frame->ShownPart()); });
+        if (QApplication::focusWidget() != b)
+            out.append(QStringLiteral("its button \"%1\" does not take the focus").arg(b->text()));
+        else if (!InView(r, frame->ShownPart()))
+            out.append(QStringLiteral("its button \"%1\" does not come into view with the focus (%2 shows %3)")
+                           .arg(b->text(), shown(r), shown(frame->ShownPart())));
     }
     return out;
 }
@@ -179,7 +250,9 @@ QStringList MnemonicProblems(QWidget *window, MDIFormMain *main)
             out.append(QStringLiteral("nothing in it takes the focus, so no letter works"));
     } else {
         window->activateWindow();
-        if (!QTest::qWaitForWindowActive(window))
+        // Active as the application sees it, which is where the keys go.
+        if (!QTest::qWaitForWindowActive(window)
+            || !QTest::qWaitFor([&] { return QApplication::activeWindow() == window; }))
             out.append(QStringLiteral("it does not become the active window"));
     }
     QSet<QKeySequence> pressed;
@@ -239,15 +312,8 @@ QStringList Look(QWidget *window, MDIFormMain *main, const QString &state = QStr
                                   .arg(area.height()));
         for (const QString &p : ButtonsOutOfView(sub, area, [&](const QRect &r) { return r.translated(sub->pos()); }))
             problems.append(name + QStringLiteral(": ") + p);
-        if (DesignDesktop() && !area.contains(sub->geometry()))
-            problems.append(name
-                            + QStringLiteral(": lies beyond the area (%1,%2 %3x%4 in %5x%6)")
-                                  .arg(sub->x())
-                                  .arg(sub->y())
-                                  .arg(sub->width())
-                                  .arg(sub->height())
-                                  .arg(area.width())
-                                  .arg(area.height()));
+        for (const QString &p : Unreachable(sub, main->MdiArea()))
+            problems.append(name + QStringLiteral(": ") + p);
     } else if (window->isWindow()) {
         const QRect screen = window->screen()->availableGeometry();
         if (!screen.contains(window->frameGeometry()))
@@ -506,17 +572,59 @@ private slots:
                 QCOMPARE(tests, 3);
             }
         }
-        // Known on smaller desktops: Internal Links is taller than the area a
-        // 1280 x 800 desktop leaves at a scale of 1.25 (the area scrolls to its
-        // buttons), and the chart given five long channel names grows wider
-        // than a 1024-wide area.
-        if (Main()->MdiArea()->viewport()->height() < 560) {
-            QEXPECT_FAIL("mnuInternalLinks", "Internal Links outgrows the area at this scale", Continue);
-            QEXPECT_FAIL("mnuDebugShowall", "Internal Links outgrows the area at this scale", Continue);
-        }
-        if (Main()->MdiArea()->viewport()->width() < 1138)
-            QEXPECT_FAIL("mnuGraph", "the chart with five channels outgrows the area", Continue);
         QVERIFY2(problems.isEmpty(), qPrintable(problems.join(QLatin1Char('\n'))));
+    }
+
+    // A desk of windows of every kind arranged by the Window menu: each lies
+    // in the area with its title bar and buttons, its buttons come into view
+    // with the focus, and tiled windows do not overlap.
+    void arranged_data()
+    {
+        QTest::addColumn<QString>("item");
+        QTest::newRow("cascade") << "mnuWindowCascade";
+        QTest::newRow("tile horizontal") << "mnuWindowTileHorizontal";
+        QTest::newRow("tile vertical") << "mnuWindowTileVertical";
+    }
+    void arranged()
+    {
+        QFETCH(QString, item);
+        QMdiArea *area = Main()->MdiArea();
+        const QList<QMdiSubWindow *> before = area->subWindowList();
+        for (int n = 1; n <= 4; ++n)
+            Choose(QStringLiteral("mnuBlockAnalogInput(%1)").arg(n));
+        Messages().Answer(MessageStyle::No);
+        Messages().Answer(MessageStyle::Ok);
+        Choose(QStringLiteral("mnuCTCWCalib"));
+        Choose(QStringLiteral("mnuToolsWatchNew"));
+        Choose(QStringLiteral("mnuGraph"));
+        QList<QMdiSubWindow *> shown;
+        const auto opened = [&] {
+            shown.clear();
+            for (QMdiSubWindow *sub : area->subWindowList(QMdiArea::CreationOrder))
+                if (!before.contains(sub) && sub->isVisible())
+                    shown.append(sub);
+            return shown.size() == 7;
+        };
+        QTRY_VERIFY(opened());
+        Choose(item);
+        QStringList problems;
+        const auto look = [&] {
+            problems.clear();
+            for (QMdiSubWindow *sub : shown) {
+                for (const QString &p : Unreachable(sub, area))
+                    problems.append(sub->windowTitle() + QStringLiteral(": ") + p);
+                if (item != QLatin1String("mnuWindowCascade"))
+                    for (QMdiSubWindow *other : shown)
+                        if (other != sub && other->geometry().intersects(sub->geometry()))
+                            problems.append(sub->windowTitle() + QStringLiteral(" overlaps ") + other->windowTitle());
+            }
+            return problems.isEmpty();
+        };
+        // Windows that lay themselves out for their new frames do so once the arranging is done.
+        (void)QTest::qWaitFor(look);
+        QVERIFY2(problems.isEmpty(), qPrintable(problems.join(QLatin1Char('\n'))));
+        QVERIFY(
+            SaveScreenshot(Main(), QStringLiteral("arranged-") + QString(item).remove(QStringLiteral("mnuWindow"))));
     }
 
     // The prompts of going online and of going offline, and the

@@ -91,7 +91,7 @@ QStringList PressF1AfterTitleBarClick(MDIFormMain *main, QWidget *window)
     (void)QTest::qWaitForWindowActive(main);
     main->MdiArea()->setActiveSubWindow(sub);
     window->setFocus();
-    QTest::mouseClick(sub, Qt::LeftButton, {}, QPoint(sub->width() / 2, window->geometry().top() / 2));
+    QTest::mouseClick(sub, Qt::LeftButton, {}, QPoint(sub->width() / 2, sub->contentsRect().top() / 2));
     QWidget *focus = QApplication::focusWidget();
     if (focus != sub && !sub->isAncestorOf(focus))
         return {QStringLiteral("the focus left the window")};

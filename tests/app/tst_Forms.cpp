@@ -1,17 +1,21 @@
 // The window list (found by caption, no other window active), child windows
-// (their frames, one window opened once) and the text-box helpers (select
-// all, range check).
+// (their frames, a window scrolled in a frame smaller than it, one window
+// opened once) and the text-box helpers (select all, range check).
 
 #include "GlobalForms.h"
 #include "MDIFormFunctions.h"
 #include "TestMain.h"
 #include "TextBoxFunctions.h"
 
+#include <QApplication>
 #include <QDialog>
+#include <QGridLayout>
 #include <QLineEdit>
 #include <QMdiArea>
 #include <QMdiSubWindow>
 #include <QPointer>
+#include <QPushButton>
+#include <QScrollBar>
 #include <QWidget>
 #include <memory>
 
@@ -128,6 +132,73 @@ private slots:
         QVERIFY(second && second != first);
         QCOMPARE(made, 2);
         QCOMPARE(area.subWindowList().size(), 2);
+    }
+
+    // A frame smaller than its window scrolls it below the title bar (the
+    // window masked to what shows, the frame's own scroll bars beside it);
+    // made large again, the window fills it with no bar and no mask left. A
+    // frame fitted to its window (adjustSize) shows it whole, also one of a
+    // fixed size without a layout.
+    void childFrameScrollsOnlyWhileSmaller_data()
+    {
+        QTest::addColumn<bool>("fixed");
+        QTest::newRow("laid out") << false;
+        QTest::newRow("fixed size") << true;
+    }
+    void childFrameScrollsOnlyWhileSmaller()
+    {
+        QFETCH(bool, fixed);
+        QMdiArea area;
+        area.resize(900, 700);
+        area.show();
+        auto *window = new QWidget;
+        const QSize least(420, 320);
+        QPushButton *corner = nullptr;
+        if (fixed) {
+            window->setFixedSize(least);
+            corner = new QPushButton(QStringLiteral("Close"), window);
+            corner->setGeometry(least.width() - 80, least.height() - 30, 70, 24);
+        } else {
+            auto *grid = new QGridLayout(window);
+            for (int k = 0; k < 4; ++k)
+                grid->addWidget(new QLineEdit, k, 0);
+            corner = new QPushButton(QStringLiteral("Close"));
+            grid->addWidget(corner, 4, 1);
+            window->setMinimumSize(least);
+        }
+        QMdiSubWindow *frame = MDIFormFunctions::AddChild(&area, window);
+        frame->adjustSize();
+        frame->show();
+        const auto noBars = [&] {
+            for (const QScrollBar *bar : frame->findChildren<QScrollBar *>())
+                if (bar->isVisible())
+                    return false;
+            return true;
+        };
+        QVERIFY(frame->contentsRect().contains(window->geometry()));
+        QVERIFY(window->width() >= least.width() && window->height() >= least.height());
+        QVERIFY(noBars());
+
+        frame->resize(200, 160);
+        QCOMPARE(window->size(), least);
+        QVERIFY(!noBars());
+        QVERIFY(!window->mask().isEmpty());
+        // The title bar stays the frame's.
+        QCOMPARE(frame->childAt(frame->width() / 2, frame->contentsRect().top() / 2), nullptr);
+        // Tab onto the button in the far corner: it comes into view.
+        area.setActiveSubWindow(frame);
+        corner->setFocus(Qt::TabFocusReason);
+        QTRY_COMPARE(QApplication::focusWidget(), corner);
+        const QRect button(corner->mapTo(frame, QPoint(0, 0)), corner->size());
+        QVERIFY(frame->contentsRect().contains(button));
+        QCOMPARE(frame->childAt(button.center()), corner);
+
+        frame->resize(700, 560);
+        QVERIFY(noBars());
+        QVERIFY(window->mask().isEmpty());
+        QCOMPARE(window->pos(), frame->contentsRect().topLeft());
+        if (!fixed)
+            QCOMPARE(window->size(), frame->contentsRect().size());
     }
 
     void noOtherFormActive()

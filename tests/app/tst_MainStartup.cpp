@@ -607,7 +607,7 @@ private slots:
                                          << QStringList({"Top=1505", "Left=150", "Height=7000", "Width=11000",
                                                          "WindowState=0"});
         QTest::newRow("moved") << 3
-                               << QStringList({"Top=300", "Left=600", "Height=7500", "Width=9000", "WindowState=0"});
+                               << QStringList({"Top=300", "Left=600", "Height=7500", "Width=13500", "WindowState=0"});
         QTest::newRow("maximised") << 2 << QStringList({"WindowState=2"});
         QTest::newRow("minimised") << 1 << QStringList();
     }
@@ -623,8 +623,9 @@ private slots:
         } else if (state == 2) {
             win->showMaximized();
         } else if (state == 3) {
+            // No smaller than the window may be made (its first start's size).
             win->move(40, 20);
-            win->resize(600, 500);
+            win->resize(900, 500);
         }
         QVERIFY(win.Close());
         QCOMPARE(Settings().WritesTo("Startup"), written);

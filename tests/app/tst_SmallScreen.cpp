@@ -3,13 +3,14 @@
 // calibration assistant lays its steps out within the main window's area, so
 // that every tab and every control of every step lies within the width in
 // view (the steps only scroll down), and again when the main window is
-// maximised; the input calibration window and other large windows show
+// maximised and when it is as narrow as it can be; the input calibration window and other large windows show
 // their title bar and buttons; the help window, title bar included, lies on
 // the screen; and a child window that reaches beyond the area moves left
 // into it, clear of the scroll bar.
 
 #include "CalibrationAssistant.h"
 #include "CalibrationTabStrip.h"
+#include "ChildFrame.h"
 #include "HelpViewer.h"
 #include "MainWindowFixture.h"
 #include "ShippedHelp.h"
@@ -58,7 +59,7 @@ QStringList OutOfArea(QWidget *window, const QMdiArea *area)
     if (!sub)
         return {QStringLiteral("not a child window")};
     const QRect view = area->viewport()->rect();
-    const QRect caption(sub->pos(), QSize(sub->width(), window->geometry().top()));
+    const QRect caption(sub->pos(), QSize(sub->width(), sub->contentsRect().top()));
     if (!view.contains(caption))
         out << QStringLiteral("title bar at %1 in %2").arg(Shown(caption), Shown(view));
     // The buttons of the window itself; those of a part that scrolls are scrolled to.
@@ -179,6 +180,24 @@ private slots:
         win->showMaximized();
         QTRY_VERIFY(w->width() > width);
         problems = look(QStringLiteral("maximised"));
+        QVERIFY2(problems.isEmpty(), qPrintable(problems.join(QLatin1Char('\n'))));
+
+        // The narrowest main window: the tabs still wrap and the texts break,
+        // nothing scrolls sideways, in the steps or in the window's frame.
+        win->showNormal();
+        const QSize least = win->minimumSize().expandedTo(win->minimumSizeHint());
+        win->resize(least);
+        QTRY_COMPARE(win->size(), least);
+        // The assistant lays itself out again once the area has its new size.
+        QTRY_VERIFY(win->MdiArea()->viewport()->rect().contains(w->parentWidget()->geometry()));
+        QTRY_VERIFY(!w->Steps()->horizontalScrollBar()->isVisible());
+        problems = look(QStringLiteral("narrowest main window"));
+        const auto *frame = qobject_cast<ChildFrame *>(w->parentWidget());
+        QVERIFY(frame);
+        if (frame->ScrollBar(Qt::Horizontal)->isVisible())
+            problems << QStringLiteral("the window scrolls sideways in its frame: %1 wide in %2")
+                            .arg(w->width())
+                            .arg(frame->contentsRect().width());
         QVERIFY2(problems.isEmpty(), qPrintable(problems.join(QLatin1Char('\n'))));
     }
 

@@ -21,6 +21,8 @@
 #include <QPushButton>
 #include <QMdiSubWindow>
 #include <QScreen>
+#include <QScrollBar>
+#include <QWheelEvent>
 #include <algorithm>
 
 using namespace MainFixture;
@@ -66,7 +68,7 @@ QMdiSubWindow *OpenedBy(MDIFormMain *main, const QString &item)
 }
 
 // The height of a child window's caption row.
-int CaptionRow(const QMdiSubWindow *sub) { return sub->widget()->geometry().top(); }
+int CaptionRow(const QMdiSubWindow *sub) { return sub->contentsRect().top(); }
 
 // The start of a window's caption row (its icon and the first words of its
 // caption), where the user grabs or clicks it, is in view and uncovered.
@@ -164,7 +166,13 @@ private slots:
         QCOMPARE(back[1]->pos(), QPoint(CaptionRow(back[0]), CaptionRow(back[0])));
         // The front window leaves the caption row of the one behind uncovered.
         QVERIFY(back[1]->y() >= back[0]->y() + CaptionRow(back[0]));
-        QCOMPARE((QList<QSize>{windows[0]->size(), windows[1]->size()}), sizes);
+        // Each keeps its size as far as the area holds it from where it now stands.
+        for (int i = 0; i < 2; ++i) {
+            QVERIFY2(Area()->viewport()->rect().contains(windows[i]->geometry()),
+                     qPrintable(windows[i]->windowTitle()));
+            QCOMPARE(windows[i]->width(), sizes[i].width());
+            QVERIFY(windows[i]->height() <= sizes[i].height());
+        }
         QCOMPARE(Area()->activeSubWindow(), active);
 
         Main()->MenuItem(QStringLiteral("mnuWindowCascade"))->trigger();
@@ -197,6 +205,10 @@ private slots:
         allInside();
     }
 
+    // In a small main window every window lies wholly in the area, which does
+    // not scroll: a window larger than that scrolls inside its own frame,
+    // below its title bar, which its window does not cover; its Close comes
+    // into view when it takes the focus, and the wheel scrolls it there.
     void largerThanTheArea()
     {
         Start(QSize(640, 420));
@@ -204,15 +216,47 @@ private slots:
         Main()->MenuItem(QStringLiteral("mnuListParameters(0)"))->trigger();
         Main()->MenuItem(QStringLiteral("mnuPIDLoop(1)"))->trigger();
         const QRect area = Area()->viewport()->rect();
+        int scrolling = 0;
         for (QMdiSubWindow *sub : Shown(Area())) {
-            // What may shrink does, down to what it must show; the rest scrolls.
-            QVERIFY2(sub->x() >= 0 && sub->y() >= 0, qPrintable(sub->windowTitle()));
-            if (sub->height() > area.height())
-                QCOMPARE(sub->y(), 0);
-            QVERIFY(sub->width() >= sub->minimumSizeHint().width());
+            const QString name = sub->windowTitle();
+            QVERIFY2(area.contains(sub->geometry()), qPrintable(name));
+            QWidget *form = sub->widget();
+            // The window keeps at least what it must show.
+            const QSize least = form->minimumSize().expandedTo(form->minimumSizeHint());
+            QVERIFY2(form->width() >= least.width() && form->height() >= least.height(), qPrintable(name));
+            // Its title bar is the frame's, not the window's, however it is scrolled.
+            const QPoint onCaption(sub->width() / 2, CaptionRow(sub) / 2);
+            QCOMPARE(sub->childAt(onCaption), nullptr);
+            if (sub->contentsRect().contains(form->geometry()))
+                continue;
+            ++scrolling;
+            QScrollBar *down = sub->findChild<QScrollBar *>(QStringLiteral("FrameScrollDown"));
+            QScrollBar *across = sub->findChild<QScrollBar *>(QStringLiteral("FrameScrollAcross"));
+            QVERIFY2(down && across && (down->isVisible() || across->isVisible()), qPrintable(name));
+            QPushButton *close = nullptr;
+            for (QPushButton *b : form->findChildren<QPushButton *>())
+                if (b->isVisible() && b->text() == QLatin1String("Close"))
+                    close = b;
+            QVERIFY2(close, qPrintable(name));
+            Area()->setActiveSubWindow(sub);
+            close->setFocus(Qt::TabFocusReason);
+            QTRY_COMPARE(QApplication::focusWidget(), close);
+            const QRect button(close->mapTo(sub, QPoint(0, 0)), close->size());
+            QVERIFY2(sub->contentsRect().contains(button) && !(down->isVisible() && down->geometry().intersects(button))
+                         && !(across->isVisible() && across->geometry().intersects(button)),
+                     qPrintable(name + QStringLiteral(": Close not in view")));
+            QVERIFY(sub->childAt(button.center()) == close || close->isAncestorOf(sub->childAt(button.center())));
+            if (!down->isVisible())
+                continue;
+            // Up again by the wheel: over the window, what it leaves reaches the frame.
+            const QPointF at(sub->width() / 2, sub->height() / 2);
+            QWheelEvent wheel(at, sub->mapToGlobal(at), QPoint(), QPoint(0, 120 * 20), Qt::NoButton, Qt::NoModifier,
+                              Qt::NoScrollPhase, false);
+            QApplication::sendEvent(sub, &wheel);
+            QCOMPARE(down->value(), 0);
         }
-        QMdiSubWindow *list = qobject_cast<QMdiSubWindow *>(FormViewParameters::Loaded()->parentWidget());
-        QVERIFY(list->height() <= area.height());
+        QVERIFY(scrolling >= 1);
+        QVERIFY(!Area()->verticalScrollBar()->isVisible() && !Area()->horizontalScrollBar()->isVisible());
         if (!qEnvironmentVariableIsEmpty("ARVEXQX_SCREENSHOTS")) {
             QTRY_VERIFY(!Active(Main())->Text1(0)->text().isEmpty()); // the first refresh
             QVERIFY(SaveScreenshot(Main(), QStringLiteral("child-window-scrolls")));

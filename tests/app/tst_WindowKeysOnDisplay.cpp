@@ -48,7 +48,7 @@ void Click(QWidget *w, const QPoint &at)
 }
 
 // A click on the title bar of a child window.
-void ClickTitleBar(QMdiSubWindow *sub) { Click(sub, QPoint(sub->width() / 2, sub->widget()->geometry().top() / 2)); }
+void ClickTitleBar(QMdiSubWindow *sub) { Click(sub, QPoint(sub->width() / 2, sub->contentsRect().top() / 2)); }
 
 } // namespace
 

@@ -15,6 +15,7 @@
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QScrollBar>
 #include <QStyle>
 #include <QStyleOption>
 #include <QStyleOptionTitleBar>
@@ -292,13 +293,24 @@ QStringList Problems(const QWidget *window)
     QStringList problems;
     if (const QString caption = CaptionProblem(window); !caption.isEmpty())
         problems.append(caption);
-    if (auto *sub = qobject_cast<const QMdiSubWindow *>(window->parentWidget()))
-        if (!sub->contentsRect().contains(window->geometry()))
+    if (auto *sub = qobject_cast<const QMdiSubWindow *>(window->parentWidget())) {
+        // A frame smaller than its window scrolls it with scroll bars of its own; without one it cuts it.
+        bool across = false;
+        bool down = false;
+        for (const QScrollBar *bar : sub->findChildren<QScrollBar *>(QString(), Qt::FindDirectChildrenOnly))
+            if (bar->isVisible())
+                (bar->orientation() == Qt::Horizontal ? across : down) = true;
+        const QRect inside = sub->contentsRect();
+        const QRect placed = window->geometry();
+        const bool cutAcross = placed.left() < inside.left() || placed.right() > inside.right();
+        const bool cutDown = placed.top() < inside.top() || placed.bottom() > inside.bottom();
+        if ((cutAcross && !across) || (cutDown && !down))
             problems.append(QStringLiteral("the child window's frame cuts it: %1x%2 in %3x%4")
                                 .arg(window->width())
                                 .arg(window->height())
                                 .arg(sub->contentsRect().width())
                                 .arg(sub->contentsRect().height()));
+    }
     QList<const QWidget *> widgets;
     Collect(window, window, widgets);
 
