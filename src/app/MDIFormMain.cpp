@@ -1,5 +1,4 @@
 #include "MDIFormMain.h"
-#include "Twips.h"
 #include "MDIFormMainBlocks.h"
 #include "MDIFormMainBuilder.h"
 #include "MDIFormMainCalibration.h"
@@ -38,6 +37,7 @@
 #include "NetworkWindows.h"
 #include "SerialPortObject.h"
 #include "StartupPrompts.h"
+#include "Twips.h"
 #include "Vb.h"
 #include "WindowFit.h"
 
@@ -51,11 +51,11 @@
 #include <QLabel>
 #include <QLocale>
 #include <QMdiArea>
-#include <QScreen>
 #include <QMdiSubWindow>
 #include <QMenu>
 #include <QMenuBar>
 #include <QPointer>
+#include <QScreen>
 #include <QShortcut>
 #include <QStatusBar>
 #include <QTime>

@@ -118,6 +118,9 @@ void ConnectFirmware(MDIFormMain &main)
     main.SetItemHandler(QStringLiteral("mnuLoadNewFirmware"), [m, update](int) {
         // The window's commands open the same port: it opens once the program has let go of it.
         update->FreeLine([m, update](FirmwareUpdate::LineOutcome outcome) {
+            // The program's close ended the connection meanwhile: nothing opens in a closing window.
+            if (m->Closing())
+                return;
             if (outcome == FirmwareUpdate::LineOutcome::Free)
                 FormFirmware::Open(m->MdiArea(), *update);
             else if (outcome == FirmwareUpdate::LineOutcome::StillHeld)
