@@ -53,8 +53,7 @@ public:
                 Global::StopCommandHandshake();
                 Finish(false);
             })) {
-            // Refused at the launch; nothing can have begun since but this.
-            Global::RefuseDeviceCommand();
+            // Begun while the builder's questions were open: told, and nothing is written.
             Finish(false);
             return;
         }

@@ -15,6 +15,7 @@
 #include "GlobalDeviceCommands.h"
 #include "GlobalDevices.h"
 #include "MDIFormFunctions.h"
+#include "MDIFormMainFirmware.h"
 #include "MessageHost.h"
 #include "WaitClock.h"
 #include "GlobalCommandWork.h"
@@ -51,10 +52,11 @@ void MDIFormMain::ConnectOnlineHandlers()
     // Options > Communications > Arvex QX Device, and Function Blocks > Communications.
     m_handlers.insert(QStringLiteral("mnuDevice"), [this](int) { ShowFormQXComm(); });
     m_handlers.insert(QStringLiteral("mnuCommunications"), [this](int) { ShowFormQXComm(); });
-    // The desktop session ending would end a device command as the close would.
+    // The desktop session ending would end firmware work or a device command as the close would.
     connect(qGuiApp, &QGuiApplication::commitDataRequest, this, [this](QSessionManager &session) {
         bool asked = false;
-        if (CommandHoldsSessionEnd([&] { return asked = session.allowsInteraction(); }))
+        const auto mayAsk = [&] { return asked = session.allowsInteraction(); };
+        if (FirmwareHoldsSessionEnd(*this, mayAsk) || CommandHoldsSessionEnd(mayAsk))
             session.cancel();
         if (asked)
             session.release();
@@ -173,7 +175,6 @@ void MDIFormMain::MakeParamsPerm(bool SkipMessage, std::function<void(PermanentR
     // Something may have begun while the question was open.
     if (!Global::BeginCommandWork(QStringLiteral("Make Parameters Permanent"),
                                   [] { Global::StopCommandHandshake(); })) {
-        Global::RefuseDeviceCommand();
         finish(PermanentResult::Refused);
         return;
     }
@@ -222,11 +223,8 @@ void MDIFormMain::mnuToolsLoadDrive_Click()
                       + QStringLiteral("Are You Sure?"),
                   QStringLiteral("Load Previously Saved Parameters")))
         return;
-    if (!Global::BeginCommandWork(QStringLiteral("Load Permanent Parameters"),
-                                  [] { Global::StopCommandHandshake(); })) {
-        Global::RefuseDeviceCommand();
+    if (!Global::BeginCommandWork(QStringLiteral("Load Permanent Parameters"), [] { Global::StopCommandHandshake(); }))
         return;
-    }
     // The loaded values come back through the scan.
     Global::WriteCommandRegister(CMD_ENTRY_CODE, [](quint8 entry) {
         if (entry != Global::CommandDone) {
@@ -245,10 +243,8 @@ namespace {
 // keeps other device commands out until the restart wait has passed.
 void StartRestart(const QString &name, qint32 command, const QString &unlockError)
 {
-    if (!Global::BeginCommandWork(name, [] { Global::StopCommandHandshake(); })) {
-        Global::RefuseDeviceCommand();
+    if (!Global::BeginCommandWork(name, [] { Global::StopCommandHandshake(); }))
         return;
-    }
     Global::WriteCommandRegister(CMD_ENTRY_CODE, [command, unlockError](quint8 entry) {
         if (entry != Global::CommandDone) {
             if (entry != Global::CommandStopped && entry != Global::CommandConnectionEnded)

@@ -9,9 +9,7 @@
 #include "MessageHost.h"
 #include "PathFunctions.h"
 
-#include <QGuiApplication>
 #include <QPointer>
-#include <QSessionManager>
 
 namespace {
 
@@ -132,13 +130,4 @@ void ConnectFirmware(MDIFormMain &main)
     });
     main.SetItemHandler(QStringLiteral("mnuLoadPIDFirm"), [m](int) { RunMacro(*m, true); });
     main.SetItemHandler(QStringLiteral("mnuLoadCustFirm"), [m](int) { RunMacro(*m, false); });
-    // The desktop session ending would end the work as the main window's close would.
-    QObject::connect(qGuiApp, &QGuiApplication::commitDataRequest, &main, [m](QSessionManager &session) {
-        bool asked = false;
-        const bool held = FirmwareHoldsSessionEnd(*m, [&] { return asked = session.allowsInteraction(); });
-        if (held)
-            session.cancel();
-        if (asked)
-            session.release();
-    });
 }

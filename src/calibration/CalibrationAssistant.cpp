@@ -759,10 +759,10 @@ bool CalibrationAssistant::eventFilter(QObject *watched, QEvent *event)
     if (watched == parentWidget() && event->type() == QEvent::Resize && !m_fitting) {
         // Sized by someone else (Cascade, Tile, the user): that size holds.
         m_followsArea = false;
-    }
-    if (watched == parentWidget() && event->type() == QEvent::Resize && !m_fitting && !m_frameFitQueued) {
-        m_frameFitQueued = true;
-        QTimer::singleShot(0, this, [this] { FitFrame(); });
+        if (!m_frameFitQueued) {
+            m_frameFitQueued = true;
+            QTimer::singleShot(0, this, [this] { FitFrame(); });
+        }
     }
     // The program's shut-down removes the devices without closing this
     // window first: the entries go into the device while it is still there.

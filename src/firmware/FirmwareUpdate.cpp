@@ -2,7 +2,6 @@
 // loader's update sequence; and the byte-zero entries.
 
 #include "FirmwareUpdate.h"
-
 #include "FileDialogHost.h"
 #include "Global.h"
 #include "GlobalOptions.h"

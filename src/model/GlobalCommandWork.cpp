@@ -42,8 +42,10 @@ void Tell()
 bool BeginCommandWork(const QString &name, std::function<void()> stop)
 {
     Work &work = TheWork();
-    if (work.running)
+    if (work.running) {
+        RefuseDeviceCommand();
         return false;
+    }
     work.running = true;
     work.name = name;
     work.stop = std::move(stop);

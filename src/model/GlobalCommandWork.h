@@ -13,7 +13,8 @@ namespace Global {
 
 // Takes the device commands for one piece of work, named as the user knows
 // it. `stop` ends it at once without a word (the program is closing); it
-// must end the work. False, and nothing taken, while other work holds them.
+// must end the work. False, nothing taken and the user told what runs,
+// while other work holds them.
 bool BeginCommandWork(const QString &name, std::function<void()> stop);
 void EndCommandWork();
 bool CommandWorkRunning();

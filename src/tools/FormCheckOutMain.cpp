@@ -231,10 +231,10 @@ void FormCheckOutMain::Write(int parameter, qint32 value)
         Global::RunGuarded([&] { device->SetParamValue(parameter, value); });
 }
 
-void FormCheckOutMain::EntryCode(std::function<void()> taken, std::function<void()> refused)
+void FormCheckOutMain::Command(qint16 code, std::function<void()> taken, std::function<void()> refused)
 {
     QPointer<FormCheckOutMain> self(this);
-    Global::WriteCommandRegister(qint16(CMD_ENTRY_CODE), [self, taken, refused](quint8 result) {
+    Global::WriteCommandRegister(code, [self, taken, refused](quint8 result) {
         if (!self || result == Global::CommandStopped)
             return;
         if (result == Global::CommandConnectionEnded) {
@@ -249,17 +249,11 @@ void FormCheckOutMain::EntryCode(std::function<void()> taken, std::function<void
 void FormCheckOutMain::SaveParamsPermanent(std::function<void()> then)
 {
     QPointer<FormCheckOutMain> self(this);
-    EntryCode(
+    Command(
+        CMD_ENTRY_CODE,
         [self, then] {
-            Global::WriteCommandRegister(CMD_SAVE_PERMANENT, [self, then](quint8 result) {
-                if (!self || result == Global::CommandStopped)
-                    return;
-                if (result == Global::CommandConnectionEnded) {
-                    self->EndTest();
-                    return;
-                }
-                if (result != Global::CommandDone)
-                    Global::ShowMessage(QStringLiteral("Parameter Save Failed"));
+            self->Command(CMD_SAVE_PERMANENT, then, [then] {
+                Global::ShowMessage(QStringLiteral("Parameter Save Failed"));
                 then();
             });
         },
@@ -274,7 +268,8 @@ void FormCheckOutMain::SaveParamsPermanent(std::function<void()> then)
 void FormCheckOutMain::LoadParamsPermanent(std::function<void()> then)
 {
     QPointer<FormCheckOutMain> self(this);
-    EntryCode(
+    Command(
+        CMD_ENTRY_CODE,
         [self, then] {
             self->Write(COMMAND_ENTRY_PARAM, CMD_LOAD_PERMANENT);
             then();
@@ -288,7 +283,8 @@ void FormCheckOutMain::LoadParamsPermanent(std::function<void()> then)
 void FormCheckOutMain::ReinitializeDevice(std::function<void()> then)
 {
     QPointer<FormCheckOutMain> self(this);
-    EntryCode(
+    Command(
+        CMD_ENTRY_CODE,
         [self, then] {
             self->Write(COMMAND_ENTRY_PARAM, CMD_REINITIALIZE);
             then();

@@ -74,9 +74,9 @@ private:
     void SaveParamsPermanent(std::function<void()> then);
     void LoadParamsPermanent(std::function<void()> then);
     void ReinitializeDevice(std::function<void()> then);
-    // The entry handshake, then `taken` or `refused` by its outcome; nothing
-    // when it was stopped, and the test ends when the connection ended.
-    void EntryCode(std::function<void()> taken, std::function<void()> refused);
+    // The handshake of one code, then `taken` or `refused` by its outcome;
+    // nothing when it was stopped, and the test ends when the connection ended.
+    void Command(qint16 code, std::function<void()> taken, std::function<void()> refused);
 
     QPushButton *m_toggle = nullptr;
     QPushButton *m_close = nullptr;

@@ -1,6 +1,6 @@
 #include "FormGraph.h"
-#include "ChildFrame.h"
 #include "AppError.h"
+#include "ChildFrame.h"
 #include "ClassArvexQXDevices.h"
 #include "ClassMyHtmlHelp.h"
 #include "ClassQXPID.h"

@@ -47,6 +47,22 @@ private:
     QTimer m_timer;
 };
 
+// For one test the machine asks through the program's own host, over a
+// shown main window; the rig's scripted host comes back after.
+struct ProgramHost
+{
+    explicit ProgramHost(OnlineRig &rig) : rig(rig)
+    {
+        main.show();
+        rig.machine->SetHost(&ui);
+    }
+    ~ProgramHost() { rig.machine->SetHost(&rig.host); }
+
+    OnlineRig &rig;
+    QWidget main;
+    CommStateMachineUi ui{&main};
+};
+
 } // namespace
 
 class TestCommStateMachineUi : public QObject
@@ -126,15 +142,7 @@ private slots:
     {
         QFETCH(int, messages);
         QFETCH(int, answeredFirst);
-        QWidget main;
-        main.show();
-        CommStateMachineUi ui(&main);
-        rig.machine->SetHost(&ui);
-        struct Restore
-        {
-            OnlineRig &rig;
-            ~Restore() { rig.machine->SetHost(&rig.host); }
-        } restore{rig};
+        ProgramHost host(rig);
         ClassQXPID *set = rig.AddDevice(1);
         rig.sim->SetParam(1, 309, 1357);
 
@@ -193,15 +201,7 @@ private slots:
     // question once it is answered, and the port closes.
     void offlineWhileThePromptWaits()
     {
-        QWidget main;
-        main.show();
-        CommStateMachineUi ui(&main);
-        rig.machine->SetHost(&ui);
-        struct Restore
-        {
-            OnlineRig &rig;
-            ~Restore() { rig.machine->SetHost(&rig.host); }
-        } restore{rig};
+        ProgramHost host(rig);
         rig.AddDevice(1);
         MessageBoxHost boxes;
         QTimer::singleShot(0, this, [&] {

@@ -42,6 +42,17 @@ class TestFormFindNetworkDevices : public QObject
     QPushButton *button(const char *name) { return control<QPushButton>(name); }
     ScriptedMessages &messages() { return ScriptedMessages::Instance(); }
 
+    // The search's port was let go: it opens again.
+    bool PortFree()
+    {
+        SerialPortObject port;
+        port.SetCommPort(sim->SlavePath());
+        port.SetPortOpen(true);
+        const bool opened = port.PortOpen();
+        port.SetPortOpen(false);
+        return opened;
+    }
+
     void open()
     {
         form = std::make_unique<FormFindNetworkDevices>();
@@ -235,11 +246,7 @@ private slots:
         QVERIFY(!form->Search().Port().PortOpen());
         QCOMPARE(ended, 1);
         QVERIFY(QApplication::overrideCursor() == nullptr);
-        SerialPortObject port;
-        port.SetCommPort(sim->SlavePath());
-        port.SetPortOpen(true);
-        QVERIFY(port.PortOpen());
-        port.SetPortOpen(false);
+        QVERIFY(PortFree());
         // Longer than the request's time-out: the search asks nothing more.
         QTest::qWait(300);
         QVERIFY(sim->Requests().size() <= asked + 1);
@@ -284,11 +291,7 @@ private slots:
         QVERIFY(started);
         QVERIFY(closed);
         QVERIFY(!searchOutlived);
-        SerialPortObject port;
-        port.SetCommPort(sim->SlavePath());
-        port.SetPortOpen(true);
-        QVERIFY(port.PortOpen());
-        port.SetPortOpen(false);
+        QVERIFY(PortFree());
         QTest::qWait(300);
         QCOMPARE(MainFixture::MessageTexts(), QStringList());
         QVERIFY(QApplication::overrideCursor() == nullptr);
