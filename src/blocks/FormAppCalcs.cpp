@@ -9,6 +9,7 @@
 
 #include <QGroupBox>
 #include <QPainter>
+#include <QPushButton>
 #include <QTabBar>
 #include <cmath>
 #include <tuple>

@@ -10,6 +10,7 @@
 #include <QComboBox>
 #include <QRadioButton>
 #include <QScrollBar>
+#include <QSignalSpy>
 
 using namespace MainFixture;
 namespace P = BlockParameters;

@@ -6,6 +6,7 @@
 #include "TestMain.h"
 
 #include <QAction>
+#include <QPushButton>
 
 using namespace OnlineFixture;
 

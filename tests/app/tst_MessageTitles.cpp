@@ -11,6 +11,7 @@
 #include "TestMain.h"
 #include "WindowFit.h"
 
+#include <QAbstractButton>
 #include <QApplication>
 #include <QClipboard>
 #include <QLabel>

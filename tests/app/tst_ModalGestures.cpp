@@ -22,6 +22,7 @@
 #include <QDialog>
 #include <QDirIterator>
 #include <QGuiApplication>
+#include <QLineEdit>
 #include <QMessageBox>
 #include <QScopeGuard>
 #include <QTextBlock>
