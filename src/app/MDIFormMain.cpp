@@ -704,15 +704,27 @@ void MDIFormMain::mnuWindowRestoreAll_Click()
             frame->showNormal();
 }
 
-void MDIFormMain::mnuWindowCloseAll_Click()
+void MDIFormMain::mnuWindowCloseAll_Click() { CloseChildWindows(false); }
+
+bool MDIFormMain::CloseChildWindows(bool stopAtRefusal)
 {
     QList<QPointer<QWidget>> forms;
     for (QWidget *form : MDIFormFunctions::Forms())
         forms.append(form);
-    // A window that refuses to close stays; the others still close.
-    for (int i = int(forms.size()) - 1; i >= 1; --i)
-        if (forms[i])
-            FrameOf(forms[i])->close();
+    bool allClosed = true;
+    for (int i = int(forms.size()) - 1; i >= 1; --i) {
+        if (!forms[i])
+            continue;
+        QWidget *frame = FrameOf(forms[i]);
+        const bool shown = !frame->isHidden();
+        // A hidden window (the network window, a closed debug window) keeps nothing from the user.
+        if (!frame->close() && shown) {
+            allClosed = false;
+            if (stopAtRefusal)
+                break;
+        }
+    }
+    return allClosed;
 }
 
 // ---------------------------------------------------------------- online and offline

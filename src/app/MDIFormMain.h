@@ -274,6 +274,10 @@ private:
     void ShowWindowList();
     // The online or offline states of the items and of the mode panel.
     void ShowComStatusItems(bool on);
+    // Closes every window but this one as its close box would (its own
+    // questions asked); a window that refuses stays, and with `stopAtRefusal`
+    // no further window is asked. True when no shown window stayed open.
+    bool CloseChildWindows(bool stopAtRefusal);
     // Clear Arvex QX Firmware's question, once the program is offline.
     void AskClearFirmware();
 

@@ -22,6 +22,7 @@ public:
         m_main.LoadAndAssignSettingsFromFile(fileName);
     }
     void ExitProgram() override { m_main.close(); }
+    bool ProgramEnding() const override { return m_main.Closing(); }
 
 private:
     MDIFormMain &m_main;

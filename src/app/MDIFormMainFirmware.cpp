@@ -71,7 +71,8 @@ bool FirmwareHoldsClose(MDIFormMain &main)
     static QPointer<QObject> closing;
     if (closing == &main)
         return true;
-    if (!update->AskToStop())
+    // Stopped already (the firmware window's own close asked), it is not asked again.
+    if (!update->Loader().StopRequested() && !update->AskToStop())
         return true;
     // Ended while the question was open: the window closes now.
     if (!update->Loader().Busy())

@@ -10,6 +10,7 @@
 #include "WaitClock.h"
 #include "Devices.h"
 #include "FileAssociation.h"
+#include "FormCheckOutMain.h"
 #include "FormSelectCommMode.h"
 #include "FormDebug.h"
 #include "Global.h"
@@ -572,7 +573,16 @@ bool MDIFormMain::Unload()
         return false;
     m_unloading = true;
 
-    // Every save question comes first, with Cancel, while nothing is lost yet.
+    // Every other window closes first, as its close box would, while the
+    // program still stands: its own question (a changed watch list, work it
+    // holds) comes before anything ends, and one that stays open keeps the
+    // program running as it was.
+    if (!CloseChildWindows(true)) {
+        CancelUnload({});
+        return false;
+    }
+
+    // Then the devices' save questions, with Cancel, while nothing is lost yet.
     QList<ClassQXPID *> discarded;
     if (!AskSaveQuestionsBeforeExit(discarded)) {
         m_unloading = false;
@@ -611,6 +621,10 @@ void MDIFormMain::CancelUnload(const QList<ClassQXPID *> &discarded)
     for (ClassQXPID *device : Global::MainDevices().AvxQx().NewEnum())
         if (discarded.contains(device))
             device->SetSoftwareModifiedFlag(true);
+    // The checkout window closed for an end that did not come: its state,
+    // which skips the save questions, ends with the window.
+    if (Global::CheckoutActive() != Vb::False && !FormCheckOutMain::IsOpen())
+        Global::SetCheckoutActive(Vb::False);
     m_unloading = false;
 }
 

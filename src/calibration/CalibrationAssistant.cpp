@@ -168,6 +168,7 @@ void CalibrationAssistant::Present(CalibrationAssistant *window, QMdiArea *area)
                                            | Qt::WindowSystemMenuHint | Qt::WindowCloseButtonHint);
         sub->show();
         window->m_area = area;
+        window->m_areaObject = area;
         window->FitArea();
         // A larger or smaller area (the main window maximised or restored)
         // lays the window out again for it, and so does a frame given another size.
@@ -657,9 +658,13 @@ void CalibrationAssistant::btnMakeParamsPerm_Click()
     Quietly([&] { SaveCalEntries(); });
     QPointer<CalibrationAssistant> self(this);
     // The window closes once the command has ended, whatever its outcome.
-    const auto command = [self] {
+    const auto command = [self](bool goOn) {
         if (!self)
             return;
+        if (!goOn) {
+            self->m_makingPermanent = false;
+            return;
+        }
         if (!Commands().makeParamsPerm) {
             self->CloseWindow();
             return;
@@ -679,7 +684,7 @@ void CalibrationAssistant::btnMakeParamsPerm_Click()
     });
     // A failing preparation does not keep the command from the user.
     if (!began)
-        command();
+        command(true);
 }
 
 void CalibrationAssistant::ShowHelpTopic(const QString &topic)
@@ -751,24 +756,22 @@ void CalibrationAssistant::closeEvent(QCloseEvent *event)
 
 bool CalibrationAssistant::eventFilter(QObject *watched, QEvent *event)
 {
-    // Once the area has its new size (a drag sends many), not at each step.
-    if (watched == m_area && event->type() == QEvent::Resize && !m_fitQueued) {
-        m_fitQueued = true;
-        QTimer::singleShot(0, this, [this] { FitArea(); });
-    }
-    if (watched == parentWidget() && event->type() == QEvent::Resize && !m_fitting) {
-        // Sized by someone else (Cascade, Tile, the user): that size holds.
-        m_followsArea = false;
-        if (!m_frameFitQueued) {
-            m_frameFitQueued = true;
-            QTimer::singleShot(0, this, [this] { FitFrame(); });
+    // Compared as objects: the area or the frame may be partly destroyed
+    // already (the main window going), when it is no longer of its class.
+    if (event->type() == QEvent::Resize) {
+        // Once the area has its new size (a drag sends many), not at each step.
+        if (watched == m_areaObject.data() && !m_fitQueued) {
+            m_fitQueued = true;
+            QTimer::singleShot(0, this, [this] { FitArea(); });
         }
-    }
-    // The program's shut-down removes the devices without closing this
-    // window first: the entries go into the device while it is still there.
-    if (watched == m_mainWindow && event->type() == QEvent::Close && !m_closed) {
-        Quietly([&] { SaveCalEntries(); });
-        Quietly([&] { BeforeClose(); });
+        if (watched == parent() && !m_fitting) {
+            // Sized by someone else (Cascade, Tile, the user): that size holds.
+            m_followsArea = false;
+            if (!m_frameFitQueued) {
+                m_frameFitQueued = true;
+                QTimer::singleShot(0, this, [this] { FitFrame(); });
+            }
+        }
     }
     return QWidget::eventFilter(watched, event);
 }
@@ -782,18 +785,6 @@ void CalibrationAssistant::keyPressEvent(QKeyEvent *event)
         return;
     }
     QWidget::keyPressEvent(event);
-}
-
-void CalibrationAssistant::showEvent(QShowEvent *event)
-{
-    QWidget::showEvent(event);
-    QWidget *top = window();
-    if (top != this && top != m_mainWindow) {
-        if (m_mainWindow)
-            m_mainWindow->removeEventFilter(this);
-        m_mainWindow = top;
-        top->installEventFilter(this);
-    }
 }
 
 // ---------------------------------------------------------------- the tick

@@ -207,12 +207,12 @@ protected:
     virtual void BeforeRow(int row) { (void)row; }
     virtual void AfterRow(int row) { (void)row; }
     // Every way of closing, after the entries are saved; the program's
-    // shut-down runs it before the devices go (again at the window's own
-    // close when the shut-down was cancelled).
+    // shut-down closes the window before anything else ends.
     virtual void BeforeClose() {}
-    // Before the parameters are made permanent; `then` goes on to the command
-    // (not called when the window goes first).
-    virtual void BeforeMakePermanent(std::function<void()> then) { then(); }
+    // Before the parameters are made permanent; `then(true)` goes on to the
+    // command, `then(false)` ends without it (told why); not called when the
+    // window goes first.
+    virtual void BeforeMakePermanent(std::function<void(bool goOn)> then) { then(true); }
 
     // ---- pieces of a tick
     // Every row in ascending order: BeforeRow, the linked-parameter rule, the refresh, AfterRow.
@@ -234,7 +234,6 @@ protected:
     void closeEvent(QCloseEvent *event) override;
     bool eventFilter(QObject *watched, QEvent *event) override;
     void keyPressEvent(QKeyEvent *event) override;
-    void showEvent(QShowEvent *event) override;
 
 private:
     struct Row
@@ -308,8 +307,8 @@ private:
     int m_holdParam = IODiscovery::NoParam;
     qint16 m_holdTicks = 0;
     bool m_holdStepped = false;
-    QPointer<QWidget> m_mainWindow;
     QPointer<QMdiArea> m_area;
+    QPointer<QObject> m_areaObject; // the same, for the event filter
     bool m_fitQueued = false;
     bool m_frameFitQueued = false;
     bool m_fitting = false; // while the window sizes its own frame

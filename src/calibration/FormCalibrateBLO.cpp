@@ -5,6 +5,7 @@
 #include "BoxRecalc.h"
 #include "CalibrationTabStrip.h"
 #include "ClassQXPID.h"
+#include "Global.h"
 #include "BlockParameters.h"
 #include "StepControls.h"
 #include "WaitClock.h"
@@ -407,28 +408,41 @@ void FormCalibrateBLO::BeforeClose()
     m_output.Reset(Device());
 }
 
-void FormCalibrateBLO::BeforeMakePermanent(std::function<void()> then)
+void FormCalibrateBLO::BeforeMakePermanent(std::function<void(bool goOn)> then)
 {
     // The forced values must not be saved as the controller's own: the
     // restored ones reach the controller before the save command does.
     if (!m_output.Forced()) {
-        then();
+        then(true);
         return;
     }
     m_output.Reset(Device());
     auto written = [this] {
         const ClassQXPID *device = Device();
-        return !IsOnline() || !device
+        return !device
             || (device->ParamWriteFlag(P::LogicSwitch::OffValue(1)) == 0
                 && device->ParamWriteFlag(P::DigitalInput::OpenValue(4)) == 0);
     };
-    if (written()) {
-        then();
+    if (!IsOnline() || written()) {
+        then(true);
         return;
     }
-    // Bounded: a connection that stops answering is the online machine's to
-    // report. The window's clock: closed meanwhile, nothing follows.
-    WaitClock::Until(this, written, MaxRestoreWaitMs, RestoreTickMs, [then = std::move(then)](bool) { then(); });
+    // The connection ending meanwhile (gone offline, the line lost) is told
+    // once, and nothing more is asked or sent. Bounded: a connection that
+    // stops answering is the online machine's to report. The window's clock:
+    // closed meanwhile, nothing follows.
+    WaitClock::Until(
+        this, [written] { return !IsOnline() || written(); }, MaxRestoreWaitMs, RestoreTickMs,
+        [this, then = std::move(then)](bool) {
+            if (IsOnline()) {
+                then(true);
+                return;
+            }
+            Global::ShowMessage(QStringLiteral("The connection to the Arvex QX ended before the restored outputs "
+                                               "were written: the parameters were not made permanent."),
+                                MessageStyle::OkOnly + MessageStyle::Exclamation, Design().caption);
+            then(false);
+        });
 }
 
 bool FormCalibrateBLO::eventFilter(QObject *watched, QEvent *event)

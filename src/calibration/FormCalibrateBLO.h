@@ -38,7 +38,7 @@ protected:
     void Tick() override;
     void BeforeRow(int row) override;
     void BeforeClose() override;
-    void BeforeMakePermanent(std::function<void()> then) override;
+    void BeforeMakePermanent(std::function<void(bool goOn)> then) override;
     bool eventFilter(QObject *watched, QEvent *event) override;
 
 private:

@@ -1,8 +1,8 @@
 #pragma once
 // What the checkout windows need of the main window: the switch between
 // online and offline, loading a parameter file into the current device (the
-// whole set is then written while online) and ending the program. The main
-// window installs its own; without one nothing happens.
+// whole set is then written while online), ending the program and whether it
+// is ending. The main window installs its own; without one nothing happens.
 
 #include <QString>
 
@@ -15,6 +15,8 @@ public:
     virtual void LoadAndAssignSettingsFromFile(const QString &fileName) { (void)fileName; }
     // The main window unloads, which runs the program's shut-down.
     virtual void ExitProgram() {}
+    // True while the program's shut-down runs (its windows close for it).
+    virtual bool ProgramEnding() const { return false; }
 };
 
 namespace Global {

@@ -119,6 +119,8 @@ FormCheckOutMain::~FormCheckOutMain()
 
 FormCheckOutMain *FormCheckOutMain::Loaded() { return g_checkout.data(); }
 
+bool FormCheckOutMain::IsOpen() { return g_checkout && !g_checkout->m_closed; }
+
 FormCheckOutMain *FormCheckOutMain::ShowCheckout(QMdiArea *area)
 {
     if (!g_checkout) {
@@ -166,11 +168,7 @@ void FormCheckOutMain::CommandExit_Click()
 {
     if (m_testRunning)
         return;
-    m_exiting = true;
-    QPointer<FormCheckOutMain> self(this);
     Global::RunGuarded([] { Global::Checkout().ExitProgram(); });
-    if (self)
-        m_exiting = false;
 }
 
 void FormCheckOutMain::closeEvent(QCloseEvent *event)
@@ -181,9 +179,10 @@ void FormCheckOutMain::closeEvent(QCloseEvent *event)
         return;
     }
     // Every way of closing ends the checkout state, except the program's own end.
-    if (!m_exiting)
+    if (!Global::Checkout().ProgramEnding())
         Global::SetCheckoutActive(Vb::False);
     m_timerUpdate->stop();
+    m_closed = true;
     event->accept();
 }
 

@@ -26,6 +26,8 @@ public:
     static FormCheckOutMain *ShowCheckout(QMdiArea *area);
     // The open window, if any.
     static FormCheckOutMain *Loaded();
+    // Loaded and not closed (a closed window is deleted only later).
+    static bool IsOpen();
 
     // Whether the test buttons are enabled while online; the test windows
     // clear it while they are open.
@@ -90,6 +92,5 @@ private:
     bool m_testCursor = false;
     // What follows the running wait of the memory test.
     std::function<void()> m_afterDelay;
-    // Exit leaves the checkout state set for the shut-down.
-    bool m_exiting = false;
+    bool m_closed = false;
 };

@@ -1,5 +1,6 @@
 // The factory checkout reached with "/CHECKOUT" or its menu: the checkout
-// state and how each way of closing ends it, the test buttons against the
+// state and how each way of closing ends it (the program's end keeps it, and
+// an end cancelled after the window closed ends it), the test buttons against the
 // online state and the test windows, the memory test against the simulated
 // controller (passing, a memory that loses the marker, a refused entry
 // code, no second start and no closing while it runs), and the three test
@@ -10,8 +11,10 @@
 #include "FormCheckoutAnalogInputs.h"
 #include "BlockControls.h"
 #include "CheckoutTestWindow.h"
+#include "FormWatch.h"
 #include "GlobalBlockFrame.h"
 #include "OnlineFixture.h"
+#include "ParamDrop.h"
 #include "TestMain.h"
 
 #include <QApplication>
@@ -19,7 +22,9 @@
 #include <QDir>
 #include <QElapsedTimer>
 #include <QLineEdit>
+#include <QMdiArea>
 #include <QMdiSubWindow>
+#include <QMimeData>
 #include <QPushButton>
 #include <QRadioButton>
 
@@ -187,12 +192,24 @@ private slots:
         QVERIFY(MessageTexts().last().contains(QStringLiteral("has been modified")));
     }
 
+    // Exit, and the main window's close box (which closes the checkout
+    // window for the program's end), end the program in the checkout state.
+    void exitEndsTheProgramInTheCheckoutState_data()
+    {
+        QTest::addColumn<bool>("exitButton");
+        QTest::newRow("Exit") << true;
+        QTest::newRow("main window's close box") << false;
+    }
     void exitEndsTheProgramInTheCheckoutState()
     {
+        QFETCH(bool, exitButton);
         FormCheckOutMain *form = Start(false);
         QVERIFY(form);
         win->Device()->SetParamValue(Aux1, 5);
-        form->CommandExit()->click();
+        if (exitButton)
+            form->CommandExit()->click();
+        else
+            (*win)->close();
         QVERIFY((*win)->IsUnloaded());
         // The checkout state skipped the shut-down's own save question (the one
         // with Cancel); only the removal of the still modified device asks.
@@ -204,6 +221,38 @@ private slots:
             QCOMPARE(m.style, int(MessageStyle::YesNo + MessageStyle::Question));
         }
         QCOMPARE(questions, 1);
+    }
+
+    // An end cancelled after the checkout window has closed for it (a
+    // changed watch window opened before it is kept) ends the checkout state
+    // with the window, so the next save question is asked again.
+    void aCancelledEndEndsTheCheckoutState()
+    {
+        FormCheckOutMain *form = Start(false);
+        QVERIFY(form);
+        form->CommandClose()->click();
+        QTRY_VERIFY_WITH_TIMEOUT(!FormCheckOutMain::Loaded(), Wait);
+        (*win)->TriggerItem("mnuToolsWatchNew");
+        auto *watch = qobject_cast<FormWatch *>((*win)->MdiArea()->activeSubWindow()->widget());
+        QVERIFY(watch);
+        QVERIFY(watch->ListView1_DragDrop(std::unique_ptr<QMimeData>(ParamDrop::MakeMimeData(Aux1)).get()));
+        (*win)->TriggerItem("mnuCheckoutCheckout");
+        QVERIFY(FormCheckOutMain::Loaded());
+        QCOMPARE(Global::CheckoutActive(), Vb::True);
+
+        Messages().Clear();
+        Messages().Answer(MessageStyle::Cancel);
+        (*win)->close();
+        QVERIFY(EventLoopWait([&] { return !(*win)->Closing(); }, Wait));
+        QVERIFY(!(*win)->IsUnloaded());
+        QCOMPARE(Messages().Count(), 1);
+        QCOMPARE(Messages().Last().caption, QStringLiteral("Save Watch Window Changes"));
+        QVERIFY(!FormCheckOutMain::IsOpen());
+        QCOMPARE(Global::CheckoutActive(), Vb::False);
+        win->Device()->SetParamValue(Aux1, 5);
+        Messages().Answer(MessageStyle::No);
+        QCOMPARE((*win)->PromptToSaveChanges(false), 0);
+        QVERIFY(MessageTexts().last().contains(QStringLiteral("has been modified")));
     }
 
     void testButtonsFollowOnlineStateAndTestWindows()

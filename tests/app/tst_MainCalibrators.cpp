@@ -1,7 +1,9 @@
 // QX Builder & Calibrators > QX Calibrators after a normal start-up: each
 // item shows its assistant once, not modal; online against the simulated
 // controller the brake letoff's forced output and its restores, the CTCW's
-// "Set" and "Set Gain" and the turret's "Set" reach the controller.
+// "Set" and "Set Gain" and the turret's "Set" reach the controller; closing
+// the program online with an assistant open shows nothing after the main
+// window, and going offline in the brake letoff's wait asks nothing more.
 
 #include "AssistantSteps.h"
 #include "BlockControls.h"
@@ -17,6 +19,7 @@
 #include <QLineEdit>
 #include <QMdiArea>
 #include <QMdiSubWindow>
+#include <QPointer>
 #include <QPushButton>
 #include <QScrollArea>
 #include <QScrollBar>
@@ -310,6 +313,98 @@ private slots:
         QCOMPARE(turret->RowParam(18), 89);
         QCOMPARE(turret->ControlAs<QLineEdit>(QStringLiteral("txtCalc(14)"))->text(), QStringLiteral("512"));
         QTRY_COMPARE_WITH_TIMEOUT(sim->Param(1, 89), quint16(512), 30000);
+    }
+
+    // Closing the program online with an assistant open (online before, or
+    // through the assistant's own "Go Online?"): the assistant closes while
+    // its device is there, and nothing shows after the main window has gone.
+    void closingOnlineShowsNothingAfterTheMainWindow_data()
+    {
+        QTest::addColumn<QString>("item");
+        QTest::addColumn<bool>("onlineFromAssistant");
+        for (const char *item : {"mnuCalBLO", "mnuCTCWCalib", "mnuTurretWindCalib"}) {
+            QTest::addRow("%s, online", item) << item << false;
+            QTest::addRow("%s, Go Online? Yes", item) << item << true;
+        }
+    }
+    void closingOnlineShowsNothingAfterTheMainWindow()
+    {
+        QFETCH(QString, item);
+        QFETCH(bool, onlineFromAssistant);
+        std::unique_ptr<SimulatedController> sim = StartController();
+        Window win;
+        if (onlineFromAssistant) {
+            win->SetMakeParamsPermWindow([main = win.w.get()] { main->SetTag(QStringLiteral("1")); });
+            QVERIFY(win.Start());
+            win->SetAutoReadOnConnect(true);
+            Messages().Answer(MessageStyle::Yes);
+        } else {
+            QVERIFY(StartOnline(win));
+        }
+        win->TriggerItem(item);
+        auto *assistant = Active<CalibrationAssistant>(win.w.get());
+        QVERIFY(assistant);
+        QPointer<CalibrationAssistant> guard(assistant);
+        QTRY_VERIFY_WITH_TIMEOUT(win->IsPortOpen() && win->StatusPanel("ComStatus")->text() == QLatin1String("OnLine"),
+                                 30000);
+
+        int atUnloaded = -1;
+        QObject::connect(win.w.get(), &MDIFormMain::Unloaded, [&] { atUnloaded = Messages().Count(); });
+        Messages().Clear();
+        for (int i = 0; i < 4; ++i)
+            Messages().Answer(MessageStyle::No);
+        QVERIFY(win.Close());
+        QVERIFY(atUnloaded >= 0);
+        // Its timers and what was queued have had their turn.
+        QTest::qWait(1200);
+        QStringList after = MessageTexts().mid(atUnloaded);
+        QVERIFY2(after.isEmpty(), qPrintable(after.join(QStringLiteral(" | "))));
+        // Closed by the shut-down, not left for the main window's destruction.
+        QVERIFY(!guard);
+    }
+
+    // Going offline while the brake letoff waits for its restored outputs
+    // before Make Parameters Permanent: said once, nothing more asked or sent.
+    void goingOfflineInTheBrakeLetoffWaitAsksNothing()
+    {
+        std::unique_ptr<SimulatedController> sim = StartController();
+        Window win;
+        QVERIFY(StartOnline(win));
+        ClassQXPID *device = win.Device();
+        win->TriggerItem(QStringLiteral("mnuCalBLO"));
+        auto *w = Active<FormCalibrateBLO>(win.w.get());
+        QVERIFY(w);
+        w->btnSetQXOut_Click(0);
+        Written(*device);
+        // One restore is never answered: the wait goes on until the connection ends.
+        sim->SetUnansweredWrite(27);
+        Messages().Clear();
+        const int requests = int(sim->Requests().size());
+        w->btnMakeParamsPerm_Click();
+        QVERIFY(device->ParamWriteFlag(27) != 0);
+        QCOMPARE(Messages().Count(), 0);
+        QCOMPARE(win->ToggleComStatus(), 0);
+        QTRY_VERIFY_WITH_TIMEOUT(!win->IsPortOpen(), 30000);
+        const QString ended = QStringLiteral("The connection to the Arvex QX ended before the restored outputs were "
+                                             "written: the parameters were not made permanent.");
+        QTRY_VERIFY_WITH_TIMEOUT(MessageTexts().contains(ended), 30000);
+        QTest::qWait(600);
+        QCOMPARE(MessageTexts(), QStringList{ended});
+        QCOMPARE(Messages().Last().caption, QStringLiteral("Calibrate Brake Letoff"));
+        QVERIFY(!Global::CommandWorkRunning());
+        for (const auto &write : WriteRequests(*sim, COMMAND_ENTRY_PARAM))
+            QVERIFY(write.first < requests);
+
+        // Online again, the button works as before.
+        sim->SetUnansweredWrite(-1);
+        win->SetAutoReadOnConnect(true);
+        QCOMPARE(win->ToggleComStatus(), 0);
+        QTRY_VERIFY_WITH_TIMEOUT(win->IsPortOpen() && win->StatusPanel("ComStatus")->text() == QLatin1String("OnLine"),
+                                 30000);
+        Messages().Clear();
+        Messages().Answer(MessageStyle::Yes);
+        w->btnMakeParamsPerm_Click();
+        QTRY_VERIFY_WITH_TIMEOUT(MessageTexts().contains(QStringLiteral("Parameters were successfully saved.")), 30000);
     }
 };
 

@@ -4,7 +4,7 @@
 // whose bytes are not UTF-8), a damaged file never written over by default,
 // saves refused over what may not be replaced, the refresh per item's own
 // device, editing, the pop-up menu, the watch-file commands, the modified
-// mark of the caption and the close question.
+// mark of the caption and the close question, also at the program's exit.
 
 #include "../blocks/BlockFixture.h"
 #include "FormWatch.h"
@@ -753,6 +753,71 @@ private slots:
         QTRY_VERIFY(!backGuard);
         QCOMPARE(WatchFile::Read(files.filePath(QStringLiteral("back.wat"))).first().param, qint16(P100_00));
         QVERIFY(front->Modified());
+    }
+
+    // The program's exit (the toolbar's Exit, File > Exit, the main window's
+    // close box) asks a changed watch window's question before anything else
+    // ends: Yes saves (Save As where it has no file, cancelled keeping the
+    // program), No drops it, Cancel keeps the program running.
+    void exitAsksTheWatchQuestion_data()
+    {
+        QTest::addColumn<QString>("way");
+        QTest::addColumn<int>("answer");
+        QTest::addColumn<bool>("hasFile");
+        QTest::addColumn<bool>("saveAsChosen");
+        QTest::addColumn<bool>("ends");
+        for (const char *way : {"toolbar Exit", "File > Exit", "close box"}) {
+            QTest::addRow("%s, Yes", way) << way << int(MessageStyle::Yes) << true << false << true;
+            QTest::addRow("%s, No", way) << way << int(MessageStyle::No) << true << false << true;
+            QTest::addRow("%s, Cancel", way) << way << int(MessageStyle::Cancel) << true << false << false;
+        }
+        QTest::newRow("Yes, Save As chosen") << "close box" << int(MessageStyle::Yes) << false << true << true;
+        QTest::newRow("Yes, Save As cancelled") << "close box" << int(MessageStyle::Yes) << false << false << false;
+    }
+    void exitAsksTheWatchQuestion()
+    {
+        QFETCH(QString, way);
+        QFETCH(int, answer);
+        QFETCH(bool, hasFile);
+        QFETCH(bool, saveAsChosen);
+        QFETCH(bool, ends);
+        const QString path = files.filePath(QStringLiteral("at-exit.wat"));
+        QFile::remove(path);
+        FormWatch *w = NewWatch();
+        QPointer<FormWatch> guard(w);
+        QVERIFY(w->ListView1_DragDrop(Drag(P1000).get()));
+        QVERIFY(w->windowTitle().endsWith(QLatin1Char('*')));
+        if (hasFile)
+            w->SetFileName(path);
+        if (saveAsChosen)
+            Dialogs().saveAnswers = {path};
+        Messages().Clear();
+        Messages().Answer(answer);
+
+        MDIFormMain *main = win->w.get();
+        if (way == QLatin1String("toolbar Exit"))
+            main->MDIToolbar_ButtonClick(QStringLiteral("Exit"));
+        else if (way == QLatin1String("File > Exit"))
+            main->TriggerItem(QStringLiteral("mnuFileExit"));
+        else
+            main->close();
+        QVERIFY(EventLoopWait([main] { return !main->Closing(); }, MDIFormMain::PortCloseWaitMs + 10000));
+
+        QVERIFY(Messages().Count() >= 1);
+        QCOMPARE(Messages().Messages().first().caption, QStringLiteral("Save Watch Window Changes"));
+        QCOMPARE(Messages().Messages().first().text, QStringLiteral("Watch 1 has been modified.\r\n\r\nSave Changes?"));
+        QCOMPARE(main->IsUnloaded(), ends);
+        const bool saved = answer == MessageStyle::Yes && (hasFile || saveAsChosen);
+        QCOMPARE(QFile::exists(path), saved);
+        if (saved)
+            QCOMPARE(WatchFile::Read(path).size(), 1);
+        if (!ends) {
+            // Kept as it was, still changed, and the program runs on.
+            QVERIFY(guard);
+            QVERIFY(guard->Modified());
+            QVERIFY(main->isEnabled());
+            QVERIFY(!main->Closing());
+        }
     }
 
     void addDialog()

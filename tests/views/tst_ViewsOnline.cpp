@@ -1,6 +1,7 @@
 // The chart and a watch window online against the simulated controller on a
 // pseudo-terminal: values changed in the controller reach both, and an edit
-// from a watch item reaches the controller.
+// from a watch item reaches the controller; the exit asks about a changed
+// watch window before it goes offline.
 
 #include "../app/OnlineFixture.h"
 #include "../blocks/BlockFixture.h"
@@ -142,6 +143,35 @@ private slots:
         for (int i = 0; i < 4; ++i)
             Messages().Answer(MessageStyle::No);
         QVERIFY(win.Close());
+    }
+
+    // Online, the exit asks a changed watch window's question before it goes
+    // offline: Cancel keeps the program running and the connection open.
+    void exitOnlineAsksTheWatchQuestionFirst()
+    {
+        auto sim = StartController();
+        Window win;
+        QVERIFY(StartOnline(win));
+        win->TriggerItem(QStringLiteral("mnuToolsWatchNew"));
+        auto *watch = qobject_cast<FormWatch *>(win->MdiArea()->activeSubWindow()->widget());
+        QVERIFY(watch);
+        QVERIFY(watch->ListView1_DragDrop(std::unique_ptr<QMimeData>(ParamDrop::MakeMimeData(132)).get()));
+        Messages().Clear();
+        Messages().Answer(MessageStyle::Cancel);
+        win->close();
+        QVERIFY(EventLoopWait([&] { return !win->Closing(); }, MDIFormMain::PortCloseWaitMs + 10000));
+        QCOMPARE(Messages().Count(), 1);
+        QCOMPARE(Messages().Last().caption, QStringLiteral("Save Watch Window Changes"));
+        QVERIFY(!win->IsUnloaded());
+        QVERIFY(win->IsPortOpen());
+        QCOMPARE(win->StatusPanel("ComStatus")->text(), QStringLiteral("OnLine"));
+        QVERIFY(watch->Modified());
+
+        Messages().Clear();
+        Messages().Answer(MessageStyle::No);
+        QVERIFY(win.Close());
+        QCOMPARE(Messages().Messages().first().caption, QStringLiteral("Save Watch Window Changes"));
+        QVERIFY(!win->IsPortOpen());
     }
 };
 
