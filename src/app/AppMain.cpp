@@ -7,14 +7,182 @@
 #include "MDIFormMain.h"
 #include "MessageBoxHost.h"
 
+#include <QApplication>
 #include <QCoreApplication>
+#include <QEvent>
 #include <QFile>
 #include <QFileInfo>
+#include <QPointer>
+#include <QSocketNotifier>
+#include <QTimer>
+#include <QWidget>
+#include <cerrno>
 #include <csignal>
 #include <cstdio>
 #include <cstring>
+#include <fcntl.h>
+#include <memory>
+#include <unistd.h>
 
 namespace AppMain {
+
+namespace {
+
+// A kill, the end of the terminal's session, Ctrl+C.
+constexpr int kExitSignals[] = {SIGTERM, SIGHUP, SIGINT};
+constexpr int kExitSignalCount = int(sizeof(kExitSignals) / sizeof(kExitSignals[0]));
+
+// The handler's end of the wake-up pipe.
+volatile std::sig_atomic_t g_wakeFd = -1;
+
+void OnExitSignal(int)
+{
+    // Only what a signal handler may do: one byte that wakes the event loop.
+    // A full pipe already holds a wake-up.
+    const int saved = errno;
+    const char byte = 1;
+    [[maybe_unused]] const ssize_t written = ::write(g_wakeFd, &byte, 1);
+    errno = saved;
+}
+
+// Reads the wake-ups in the event loop (a modal window's own included) and
+// closes the main window as File > Exit does.
+class ExitSignalWatch : public QObject
+{
+public:
+    ExitSignalWatch(MDIFormMain &window, int readFd) : m_window(&window), m_notifier(readFd, QSocketNotifier::Read)
+    {
+        connect(&m_notifier, &QSocketNotifier::activated, this, [this] { Wake(); });
+    }
+
+    void SetStarted()
+    {
+        m_started = true;
+        Take();
+    }
+
+protected:
+    bool eventFilter(QObject *watched, QEvent *event) override
+    {
+        if (watched == m_modal && event->type() == QEvent::Hide)
+            StopWatching();
+        return false;
+    }
+
+private:
+    static constexpr int WakeBytesPerRead = 64;
+
+    void Wake()
+    {
+        // One read: bytes left over wake the notifier again on the next turn.
+        char bytes[WakeBytesPerRead];
+        if (::read(int(m_notifier.socket()), bytes, sizeof bytes) <= 0)
+            return;
+        m_pending = true;
+        // After the notifier's turn: the exit may ask, in a box of its own.
+        QTimer::singleShot(0, this, [this] { Take(); });
+    }
+
+    void Take()
+    {
+        if (!m_pending || !m_started)
+            return;
+        // A second close starts nothing, and after the shut-down there is nothing to close.
+        if (!m_window || m_window->IsUnloaded() || m_window->Closing()) {
+            m_pending = false;
+            return;
+        }
+        // File > Exit cannot be chosen under a modal window: the exit comes when it has gone.
+        if (QWidget *modal = QApplication::activeModalWidget()) {
+            Watch(modal);
+            return;
+        }
+        m_pending = false;
+        m_window->close();
+    }
+
+    void Watch(QWidget *modal)
+    {
+        if (m_modal == modal)
+            return;
+        Unwatch();
+        m_modal = modal;
+        modal->installEventFilter(this);
+        connect(modal, &QObject::destroyed, this, [this] { StopWatching(); });
+    }
+
+    void Unwatch()
+    {
+        if (m_modal) {
+            m_modal->removeEventFilter(this);
+            disconnect(m_modal, nullptr, this, nullptr);
+        }
+        m_modal = nullptr;
+    }
+
+    void StopWatching()
+    {
+        Unwatch();
+        // Once it has left the modal stack; another may have come after it.
+        QTimer::singleShot(0, this, [this] { Take(); });
+    }
+
+    QPointer<MDIFormMain> m_window;
+    QSocketNotifier m_notifier;
+    QPointer<QWidget> m_modal;
+    bool m_pending = false;
+    bool m_started = false;
+};
+
+std::unique_ptr<ExitSignalWatch> g_watch;
+int g_pipe[2] = {-1, -1};
+struct sigaction g_previous[kExitSignalCount];
+bool g_caught[kExitSignalCount] = {};
+
+} // namespace
+
+void CatchExitSignals(MDIFormMain &window)
+{
+    ReleaseExitSignals();
+    if (::pipe2(g_pipe, O_CLOEXEC | O_NONBLOCK) != 0) {
+        g_pipe[0] = g_pipe[1] = -1;
+        return;
+    }
+    g_watch = std::make_unique<ExitSignalWatch>(window, g_pipe[0]);
+    g_wakeFd = g_pipe[1];
+    for (int i = 0; i < kExitSignalCount; ++i) {
+        struct sigaction previous = {};
+        if (::sigaction(kExitSignals[i], nullptr, &previous) != 0 || previous.sa_handler == SIG_IGN)
+            continue; // ignored from the start (nohup): it stays so
+        struct sigaction action = {};
+        action.sa_handler = OnExitSignal;
+        sigemptyset(&action.sa_mask);
+        action.sa_flags = SA_RESTART;
+        g_caught[i] = ::sigaction(kExitSignals[i], &action, &g_previous[i]) == 0;
+    }
+}
+
+void TakeExitSignals()
+{
+    if (g_watch)
+        g_watch->SetStarted();
+}
+
+void ReleaseExitSignals()
+{
+    for (int i = 0; i < kExitSignalCount; ++i) {
+        if (g_caught[i])
+            ::sigaction(kExitSignals[i], &g_previous[i], nullptr);
+        g_caught[i] = false;
+    }
+    g_wakeFd = -1;
+    g_watch.reset();
+    for (int &fd : g_pipe) {
+        if (fd >= 0)
+            ::close(fd);
+        fd = -1;
+    }
+}
 
 void PrepareProcess() { std::signal(SIGXFSZ, SIG_IGN); }
 
@@ -103,15 +271,20 @@ int Run(int argc, char **argv)
     {
         MDIFormMain window;
         QObject::connect(&window, &MDIFormMain::Unloaded, &app, &QCoreApplication::quit, Qt::QueuedConnection);
+        // A kill, a hang-up or Ctrl+C ends the program as File > Exit does.
+        CatchExitSignals(window);
         bool running = false;
         Global::RunGuarded([&] { running = window.Startup(ArgumentText(arguments)); });
-        if (running)
+        if (running) {
+            TakeExitSignals();
             code = app.exec();
+        }
         if (!window.IsUnloaded())
             window.close();
         // A shut-down that waits (for the port) ends in the event loop, by its bound at the latest.
         if (window.Closing())
             app.exec();
+        ReleaseExitSignals();
     }
     help.CloseAll();
     Global::SetHelpViewerHost(nullptr);

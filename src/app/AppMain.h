@@ -4,6 +4,8 @@
 #include <QString>
 #include <QStringList>
 
+class MDIFormMain;
+
 namespace AppMain {
 // What the process needs before anything is written: a write beyond the
 // file-size limit fails as an error instead of ending the program.
@@ -21,6 +23,18 @@ QStringList DecodedArguments(int argc, char **argv, QStringList *unreadable);
 QString UnreadableNameText(const QString &name);
 // The usage text of /HELP and --help, naming the executable.
 QString UsageText();
+// From here on SIGTERM, SIGHUP and SIGINT (each unless the process was
+// started with it ignored) no longer end the process at once: each takes
+// File > Exit's path, the main window's close with its questions. Caught
+// now, a signal is taken once TakeExitSignals has been called (the start-up
+// has ended) and no modal window is open, whose questions the exit's would
+// stand on; one that comes while the shut-down runs or asks starts nothing.
+void CatchExitSignals(MDIFormMain &window);
+// The start-up has ended: a signal caught meanwhile is taken now.
+void TakeExitSignals();
+// The signals' actions as they were before CatchExitSignals; a signal not
+// yet taken is dropped.
+void ReleaseExitSignals();
 // Runs the program until its main window closes; returns the exit code.
 int Run(int argc, char **argv);
 }
