@@ -4,7 +4,8 @@
 // into Analog Input 1, the checkout window after Escape) asks for that
 // window's page; the firmware progress window opens as the active window,
 // so that F1 there is its own; the Menu key in a new, empty watch window
-// opens its pop-up.
+// opens its pop-up. Clicks go where no other window covers the target, once
+// the window manager has maximised the main window.
 
 #include "BlockControls.h"
 #include "BlockWindow.h"
@@ -50,6 +51,21 @@ void Click(QWidget *w, const QPoint &at)
 // A click on the title bar of a child window.
 void ClickTitleBar(QMdiSubWindow *sub) { Click(sub, QPoint(sub->width() / 2, sub->contentsRect().top() / 2)); }
 
+// A point of the window that no other window covers (none: an invalid point),
+// so that a click there reaches it wherever the others stand.
+QPoint UncoveredPoint(QWidget *w)
+{
+    constexpr int Steps = 8;
+    for (int y = Steps - 1; y >= 1; --y)
+        for (int x = Steps - 1; x >= 1; --x) {
+            const QPoint at(w->width() * x / Steps, w->height() * y / Steps);
+            const QWidget *hit = w->window()->childAt(w->mapTo(w->window(), at));
+            if (hit && (hit == w || w->isAncestorOf(hit)))
+                return at;
+        }
+    return {};
+}
+
 } // namespace
 
 class TestWindowKeysOnDisplay : public QObject
@@ -65,6 +81,9 @@ class TestWindowKeysOnDisplay : public QObject
         QVERIFY(win->Start(args));
         Main()->showMaximized();
         QVERIFY(QTest::qWaitForWindowActive(Main()));
+        // The window manager maximises in its own time: the child windows open
+        // in the area's final size, so that none stands where another was meant.
+        QTRY_VERIFY_WITH_TIMEOUT(Main()->isMaximized(), 30000);
     }
 
     QMdiSubWindow *Frame(QWidget *form) const { return qobject_cast<QMdiSubWindow *>(form->parentWidget()); }
@@ -95,10 +114,12 @@ private slots:
         QVERIFY(simulator);
         QTRY_VERIFY(Frame(simulator)->isVisible());
 
-        Click(input, QPoint(input->width() - 5, input->height() - 5));
-        QTRY_COMPARE(Main()->MdiArea()->activeSubWindow(), Frame(input));
+        const QPoint into = UncoveredPoint(input);
+        QVERIFY(!into.isNull());
+        Click(input, into);
+        QTRY_COMPARE_WITH_TIMEOUT(Main()->MdiArea()->activeSubWindow(), Frame(input), 30000);
         ClickTitleBar(Frame(simulator));
-        QTRY_COMPARE(Main()->MdiArea()->activeSubWindow(), Frame(simulator));
+        QTRY_COMPARE_WITH_TIMEOUT(Main()->MdiArea()->activeSubWindow(), Frame(simulator), 30000);
         Key(Qt::Key_F1);
         QCOMPARE(Help().pages, QStringList{Page(QStringLiteral("html\\IO Simulator.htm"))});
     }
