@@ -544,6 +544,22 @@ bool SetAcl(int fd, acl_t acl)
     return acl_set_fd(fd, acl) == 0;
 }
 
+// Whether an ACL that could not be set for the reason `failure` is lost: not
+// when the file system keeps no ACLs, the ACL says no more than the
+// permission bits (which the new file has) and the new file has no other.
+// (Such a file system answers the ACL of a file from its bits.)
+bool AclLost(int fd, acl_t wanted, int failure)
+{
+    if ((failure != ENOTSUP && failure != ENOSYS) || acl_equiv_mode(wanted, nullptr) != 0)
+        return true;
+    acl_t now = acl_get_fd(fd);
+    if (!now)
+        return errno != ENOTSUP && errno != ENOSYS;
+    const bool plain = acl_equiv_mode(now, nullptr) == 0;
+    acl_free(now);
+    return !plain;
+}
+
 // Gives the new file the old one's owner, group, extended attributes,
 // permission bits and ACL; false with the reason when one of them cannot be
 // given. Only root may give a file away, and a user may choose only a group
@@ -598,9 +614,16 @@ bool TakeOver(const FolderPath &folder, const QByteArray &name, int fd, QString 
         // The old file's ACL, or none, in place of what the folder's default
         // ACL gave the new file (whose entries the bits above would open).
         acl_t wanted = extended && groupKept ? acl : acl_from_mode(mode);
-        if (!wanted || !SetAcl(fd, wanted))
-            *error = QStringLiteral("its access control list could not be kept: %1").arg(SystemError(errno)),
+        if (!wanted) {
+            *error = QStringLiteral("its access control list could not be kept: %1").arg(SystemError(errno));
             done = false;
+        } else if (!SetAcl(fd, wanted)) {
+            const int failure = errno;
+            if (AclLost(fd, wanted, failure)) {
+                *error = QStringLiteral("its access control list could not be kept: %1").arg(SystemError(failure));
+                done = false;
+            }
+        }
         if (wanted && wanted != acl)
             acl_free(wanted);
     }

@@ -36,15 +36,17 @@ struct Companions
 
 // Makes the new file (readable and writable by its owner only while it is
 // filled; a new file as the system makes one there), fills it, gives it the
-// old file's owner, group, extended attributes, permission bits and ACL, and
-// puts it in place of the old one. A symbolic link is written through, also
-// one whose file does not exist yet (that file is made); the link stays a
-// link. Refused before anything is made: a folder, device, pipe or socket (or
-// a link to one), a mount point, a file that is read-only, immutable or
-// append-only or that this user may not write, a folder where this user may
-// not make a file or that is immutable or append-only, and another user's
-// file in a shared (sticky) folder. The program's own temporary files that a
-// save which no longer runs left in the folder are removed first.
+// old file's owner, group, extended attributes, permission bits and ACL (on a
+// file system that keeps no ACLs, one that says no more than the bits is kept
+// by the bits), and puts it in place of the old one. A symbolic link is
+// written through, also one whose file does not exist yet (that file is
+// made); the link stays a link. Refused before anything is made: a folder,
+// device, pipe or socket (or a link to one), a mount point, a file that is
+// read-only, immutable or append-only or that this user may not write, a
+// folder where this user may not make a file or that is immutable or
+// append-only, and another user's file in a shared (sticky) folder. The
+// program's own temporary files that a save which no longer runs left in the
+// folder are removed first.
 // When `companions` of the old file are there, they are settled into it
 // before it is replaced; what is left of them then holds nothing of it and
 // goes with it, so nothing of them is ever applied to the new file. A name
