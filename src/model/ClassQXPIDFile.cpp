@@ -208,10 +208,6 @@ QStringList CalibrationFields(const CalibrationTable &table)
     return fields;
 }
 
-// A database's journals beside the old file belong to it: a journal left by
-// a writer that stopped half way would be played back into the new file.
-const QStringList OldFileJournals = {QStringLiteral("-journal"), QStringLiteral("-wal"), QStringLiteral("-shm")};
-
 // Most a settling of the old file waits for another program's lock on it.
 constexpr int SettleBusyMs = 2000;
 
@@ -313,7 +309,7 @@ bool ClassQXPID::SaveSettingsToFile(const QString &dbFileName)
                                               WriteParameterFile(tempPath, dbFileName);
                                               return true;
                                           },
-                                          &error, {OldFileJournals, SettleOldFile});
+                                          &error, {WholeFile::DatabaseJournals, SettleOldFile});
     if (!saved)
         SaveFailure(dbFileName, error);
 

@@ -23,10 +23,15 @@ constexpr int MaxLinks = 40;
 // with the reason in `error`. It may throw.
 using Fill = std::function<bool(const QString &tempPath, QString *error)>;
 
+// The files a database library makes beside its file: their names are the
+// file's name and one of these.
+inline const QStringList DatabaseJournals = {QStringLiteral("-journal"), QStringLiteral("-wal"),
+                                             QStringLiteral("-shm")};
+
 // Files beside a file that belong to it: a database's journals.
 struct Companions
 {
-    // Their names are the file's name and one of these ("-journal").
+    // Their names are the file's name and one of these; at most those of DatabaseJournals.
     QStringList suffixes;
     // Brings what they hold into the old file at `oldPath` (a short path
     // through its folder) as the file's own library does when it opens the
@@ -46,7 +51,7 @@ struct Companions
 // folder where this user may not make a file or that is immutable or
 // append-only, and another user's file in a shared (sticky) folder. The
 // program's own temporary files that a save which no longer runs left in the
-// folder are removed first.
+// folder, with their journals, are removed first; no other name is.
 // When `companions` of the old file are there, they are settled into it
 // before it is replaced; what is left of them then holds nothing of it and
 // goes with it, so nothing of them is ever applied to the new file. A name

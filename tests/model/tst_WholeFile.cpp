@@ -9,9 +9,9 @@
 // the save is refused (on a file system that keeps no ACLs, one that says no
 // more than the bits is no loss); a new file gets what its folder gives a
 // new file; names and paths as long as the system takes are written; what
-// dead saves left is removed. Cases of another user run a child process
-// under that user, and attributes, mounts and small file systems are made,
-// when the test runs as root.
+// dead saves left is removed, and nothing else. Cases of another user run a
+// child process under that user, and attributes, mounts and small file
+// systems are made, when the test runs as root.
 
 #include "ClassQXPID.h"
 #include "ModelFixture.h"
@@ -778,8 +778,9 @@ private slots:
     }
 
     // A save removes what saves that no longer run left in its folder: their
-    // new files and the files beside them. A running save's files (it holds
-    // its lock), another user's, and files of names not the program's stay.
+    // new files and those files' journals. A running save's files (it holds
+    // its lock), another user's, a journal whose file is not there, and the
+    // user's own names that only begin like the program's stay.
     void leftoversOfDeadSaves_data()
     {
         QTest::addColumn<bool>("parameterFile");
@@ -789,16 +790,21 @@ private slots:
     void leftoversOfDeadSaves()
     {
         QFETCH(bool, parameterFile);
-        const QStringList dead{".ArvexQX-save-dead01", ".ArvexQX-save-dead01-journal", ".ArvexQX-save-orph01-journal",
-                               ".ArvexQX-save-orph01-old-wal"};
+        const QStringList dead{".ArvexQX-save-dead01", ".ArvexQX-save-dead01-journal", ".ArvexQX-save-dead02",
+                               ".ArvexQX-save-dead02-wal", ".ArvexQX-save-dead02-shm"};
         const QStringList running{".ArvexQX-save-live01", ".ArvexQX-save-live01-journal"};
-        QStringList others{".ArvexQX-save-dead01.txt", ".ArvexQX-save-seven77", ".ArvexQX-old-AbCdEf"};
+        QStringList others{".ArvexQX-save-backup-notes", ".ArvexQX-save-report-old-copy",
+                           ".ArvexQX-save-dead01.txt",   ".ArvexQX-save-dead01-journal-copy",
+                           ".ArvexQX-save-dead01-notes", ".ArvexQX-save-orph01-journal",
+                           ".ArvexQX-save-seven77",      ".ArvexQX-old-AbCdEf"};
         for (const QString &name : dead + running + others)
             WriteBytes(Path(name), "left");
         if (::geteuid() == 0) {
-            others << QStringLiteral(".ArvexQX-save-othr01");
-            WriteBytes(Path(others.last()), "left");
-            QCOMPARE(::chown(Encoded(Path(others.last())).constData(), Someone, Someone), 0);
+            others << QStringLiteral(".ArvexQX-save-othr01") << QStringLiteral(".ArvexQX-save-dead02-journal");
+            for (const QString &name : others.mid(others.size() - 2)) {
+                WriteBytes(Path(name), "left");
+                QCOMPARE(::chown(Encoded(Path(name)).constData(), Someone, Someone), 0);
+            }
         }
         QFile live(Path(running.first()));
         QVERIFY(live.open(QIODevice::ReadOnly));
@@ -819,6 +825,8 @@ private slots:
         expected.sort();
         QCOMPARE(Listing(dir->path()), expected);
         QVERIFY(HoldsNew(parameterFile, target));
+        for (const QString &name : others)
+            QCOMPARE(ReadBytes(Path(name)), QByteArray("left"));
     }
 
     // Names as long as a name may be (also too long for a "-journal" beside
