@@ -623,6 +623,8 @@ struct Aside
 {
     Temp anchor;
     std::vector<std::pair<QByteArray, QByteArray>> moved; // from, to
+    // What the settling holds on the old file, until it is replaced.
+    std::shared_ptr<void> hold;
 };
 
 // Puts the companions back beside the old file and removes the anchor.
@@ -668,7 +670,7 @@ bool SettleCompanions(const FolderPath &folder, const QByteArray &name, const Co
     if (Present(folder, name, companions.suffixes).isEmpty())
         return true;
     QString why;
-    if (companions.settle && !companions.settle(QFile::decodeName(folder.Of(name)), &why)) {
+    if (companions.settle && !companions.settle(QFile::decodeName(folder.Of(name)), &aside->hold, &why)) {
         *error = QStringLiteral("what a database program left beside it could not be settled into it: %1").arg(why);
         return false;
     }

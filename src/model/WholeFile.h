@@ -13,6 +13,7 @@
 #include <QString>
 #include <QStringList>
 #include <functional>
+#include <memory>
 
 namespace WholeFile {
 
@@ -35,8 +36,10 @@ struct Companions
     QStringList suffixes;
     // Brings what they hold into the old file at `oldPath` (a short path
     // through its folder) as the file's own library does when it opens the
-    // file; false with the reason when that cannot be done completely.
-    std::function<bool(const QString &oldPath, QString *error)> settle;
+    // file, and may keep other programs from changing it until `hold` is
+    // dropped, once the old file is replaced or the save given up; false
+    // with the reason when that cannot be done completely.
+    std::function<bool(const QString &oldPath, std::shared_ptr<void> *hold, QString *error)> settle;
 };
 
 // Makes the new file (readable and writable by its owner only while it is

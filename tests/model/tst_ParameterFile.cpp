@@ -14,6 +14,7 @@
 
 #include <QDir>
 #include <QProcess>
+#include <QScopeGuard>
 #include <QStandardPaths>
 #include <QTemporaryDir>
 #include <csignal>
@@ -1104,6 +1105,57 @@ private slots:
         QCOMPARE(Leftovers(), (QStringList{"set.aqx", "set.aqx-shm", "set.aqx-wal"}));
         locker.reset();
         QCOMPARE(AsDatabaseProgramSees(path), (QStringList{"ok", "wal", "committed while read", "7309 File 309"}));
+    }
+
+    // Another program's change under way (its write transaction begun and a
+    // change made, not yet committed) is waited for: its commit goes through
+    // and the save then replaces the file. Held past the bound, the save is
+    // refused and the file left to it: its commit goes through and holds its
+    // change.
+    void writeTransactionWaitedFor_data()
+    {
+        QTest::addColumn<bool>("commitsMeanwhile");
+        QTest::newRow("committed while the save waits") << true;
+        QTest::newRow("held past the bound") << false;
+    }
+    void writeTransactionWaitedFor()
+    {
+        QFETCH(bool, commitsMeanwhile);
+        auto source = SavedSet();
+        OtherProgram other(path);
+        QCOMPARE(other.Run("BEGIN IMMEDIATE"), QStringLiteral("ok"));
+        QCOMPARE(other.Run("UPDATE Properties SET Notes = 'their change'"), QStringLiteral("ok"));
+        QVERIFY(QFileInfo::exists(path + QStringLiteral("-journal")));
+        const auto noHook = qScopeGuard([] { WholeFile::SetStepHook({}); });
+        if (commitsMeanwhile)
+            WholeFile::SetStepHook([&other](WholeFile::Step reached) {
+                // Just before the old file is settled.
+                if (reached == WholeFile::Step::TookOver)
+                    other.Send("~100 COMMIT");
+            });
+
+        ClassQXPID set;
+        set.SetNotes(QStringLiteral("new"));
+        QString refusal;
+        try {
+            QVERIFY(set.SaveSettingsToFile(path));
+        } catch (const AppError &e) {
+            refusal = e.Description();
+        }
+        if (commitsMeanwhile) {
+            QCOMPARE(refusal, QString());
+            QCOMPARE(other.Answer(), QStringLiteral("ok"));
+            QCOMPARE(FileField(path, QStringLiteral("Properties"), QStringLiteral("Notes")).toString(),
+                     QStringLiteral("new"));
+        } else {
+            QVERIFY2(refusal.contains(QStringLiteral("could not be settled into it: another program is changing it "
+                                                     "now")),
+                     qPrintable(refusal));
+            QVERIFY(set.SoftwareModifiedFlag());
+            QCOMPARE(other.Run("COMMIT"), QStringLiteral("ok"));
+            QCOMPARE(AsDatabaseProgramSees(path), (QStringList{"ok", "delete", "their change", "7309 File 309"}));
+        }
+        QCOMPARE(Leftovers(), QStringList{QStringLiteral("set.aqx")});
     }
 
     // A save killed at any of its steps over what a stopped database program
