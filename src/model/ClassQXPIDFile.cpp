@@ -14,11 +14,13 @@
 #include "Vb.h"
 #include "WholeFile.h"
 
+#include <QDeadlineTimer>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
 #include <QSqlError>
 
+#include <memory>
 #include <optional>
 #include <unistd.h>
 
@@ -208,11 +210,8 @@ QStringList CalibrationFields(const CalibrationTable &table)
     return fields;
 }
 
-// A database's journals beside the old file belong to it: a journal left by
-// a writer that stopped half way would be played back into the new file.
-const QStringList OldFileJournals = {QStringLiteral("-journal"), QStringLiteral("-wal"), QStringLiteral("-shm")};
-
-// Most a settling of the old file waits for another program's lock on it.
+// Most a settling of the old file waits, in all, for other programs' locks
+// on it: a change under way, or readers of an earlier state of its log.
 constexpr int SettleBusyMs = 2000;
 
 // The first bytes of a rollback journal whose change is under way (zeroed
@@ -221,27 +220,39 @@ const QByteArray JournalMagic("\xd9\xd5\x05\xf9\x20\xa1\x63\xd7", 8);
 
 // Brings what a database program left beside the old file into it, as the
 // database library does when it opens the file: the journal of a change that
-// stopped half way is rolled back, a write-ahead log is checkpointed. False
-// with the reason when that cannot be done completely: another program reads
-// an earlier state of the log or is changing the file now.
-bool SettleOldFile(const QString &path, QString *why)
+// stopped half way is rolled back, a write-ahead log is checkpointed. Another
+// program's change under way is waited for, and its commit must find its
+// journal where it left it: a rollback journal's file is then held with the
+// database's own write lock until `hold` is dropped, after the file is
+// replaced. False with the reason when that cannot be done completely within
+// the bound: another program reads an earlier state of the log or is
+// changing the file.
+bool SettleOldFile(const QString &path, std::shared_ptr<void> *hold, QString *why)
 {
     const QString inUse = QStringLiteral("another program is changing it now");
+    const QDeadlineTimer deadline(SettleBusyMs);
+    auto settling = std::make_shared<ScopedConnection>(path, false, SettleBusyMs);
+    bool wal = false;
     {
-        ScopedConnection connection(path, false, SettleBusyMs);
-        QSqlDatabase db = connection.Database();
+        QSqlDatabase db = settling->Database();
         if (!db.open()) {
             *why = ErrorText(db.lastError());
             return false;
         }
         SqliteQuery q(db);
+        // Each wait gets what is left of the bound.
+        const auto boundedWait = [&] {
+            const QByteArray ms = QByteArray::number(qMax<qint64>(0, deadline.remainingTime()));
+            return q.Exec(("PRAGMA busy_timeout = " + ms).constData());
+        };
         // The first read plays a hot journal back.
         if (!q.Exec("SELECT count(*) FROM sqlite_master") || !q.Next() || !q.Exec("PRAGMA journal_mode") || !q.Next()) {
             *why = ErrorText(q.LastError());
             return false;
         }
-        if (q.Value(0).toString().compare(QLatin1String("wal"), Qt::CaseInsensitive) == 0) {
-            if (!q.Exec("PRAGMA wal_checkpoint(TRUNCATE)") || !q.Next()) {
+        wal = q.Value(0).toString().compare(QLatin1String("wal"), Qt::CaseInsensitive) == 0;
+        if (wal) {
+            if (!boundedWait() || !q.Exec("PRAGMA wal_checkpoint(TRUNCATE)") || !q.Next()) {
                 *why = ErrorText(q.LastError());
                 return false;
             }
@@ -249,9 +260,15 @@ bool SettleOldFile(const QString &path, QString *why)
                 *why = QStringLiteral("another program is reading or changing it");
                 return false;
             }
+        } else if (!boundedWait() || !q.Exec("BEGIN IMMEDIATE")) {
+            const int code = q.LastError().nativeErrorCode().toInt() & 0xff;
+            *why = code == SqliteBusy || code == SqliteLocked ? inUse : ErrorText(q.LastError());
+            return false;
         }
     }
     // The last connection gone, the library removed its log; what stays is another program's.
+    if (wal)
+        settling.reset();
     QFile journal(path + QStringLiteral("-journal"));
     if (journal.open(QIODevice::ReadOnly) && journal.read(JournalMagic.size()) == JournalMagic) {
         *why = inUse;
@@ -261,6 +278,8 @@ bool SettleOldFile(const QString &path, QString *why)
         *why = inUse;
         return false;
     }
+    // Closing the connection ends its transaction, which changed nothing.
+    *hold = settling;
     return true;
 }
 
@@ -313,7 +332,7 @@ bool ClassQXPID::SaveSettingsToFile(const QString &dbFileName)
                                               WriteParameterFile(tempPath, dbFileName);
                                               return true;
                                           },
-                                          &error, {OldFileJournals, SettleOldFile});
+                                          &error, {WholeFile::DatabaseJournals, SettleOldFile});
     if (!saved)
         SaveFailure(dbFileName, error);
 

@@ -32,15 +32,9 @@ namespace {
 const QByteArray TempPrefix(".ArvexQX-save-");
 constexpr int TempRandomChars = 6;
 constexpr int MaxTempAttempts = 100;
-// A temporary file's companion: its name, "-" and up to this many lower-case
-// letters and dashes ("-journal", "-old-wal").
-constexpr int MaxCompanionSuffixChars = 16;
 // Most entries of a folder looked at, and most leftovers removed, by one save.
 constexpr int MaxSweptEntries = 100000;
 constexpr int MaxSweptLeftovers = 1000;
-// A companion moved aside while the new file takes its place: the temporary
-// file's name, this and the companion's suffix.
-const QByteArray AsideInfix("-old");
 
 std::function<void(Step)> &StepHook()
 {
@@ -277,22 +271,19 @@ bool IsTempName(const QByteArray &name)
     return true;
 }
 
-// The temporary file a name of ours belongs to (itself, or the file whose
-// companion it is); empty for any other name.
+// The temporary file a name of ours belongs to: itself, or the file whose
+// journal it is (a database's journal while it is filled, or the old file's
+// moved aside); empty for any other name, also one that only begins like ours.
 QByteArray TempOf(const QByteArray &name)
 {
-    const QByteArray base = name.left(TempPrefix.size() + TempRandomChars);
-    if (!IsTempName(base))
-        return QByteArray();
-    const QByteArray suffix = name.mid(base.size());
-    if (suffix.isEmpty())
-        return base;
-    if (suffix.size() < 2 || suffix.size() > 1 + MaxCompanionSuffixChars || suffix.at(0) != '-')
-        return QByteArray();
-    for (const char c : suffix)
-        if (!(c >= 'a' && c <= 'z') && c != '-')
-            return QByteArray();
-    return base;
+    if (IsTempName(name))
+        return name;
+    for (const QString &suffix : DatabaseJournals) {
+        const QByteArray s = QFile::encodeName(suffix);
+        if (name.endsWith(s) && IsTempName(name.chopped(s.size())))
+            return name.chopped(s.size());
+    }
+    return QByteArray();
 }
 
 bool SameFile(int folderFd, const QByteArray &name, int fd)
@@ -313,10 +304,11 @@ bool OwnFile(int folderFd, const QByteArray &name)
         && st.st_uid == ::geteuid();
 }
 
-// Removes this user's temporary files (and their companions) of saves that no
+// Removes this user's temporary files (and their journals) of saves that no
 // longer run. A save holds a lock on its file from its making to its end, and
 // the system drops the lock when the process ends: a file whose lock can be
-// taken is a dead save's. A file that cannot be opened or locked is left.
+// taken is a dead save's. A file that cannot be opened or locked is left, and
+// so is a journal whose file is not there: nothing tells whose it is.
 void SweepLeftovers(const FolderPath &folder)
 {
     const int listFd = ::openat(folder.Fd(), ".", O_RDONLY | O_DIRECTORY | O_CLOEXEC);
@@ -342,35 +334,25 @@ void SweepLeftovers(const FolderPath &folder)
     ::closedir(dir);
 
     for (auto &[temp, all] : found) {
-        int fd = -1;
-        struct stat st
-        {
-        };
-        if (::fstatat(folder.Fd(), temp.constData(), &st, AT_SYMLINK_NOFOLLOW) == 0) {
-            if (!S_ISREG(st.st_mode) || st.st_uid != ::geteuid())
-                continue;
-            // Taking the old file's mode may have left it only writable.
-            constexpr int Flags = O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC;
-            fd = ::openat(folder.Fd(), temp.constData(), O_RDONLY | Flags);
-            if (fd < 0 && errno == EACCES)
-                fd = ::openat(folder.Fd(), temp.constData(), O_WRONLY | Flags);
-            if (fd < 0)
-                continue;
-            if (::flock(fd, LOCK_EX | LOCK_NB) != 0 || !SameFile(folder.Fd(), temp, fd)) {
-                ::close(fd);
-                continue; // its save runs, or the file has gone meanwhile
-            }
-        } else if (errno != ENOENT) {
+        if (!OwnFile(folder.Fd(), temp))
             continue;
+        // Taking the old file's mode may have left it only writable.
+        constexpr int Flags = O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC;
+        int fd = ::openat(folder.Fd(), temp.constData(), O_RDONLY | Flags);
+        if (fd < 0 && errno == EACCES)
+            fd = ::openat(folder.Fd(), temp.constData(), O_WRONLY | Flags);
+        if (fd < 0)
+            continue;
+        if (::flock(fd, LOCK_EX | LOCK_NB) != 0 || !SameFile(folder.Fd(), temp, fd)) {
+            ::close(fd);
+            continue; // its save runs, or the file has gone meanwhile
         }
-        // Its companions first: while the file is there, they are known as its own.
+        // Its journals first: while the file is there, they are known as its own.
         for (const QByteArray &name : all)
             if (name != temp && OwnFile(folder.Fd(), name))
                 ::unlinkat(folder.Fd(), name.constData(), 0);
-        if (fd >= 0) {
-            ::unlinkat(folder.Fd(), temp.constData(), 0);
-            ::close(fd);
-        }
+        ::unlinkat(folder.Fd(), temp.constData(), 0);
+        ::close(fd);
     }
 }
 
@@ -544,6 +526,22 @@ bool SetAcl(int fd, acl_t acl)
     return acl_set_fd(fd, acl) == 0;
 }
 
+// Whether an ACL that could not be set for the reason `failure` is lost: not
+// when the file system keeps no ACLs, the ACL says no more than the
+// permission bits (which the new file has) and the new file has no other.
+// (Such a file system answers the ACL of a file from its bits.)
+bool AclLost(int fd, acl_t wanted, int failure)
+{
+    if ((failure != ENOTSUP && failure != ENOSYS) || acl_equiv_mode(wanted, nullptr) != 0)
+        return true;
+    acl_t now = acl_get_fd(fd);
+    if (!now)
+        return errno != ENOTSUP && errno != ENOSYS;
+    const bool plain = acl_equiv_mode(now, nullptr) == 0;
+    acl_free(now);
+    return !plain;
+}
+
 // Gives the new file the old one's owner, group, extended attributes,
 // permission bits and ACL; false with the reason when one of them cannot be
 // given. Only root may give a file away, and a user may choose only a group
@@ -598,9 +596,16 @@ bool TakeOver(const FolderPath &folder, const QByteArray &name, int fd, QString 
         // The old file's ACL, or none, in place of what the folder's default
         // ACL gave the new file (whose entries the bits above would open).
         acl_t wanted = extended && groupKept ? acl : acl_from_mode(mode);
-        if (!wanted || !SetAcl(fd, wanted))
-            *error = QStringLiteral("its access control list could not be kept: %1").arg(SystemError(errno)),
+        if (!wanted) {
+            *error = QStringLiteral("its access control list could not be kept: %1").arg(SystemError(errno));
             done = false;
+        } else if (!SetAcl(fd, wanted)) {
+            const int failure = errno;
+            if (AclLost(fd, wanted, failure)) {
+                *error = QStringLiteral("its access control list could not be kept: %1").arg(SystemError(failure));
+                done = false;
+            }
+        }
         if (wanted && wanted != acl)
             acl_free(wanted);
     }
@@ -610,17 +615,36 @@ bool TakeOver(const FolderPath &folder, const QByteArray &name, int fd, QString 
     return done;
 }
 
-// A companion of the old file, moved aside while the new file takes its place.
+// The old file's companions, moved aside while the new file takes its place.
+// They are named as the journals of a temporary file of their own, which
+// holds the save's lock until they are gone: a save that stops before then
+// leaves them as a dead save's, for the next save to remove.
 struct Aside
 {
-    QByteArray from, to;
+    Temp anchor;
+    std::vector<std::pair<QByteArray, QByteArray>> moved; // from, to
+    // What the settling holds on the old file, until it is replaced.
+    std::shared_ptr<void> hold;
 };
 
-void PutBack(const FolderPath &folder, std::vector<Aside> &moved)
+// Puts the companions back beside the old file and removes the anchor.
+void PutBack(const FolderPath &folder, Aside &aside)
 {
-    for (auto it = moved.rbegin(); it != moved.rend(); ++it)
-        (void)::renameat(folder.Fd(), it->to.constData(), folder.Fd(), it->from.constData());
-    moved.clear();
+    for (auto it = aside.moved.rbegin(); it != aside.moved.rend(); ++it)
+        (void)::renameat(folder.Fd(), it->second.constData(), folder.Fd(), it->first.constData());
+    aside.moved.clear();
+    if (aside.anchor.fd >= 0)
+        RemoveTemp(folder, aside.anchor, {});
+}
+
+// Removes what was moved aside, the anchor last.
+void RemoveAside(const FolderPath &folder, Aside &aside)
+{
+    for (const auto &[from, to] : aside.moved)
+        ::unlinkat(folder.Fd(), to.constData(), 0);
+    aside.moved.clear();
+    if (aside.anchor.fd >= 0)
+        RemoveTemp(folder, aside.anchor, {});
 }
 
 // The old file's companions that are there; a name too long for one has none.
@@ -639,20 +663,25 @@ QStringList Present(const FolderPath &folder, const QByteArray &name, const QStr
 }
 
 // Settles the old file's companions into it, then moves what is left of them
-// (holding nothing of it any more) aside, named after the new file.
-bool SettleCompanions(const FolderPath &folder, const QByteArray &name, const Temp &temp, const Companions &companions,
-                      std::vector<Aside> *aside, QString *error)
+// (holding nothing of it any more) aside.
+bool SettleCompanions(const FolderPath &folder, const QByteArray &name, const Companions &companions, Aside *aside,
+                      QString *error)
 {
     if (Present(folder, name, companions.suffixes).isEmpty())
         return true;
     QString why;
-    if (companions.settle && !companions.settle(QFile::decodeName(folder.Of(name)), &why)) {
+    if (companions.settle && !companions.settle(QFile::decodeName(folder.Of(name)), &aside->hold, &why)) {
         *error = QStringLiteral("what a database program left beside it could not be settled into it: %1").arg(why);
         return false;
     }
-    for (const QString &suffix : Present(folder, name, companions.suffixes)) {
+    const QStringList left = Present(folder, name, companions.suffixes);
+    if (left.isEmpty())
+        return true;
+    if (!MakeTemp(folder, 0600, &aside->anchor, error))
+        return false;
+    for (const QString &suffix : left) {
         const QByteArray from = name + QFile::encodeName(suffix);
-        const QByteArray to = temp.name + AsideInfix + QFile::encodeName(suffix);
+        const QByteArray to = aside->anchor.name + QFile::encodeName(suffix);
         if (::renameat(folder.Fd(), from.constData(), folder.Fd(), to.constData()) != 0) {
             const int failure = errno;
             PutBack(folder, *aside);
@@ -660,7 +689,7 @@ bool SettleCompanions(const FolderPath &folder, const QByteArray &name, const Te
                          .arg(Shown(folder.Folder() + '/' + from), SystemError(failure));
             return false;
         }
-        aside->push_back({from, to});
+        aside->moved.emplace_back(from, to);
     }
     return true;
 }
@@ -686,8 +715,8 @@ bool PutInPlace(const FolderPath &folder, const Temp &temp, const Target &target
         return false;
     }
     Reached(Step::TookOver);
-    std::vector<Aside> aside;
-    if (target.exists && !SettleCompanions(folder, name, temp, companions, &aside, error))
+    Aside aside;
+    if (target.exists && !SettleCompanions(folder, name, companions, &aside, error))
         return false;
     Reached(Step::Settled);
     if (::renameat(folder.Fd(), temp.name.constData(), folder.Fd(), name.constData()) != 0) {
@@ -705,8 +734,7 @@ bool PutInPlace(const FolderPath &folder, const Temp &temp, const Target &target
         return false;
     }
     Reached(Step::Replaced);
-    for (const Aside &a : aside)
-        ::unlinkat(folder.Fd(), a.to.constData(), 0);
+    RemoveAside(folder, aside);
     return true;
 }
 

@@ -13,6 +13,7 @@
 #include <QString>
 #include <QStringList>
 #include <functional>
+#include <memory>
 
 namespace WholeFile {
 
@@ -23,28 +24,37 @@ constexpr int MaxLinks = 40;
 // with the reason in `error`. It may throw.
 using Fill = std::function<bool(const QString &tempPath, QString *error)>;
 
+// The files a database library makes beside its file: their names are the
+// file's name and one of these.
+inline const QStringList DatabaseJournals = {QStringLiteral("-journal"), QStringLiteral("-wal"),
+                                             QStringLiteral("-shm")};
+
 // Files beside a file that belong to it: a database's journals.
 struct Companions
 {
-    // Their names are the file's name and one of these ("-journal").
+    // Their names are the file's name and one of these; at most those of DatabaseJournals.
     QStringList suffixes;
     // Brings what they hold into the old file at `oldPath` (a short path
     // through its folder) as the file's own library does when it opens the
-    // file; false with the reason when that cannot be done completely.
-    std::function<bool(const QString &oldPath, QString *error)> settle;
+    // file, and may keep other programs from changing it until `hold` is
+    // dropped, once the old file is replaced or the save given up; false
+    // with the reason when that cannot be done completely.
+    std::function<bool(const QString &oldPath, std::shared_ptr<void> *hold, QString *error)> settle;
 };
 
 // Makes the new file (readable and writable by its owner only while it is
 // filled; a new file as the system makes one there), fills it, gives it the
-// old file's owner, group, extended attributes, permission bits and ACL, and
-// puts it in place of the old one. A symbolic link is written through, also
-// one whose file does not exist yet (that file is made); the link stays a
-// link. Refused before anything is made: a folder, device, pipe or socket (or
-// a link to one), a mount point, a file that is read-only, immutable or
-// append-only or that this user may not write, a folder where this user may
-// not make a file or that is immutable or append-only, and another user's
-// file in a shared (sticky) folder. The program's own temporary files that a
-// save which no longer runs left in the folder are removed first.
+// old file's owner, group, extended attributes, permission bits and ACL (on a
+// file system that keeps no ACLs, one that says no more than the bits is kept
+// by the bits), and puts it in place of the old one. A symbolic link is
+// written through, also one whose file does not exist yet (that file is
+// made); the link stays a link. Refused before anything is made: a folder,
+// device, pipe or socket (or a link to one), a mount point, a file that is
+// read-only, immutable or append-only or that this user may not write, a
+// folder where this user may not make a file or that is immutable or
+// append-only, and another user's file in a shared (sticky) folder. The
+// program's own temporary files that a save which no longer runs left in the
+// folder, with their journals, are removed first; no other name is.
 // When `companions` of the old file are there, they are settled into it
 // before it is replaced; what is left of them then holds nothing of it and
 // goes with it, so nothing of them is ever applied to the new file. A name

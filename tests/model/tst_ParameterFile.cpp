@@ -14,6 +14,7 @@
 
 #include <QDir>
 #include <QProcess>
+#include <QScopeGuard>
 #include <QStandardPaths>
 #include <QTemporaryDir>
 #include <csignal>
@@ -169,6 +170,88 @@ QStringList AsDatabaseProgramSees(const QString &path)
     sqlite3_close(db);
     return seen;
 }
+
+// Another program on the file: a child process with a connection of its own
+// through the SQLite library. It runs the statements it is sent, one a line
+// ("~N " in front: after N ms), and answers each with "ok" or the library's
+// message. It ends when it is sent nothing more.
+class OtherProgram
+{
+public:
+    explicit OtherProgram(const QString &path)
+    {
+        int toChild[2], fromChild[2];
+        if (::pipe(toChild) != 0 || ::pipe(fromChild) != 0)
+            return;
+        m_child = ::fork();
+        if (m_child == 0) {
+            ::close(toChild[1]);
+            ::close(fromChild[0]);
+            Serve(path, toChild[0], fromChild[1]);
+            ::_exit(0);
+        }
+        ::close(toChild[0]);
+        ::close(fromChild[1]);
+        m_to = toChild[1];
+        m_from = fromChild[0];
+    }
+    ~OtherProgram()
+    {
+        ::close(m_to);
+        ::close(m_from);
+        if (m_child > 0)
+            ::waitpid(m_child, nullptr, 0);
+    }
+    OtherProgram(const OtherProgram &) = delete;
+    OtherProgram &operator=(const OtherProgram &) = delete;
+
+    void Send(const QByteArray &sql)
+    {
+        const QByteArray line = sql + '\n';
+        (void)!::write(m_to, line.constData(), size_t(line.size()));
+    }
+    QString Answer() { return QString::fromUtf8(ReadLine(m_from)); }
+    QString Run(const QByteArray &sql)
+    {
+        Send(sql);
+        return Answer();
+    }
+
+private:
+    static QByteArray ReadLine(int fd)
+    {
+        QByteArray line;
+        char c = 0;
+        while (::read(fd, &c, 1) == 1 && c != '\n')
+            line += c;
+        return line;
+    }
+    static void Serve(const QString &path, int in, int out)
+    {
+        sqlite3 *db = nullptr;
+        sqlite3_open_v2(QFile::encodeName(path).constData(), &db, SQLITE_OPEN_READWRITE, nullptr);
+        // As a program waits for another's lock.
+        sqlite3_busy_timeout(db, 30000);
+        for (QByteArray sql; !(sql = ReadLine(in)).isEmpty();) {
+            if (sql.startsWith('~')) {
+                const qsizetype blank = sql.indexOf(' ');
+                ::usleep(useconds_t(sql.mid(1, blank - 1).toInt() * 1000));
+                sql = sql.mid(blank + 1);
+            }
+            sqlite3_stmt *q = nullptr;
+            int rc = sqlite3_prepare_v2(db, sql.constData(), -1, &q, nullptr);
+            if (rc == SQLITE_OK)
+                while ((rc = sqlite3_step(q)) == SQLITE_ROW) {}
+            sqlite3_finalize(q);
+            const QByteArray answer = (rc == SQLITE_DONE ? QByteArray("ok") : QByteArray(sqlite3_errmsg(db))) + '\n';
+            (void)!::write(out, answer.constData(), size_t(answer.size()));
+        }
+        sqlite3_close(db);
+    }
+
+    pid_t m_child = -1;
+    int m_to = -1, m_from = -1;
+};
 
 } // namespace
 
@@ -1024,11 +1107,62 @@ private slots:
         QCOMPARE(AsDatabaseProgramSees(path), (QStringList{"ok", "wal", "committed while read", "7309 File 309"}));
     }
 
+    // Another program's change under way (its write transaction begun and a
+    // change made, not yet committed) is waited for: its commit goes through
+    // and the save then replaces the file. Held past the bound, the save is
+    // refused and the file left to it: its commit goes through and holds its
+    // change.
+    void writeTransactionWaitedFor_data()
+    {
+        QTest::addColumn<bool>("commitsMeanwhile");
+        QTest::newRow("committed while the save waits") << true;
+        QTest::newRow("held past the bound") << false;
+    }
+    void writeTransactionWaitedFor()
+    {
+        QFETCH(bool, commitsMeanwhile);
+        auto source = SavedSet();
+        OtherProgram other(path);
+        QCOMPARE(other.Run("BEGIN IMMEDIATE"), QStringLiteral("ok"));
+        QCOMPARE(other.Run("UPDATE Properties SET Notes = 'their change'"), QStringLiteral("ok"));
+        QVERIFY(QFileInfo::exists(path + QStringLiteral("-journal")));
+        const auto noHook = qScopeGuard([] { WholeFile::SetStepHook({}); });
+        if (commitsMeanwhile)
+            WholeFile::SetStepHook([&other](WholeFile::Step reached) {
+                // Just before the old file is settled.
+                if (reached == WholeFile::Step::TookOver)
+                    other.Send("~100 COMMIT");
+            });
+
+        ClassQXPID set;
+        set.SetNotes(QStringLiteral("new"));
+        QString refusal;
+        try {
+            QVERIFY(set.SaveSettingsToFile(path));
+        } catch (const AppError &e) {
+            refusal = e.Description();
+        }
+        if (commitsMeanwhile) {
+            QCOMPARE(refusal, QString());
+            QCOMPARE(other.Answer(), QStringLiteral("ok"));
+            QCOMPARE(FileField(path, QStringLiteral("Properties"), QStringLiteral("Notes")).toString(),
+                     QStringLiteral("new"));
+        } else {
+            QVERIFY2(refusal.contains(QStringLiteral("could not be settled into it: another program is changing it "
+                                                     "now")),
+                     qPrintable(refusal));
+            QVERIFY(set.SoftwareModifiedFlag());
+            QCOMPARE(other.Run("COMMIT"), QStringLiteral("ok"));
+            QCOMPARE(AsDatabaseProgramSees(path), (QStringList{"ok", "delete", "their change", "7309 File 309"}));
+        }
+        QCOMPARE(Leftovers(), QStringList{QStringLiteral("set.aqx")});
+    }
+
     // A save killed at any of its steps over what a stopped database program
-    // left (the journal of an unfinished change, a log of committed ones)
-    // leaves at the file's name a sound database with the committed state, or
-    // the new file once it took the name; the next save removes what the
-    // killed one left.
+    // left (the journal of an unfinished change, a log of committed ones) or
+    // an idle reader holds leaves at the file's name a sound database with
+    // the committed state, or the new file once it took the name; the next
+    // save removes what the killed one left.
     void saveKilled_data()
     {
         QTest::addColumn<QString>("kind");
@@ -1038,7 +1172,7 @@ private slots:
                                                                        {"took over", WholeFile::Step::TookOver},
                                                                        {"settled", WholeFile::Step::Settled},
                                                                        {"replaced", WholeFile::Step::Replaced}};
-        for (const char *kind : {"journal", "wal"})
+        for (const char *kind : {"journal", "wal", "reader"})
             for (const auto &[name, step] : steps)
                 QTest::newRow(
                     qPrintable(QStringLiteral("%1, killed when %2").arg(QLatin1String(kind), QLatin1String(name))))
@@ -1049,10 +1183,20 @@ private slots:
         QFETCH(QString, kind);
         QFETCH(int, step);
         auto source = SavedSet();
-        LeaveStoppedChange(kind);
-        const QStringList committed = kind == QLatin1String("journal")
-            ? QStringList{"ok", "Roll change at 40 m/min", "7309 File 309"}
-            : QStringList{"ok", "half way", "10000 half way"};
+        // "reader": a log that an idle reader, another program, holds open;
+        // what is left of it after the settling is moved aside.
+        std::unique_ptr<OtherProgram> reading;
+        QStringList committed{"ok", "half way", "10000 half way"};
+        if (kind == QLatin1String("reader")) {
+            reading = std::make_unique<OtherProgram>(path);
+            QCOMPARE(reading->Run("PRAGMA journal_mode = WAL"), QStringLiteral("ok"));
+            QCOMPARE(reading->Run("UPDATE Properties SET Notes = 'in the log'"), QStringLiteral("ok"));
+            committed = QStringList{"ok", "in the log", "7309 File 309"};
+        } else {
+            LeaveStoppedChange(kind);
+            if (kind == QLatin1String("journal"))
+                committed = QStringList{"ok", "Roll change at 40 m/min", "7309 File 309"};
+        }
         const QStringList saved{"ok", "new", "-20000 P309"};
 
         const pid_t child = ::fork();

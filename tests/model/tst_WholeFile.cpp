@@ -6,11 +6,12 @@
 // folders and links to them are refused with the reason and left as they
 // were; a link, also one whose file does not exist yet, is written through
 // and stays a link; the old file's ACL and extended attributes are kept, or
-// the save is refused; a new file gets what its folder gives a new file;
-// names and paths as long as the system takes are written; what dead saves
-// left is removed. Cases of another user run a child process under that
-// user, and attributes, mounts and small file systems are made, when the
-// test runs as root.
+// the save is refused (on a file system that keeps no ACLs, one that says no
+// more than the bits is no loss); a new file gets what its folder gives a
+// new file; names and paths as long as the system takes are written; what
+// dead saves left is removed, and nothing else. Cases of another user run a
+// child process under that user, and attributes, mounts and small file
+// systems are made, when the test runs as root.
 
 #include "ClassQXPID.h"
 #include "ModelFixture.h"
@@ -668,6 +669,73 @@ private slots:
         QCOMPARE(Listing(folder), QStringList{QStringLiteral("kept.dat")});
     }
 
+    // A file system that keeps no ACLs and no attributes (exFAT through
+    // FUSE): a file's ACL reads as the one its bits make, and setting one,
+    // or an attribute, is not supported (the seam answers the setting). A
+    // file whose ACL says no more than its bits and that has no attributes
+    // loses nothing there: saved, with its bits. A named entry, a mask or an
+    // attribute of the old file would be lost, and so would a new file's ACL
+    // that its folder gave it be kept: refused, the old file as it was.
+    void fileSystemWithoutAcls_data()
+    {
+        QTest::addColumn<bool>("parameterFile");
+        QTest::addColumn<QString>("acl"); // the old file's; empty: none
+        QTest::addColumn<bool>("attribute");
+        QTest::addColumn<bool>("folderDefault");
+        QTest::addColumn<QString>("reason"); // empty: saved
+        const QString aclLost = QStringLiteral("its access control list could not be kept: ");
+        for (const bool aqx : {false, true}) {
+            const QString k = aqx ? QStringLiteral("parameter file, ") : QStringLiteral("whole file, ");
+            QTest::newRow(qPrintable(k + "no ACL, no attributes")) << aqx << QString() << false << false << QString();
+            QTest::newRow(qPrintable(k + "a named user's entry"))
+                << aqx << "u::rw-,u:1000:r--,g::r--,m::r--,o::---" << false << false << aclLost;
+            QTest::newRow(qPrintable(k + "a mask"))
+                << aqx << "u::rw-,g::r--,m::rw-,o::---" << false << false << aclLost;
+            QTest::newRow(qPrintable(k + "an attribute"))
+                << aqx << QString() << true << false << "its extended attribute \"user.origin\" could not be kept: ";
+            QTest::newRow(qPrintable(k + "no ACL, in a folder with a default ACL"))
+                << aqx << QString() << false << true << aclLost;
+        }
+    }
+    void fileSystemWithoutAcls()
+    {
+        QFETCH(bool, parameterFile);
+        QFETCH(QString, acl);
+        QFETCH(bool, attribute);
+        QFETCH(bool, folderDefault);
+        QFETCH(QString, reason);
+        QString why;
+        const auto folder = AclFolder(&why);
+        if (!folder)
+            QSKIP(qPrintable(QStringLiteral("no folder here keeps ACLs and extended attributes: ") + why));
+        const QString path = folder->filePath(QStringLiteral("kept.dat"));
+        const QByteArray p = Encoded(path);
+        WriteBytes(path, "old");
+        QCOMPARE(::chmod(p.constData(), 0640), 0);
+        if (!acl.isEmpty())
+            SetAcl(path, acl.toLatin1().constData());
+        if (attribute)
+            QCOMPARE(::setxattr(p.constData(), "user.origin", "line 4", 6, 0), 0);
+        if (folderDefault)
+            SetAcl(folder->path(), "u::rwx,u:1000:rw-,g::r-x,m::rwx,o::---", ACL_TYPE_DEFAULT);
+        WholeFile::SetCopyFault([](WholeFile::Kept) { return ENOTSUP; });
+        const QString before = State(path), rights = Rights(path);
+
+        const Outcome outcome = Save(parameterFile, path, Self);
+        QCOMPARE(Listing(folder->path()), QStringList{QStringLiteral("kept.dat")});
+        QCOMPARE(Rights(path), rights);
+        if (reason.isEmpty()) {
+            QVERIFY2(outcome.saved, qPrintable(outcome.error));
+            QVERIFY(HoldsNew(parameterFile, path));
+            QCOMPARE(AttributeOf(path, "user.origin"), QStringLiteral("none"));
+            return;
+        }
+        QVERIFY(!outcome.saved);
+        QVERIFY2(outcome.error.contains(reason + SystemText(ENOTSUP)), qPrintable(outcome.error));
+        QCOMPARE(State(path), before);
+        QCOMPARE(AttributeOf(path, "user.origin"), attribute ? QStringLiteral("line 4") : QStringLiteral("none"));
+    }
+
     // A new file gets what the system gives a new file in its folder, as
     // "touch" gets it: the folder's default ACL (private, or shared with a
     // named user and group), or without one the file-creation mask.
@@ -710,8 +778,9 @@ private slots:
     }
 
     // A save removes what saves that no longer run left in its folder: their
-    // new files and the files beside them. A running save's files (it holds
-    // its lock), another user's, and files of names not the program's stay.
+    // new files and those files' journals. A running save's files (it holds
+    // its lock), another user's, a journal whose file is not there, and the
+    // user's own names that only begin like the program's stay.
     void leftoversOfDeadSaves_data()
     {
         QTest::addColumn<bool>("parameterFile");
@@ -721,16 +790,21 @@ private slots:
     void leftoversOfDeadSaves()
     {
         QFETCH(bool, parameterFile);
-        const QStringList dead{".ArvexQX-save-dead01", ".ArvexQX-save-dead01-journal", ".ArvexQX-save-orph01-journal",
-                               ".ArvexQX-save-orph01-old-wal"};
+        const QStringList dead{".ArvexQX-save-dead01", ".ArvexQX-save-dead01-journal", ".ArvexQX-save-dead02",
+                               ".ArvexQX-save-dead02-wal", ".ArvexQX-save-dead02-shm"};
         const QStringList running{".ArvexQX-save-live01", ".ArvexQX-save-live01-journal"};
-        QStringList others{".ArvexQX-save-dead01.txt", ".ArvexQX-save-seven77", ".ArvexQX-old-AbCdEf"};
+        QStringList others{".ArvexQX-save-backup-notes", ".ArvexQX-save-report-old-copy",
+                           ".ArvexQX-save-dead01.txt",   ".ArvexQX-save-dead01-journal-copy",
+                           ".ArvexQX-save-dead01-notes", ".ArvexQX-save-orph01-journal",
+                           ".ArvexQX-save-seven77",      ".ArvexQX-old-AbCdEf"};
         for (const QString &name : dead + running + others)
             WriteBytes(Path(name), "left");
         if (::geteuid() == 0) {
-            others << QStringLiteral(".ArvexQX-save-othr01");
-            WriteBytes(Path(others.last()), "left");
-            QCOMPARE(::chown(Encoded(Path(others.last())).constData(), Someone, Someone), 0);
+            others << QStringLiteral(".ArvexQX-save-othr01") << QStringLiteral(".ArvexQX-save-dead02-journal");
+            for (const QString &name : others.mid(others.size() - 2)) {
+                WriteBytes(Path(name), "left");
+                QCOMPARE(::chown(Encoded(Path(name)).constData(), Someone, Someone), 0);
+            }
         }
         QFile live(Path(running.first()));
         QVERIFY(live.open(QIODevice::ReadOnly));
@@ -751,6 +825,8 @@ private slots:
         expected.sort();
         QCOMPARE(Listing(dir->path()), expected);
         QVERIFY(HoldsNew(parameterFile, target));
+        for (const QString &name : others)
+            QCOMPARE(ReadBytes(Path(name)), QByteArray("left"));
     }
 
     // Names as long as a name may be (also too long for a "-journal" beside
