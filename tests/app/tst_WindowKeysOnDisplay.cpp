@@ -4,8 +4,8 @@
 // into Analog Input 1, the checkout window after Escape) asks for that
 // window's page; the firmware progress window opens as the active window,
 // so that F1 there is its own; the Menu key in a new, empty watch window
-// opens its pop-up. Clicks go where no other window covers the target, once
-// the window manager has maximised the main window.
+// opens its pop-up. Clicks go where no other window covers the target, so
+// that they hold wherever the window manager's timing placed the windows.
 
 #include "BlockControls.h"
 #include "BlockWindow.h"
@@ -48,8 +48,20 @@ void Click(QWidget *w, const QPoint &at)
     QTest::mouseClick(w->window()->windowHandle(), Qt::LeftButton, {}, w->mapTo(w->window(), at));
 }
 
-// A click on the title bar of a child window.
-void ClickTitleBar(QMdiSubWindow *sub) { Click(sub, QPoint(sub->width() / 2, sub->contentsRect().top() / 2)); }
+// A click on the title bar of a child window, where no other window covers it.
+void ClickTitleBar(QMdiSubWindow *sub)
+{
+    constexpr int Steps = 8;
+    const int y = sub->contentsRect().top() / 2;
+    for (int x = 1; x < Steps; ++x) {
+        const QPoint at(sub->width() * x / Steps, y);
+        if (sub->window()->childAt(sub->mapTo(sub->window(), at)) == sub) {
+            Click(sub, at);
+            return;
+        }
+    }
+    QFAIL("the title bar is covered");
+}
 
 // A point of the window that no other window covers (none: an invalid point),
 // so that a click there reaches it wherever the others stand.
@@ -81,9 +93,6 @@ class TestWindowKeysOnDisplay : public QObject
         QVERIFY(win->Start(args));
         Main()->showMaximized();
         QVERIFY(QTest::qWaitForWindowActive(Main()));
-        // The window manager maximises in its own time: the child windows open
-        // in the area's final size, so that none stands where another was meant.
-        QTRY_VERIFY_WITH_TIMEOUT(Main()->isMaximized(), 30000);
     }
 
     QMdiSubWindow *Frame(QWidget *form) const { return qobject_cast<QMdiSubWindow *>(form->parentWidget()); }
