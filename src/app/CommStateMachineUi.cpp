@@ -71,16 +71,12 @@ void CommStateMachineUi::ShowConnecting()
     const QString text = ConnectingText();
     if (text == m_connectingShown)
         return;
-    const bool wasBusy = !m_connectingShown.isEmpty();
     m_connectingShown = text;
-    // Only over the main window: a question or message of the connection
-    // keeps the usual pointer.
-    if (m_main && wasBusy != !text.isEmpty()) {
-        if (text.isEmpty())
-            m_main->unsetCursor();
-        else
-            m_main->setCursor(Qt::BusyCursor);
-    }
+    // The arrow with the hourglass: the connection can be ended meanwhile.
+    if (text.isEmpty())
+        m_connectingPointer.Release();
+    else if (!m_connectingPointer.Held())
+        m_connectingPointer.Take(Qt::BusyCursor);
     if (OnUpdateStatusBar)
         OnUpdateStatusBar();
 }
@@ -162,10 +158,4 @@ void CommStateMachineUi::AddCommErrorNote(const QString &line)
 {
     if (FormCommError *form = FormCommError::Loaded())
         form->AddNote(line);
-}
-
-void CommStateMachineUi::RestoreMousePointer()
-{
-    while (QApplication::overrideCursor())
-        QApplication::restoreOverrideCursor();
 }

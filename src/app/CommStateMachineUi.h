@@ -2,11 +2,12 @@
 // The online state machine's user interface built on the program's windows:
 // the read/write prompt, the version notice, the progress window of a
 // whole-set write, and what the main window shows while a connection is
-// being made (the port tried, for its status bar, and the busy pointer over
-// it). The main window installs it on its machine and fills in what it shows
-// itself: the online or offline display, the status bar and the
-// communication-error window.
+// being made (the port tried, for its status bar, and the busy pointer). The
+// main window installs it on its machine and fills in what it shows itself:
+// the online or offline display, the status bar and the communication-error
+// window.
 
+#include "BusyPointer.h"
 #include "CommStateMachineHost.h"
 
 #include <QPointer>
@@ -65,7 +66,6 @@ public:
     bool DisplayingCommError() const override { return m_displayingCommError; }
     void ShowCommError(const QString &text) override;
     void AddCommErrorNote(const QString &line) override;
-    void RestoreMousePointer() override;
 
     // The progress window while a whole-set write runs.
     FormProgressBar *ProgressWindow() const { return m_progress; }
@@ -85,4 +85,5 @@ private:
     bool m_displayingCommError = false;
     bool m_onlineShown = false;
     QString m_connectingShown;
+    BusyPointer::Hold m_connectingPointer;
 };

@@ -1,4 +1,5 @@
 #include "MDIFormMainBuilder.h"
+#include "BusyPointer.h"
 #include "RegisterMap.h"
 #include "Global.h"
 #include "GlobalCommandWork.h"
@@ -10,7 +11,6 @@
 #include "MDIFormFunctions.h"
 
 #include <QAction>
-#include <QApplication>
 #include <QPointer>
 #include <memory>
 
@@ -33,8 +33,7 @@ public:
 
     void Start(const frmWizard::Result &result)
     {
-        QApplication::setOverrideCursor(Qt::WaitCursor);
-        m_cursor = true;
+        m_pointer.Take(Qt::WaitCursor);
         MDIFormMain &main = *m_main;
         main.SetwizWriteParams(result.wizWriteParams);
         main.SetwizStartCTCWConfig(result.wizStartCTCWConfig);
@@ -94,10 +93,7 @@ private:
     // An ended build (refused, failed, stopped) asks for no assistant now or later.
     void Finish(bool openAssistant)
     {
-        if (m_cursor) {
-            m_cursor = false;
-            QApplication::restoreOverrideCursor();
-        }
+        m_pointer.Release();
         if (m_work) {
             m_work = false;
             Global::EndCommandWork();
@@ -127,7 +123,7 @@ private:
     QPointer<MDIFormMain> m_main;
     // Shared with the waits that outlive a stopped launch.
     std::shared_ptr<bool> m_stopped = std::make_shared<bool>(false);
-    bool m_cursor = false;
+    BusyPointer::Hold m_pointer;
     bool m_work = false;
 };
 
@@ -137,9 +133,11 @@ void BuildApplication(MDIFormMain &main)
     // questions: refused before any of them while a device command runs.
     if (main.Closing() || Global::RefuseDeviceCommand())
         return;
-    QApplication::setOverrideCursor(Qt::WaitCursor);
     frmWizard::Result result;
     {
+        // Busy while the builder loads; the builder, a modal window, shows
+        // the normal pointer.
+        BusyPointer::Hold loading(Qt::WaitCursor);
         // A window of the main window's: the window manager keeps it above
         // the main window, and what it opens above it.
         frmWizard wizard(&main);
@@ -148,7 +146,6 @@ void BuildApplication(MDIFormMain &main)
             wizard.exec();
         result = wizard.Results();
     }
-    QApplication::restoreOverrideCursor();
     (new BuildLaunch(main))->Start(result);
 }
 

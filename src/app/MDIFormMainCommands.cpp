@@ -4,6 +4,7 @@
 // communication window.
 
 #include "MDIFormMain.h"
+#include "BusyPointer.h"
 #include "ClassArvexQXDevices.h"
 #include "ClassQXPID.h"
 #include "CommStateMachine.h"
@@ -20,12 +21,12 @@
 #include "WaitClock.h"
 #include "GlobalCommandWork.h"
 
-#include <QApplication>
 #include <QGuiApplication>
 #include <QSessionManager>
 #include <QMdiArea>
 #include <QMdiSubWindow>
 #include <QPointer>
+#include <memory>
 
 namespace {
 
@@ -178,12 +179,11 @@ void MDIFormMain::MakeParamsPerm(bool SkipMessage, std::function<void(PermanentR
         finish(PermanentResult::Refused);
         return;
     }
-    QPointer<MDIFormMain> self(this);
-    setCursor(Qt::WaitCursor);
-    // The pointer is normal again before any outcome is told.
-    const auto end = [self, finish](PermanentResult result, const QString &text, int icon) {
-        if (self)
-            self->unsetCursor();
+    // Busy until the command has ended, however it ends: the hold goes with
+    // the handshakes' continuations at the latest.
+    const auto pointer = std::make_shared<BusyPointer::Hold>(Qt::WaitCursor);
+    const auto end = [pointer, finish](PermanentResult result, const QString &text, int icon) {
+        pointer->Release();
         if (!text.isEmpty())
             Global::ShowMessage(text, MessageStyle::OkOnly + icon, Global::ProgramTitle());
         Global::EndCommandWork();
@@ -238,14 +238,15 @@ void MDIFormMain::mnuToolsLoadDrive_Click()
 namespace {
 
 // Reset and re-initialise: the entry handshake here, the command itself is
-// carried through by the online state machine, which also ends the busy
-// pointer; the command waits in the command parameter from then on, which
-// keeps other device commands out until the restart wait has passed.
-void StartRestart(const QString &name, qint32 command, const QString &unlockError)
+// carried through by the online state machine, which holds the busy pointer
+// until the restart has ended; the command waits in the command parameter
+// from then on, which keeps other device commands out until the restart wait
+// has passed.
+void StartRestart(QPointer<CommStateMachine> machine, const QString &name, qint32 command, const QString &unlockError)
 {
     if (!Global::BeginCommandWork(name, [] { Global::StopCommandHandshake(); }))
         return;
-    Global::WriteCommandRegister(CMD_ENTRY_CODE, [command, unlockError](quint8 entry) {
+    Global::WriteCommandRegister(CMD_ENTRY_CODE, [machine, command, unlockError](quint8 entry) {
         if (entry != Global::CommandDone) {
             if (entry != Global::CommandStopped && entry != Global::CommandConnectionEnded)
                 Global::ShowMessage(unlockError + kCrLf + QStringLiteral("Cycle power on the Arvex QX and try again."),
@@ -253,9 +254,10 @@ void StartRestart(const QString &name, qint32 command, const QString &unlockErro
             Global::EndCommandWork();
             return;
         }
-        QApplication::setOverrideCursor(Qt::WaitCursor);
         if (ClassQXPID *device = MDIFormMain::CurrentDevice())
             device->SetParamValue(COMMAND_ENTRY_PARAM, command);
+        if (machine)
+            machine->HoldPointerForRestart();
         Global::EndCommandWork();
     });
 }
@@ -271,7 +273,7 @@ void MDIFormMain::mnuToolsResetDrive_Click()
                       + QStringLiteral("Are You Sure?"),
                   QStringLiteral("Reset Arvex QX")))
         return;
-    StartRestart(QStringLiteral("Reset Arvex QX"), CMD_RESET,
+    StartRestart(m_machine, QStringLiteral("Reset Arvex QX"), CMD_RESET,
                  QStringLiteral("Reset error. Arvex QX unlock command not accepted."));
 }
 
@@ -285,7 +287,7 @@ void MDIFormMain::mnuToolsReInitDrive_Click()
                       + kCrLf + kCrLf + QStringLiteral("Are You Sure?"),
                   QStringLiteral("Reinitialize Arvex QX")))
         return;
-    StartRestart(QStringLiteral("Re-Initialize Arvex QX"), CMD_REINITIALIZE,
+    StartRestart(m_machine, QStringLiteral("Re-Initialize Arvex QX"), CMD_REINITIALIZE,
                  QStringLiteral("Re-initialize error. Arvex QX unlock command not accepted."));
 }
 

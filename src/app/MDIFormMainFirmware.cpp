@@ -40,7 +40,6 @@ bool FirmwareRefuses(const QString &action)
     if (!update || !update->Loader().Busy())
         return false;
     const QString port = PathFunctions::Unbreakable(Global::CommPort());
-    const FirmwareLoader::NormalPointer normal(update->Loader());
     Global::ShowMessage(update->Loader().UpdateRunning()
                             ? QStringLiteral("The serial port %1 is in use by the firmware update. %2 when the "
                                              "update has ended.")

@@ -1,4 +1,5 @@
 #include "NetworkWindows.h"
+#include "BusyPointer.h"
 #include "ClassArvexQXDevices.h"
 #include "ClassQXPID.h"
 #include "CommStateMachine.h"
@@ -12,7 +13,6 @@
 #include "SerialPortObject.h"
 #include "Twips.h"
 
-#include <QApplication>
 #include <QFontMetricsF>
 #include <QMdiArea>
 #include <QMdiSubWindow>
@@ -24,7 +24,8 @@ namespace {
 
 MainWindowLinks g_links;
 QPointer<FormNetwork> g_network;
-bool g_busy = false;
+// The search's or Auto Configure's.
+BusyPointer::Hold g_busy;
 
 // The main port while the main window has one.
 SerialPortObject *mainPort()
@@ -116,16 +117,10 @@ int Twips(const QWidget *window, int twips)
 
 void SetBusyPointer(bool busy, bool arrowWithHourglass)
 {
-    const QCursor shape(arrowWithHourglass ? Qt::BusyCursor : Qt::WaitCursor);
-    if (busy && g_busy) {
-        QApplication::changeOverrideCursor(shape);
-    } else if (busy) {
-        QApplication::setOverrideCursor(shape);
-        g_busy = true;
-    } else if (g_busy) {
-        QApplication::restoreOverrideCursor();
-        g_busy = false;
-    }
+    if (busy)
+        g_busy.Take(arrowWithHourglass ? Qt::BusyCursor : Qt::WaitCursor);
+    else
+        g_busy.Release();
 }
 
 } // namespace NetworkWindows

@@ -15,7 +15,6 @@
 #include <QApplication>
 #include <QDrag>
 #include <QFrame>
-#include <QGuiApplication>
 #include <QKeyEvent>
 #include <QMdiArea>
 #include <QMdiSubWindow>
@@ -233,9 +232,8 @@ FormProcessOrder *FormProcessOrder::Open(QMdiArea *area)
 {
     if (g_loaded)
         return nullptr;
-    QGuiApplication::setOverrideCursor(Qt::WaitCursor);
     auto *form = new FormProcessOrder;
-    form->m_cursorOverridden = true;
+    form->m_loadingPointer.Take(Qt::WaitCursor);
     if (QMdiSubWindow *sub = MDIFormFunctions::AddFixedChild(area, form))
         sub->hide();
     return form;
@@ -326,11 +324,7 @@ FormProcessOrder::FormProcessOrder(QWidget *parent) : QWidget(parent)
     MDIFormFunctions::RegisterForm(this);
 }
 
-FormProcessOrder::~FormProcessOrder()
-{
-    if (m_cursorOverridden)
-        QGuiApplication::restoreOverrideCursor();
-}
+FormProcessOrder::~FormProcessOrder() = default;
 
 QWidget *FormProcessOrder::Label2Image() const { return m_label2Image; }
 QWidget *FormProcessOrder::Shape1Image() const { return m_shape1Image; }
@@ -448,10 +442,7 @@ void FormProcessOrder::TimerUpdateScreen_Timer()
             activateWindow();
         }
         setFocus();
-        if (m_cursorOverridden) {
-            m_cursorOverridden = false;
-            QGuiApplication::restoreOverrideCursor();
-        }
+        m_loadingPointer.Release();
     }
 }
 

@@ -3,6 +3,7 @@
 // the pool of blocks in no slot, arranged by dragging. Every change is
 // written at once into the current device's parameter set.
 
+#include "BusyPointer.h"
 #include "ProcessOrderEdit.h"
 
 #include <QLabel>
@@ -135,7 +136,8 @@ private:
     bool m_commErrorSeen = false;
     bool m_reloadPending = false;
     bool m_showPending = false;
-    bool m_cursorOverridden = false;
+    // Busy from the menu's opening to the first refresh, which shows the window.
+    BusyPointer::Hold m_loadingPointer;
     double m_widen = 1.0;
     // The device whose order the slots show; another current device is read anew.
     QPointer<ClassQXPID> m_readDevice;

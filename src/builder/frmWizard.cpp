@@ -9,7 +9,6 @@
 #include "HelpKey.h"
 #include "MessageHost.h"
 
-#include <QApplication>
 #include <QButtonGroup>
 #include <QCheckBox>
 #include <QCloseEvent>
@@ -307,7 +306,6 @@ bool frmWizard::Load()
     BuildPages();
     m_stack->setCurrentIndex(0);
     ShowFlow();
-    QApplication::restoreOverrideCursor();
     return true;
 }
 

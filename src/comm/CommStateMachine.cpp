@@ -5,6 +5,7 @@
 #include "CommStateMachineHost.h"
 #include "Devices.h"
 #include "Global.h"
+#include "GlobalCommandWork.h"
 #include "GlobalDevices.h"
 #include "GlobalOnline.h"
 #include "GlobalRoutines.h"
@@ -133,6 +134,7 @@ void CommStateMachine::RunCommStateMachine(bool Start)
             runTurn(start);
         }
     }
+    followRestart();
     emit TurnEnded();
 }
 
@@ -236,10 +238,8 @@ void CommStateMachine::CloseNow()
     if (m_progressOpen)
         closeProgress();
     m_writesPending = false;
-    if (!m_resetKey.isEmpty()) {
-        m_resetKey.clear();
-        m_host->RestoreMousePointer();
-    }
+    m_resetKey.clear();
+    followRestart();
     m_host->ShowComStatus(false);
 }
 
@@ -448,10 +448,35 @@ void CommStateMachine::keepQueuedWrites(ClassQXPID &device)
 void CommStateMachine::finishReset(bool completed)
 {
     m_resetKey.clear();
+    // The restart has ended: the pointer is normal before the outcome is told.
+    m_restartPointer.Release();
     Global::ShowMessage(completed ? QStringLiteral("Reset/Re-initialze completed!")
                                   : QStringLiteral("Reset/Re-initialze failed!"),
                         MessageStyle::Information, Global::ProgramTitle());
-    m_host->RestoreMousePointer();
+}
+
+void CommStateMachine::HoldPointerForRestart()
+{
+    m_restartPointer.Take(Qt::WaitCursor);
+    followRestart();
+}
+
+bool CommStateMachine::restartUnderWay() const
+{
+    if (!m_port.PortOpen())
+        return false;
+    if (m_commState == WAITING_FOR_RESET || !m_resetKey.isEmpty())
+        return true;
+    for (const ClassQXPID *device : devices().NewEnum())
+        if (Global::RestartWaitsIn(*device))
+            return true;
+    return false;
+}
+
+void CommStateMachine::followRestart()
+{
+    if (m_restartPointer.Held() && !restartUnderWay())
+        m_restartPointer.Release();
 }
 
 bool CommStateMachine::connectStopped()

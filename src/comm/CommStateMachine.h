@@ -24,6 +24,7 @@
 // CommStateMachineScan.cpp and CommStateMachineWrite.cpp; the turns and
 // the helpers they share are in CommStateMachine.cpp.
 
+#include "BusyPointer.h"
 #include "ModbusMaster.h"
 #include "SerialPortObject.h"
 #include "WaitClock.h"
@@ -140,6 +141,11 @@ public:
     bool InTurn() const { return m_inTurn; }
     // True during the restart wait after a reset or re-initialise command.
     bool ResetWaiting() const { return m_resetClock.Running() || m_resetWaitOver; }
+    // The busy pointer from now until no reset or re-initialise is under way
+    // any more: waiting in a device's command parameter, on the line, in the
+    // restart wait or awaiting its reconnect. It is normal before the outcome
+    // is told, and whenever the connection ends, however it ends.
+    void HoldPointerForRestart();
 
     // Ends the connection at once, whatever the machine waits for: the port
     // is closed and the machine rests offline. A turn held up in a modal
@@ -238,6 +244,11 @@ private:
     void keepQueuedWrites(ClassQXPID &device);
     // The outcome of a reset the reconnect has just settled.
     void finishReset(bool completed);
+    // A reset or re-initialise is under way on the open port.
+    bool restartUnderWay() const;
+    // The restart's busy pointer ends with the restart: asked at the end of
+    // every turn and when the connection is closed at once.
+    void followRestart();
 
     ClassArvexQXDevices &devices() const;
     static quint8 addrModeOf(const ClassQXPID &device);
@@ -293,4 +304,5 @@ private:
     // The restart wait; over, the next turn goes on from it.
     WaitClock m_resetClock;
     bool m_resetWaitOver = false;
+    BusyPointer::Hold m_restartPointer;
 };

@@ -26,11 +26,9 @@ bool CommStateMachine::stateOffline()
         m_port.SetPortOpen(false);
     if (m_progressOpen)
         closeProgress();
-    // A reset whose reconnect never came has no outcome to tell.
-    if (!m_resetKey.isEmpty()) {
-        m_resetKey.clear();
-        m_host->RestoreMousePointer();
-    }
+    // A reset whose reconnect never came has no outcome to tell; its
+    // pointer ends with the turn.
+    m_resetKey.clear();
     m_host->ShowComStatus(false);
     if (m_start) {
         m_start = false;

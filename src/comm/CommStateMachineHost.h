@@ -1,10 +1,11 @@
 #pragma once
 // What the online state machine needs of the user interface: the online or
 // offline display, the read/write question, the version notice, the progress
-// window of a whole-set write, the communication-error window and the mouse
-// pointer. The application installs one built on its windows; tests install
-// a scripted one. Messages go through Global::ShowMessage, the save question
-// through the parameter-set host.
+// window of a whole-set write and the communication-error window. The
+// application installs one built on its windows; tests install a scripted
+// one. Messages go through Global::ShowMessage, the save question through the
+// parameter-set host; the busy pointer of a restart is the machine's own
+// (BusyPointer).
 //
 // The defaults show nothing and answer the read/write question with Cancel.
 
@@ -58,7 +59,4 @@ public:
     virtual void ShowCommError(const QString &text) { (void)text; }
     // Adds a line to the report of the open communication-error window.
     virtual void AddCommErrorNote(const QString &line) { (void)line; }
-
-    // The busy pointer of a reset or re-initialise back to the default.
-    virtual void RestoreMousePointer() {}
 };

@@ -7,6 +7,7 @@
 #include "CommStateMachine.h"
 #include "CommStateMachineHost.h"
 #include "Global.h"
+#include "GlobalCommandWork.h"
 #include "GlobalDevices.h"
 #include "ParameterNumbers.h"
 #include "ProcessOrderState.h"
@@ -31,9 +32,7 @@ bool CommStateMachine::stateSendSingleWrite()
     }
     const qint32 value = device->ParamValue(m_writeParamIndex);
     m_writtenWord = quint16(value);
-    const int command = value & 0xFF;
-    const bool restarts =
-        m_writeParamIndex == COMMAND_ENTRY_PARAM && (command == CMD_RESET || command == CMD_REINITIALIZE);
+    const bool restarts = m_writeParamIndex == COMMAND_ENTRY_PARAM && Global::IsRestartCommand(value);
     return awaitReply(
         m_master.mmWrite(device->NetworkAddress(), m_writeParamIndex, {m_writtenWord}, device->WhatIsAddrMode()),
         restarts ? WAITING_FOR_RESET : WAITING_FOR_SINGLE_WRITE_RESPONSE,
@@ -101,10 +100,8 @@ bool CommStateMachine::stateWaitingForReset()
     }
     m_resetWaitOver = false;
     ClassQXPID *device = served();
-    if (!device) {
-        m_host->RestoreMousePointer();
+    if (!device)
         return deviceLost();
-    }
     const bool silent = m_master.mbState() == ModbusMaster::MB_NO_RESPONSE;
     device->SetParamWriteFlag(m_writeParamIndex, WriteFlagNone);
     // After the restart the address mode is tested again and the device read

@@ -69,20 +69,7 @@ FirmwareLoader::~FirmwareLoader()
 
 void FirmwareLoader::Say(const QString &text, int style, bool titled)
 {
-    const NormalPointer normal(*this);
     emit MessageRaised(text, style, titled ? Global::ProgramTitle() : QString());
-}
-
-FirmwareLoader::NormalPointer::NormalPointer(FirmwareLoader &loader) : m_loader(&loader), m_wasBusy(loader.m_busy)
-{
-    loader.SetBusy(false);
-}
-
-FirmwareLoader::NormalPointer::~NormalPointer()
-{
-    // The command may have ended while the message was open.
-    if (m_wasBusy && m_loader)
-        m_loader->SetBusy(m_loader->m_state != EE_IDLE);
 }
 
 void FirmwareLoader::SetBusy(bool on)

@@ -23,7 +23,6 @@
 #include <QByteArray>
 #include <QList>
 #include <QObject>
-#include <QPointer>
 #include <QString>
 #include <functional>
 #include <optional>
@@ -191,21 +190,6 @@ public:
     // Cancel or a lost line has stopped the running work: what it has queued
     // or gives from now on ends without sending anything.
     bool StopRequested() const { return m_stopWork; }
-
-    // While one lives, the pointer over a message (or question) is the normal
-    // one; afterwards it is busy again if a command still runs.
-    class NormalPointer
-    {
-    public:
-        explicit NormalPointer(FirmwareLoader &loader);
-        ~NormalPointer();
-        NormalPointer(const NormalPointer &) = delete;
-        NormalPointer &operator=(const NormalPointer &) = delete;
-
-    private:
-        QPointer<FirmwareLoader> m_loader;
-        bool m_wasBusy = false;
-    };
 
     // --- the update
     // Writes and verifies the pages; `done` gets the status this write ended

@@ -3,7 +3,6 @@
 #include "FormProgress.h"
 #include "MDIFormFunctions.h"
 
-#include <QGuiApplication>
 #include <QProgressBar>
 
 FirmwareProgress &FirmwareProgress::Of(FirmwareLoader &loader)
@@ -30,7 +29,6 @@ FirmwareProgress::FirmwareProgress(FirmwareLoader &loader) : QObject(&loader), m
 
 FirmwareProgress::~FirmwareProgress()
 {
-    SetBusyPointer(false);
     if (m_window) {
         m_window->onUnload = nullptr;
         delete m_window.data();
@@ -57,11 +55,9 @@ void FirmwareProgress::Close() { delete m_window.data(); }
 
 void FirmwareProgress::SetBusyPointer(bool on)
 {
-    if (on == m_busyPointer)
-        return;
-    m_busyPointer = on;
+    // The arrow with the hourglass: Cancel stays in reach.
     if (on)
-        QGuiApplication::setOverrideCursor(Qt::BusyCursor);
+        m_busyPointer.Take(Qt::BusyCursor);
     else
-        QGuiApplication::restoreOverrideCursor();
+        m_busyPointer.Release();
 }

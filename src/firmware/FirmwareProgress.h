@@ -4,6 +4,8 @@
 // Cancel cancels the loader) and the busy pointer. One per loader, made on
 // first use; the firmware window and the main menu's update share it.
 
+#include "BusyPointer.h"
+
 #include <QObject>
 #include <QPointer>
 
@@ -33,5 +35,5 @@ private:
 
     FirmwareLoader &m_loader;
     QPointer<FormProgress> m_window;
-    bool m_busyPointer = false;
+    BusyPointer::Hold m_busyPointer;
 };

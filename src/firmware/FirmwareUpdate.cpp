@@ -171,7 +171,6 @@ bool FirmwareUpdate::AskToStop()
                           : QStringLiteral("A firmware command is running.\r\nStop the command?");
     if (!update && m_loader.WritingPages())
         text += QStringLiteral("\r\nStopped, the controller's program memory is left partly written.");
-    const FirmwareLoader::NormalPointer normal(m_loader);
     if (Global::ShowMessage(text, MessageStyle::YesNo + MessageStyle::Question,
                             update ? kCaption : Global::ProgramTitle())
         != MessageStyle::Yes)

@@ -1,5 +1,6 @@
 #include "Global.h"
 #include "AppError.h"
+#include "BusyPointer.h"
 #include "MessageHost.h"
 
 #include <QCoreApplication>
@@ -31,6 +32,9 @@ MessageHost *CurrentMessageHost() { return g_host; }
 
 int ShowMessage(const QString &text, int style, const QString &caption)
 {
+    // No message shows under the busy pointer; it is busy again after it
+    // while work still holds it.
+    const BusyPointer::Asking asking;
     if (g_host)
         return g_host->ShowMessage(text, style, caption);
     std::fprintf(stderr, "[%s] %s\n", qPrintable(MessageTitle(caption)), qPrintable(text));

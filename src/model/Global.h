@@ -17,7 +17,8 @@ QString ProgramTitle();
 QString ProgramVersion();
 
 // The one message routine. Returns the code of the pressed button (1 OK ...
-// 7 No). A null or empty caption shows the default caption.
+// 7 No). A null or empty caption shows the default caption. The pointer is
+// normal over it (BusyPointer).
 int ShowMessage(const QString &text, int style = MessageStyle::OkOnly, const QString &caption = QString());
 // The title a message box shows for a caption: the program title stands in
 // for a missing one, as the platform's own title would say nothing.

@@ -83,14 +83,22 @@ bool RestartQueued()
     // Offline a value waits for nothing: the next connection starts afresh.
     if (!ParameterHost().IsPortOpen())
         return false;
-    for (const ClassQXPID *device : MainDevices().AvxQx().NewEnum()) {
-        if (device->ParamWriteFlag(COMMAND_ENTRY_PARAM) != WriteFlagPending)
-            continue;
-        const int command = device->ParamValue(COMMAND_ENTRY_PARAM) & 0xFF;
-        if (command == CMD_RESET || command == CMD_REINITIALIZE)
+    for (const ClassQXPID *device : MainDevices().AvxQx().NewEnum())
+        if (RestartWaitsIn(*device))
             return true;
-    }
     return false;
+}
+
+bool IsRestartCommand(qint32 value)
+{
+    const int command = value & 0xFF;
+    return command == CMD_RESET || command == CMD_REINITIALIZE;
+}
+
+bool RestartWaitsIn(const ClassQXPID &device)
+{
+    return device.ParamWriteFlag(COMMAND_ENTRY_PARAM) == WriteFlagPending
+        && IsRestartCommand(device.ParamValue(COMMAND_ENTRY_PARAM));
 }
 
 bool AskToStopCommandWork(const QString &closing)

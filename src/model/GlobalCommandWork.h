@@ -9,6 +9,8 @@
 #include <QString>
 #include <functional>
 
+class ClassQXPID;
+
 namespace Global {
 
 // Takes the device commands for one piece of work, named as the user knows
@@ -29,6 +31,11 @@ bool AskToStopCommandWork(const QString &closing);
 // True while a reset or re-initialise waits in the command parameter of a
 // device for the online machine, is on the line, or is in its restart wait.
 bool RestartQueued();
+// A value of the command parameter that restarts the controller (a reset
+// or re-initialise).
+bool IsRestartCommand(qint32 value);
+// True while such a command waits in the device's command parameter.
+bool RestartWaitsIn(const ClassQXPID &device);
 
 // Either of the two above.
 bool DeviceCommandBusy();

@@ -16,7 +16,6 @@
 #include "RegisterMap.h"
 #include "Vb.h"
 
-#include <QApplication>
 #include <QCheckBox>
 #include <QCloseEvent>
 #include <QGridLayout>
@@ -305,8 +304,7 @@ void FormCheckOutMain::TestParameterMemory()
         return;
     m_testRunning = true;
     EnableDisableButtons();
-    QApplication::setOverrideCursor(Qt::WaitCursor);
-    m_testCursor = true;
+    m_testPointer.Take(Qt::WaitCursor);
     // Each wait lets the online machinery write and scan in between.
     Write(P::Aux::Register(1), MemoryMarker);
     AfterDelay([this] {
@@ -321,10 +319,7 @@ void FormCheckOutMain::TestParameterMemory()
 
 void FormCheckOutMain::Verdict()
 {
-    if (m_testCursor) {
-        m_testCursor = false;
-        QApplication::restoreOverrideCursor();
-    }
+    m_testPointer.Release();
     const ClassQXPID *device = Device();
     const qint32 value = device ? device->ParamValue(P::Aux::Register(1)) : 0;
     const bool passed = device && value == MemoryMarker;
@@ -349,10 +344,7 @@ void FormCheckOutMain::EndTest()
     m_afterDelay = nullptr;
     // A handshake still waiting ends without a word.
     Global::StopCommandHandshake();
-    if (m_testCursor) {
-        m_testCursor = false;
-        QApplication::restoreOverrideCursor();
-    }
+    m_testPointer.Release();
     m_testRunning = false;
     Global::EndCommandWork();
     EnableDisableButtons();

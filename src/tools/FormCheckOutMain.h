@@ -5,6 +5,8 @@
 // open the program is in the checkout state (Global::CheckoutActive). It
 // works on the device that is current at each use.
 
+#include "BusyPointer.h"
+
 #include <QWidget>
 #include <array>
 #include <functional>
@@ -89,7 +91,8 @@ private:
     QTimer *m_timerUpdate = nullptr;
     bool m_buttonState = true;
     bool m_testRunning = false;
-    bool m_testCursor = false;
+    // The busy pointer of the memory test, up to its verdict or its end.
+    BusyPointer::Hold m_testPointer;
     // What follows the running wait of the memory test.
     std::function<void()> m_afterDelay;
     bool m_closed = false;

@@ -1,4 +1,5 @@
 #include "ArvexApplication.h"
+#include "BusyPointerDisplay.h"
 #include "Global.h"
 #include "WindowFit.h"
 
@@ -8,6 +9,7 @@ ArvexApplication::ArvexApplication(int &argc, char **argv) : QApplication(argc, 
     setApplicationVersion(Global::ProgramVersion());
     // Every window, the child windows included, shows the program's icon.
     setWindowIcon(WindowFit::ProgramIcon());
+    BusyPointerDisplay::Install();
 }
 
 bool ArvexApplication::notify(QObject *receiver, QEvent *event)

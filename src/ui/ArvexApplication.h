@@ -1,6 +1,7 @@
 #pragma once
 // The application object: no error thrown by an event handler may reach the
-// event loop; it is shown through the message routine instead.
+// event loop; it is shown through the message routine instead. It shows the
+// busy pointer (BusyPointerDisplay).
 
 #include <QApplication>
 

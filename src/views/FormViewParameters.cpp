@@ -1,5 +1,6 @@
 #include "FormViewParameters.h"
 #include "AppError.h"
+#include "BusyPointer.h"
 #include "ChildFrame.h"
 #include "ClassArvexQXDevices.h"
 #include "ClassMyHtmlHelp.h"
@@ -206,11 +207,7 @@ int FormViewParameters::SelectedView() const
 
 void FormViewParameters::OptionView_Click(int index)
 {
-    QApplication::setOverrideCursor(Qt::WaitCursor);
-    struct Restore
-    {
-        ~Restore() { QApplication::restoreOverrideCursor(); }
-    } restore;
+    const BusyPointer::Hold busy(Qt::WaitCursor);
     m_options[size_t(index)]->setChecked(true);
     m_checkHide->setEnabled(index == 1);
     m_checkDifferences->setEnabled(index == 2);

@@ -1,5 +1,6 @@
 #include "ParameterListing.h"
 #include "AppError.h"
+#include "BusyPointer.h"
 #include "ClassArvexQXDevices.h"
 #include "ClassQXPID.h"
 #include "Devices.h"
@@ -11,7 +12,6 @@
 #include "ParameterNumbers.h"
 #include "WholeFile.h"
 
-#include <QApplication>
 #include <QBuffer>
 #include <QCheckBox>
 #include <QDate>
@@ -253,13 +253,11 @@ void mnuFilePrint_Click(QWidget *owner, FormViewParameters *list)
         canvas = std::make_shared<PrinterCanvas>(printer, printer.outputFormat() == QPrinter::NativeFormat);
     }
     for (int copy = 1; copy <= copies; ++copy) {
-        QApplication::setOverrideCursor(Qt::WaitCursor);
         try {
+            const BusyPointer::Hold busy(Qt::WaitCursor);
             PrintParameterListing(*canvas, list);
-            QApplication::restoreOverrideCursor();
         } catch (const AppError &e) {
             // A failed print says so; no further copies.
-            QApplication::restoreOverrideCursor();
             Global::ShowMessage(e.Description(), MessageStyle::OkOnly);
             return;
         }

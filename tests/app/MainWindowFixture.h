@@ -1,8 +1,10 @@
 #pragma once
 // The main window under test: settings in memory, scripted file dialogs and
-// start-up prompts, a recording help viewer, the factory database in the
-// program folder and the diagnostic log read back as bare lines.
+// start-up prompts, a recording help viewer, the program's busy pointer, the
+// factory database in the program folder and the diagnostic log read back as
+// bare lines.
 
+#include "BusyPointerDisplay.h"
 #include "ClassArvexQXDevices.h"
 #include "EventLoopWait.h"
 #include "ClassQXPID.h"
@@ -194,9 +196,11 @@ inline ScriptedMessages &Messages() { return ScriptedMessages::Instance(); }
 
 inline ClassArvexQXDevices &Collection() { return Global::MainDevices().AvxQx(); }
 
-// Once per test program: the hosts and the factory database.
+// Once per test program: the hosts, the busy pointer's display and the
+// factory database.
 inline void InstallOnce()
 {
+    BusyPointerDisplay::Install();
     Global::SetSettingsStore(&Settings());
     Global::SetFileDialogHost(&Dialogs());
     Global::SetHelpViewerHost(&Help());

@@ -1,9 +1,10 @@
 #pragma once
 // What the network window tests share: the built factory database and help
-// pages in the test's program folder, the main collection emptied and filled,
-// a help viewer that records the pages asked for, the main window's links
-// pointed at a simulated controller.
+// pages in the test's program folder, the program's busy pointer, the main
+// collection emptied and filled, a help viewer that records the pages asked
+// for, the main window's links pointed at a simulated controller.
 
+#include "BusyPointerDisplay.h"
 #include "ClassArvexQXDevices.h"
 #include "ClassMyHtmlHelp.h"
 #include "ClassQXPID.h"
@@ -28,6 +29,7 @@ inline ClassArvexQXDevices &Collection() { return Global::MainDevices().AvxQx();
 
 inline void InstallProgramFiles()
 {
+    BusyPointerDisplay::Install();
     const QString bin = qEnvironmentVariable("ARVEXQX_BIN_DIR");
     const QString factory = Global::FactoryDatabasePath(false);
     QFile::remove(factory);

@@ -3,11 +3,16 @@
 // with short line time-outs, and what the controller was sent.
 
 #include "MainWindowFixture.h"
+#include "FormCheckOutMain.h"
 #include "GlobalCommandWork.h"
 #include "RegisterMap.h"
 #include "ParameterNumbers.h"
 #include "SimulatedController.h"
 
+#include <QPointer>
+#include <QPushButton>
+#include <QTimer>
+#include <functional>
 #include <memory>
 
 namespace OnlineFixture {
@@ -79,6 +84,40 @@ inline QList<quint16> WritesTo(const SimulatedController &sim, int reg)
 inline bool WaitCommandEnded(int ms = 30000)
 {
     return EventLoopWait([] { return !Global::CommandWorkRunning(); }, ms);
+}
+
+// The first write of one code to the command parameter, as the controller
+// takes it: `then` runs after the reply has gone out, in the program's own turn.
+class CommandWatch : public QObject
+{
+public:
+    CommandWatch(SimulatedController &sim, quint16 code, std::function<void()> then)
+    {
+        connect(&sim, &SimulatedController::RequestTaken, this, [this, code, then](const QByteArray &f) {
+            if (m_seen || f.size() != 11 || quint8(f.at(1)) != 16 || quint8(f.at(3)) != COMMAND_ENTRY_PARAM
+                || ((quint8(f.at(7)) << 8) | quint8(f.at(8))) != code)
+                return;
+            m_seen = true;
+            QTimer::singleShot(0, this, then);
+        });
+    }
+    bool Seen() const { return m_seen; }
+
+private:
+    bool m_seen = false;
+};
+
+// Online, then Checkout from its menu: the window, once its memory test can start.
+inline FormCheckOutMain *OpenCheckoutOnline(Window &win)
+{
+    if (!StartOnline(win))
+        return nullptr;
+    win->show();
+    win->TriggerItem(QStringLiteral("mnuCheckoutCheckout"));
+    QPointer<FormCheckOutMain> checkout = FormCheckOutMain::Loaded();
+    if (!checkout || !QTest::qWaitFor([&] { return checkout && checkout->CommandCheckout(3)->isEnabled(); }, 10000))
+        return nullptr;
+    return checkout;
 }
 
 // Waits until the controller has been sent `more` further requests.

@@ -273,15 +273,6 @@ private slots:
         QVERIFY(!ui.DisplayingCommError());
     }
 
-    void busyPointerRestored()
-    {
-        CommStateMachineUi ui;
-        QApplication::setOverrideCursor(Qt::WaitCursor);
-        QApplication::setOverrideCursor(Qt::WaitCursor);
-        ui.RestoreMousePointer();
-        QVERIFY(!QApplication::overrideCursor());
-    }
-
     // The machine on the real windows: Read in the prompt, then a whole-set
     // write cancelled from its progress window.
     void machineOnTheWindows()

@@ -44,27 +44,6 @@ bool IsRefusal(const QString &text)
 
 bool SaysNotSaved(const QString &text) { return text.contains(QStringLiteral("not permanently saved")); }
 
-// The writes of one code to the command parameter, as the controller takes them.
-class CommandWatch : public QObject
-{
-public:
-    CommandWatch(SimulatedController &sim, quint16 code, std::function<void()> then)
-    {
-        connect(&sim, &SimulatedController::RequestTaken, this, [this, code, then](const QByteArray &f) {
-            if (m_seen || f.size() != 11 || quint8(f.at(1)) != 16 || quint8(f.at(3)) != COMMAND_ENTRY_PARAM
-                || ((quint8(f.at(7)) << 8) | quint8(f.at(8))) != code)
-                return;
-            m_seen = true;
-            // After the reply has gone out, in the program's own turn.
-            QTimer::singleShot(0, this, then);
-        });
-    }
-    bool Seen() const { return m_seen; }
-
-private:
-    bool m_seen = false;
-};
-
 } // namespace
 
 class TestDeviceCommandCloses : public QObject
@@ -86,19 +65,6 @@ class TestDeviceCommandCloses : public QObject
         return int(answers.texts.size()) - atUnload;
     }
 
-    // Online, then Checkout from its menu: the window, once its memory test can start.
-    static FormCheckOutMain *OpenCheckoutOnline(Window &win)
-    {
-        if (!StartOnline(win))
-            return nullptr;
-        win->show();
-        win->TriggerItem(QStringLiteral("mnuCheckoutCheckout"));
-        QPointer<FormCheckOutMain> checkout = FormCheckOutMain::Loaded();
-        if (!checkout || !QTest::qWaitFor([&] { return checkout && checkout->CommandCheckout(3)->isEnabled(); }, 10000))
-            return nullptr;
-        return checkout;
-    }
-
 private slots:
     void initTestCase() { InstallOnce(); }
 
@@ -113,8 +79,8 @@ private slots:
         delete FormCheckOutMain::Loaded();
         Global::SetCheckoutActive(Vb::False);
         sim.reset();
-        while (QApplication::overrideCursor())
-            QApplication::restoreOverrideCursor();
+        // Every piece of work left its busy pointer with its end.
+        QVERIFY(!QApplication::overrideCursor());
     }
 
     // The restart wait is short and is let end: then the program goes

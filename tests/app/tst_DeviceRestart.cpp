@@ -32,8 +32,8 @@ private slots:
     void cleanup()
     {
         sim.reset();
-        while (QApplication::overrideCursor())
-            QApplication::restoreOverrideCursor();
+        // Every piece of work left its busy pointer with its end.
+        QVERIFY(!QApplication::overrideCursor());
     }
 
     void restart_data()

@@ -141,7 +141,7 @@ private slots:
 
     // Online chosen at the first start, and nothing on the line: the main
     // window shows while the program connects, the port tried in its status
-    // bar and the busy pointer over it; the error window then names the port
+    // bar and the busy pointer; the error window then names the port
     // and where it is set, and the window is offline again.
     void firstStartOnAnEmptyLine()
     {
@@ -156,7 +156,8 @@ private slots:
         QVERIFY(win->IsPortOpen());
         QCOMPARE(win->StatusPanel("DeviceStatus")->text(), "Connecting on " + silent.SlavePath() + "...");
         QCOMPARE(win->StatusPanel("ComStatus")->text(), QStringLiteral("OffLine"));
-        QCOMPARE(win->cursor().shape(), Qt::BusyCursor);
+        QVERIFY(QApplication::overrideCursor());
+        QCOMPARE(QApplication::overrideCursor()->shape(), Qt::BusyCursor);
 
         QTRY_VERIFY_WITH_TIMEOUT(FormCommError::Loaded(), 20000);
         const FormCommError *report = FormCommError::Loaded();
@@ -169,7 +170,7 @@ private slots:
                        "Options > Communications > PC Software sets the port and these settings.");
         QTRY_VERIFY_WITH_TIMEOUT(!win->IsPortOpen(), 10000);
         QCOMPARE(win->StatusPanel("DeviceStatus")->text(), QString());
-        QCOMPARE(win->cursor().shape(), Qt::ArrowCursor);
+        QVERIFY(!QApplication::overrideCursor());
     }
 
     // A port that cannot be opened says so and leaves no busy pointer or
@@ -186,7 +187,7 @@ private slots:
         QVERIFY2(Messages().Messages().first().text.contains(missing), qPrintable(Messages().Messages().first().text));
         QCOMPARE(win->StatusPanel("DeviceStatus")->text(), QString());
         QCOMPARE(win->StatusPanel("ComStatus")->text(), QStringLiteral("OffLine"));
-        QCOMPARE(win->cursor().shape(), Qt::ArrowCursor);
+        QVERIFY(!QApplication::overrideCursor());
     }
 
     // A numbered port names the device it stands for.

@@ -5,6 +5,7 @@
 
 #include "BlockFixture.h"
 #include "BlockWindow.h"
+#include "BusyPointerDisplay.h"
 #include "ClassArvexQXDevices.h"
 #include "Devices.h"
 #include "FormProcessOrder.h"
@@ -90,6 +91,7 @@ class TestProcessOrder : public QObject
 private slots:
     void initTestCase()
     {
+        BusyPointerDisplay::Install();
         mainWindow = std::make_unique<QWidget>();
         MDIFormFunctions::RegisterForm(mainWindow.get());
         ParameterDefines::InitBlockNames();

@@ -72,7 +72,6 @@ public:
         displayingCommError = keepErrorWindowOpen;
     }
     void AddCommErrorNote(const QString &line) override { commErrorNotes.append(line); }
-    void RestoreMousePointer() override { ++pointerRestores; }
 
     QList<bool> comStatus;
     int statusBarUpdates = 0;
@@ -95,7 +94,6 @@ public:
     bool keepErrorWindowOpen = false;
     QStringList commErrors;
     QStringList commErrorNotes;
-    int pointerRestores = 0;
 };
 
 // The main window as the parameter sets see it: online while the port is open.

@@ -1,7 +1,9 @@
 // Resetting and re-initialising a controller through the command parameter:
 // the machine waits for the restart and counts the command as done only
-// when the controller answers the address test of the reconnect.
+// when the controller answers the address test of the reconnect; the busy
+// pointer it was given for the restart ends with it, however it ends.
 
+#include "BusyPointer.h"
 #include "RegisterMap.h"
 #include "OnlineRig.h"
 #include "TestMain.h"
@@ -46,6 +48,8 @@ private slots:
         if (unlocked)
             unlock(set);
         set->SetParamValue(COMMAND_ENTRY_PARAM, command);
+        rig.machine->HoldPointerForRestart();
+        QVERIFY(BusyPointer::Busy());
         QTRY_VERIFY_WITH_TIMEOUT(!OnlineRig::MessageTexts().isEmpty(), 10000);
 
         const RecordedMessage m = ScriptedMessages::Instance().Last();
@@ -53,7 +57,7 @@ private slots:
         QCOMPARE(m.style, 64);
         QCOMPARE(m.caption, Global::ProgramTitle());
         QCOMPARE(ScriptedMessages::Instance().Count(), 1);
-        QCOMPARE(rig.host.pointerRestores, 1);
+        QVERIFY(!BusyPointer::Busy());
         QCOMPARE(set->ParamWriteFlag(COMMAND_ENTRY_PARAM), qint32(WriteFlagNone));
         // The command is sent once; the device is connected again afterwards.
         const QByteArray commandFrame = WriteRequest(1, COMMAND_ENTRY_PARAM, {quint16(command)});
@@ -73,13 +77,14 @@ private slots:
         rig.sim->SetRestartSilence(60000);
         unlock(set);
         set->SetParamValue(COMMAND_ENTRY_PARAM, CMD_RESET);
+        rig.machine->HoldPointerForRestart();
         QTRY_VERIFY_WITH_TIMEOUT(!rig.machine->PortOpen(), 10000);
 
         QCOMPARE(OnlineRig::MessageTexts(), QStringList{QStringLiteral("Reset/Re-initialze failed!")});
         QCOMPARE(rig.host.commErrors,
                  QStringList{CommErrorText(QStringLiteral("Arvex QX 1"), 1, QStringLiteral("No Response Timeout"),
                                            QStringLiteral("None"))});
-        QCOMPARE(rig.host.pointerRestores, 1);
+        QVERIFY(!BusyPointer::Busy());
         // The reconnect's address tests went unanswered up to the level.
         const int command = rig.IndexOf(WriteRequest(1, COMMAND_ENTRY_PARAM, {CMD_RESET}));
         QCOMPARE(rig.Requests().mid(command + 1),
@@ -99,9 +104,48 @@ private slots:
                 rig.machine->SetOfflineRequested(true);
         };
         set->SetParamValue(COMMAND_ENTRY_PARAM, CMD_RESET);
+        rig.machine->HoldPointerForRestart();
         QTRY_VERIFY_WITH_TIMEOUT(!rig.machine->PortOpen(), 10000);
         QVERIFY(OnlineRig::MessageTexts().isEmpty());
-        QCOMPARE(rig.host.pointerRestores, 1);
+        QVERIFY(!BusyPointer::Busy());
+    }
+
+    // The connection ends in the restart wait: no outcome is told, and the
+    // pointer is normal again however it ended.
+    void connectionEndsInTheRestartWait_data()
+    {
+        QTest::addColumn<QString>("end");
+        QTest::newRow("the line lost") << "lost";
+        QTest::newRow("offline asked") << "offline";
+        QTest::newRow("closed at once") << "close";
+    }
+    void connectionEndsInTheRestartWait()
+    {
+        QFETCH(QString, end);
+        ClassQXPID *set = rig.OnlineWithFirstPolls();
+        QVERIFY(set);
+        rig.sim->SetRestartSilence(60000);
+        unlock(set);
+        set->SetParamValue(COMMAND_ENTRY_PARAM, CMD_RESET);
+        rig.machine->HoldPointerForRestart();
+        QTRY_VERIFY_WITH_TIMEOUT(rig.machine->ResetWaiting(), 10000);
+        QVERIFY(BusyPointer::Busy());
+        if (end == "lost")
+            rig.sim->CloseLine();
+        else if (end == "offline")
+            rig.machine->SetOfflineRequested(true);
+        else
+            rig.machine->CloseNow();
+        QTRY_VERIFY_WITH_TIMEOUT(!rig.machine->PortOpen(), 10000);
+        QVERIFY(!BusyPointer::Busy());
+        QVERIFY(OnlineRig::MessageTexts().isEmpty());
+    }
+
+    // Held with no restart under way (the port closed), the pointer is not busy.
+    void noPointerWithoutARestart()
+    {
+        rig.machine->HoldPointerForRestart();
+        QVERIFY(!BusyPointer::Busy());
     }
 };
 

@@ -4,6 +4,7 @@
 // parameter count; and what a whole-set write, a connect retry and a reset
 // must never do.
 
+#include "BusyPointer.h"
 #include "OnlineRig.h"
 #include "TestMain.h"
 
@@ -376,9 +377,10 @@ private slots:
                 QTimer::singleShot(200, rig.sim, [set] { set->SetEnabled(false); });
         };
         set->SetParamValue(COMMAND_ENTRY_PARAM, CMD_RESET);
+        rig.machine->HoldPointerForRestart();
         QTRY_COMPARE_WITH_TIMEOUT(OnlineRig::MessageTexts(), QStringList{QStringLiteral("Reset/Re-initialze failed!")},
                                   10000);
-        QCOMPARE(rig.host.pointerRestores, 1);
+        QVERIFY(!BusyPointer::Busy());
         if (otherDevice) {
             QVERIFY(rig.machine->PortOpen());
             QVERIFY(rig.MorePolls(2, 250, 125, 1));

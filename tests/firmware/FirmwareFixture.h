@@ -1,9 +1,10 @@
 #pragma once
 // The firmware loader, and its window, against a simulated controller on a
 // pseudo-terminal, with short line timings, scripted file dialogs and
-// messages. The loader's messages go to the scripted host, in order with the
-// master's own.
+// messages and the program's busy pointer. The loader's messages go to the
+// scripted host, in order with the master's own.
 
+#include "BusyPointerDisplay.h"
 #include "EventLoopWait.h"
 #include "FileDialogHost.h"
 #include "FirmwareLoader.h"
@@ -202,6 +203,7 @@ struct Rig
 
     void Start()
     {
+        BusyPointerDisplay::Install();
         sim = StartController();
         loader = std::make_unique<FirmwareLoader>();
         ShowMessages(*loader);
@@ -229,6 +231,7 @@ struct WindowRig
 
     void Start()
     {
+        BusyPointerDisplay::Install();
         sim = StartController();
         files.asked = 0;
         files.next.clear();

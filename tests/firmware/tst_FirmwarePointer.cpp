@@ -15,7 +15,7 @@ using namespace FirmwareFixture;
 
 namespace {
 
-bool BusyPointer()
+bool ArrowWithHourglass()
 {
     const QCursor *cursor = QGuiApplication::overrideCursor();
     return cursor && cursor->shape() == Qt::BusyCursor;
@@ -29,7 +29,7 @@ public:
     ~PointerAtMessages() override { Global::SetMessageHost(m_previous); }
     int ShowMessage(const QString &text, int style, const QString &caption) override
     {
-        if (BusyPointer())
+        if (ArrowWithHourglass())
             underBusy.append(text);
         return ScriptedMessages::Instance().ShowMessage(text, style, caption);
     }
@@ -80,7 +80,8 @@ private slots:
         FormFirmware &form = *rig.form;
         FirmwareLoader &loader = form.Loader();
         bool sawBusy = false;
-        connect(&loader, &FirmwareLoader::BusyChanged, &form, [&sawBusy] { sawBusy = sawBusy || BusyPointer(); });
+        connect(&loader, &FirmwareLoader::BusyChanged, &form,
+                [&sawBusy] { sawBusy = sawBusy || ArrowWithHourglass(); });
         PointerAtMessages messages;
         const auto button = [&form](const char *name) { form.findChild<QPushButton *>(name)->click(); };
         bool busyAfterRefusal = false;
@@ -100,7 +101,7 @@ private slots:
                 if (quint8(f.at(1)) != FC_EXTENDED_READ || Page(f) != 2)
                     return;
                 loader.RunExclusive([] {});
-                busyAfterRefusal = BusyPointer();
+                busyAfterRefusal = ArrowWithHourglass();
             });
             form.OptionPage()->click();
             form.TextFromPage()->setText(QStringLiteral("0"));
@@ -125,7 +126,7 @@ private slots:
         QCOMPARE(messages.underBusy, QStringList{});
         if (kind == "refused")
             QVERIFY(busyAfterRefusal);
-        QVERIFY(!BusyPointer());
+        QVERIFY(!ArrowWithHourglass());
     }
 };
 

@@ -1,12 +1,14 @@
 #pragma once
-// A message host for tests: records every message and answers from a queue
-// (the default button when the queue is empty). Installed for the whole run
-// by ARVEX_TEST_MAIN.
+// A message host for tests: records every message, with whether the busy
+// pointer (the application's override cursor) showed over it, and answers
+// from a queue (the default button when the queue is empty). Installed for
+// the whole run by ARVEX_TEST_MAIN.
 
 #include "MessageHost.h"
 
 #include <QList>
 #include <QString>
+#include <QStringList>
 
 struct RecordedMessage
 {
@@ -14,6 +16,8 @@ struct RecordedMessage
     int style = 0;
     QString caption;
     bool captionIsNull = false;
+    // The busy pointer showed while it was open.
+    bool underBusyPointer = false;
 };
 
 class ScriptedMessages : public MessageHost
@@ -30,6 +34,8 @@ public:
     const QList<RecordedMessage> &Messages() const { return m_messages; }
     int Count() const { return int(m_messages.size()); }
     RecordedMessage Last() const { return m_messages.isEmpty() ? RecordedMessage() : m_messages.last(); }
+    // The texts of the messages that showed under the busy pointer.
+    QStringList UnderBusyPointer() const;
 
     // The host installed by the test entry point.
     static ScriptedMessages &Instance();
