@@ -172,13 +172,17 @@ void FormCheckOutMain::CommandExit_Click()
 
 void FormCheckOutMain::closeEvent(QCloseEvent *event)
 {
-    // The memory test's waits end with the window: asked first.
-    if (m_testRunning && !Global::AskToStopCommandWork(QStringLiteral("the window"))) {
+    // The memory test's waits end with the window: asked first, naming what
+    // the user closes (the program's end closes this window first).
+    const bool programEnding = Global::Checkout().ProgramEnding();
+    if (m_testRunning
+        && !Global::AskToStopCommandWork(programEnding ? QStringLiteral("the program")
+                                                       : QStringLiteral("the window"))) {
         event->ignore();
         return;
     }
     // Every way of closing ends the checkout state, except the program's own end.
-    if (!Global::Checkout().ProgramEnding())
+    if (!programEnding)
         Global::SetCheckoutActive(Vb::False);
     m_timerUpdate->stop();
     m_closed = true;
