@@ -417,7 +417,7 @@ bool FormViewParameters::ReadCompareFile(const QString &path)
     if (!device)
         return false;
     const int count = device->ParamCountSoftware();
-    const QString shown = QDir::toNativeSeparators(path);
+    const QString shown = PathFunctions::Unbreakable(QDir::toNativeSeparators(path));
     // Opening must never create the file.
     if (!QFileInfo(path).isFile()) {
         Global::ShowMessage(QStringLiteral("Could not find file '%1'. The comparison was not changed.").arg(shown),
