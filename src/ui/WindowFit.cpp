@@ -88,19 +88,23 @@ QRect ClampFrameToScreen(const QRect &wanted, const QWidget *window, const QWidg
     return ClampFrameToScreen(wanted, FrameMargins(window), screenOf ? screenOf : window);
 }
 
-int CaptionWidth(const QWidget *window)
+int CaptionWidth(const QWidget *window) { return CaptionWidth(window, window->windowTitle()); }
+
+int CaptionWidth(const QWidget *window, const QString &caption)
 {
     const QFontMetrics metrics(QApplication::font("QMdiSubWindowTitleBar"));
     const int titleBar = window->style()->pixelMetric(QStyle::PM_TitleBarHeight, nullptr, window);
     // The caption, the icon before it and three buttons after it; a window
     // manager's title font may be larger than ours.
-    return int(metrics.horizontalAdvance(window->windowTitle()) * 1.15) + 5 * qMax(titleBar, 20);
+    return int(metrics.horizontalAdvance(caption) * 1.15) + 5 * qMax(titleBar, 20);
 }
 
-void WidenToCaption(QWidget *window)
+void WidenToCaption(QWidget *window) { WidenToCaption(window, window->windowTitle()); }
+
+void WidenToCaption(QWidget *window, const QString &caption)
 {
     if (auto *sub = qobject_cast<QMdiSubWindow *>(window->parentWidget())) {
-        const int needed = CaptionWidth(sub);
+        const int needed = CaptionWidth(sub, caption);
         if (sub->width() < needed) {
             sub->resize(needed, sub->height());
             if (sub->mdiArea() && sub->isVisible())
@@ -108,7 +112,7 @@ void WidenToCaption(QWidget *window)
         }
         return;
     }
-    const int needed = CaptionWidth(window);
+    const int needed = CaptionWidth(window, caption);
     if (window->minimumWidth() == window->maximumWidth()) {
         if (window->width() < needed)
             window->setFixedWidth(needed);
