@@ -1,4 +1,5 @@
 #include "WindowFit.h"
+#include "ChildFrame.h"
 
 #include <QApplication>
 #include <QFontMetrics>
@@ -293,8 +294,10 @@ void FitInside(QMdiSubWindow *window, const QMdiArea *area)
     }
     // Narrower than its window, the frame scrolls it across with a bar that
     // takes from its height: it grows by that where there is room, so that it
-    // need not scroll down too (and the other way round).
-    const QSize wished = window->sizeHint();
+    // need not scroll down too (and the other way round). A window that may
+    // be made smaller than it asks scrolls only below its least size.
+    const auto *frame = qobject_cast<const ChildFrame *>(window);
+    const QSize wished = frame ? frame->Unscrolled() : window->sizeHint();
     const int frameBar = window->style()->pixelMetric(QStyle::PM_ScrollBarExtent, nullptr, window);
     if (r.width() < wished.width() && r.height() < wished.height() + frameBar)
         r.setHeight(qMax(r.height(), qMin(wished.height() + frameBar, room.height())));

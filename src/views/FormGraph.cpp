@@ -34,7 +34,6 @@
 #include <QLineEdit>
 #include <QLineSeries>
 #include <QMdiArea>
-#include <QMdiSubWindow>
 #include <QMouseEvent>
 #include <QTimer>
 #include <QToolBar>
@@ -119,9 +118,7 @@ FormGraph *FormGraph::Loaded() { return LoadedSlot().data(); }
 
 FormGraph *FormGraph::Show(QMdiArea *area)
 {
-    return MDIFormFunctions::FindOrOpen(
-        area, Loaded(), [] { return new FormGraph; },
-        [](QMdiSubWindow *sub, FormGraph *form) { sub->resize(sub->sizeHint().expandedTo(form->size())); });
+    return MDIFormFunctions::FindOrOpen(area, Loaded(), [] { return new FormGraph; });
 }
 
 FormGraph::FormGraph(QWidget *parent) : QWidget(parent)

@@ -1,6 +1,5 @@
 #include "FormViewParameters.h"
 #include "AppError.h"
-#include "ChildFrame.h"
 #include "ClassArvexQXDevices.h"
 #include "ClassMyHtmlHelp.h"
 #include "ClassQXPID.h"
@@ -28,7 +27,6 @@
 #include <QKeyEvent>
 #include <QLabel>
 #include <QMdiArea>
-#include <QMdiSubWindow>
 #include <QPushButton>
 #include <QRadioButton>
 #include <QSqlError>
@@ -94,12 +92,8 @@ FormViewParameters *FormViewParameters::Loaded() { return LoadedSlot().data(); }
 
 FormViewParameters *FormViewParameters::Show(QMdiArea *area, int formArgument)
 {
-    return MDIFormFunctions::FindOrOpen(
-        area, Loaded(), [formArgument] { return new FormViewParameters(formArgument); },
-        [](QMdiSubWindow *sub, FormViewParameters *form) {
-            const auto *frame = qobject_cast<ChildFrame *>(sub);
-            sub->resize(form->size() + (frame ? frame->Decoration() : sub->size() - form->size()));
-        });
+    return MDIFormFunctions::FindOrOpen(area, Loaded(),
+                                        [formArgument] { return new FormViewParameters(formArgument); });
 }
 
 FormViewParameters::FormViewParameters(int formArgument, QWidget *parent) : QWidget(parent)
