@@ -10,6 +10,7 @@
 #include "GlobalOnline.h"
 #include "MDIFormFunctions.h"
 #include "MDIFormMain.h"
+#include "PathFunctions.h"
 #include "SerialPortObject.h"
 #include "WindowFit.h"
 
@@ -106,7 +107,8 @@ FormCommError *FormCommError::ShowReport(QWidget *owner, const QString &text)
 {
     FormCommError *form = g_loaded ? g_loaded.data() : new FormCommError(owner);
     form->show();
-    form->m_text1->setPlainText(text);
+    // A text box: a copy of it holds a path it names as the path.
+    form->m_text1->setPlainText(PathFunctions::Breakable(text));
     // The port as it was used, not as the settings may read later.
     QString port;
     if (MDIFormMain *main = MDIFormMain::Instance(); main && main->MSComm1())

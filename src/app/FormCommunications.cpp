@@ -5,6 +5,7 @@
 #include "Global.h"
 #include "MDIFormFunctions.h"
 #include "MDIFormMainFirmware.h"
+#include "PathFunctions.h"
 #include "SerialPortObject.h"
 #include "GlobalOnline.h"
 #include "GlobalOptions.h"
@@ -429,9 +430,9 @@ bool FormCommunications::ChosenPort(QString &port)
         problem = QStringLiteral("Choose a port from the list or type the full path of a serial device, "
                                  "for example /dev/ttyUSB0.");
     else if (::stat(QFile::encodeName(text).constData(), &st) != 0)
-        problem = QStringLiteral("The serial port \"%1\" does not exist.").arg(text);
+        problem = QStringLiteral("The serial port \"%1\" does not exist.").arg(PathFunctions::Unbreakable(text));
     else if (!S_ISCHR(st.st_mode))
-        problem = QStringLiteral("\"%1\" is not a serial device.").arg(text);
+        problem = QStringLiteral("\"%1\" is not a serial device.").arg(PathFunctions::Unbreakable(text));
     if (!problem.isEmpty()) {
         Global::ShowMessage(problem, MessageStyle::Exclamation, Global::ProgramTitle());
         m_comboCommPort->setFocus(Qt::OtherFocusReason);

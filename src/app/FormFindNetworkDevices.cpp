@@ -21,6 +21,7 @@
 #include <QRadioButton>
 #include <QScrollBar>
 #include <QShortcut>
+#include <QTextOption>
 #include <QTimer>
 
 namespace {
@@ -172,9 +173,11 @@ void FormFindNetworkDevices::buildControls()
     TextResults->setObjectName(QStringLiteral("TextResults"));
     TextResults->setToolTip(QStringLiteral("Search results"));
     TextResults->setReadOnly(true);
-    TextResults->setLineWrapMode(QPlainTextEdit::NoWrap);
+    // A result line is longer than the box is wide: it wraps, so every line
+    // reads whole without scrolling sideways.
+    TextResults->setLineWrapMode(QPlainTextEdit::WidgetWidth);
+    TextResults->setWordWrapMode(QTextOption::WrapAtWordBoundaryOrAnywhere);
     TextResults->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
-    TextResults->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
     TextResults->setGeometry(px(120), px(2280), px(4335), px(1695));
 
     connect(OptionRange[0], &QRadioButton::clicked, this, [this] { OptionRange_Click(0); });

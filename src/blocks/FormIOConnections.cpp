@@ -6,6 +6,7 @@
 #include "HelpKey.h"
 #include "MDIFormFunctions.h"
 #include "MessageHost.h"
+#include "PathFunctions.h"
 #include "ScopedConnection.h"
 
 #include <QDir>
@@ -102,7 +103,7 @@ void FormIOConnections::Load()
     const QString path = ListingPath();
     if (!QFileInfo(path).isFile()) {
         Global::ShowMessage(QStringLiteral("The I/O listing cannot be shown: the database %1 was not found.")
-                                .arg(QDir::toNativeSeparators(path)),
+                                .arg(PathFunctions::Unbreakable(QDir::toNativeSeparators(path))),
                             MessageStyle::Exclamation, QString());
         return;
     }
@@ -139,9 +140,9 @@ void FormIOConnections::Load()
         db.close();
     }
     if (!failure.isEmpty())
-        Global::ShowMessage(
-            QStringLiteral("The I/O listing cannot be read from %1: %2").arg(QDir::toNativeSeparators(path), failure),
-            MessageStyle::Exclamation, QString());
+        Global::ShowMessage(QStringLiteral("The I/O listing cannot be read from %1: %2")
+                                .arg(PathFunctions::Unbreakable(QDir::toNativeSeparators(path)), failure),
+                            MessageStyle::Exclamation, QString());
 }
 
 void FormIOConnections::resizeEvent(QResizeEvent *event)

@@ -1,6 +1,7 @@
 #include "IOListingRecordset.h"
 #include "GlobalFactoryDatabase.h"
 #include "GlobalRoutines.h"
+#include "PathFunctions.h"
 
 #include <QFileInfo>
 #include <QSqlDatabase>
@@ -19,7 +20,7 @@ bool IOListingRecordset::Open()
     const QString path = Global::FactoryDatabasePath(true);
     // SQLite would create a missing file; a missing factory database is an error.
     if (!QFileInfo(path).isFile()) {
-        m_lastError = QStringLiteral("Could not find file '%1'.").arg(path);
+        m_lastError = QStringLiteral("Could not find file '%1'.").arg(PathFunctions::Unbreakable(path));
         return false;
     }
     auto connection = std::make_unique<ScopedConnection>(path, false);

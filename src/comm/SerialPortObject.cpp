@@ -1,6 +1,7 @@
 #include "SerialPortObject.h"
 #include "AppError.h"
 #include "Log.h"
+#include "PathFunctions.h"
 
 #include <QFileInfo>
 #include <QStringList>
@@ -46,7 +47,7 @@ void SerialPortObject::markLost(const QString &detail)
     m_lost = true;
     // After a hang-up the port layer's text may name an older, unrelated failure.
     const QString cause = QStringLiteral("Serial port %1: %2")
-                              .arg(m_device,
+                              .arg(PathFunctions::Unbreakable(m_device),
                                    hungUp() ? QStringLiteral("the line has gone (adapter unplugged or far "
                                                              "end closed)")
                                             : detail);
@@ -164,8 +165,9 @@ SerialPortObject::OpenFailure SerialPortObject::ClassifyOpenFailure(const QStrin
     return OpenFailure::Other;
 }
 
-QString SerialPortObject::OpenFailureText(const QString &device, OpenFailure failure, const QString &detail)
+QString SerialPortObject::OpenFailureText(const QString &path, OpenFailure failure, const QString &detail)
 {
+    const QString device = PathFunctions::Unbreakable(path);
     switch (failure) {
     case OpenFailure::Missing:
         return QStringLiteral("The serial port %1 does not exist. Check the port in the communication settings "
@@ -175,7 +177,7 @@ QString SerialPortObject::OpenFailureText(const QString &device, OpenFailure fai
         return QStringLiteral("The serial port %1 is in use by another program. Close that program and try again.")
             .arg(device);
     case OpenFailure::Permission: {
-        const QString group = QFileInfo(device).group();
+        const QString group = QFileInfo(path).group();
         if (group.isEmpty())
             return QStringLiteral("Permission denied on the serial port %1. The user must be allowed to read and "
                                   "write the device.")

@@ -80,9 +80,9 @@ public:
     // The code of the last notification.
     qint16 CommEvent() const { return m_commEvent; }
 
-    // The message for a port that would not open.
+    // The message for a port that would not open (its path unbreakable).
     static OpenFailure ClassifyOpenFailure(const QString &device, QSerialPort::SerialPortError error);
-    static QString OpenFailureText(const QString &device, OpenFailure failure, const QString &detail = QString());
+    static QString OpenFailureText(const QString &path, OpenFailure failure, const QString &detail = QString());
 
 signals:
     // Read CommEvent() to learn what happened.
@@ -90,7 +90,8 @@ signals:
     // The device went away while open (an adapter pulled, the far end of a
     // pseudo-terminal closed), or a read or write of the port failed: the
     // port was closed at once and the cause logged once. Comes from the event
-    // loop, never from inside a call.
+    // loop, never from inside a call. The cause names the port as a message
+    // shows it (PathFunctions::Unbreakable).
     void PortLost(const QString &cause);
 
 private:

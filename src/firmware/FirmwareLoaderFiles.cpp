@@ -3,6 +3,7 @@
 #include "FirmwareLoader.h"
 #include "Global.h"
 #include "MessageHost.h"
+#include "PathFunctions.h"
 #include "WholeFile.h"
 
 #include <QDir>
@@ -43,21 +44,22 @@ namespace {
 QString Refusal(const QString &path)
 {
     const QFileInfo info(path);
+    const QString shown = PathFunctions::Unbreakable(path);
     if (!info.exists()) {
         struct stat st
         {
         };
         if (::stat(QFile::encodeName(path).constData(), &st) != 0 && errno == ELOOP)
-            return QStringLiteral("%1 is not a regular file: it is a link that leads back to itself.").arg(path);
-        return path + QStringLiteral(" not found.");
+            return QStringLiteral("%1 is not a regular file: it is a link that leads back to itself.").arg(shown);
+        return shown + QStringLiteral(" not found.");
     }
     if (info.isDir())
-        return QStringLiteral("%1 is a folder, not a regular file.").arg(path);
+        return QStringLiteral("%1 is a folder, not a regular file.").arg(shown);
     if (!info.isFile())
-        return QStringLiteral("%1 is not a regular file: it is a device, pipe or socket.").arg(path);
+        return QStringLiteral("%1 is not a regular file: it is a device, pipe or socket.").arg(shown);
     if (info.size() > HexFileFunctions::MaxFileBytes)
         return QStringLiteral("%1 is too large for a firmware file: %2 bytes, where a firmware file holds at most %3.")
-            .arg(path)
+            .arg(shown)
             .arg(info.size())
             .arg(HexFileFunctions::MaxFileBytes);
     return QString();
@@ -73,7 +75,8 @@ bool FirmwareLoader::LoadFirmwareFile(const QString &path, QByteArray &image, in
     }
     QFile file(path);
     if (!file.open(QIODevice::ReadOnly)) {
-        Say(QStringLiteral("%1 cannot be read: %2").arg(path, file.errorString()), MessageStyle::OkOnly, false);
+        Say(QStringLiteral("%1 cannot be read: %2").arg(PathFunctions::Unbreakable(path), file.errorString()),
+            MessageStyle::OkOnly, false);
         return false;
     }
     emit StatusTextChanged(QStringLiteral("Loading ") + path);
@@ -115,7 +118,8 @@ bool FirmwareLoader::LoadFirmwareFile(const QString &path, QByteArray &image, in
             Say(detail, MessageStyle::Critical);
             break;
         case HexFileFunctions::NoEndRecord:
-            Say(QStringLiteral("The hex file %1 has no end record: it may be cut short.").arg(path),
+            Say(QStringLiteral("The hex file %1 has no end record: it may be cut short.")
+                    .arg(PathFunctions::Unbreakable(path)),
                 MessageStyle::Critical);
             break;
         default:
@@ -157,6 +161,7 @@ bool FirmwareLoader::SaveBuffer(const QString &path)
     emit ProgressClosed();
     emit StatusTextChanged(QString());
     if (!written)
-        Say(QStringLiteral("The buffer was not saved to %1: %2").arg(path, failure), MessageStyle::Exclamation);
+        Say(QStringLiteral("The buffer was not saved to %1: %2").arg(PathFunctions::Unbreakable(path), failure),
+            MessageStyle::Exclamation);
     return written;
 }

@@ -9,6 +9,7 @@
 
 #include "FirmwareLoader.h"
 #include "MessageHost.h"
+#include "PathFunctions.h"
 
 namespace {
 
@@ -65,7 +66,7 @@ bool FirmwareLoader::LoadUpdateFile(const QString &path, QByteArray &image)
     if (!LoadFirmwareFile(path, image, &bytes))
         return false;
     if (bytes <= 0) {
-        Say(QStringLiteral("%1 holds no program.").arg(path), MessageStyle::Critical);
+        Say(QStringLiteral("%1 holds no program.").arg(PathFunctions::Unbreakable(path)), MessageStyle::Critical);
         return false;
     }
     return true;

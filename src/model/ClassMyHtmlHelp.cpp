@@ -1,6 +1,7 @@
 #include "ClassMyHtmlHelp.h"
 #include "Global.h"
 #include "HelpViewerHost.h"
+#include "PathFunctions.h"
 
 #include <QDir>
 #include <QFileInfo>
@@ -9,8 +10,8 @@
 bool ClassMyHtmlHelp::ValidateChmFile(const QString &file) const
 {
     if (!file.endsWith(QLatin1String("chm"), Qt::CaseSensitive)) {
-        Global::ShowMessage(file + QStringLiteral(" is not a valid HTML Help file."), MessageStyle::Exclamation,
-                            Global::ProgramTitle());
+        Global::ShowMessage(PathFunctions::Unbreakable(file) + QStringLiteral(" is not a valid HTML Help file."),
+                            MessageStyle::Exclamation, Global::ProgramTitle());
         return false;
     }
     return true;
@@ -38,8 +39,9 @@ void ClassMyHtmlHelp::ShowFile(QObject *callingForm, const QString &topic, const
         return;
     }
     if (!QFileInfo(file).isFile()) {
-        Global::ShowMessage(QStringLiteral("The help topic \"%1\" was not found (%2).").arg(topic, file),
-                            MessageStyle::Exclamation, Global::ProgramTitle());
+        Global::ShowMessage(
+            QStringLiteral("The help topic \"%1\" was not found (%2).").arg(topic, PathFunctions::Unbreakable(file)),
+            MessageStyle::Exclamation, Global::ProgramTitle());
         return;
     }
     if (HelpViewerHost *host = Global::CurrentHelpViewerHost())

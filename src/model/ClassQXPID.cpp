@@ -7,6 +7,7 @@
 #include "GlobalFactoryDatabase.h"
 #include "Global.h"
 #include "ParameterSetHost.h"
+#include "PathFunctions.h"
 #include "ScopedConnection.h"
 #include "SqliteQuery.h"
 #include "Vb.h"
@@ -54,10 +55,11 @@ QString FactoryAdvice()
 }
 
 // The factory table named, with what is wrong with it and what to do. The
-// path stands on a line of its own, so a message box does not break it.
+// path stands on a line of its own, and a message box does not break it.
 QString FactoryProblem(const QString &path, const QString &problem)
 {
-    return QStringLiteral("The factory table\r\n%1\r\ncannot be used: %2. %3").arg(path, problem, FactoryAdvice());
+    return QStringLiteral("The factory table\r\n%1\r\ncannot be used: %2. %3")
+        .arg(PathFunctions::Unbreakable(path), problem, FactoryAdvice());
 }
 
 // A factory table that gives no parameter set: the set cannot be made.

@@ -3,6 +3,7 @@
 #include "Global.h"
 #include "LineWrap.h"
 #include "MessageHost.h"
+#include "PathFunctions.h"
 
 #include <QDateTime>
 #include <QFile>
@@ -39,8 +40,9 @@ void Log::Output(const QString &text, qint16 severity)
 {
     if (!m_active)
         return;
-    // One line an entry: a message's line breaks become blanks.
-    QString flat = text;
+    // One line an entry: a message's line breaks become blanks, and a path
+    // it shows unbreakable is written as the path.
+    QString flat = PathFunctions::Breakable(text);
     flat.replace(QStringLiteral("\r\n"), QStringLiteral(" ")).replace(QLatin1Char('\r'), QLatin1Char(' '));
     flat.replace(QLatin1Char('\n'), QLatin1Char(' '));
     const QString line = FormatLine(LineWrap::Elided(flat, MaxLineChars), severity);
@@ -95,10 +97,10 @@ QString Log::Roll()
     const QString old = OldFile();
     QFile previous(old);
     if (previous.exists() && !previous.remove())
-        return QStringLiteral("%1: %2").arg(old, previous.errorString());
+        return QStringLiteral("%1: %2").arg(PathFunctions::Unbreakable(old), previous.errorString());
     QFile full(m_file);
     if (!full.rename(old))
-        return QStringLiteral("%1: %2").arg(m_file, full.errorString());
+        return QStringLiteral("%1: %2").arg(PathFunctions::Unbreakable(m_file), full.errorString());
     return QString();
 }
 

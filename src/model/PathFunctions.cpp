@@ -22,15 +22,49 @@ QString FolderOf(const QString &path) { return path.left(lastSeparator(path) + 1
 
 int CountChar(const QString &text, QChar c) { return int(text.count(c)); }
 
-QString Unbreakable(const QString &path)
+QString Unbreakable(const QString &path) { return PathStart + path + PathEnd; }
+
+QString ShownWhole(const QString &text)
 {
     QString out;
-    out.reserve(path.size() * 2);
-    for (qsizetype i = 0; i < path.size(); ++i) {
+    out.reserve(text.size() * 2);
+    bool inPath = false;
+    bool first = false;
+    for (const QChar c : text) {
+        if (c == PathStart || c == PathEnd) {
+            inPath = c == PathStart;
+            first = true;
+            continue;
+        }
+        if (!inPath) {
+            out.append(c);
+            continue;
+        }
+        // Qt's layout breaks a line after any space but a no-break one.
+        if (c.isSpace() && c.decompositionTag() != QChar::NoBreak)
+            out.append(BlankMark).append(QChar::Nbsp);
         // Never between the two halves of a character outside the basic plane.
-        if (i > 0 && !path.at(i).isLowSurrogate())
-            out.append(WordJoiner);
-        out.append(path.at(i));
+        else if (!first && !c.isLowSurrogate())
+            out.append(WordJoiner).append(c);
+        else
+            out.append(c);
+        first = false;
+    }
+    return out;
+}
+
+QString Breakable(const QString &text)
+{
+    QString out;
+    out.reserve(text.size());
+    for (qsizetype i = 0; i < text.size(); ++i) {
+        const QChar c = text.at(i);
+        if (c == BlankMark && i + 1 < text.size() && text.at(i + 1) == QChar::Nbsp) {
+            out.append(QLatin1Char(' '));
+            ++i;
+        } else if (c != WordJoiner && c != BlankMark && c != PathStart && c != PathEnd) {
+            out.append(c);
+        }
     }
     return out;
 }

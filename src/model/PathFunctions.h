@@ -22,11 +22,25 @@ int CountChar(const QString &text, QChar c);
 // characters. A name without separator gives an empty folder. Returns 0.
 int SplitFileSelection(const QString &fileName, QStringList &files);
 
+// A path a message names stands between these two invisible marks (they
+// isolate it from the text around it, as a name in another script is).
+inline constexpr QChar PathStart{u'\u2068'};
+inline constexpr QChar PathEnd{u'\u2069'};
 // The invisible character that forbids a line break on either side of it.
 inline constexpr QChar WordJoiner{u'\u2060'};
-// A path as a message shows it: a word joiner between every two of its
-// characters, so that a wrapped message never breaks a line inside it. A
-// copy of the message leaves them out (MessageBoxHost).
+// Joins as a word joiner does; before a no-break space it stands for a blank.
+inline constexpr QChar BlankMark{u'\uFEFF'};
+
+// A path as a message names it: marked, so that a message box shows it on
+// one line (ShownWhole) and a copy of the message or the log holds the path.
 QString Unbreakable(const QString &path);
+// The text as a message box shows it: each marked path with a word joiner
+// between every two of its characters and each of its blanks (any space a
+// line may break at, whatever joins it) a no-break space after a blank mark.
+// Other spaces than the blank come back as blanks.
+QString ShownWhole(const QString &text);
+// The text with every path in it as it was given to Unbreakable, from the
+// text given or from ShownWhole's: what a copy of a message and the log hold.
+QString Breakable(const QString &text);
 
 } // namespace PathFunctions

@@ -65,4 +65,7 @@ void FormVirtualDigitalInput::CommandConfigure_Click()
         return;
     FormVirtualInputConfigure::Run(this, 1, DeviceKey(), DestinationTag(), m_values[0], m_values[1]);
     ShowButtonCaption();
+    WidenForCaptions();
 }
+
+QList<qint32> FormVirtualDigitalInput::CaptionValues() const { return {m_values[0], m_values[1]}; }

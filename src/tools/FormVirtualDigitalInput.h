@@ -24,6 +24,10 @@ public:
     void CommandDigitalInput_Click();
     void CommandConfigure_Click() override;
 
+protected:
+    // The open and the closed value.
+    QList<qint32> CaptionValues() const override;
+
 private:
     void ShowButtonCaption();
 

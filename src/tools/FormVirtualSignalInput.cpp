@@ -84,5 +84,9 @@ void FormVirtualSignalInput::CommandConfigure_Click()
     if (DeviceGone())
         return;
     FormVirtualInputConfigure::Run(this, 0, DeviceKey(), DestinationTag(), Min(), Max());
+    WidenForCaptions();
     HScrollSignal_Change();
 }
+
+// Its widest captions are at the two ends: the values with the most digits.
+QList<qint32> FormVirtualSignalInput::CaptionValues() const { return {Min(), Max()}; }

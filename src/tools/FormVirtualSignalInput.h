@@ -34,6 +34,10 @@ public:
     void HScrollSignal_Change();
     void CommandConfigure_Click() override;
 
+protected:
+    // The values at the bar's two ends.
+    QList<qint32> CaptionValues() const override;
+
 private:
     int OnBar(int value) const;
 

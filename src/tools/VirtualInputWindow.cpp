@@ -49,17 +49,33 @@ bool VirtualInputWindow::DeviceGone()
     return true;
 }
 
+QString VirtualInputWindow::CaptionFor(qint32 value) const
+{
+    const ClassQXPID *device = Device();
+    if (!device)
+        return QString();
+    const int tag = m_destinationTag;
+    return device->Name() + QStringLiteral(" : (") + QString::number(tag) + QStringLiteral(") ")
+        + device->ParamName(tag) + QLatin1Char('=')
+        + Global::MainDevices().AvxQx().QXFormat(value, device->ParamAttributes(tag), 0);
+}
+
 void VirtualInputWindow::ShowCaption(qint32 value)
 {
     if (DeviceGone())
         return;
-    const ClassQXPID *device = Device();
-    const int tag = m_destinationTag;
-    setWindowTitle(device->Name() + QStringLiteral(" : (") + QString::number(tag) + QStringLiteral(") ")
-                   + device->ParamName(tag) + QLatin1Char('=')
-                   + Global::MainDevices().AvxQx().QXFormat(value, device->ParamAttributes(tag), 0));
+    setWindowTitle(CaptionFor(value));
     // A long parameter name widens the window rather than being cut.
     WindowFit::WidenToCaption(this);
+}
+
+void VirtualInputWindow::WidenForCaptions()
+{
+    // As wide at once as the widest caption a press or a move shows, so the
+    // window never grows under the pointer.
+    if (Device())
+        for (const qint32 value : CaptionValues())
+            WindowFit::WidenToCaption(this, CaptionFor(value));
 }
 
 void VirtualInputWindow::WriteAndShow(qint32 value)
@@ -106,5 +122,6 @@ void VirtualInputWindow::AddToArea(VirtualInputWindow *window, QMdiArea *area)
 {
     MDIFormFunctions::AddFixedChild(area, window);
     WindowFit::WidenToCaption(window);
+    window->WidenForCaptions();
     MDIFormFunctions::ShowAndFocus(window);
 }

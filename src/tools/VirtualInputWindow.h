@@ -3,6 +3,7 @@
 // opening, the destination parameter, the caption, Configure and Help (button,
 // right mouse button, F1).
 
+#include <QList>
 #include <QVariant>
 #include <QWidget>
 
@@ -40,6 +41,12 @@ protected:
     void WriteAndShow(qint32 value);
     // The caption for value at the destination, without writing.
     void ShowCaption(qint32 value);
+    // The caption for value at the destination; empty once the device is gone.
+    QString CaptionFor(qint32 value) const;
+    // The values whose captions the window shows as it is used.
+    virtual QList<qint32> CaptionValues() const = 0;
+    // Makes the window as wide as the widest of those captions needs.
+    void WidenForCaptions();
     bool DeviceGone();
     // The size the window opens with (the design's, in pixels).
     void SetDesignSize(const QSize &size);

@@ -85,6 +85,13 @@ ChildFrame::ChildFrame(QWidget *form, Qt::WindowFlags flags) : QMdiSubWindow(nul
         own->removeWidget(form);
     connect(qApp, &QApplication::focusChanged, this, [this](QWidget *, QWidget *now) { FollowFocus(now); });
     m_decoration = Decoration();
+    // A window opens at the size it gave itself (its design), not at what a
+    // layout would ask; one that gave none, at its wished size. The area
+    // makes it smaller where it has less room.
+    const QSize own = form->testAttribute(Qt::WA_Resized)
+        ? form->size().expandedTo(Least(form)).boundedTo(form->maximumSize())
+        : Wished(form);
+    resize(own + m_decoration);
 }
 
 ChildFrame *ChildFrame::Of(const QWidget *form)
@@ -103,6 +110,11 @@ QSize ChildFrame::sizeHint() const
     if (!widget())
         return QMdiSubWindow::sizeHint();
     return (Wished(widget()) + Decoration()).expandedTo(minimumSizeHint());
+}
+
+QSize ChildFrame::Unscrolled() const
+{
+    return widget() ? Least(widget()) + Decoration() : QMdiSubWindow::minimumSizeHint();
 }
 
 QSize ChildFrame::minimumSizeHint() const

@@ -34,6 +34,8 @@ public:
     void ShowPart(const QRect &part);
     // What the frame adds to the window's size: title bar and borders.
     QSize Decoration() const;
+    // The least size at which the frame shows its window without scrolling.
+    QSize Unscrolled() const;
 
     // The frame of a child window, else nullptr.
     static ChildFrame *Of(const QWidget *form);

@@ -1,6 +1,7 @@
 #include "FileDialogHost.h"
 #include "Global.h"
 #include "MessageHost.h"
+#include "PathFunctions.h"
 
 #include <QFileDialog>
 #include <QDir>
@@ -108,7 +109,8 @@ QString FileDialogHost::GetSaveFileName(QWidget *owner, const FileDialogOptions 
         if (!current.createPrompt || QFileInfo::exists(path))
             return path;
         const int answer =
-            Global::ShowMessage(path + QStringLiteral("\r\nThis file does not exist.\r\n\r\nDo you want to create it?"),
+            Global::ShowMessage(PathFunctions::Unbreakable(path)
+                                    + QStringLiteral("\r\nThis file does not exist.\r\n\r\nDo you want to create it?"),
                                 MessageStyle::YesNo + MessageStyle::Exclamation, options.title);
         if (answer == MessageStyle::Yes)
             return path;

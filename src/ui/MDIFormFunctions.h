@@ -31,8 +31,9 @@ void WatchArea(QMdiArea *area);
 
 // Puts a window into the area as a child window, deleted when it closes:
 // in the frame the flags name, or without flags in the area's usual one
-// (resizable, every button). Without an area (or window) it stays apart and
-// nullptr is returned. Every child window of the program is added here.
+// (resizable, every button), at the size the window gave itself (its
+// design; else at the size it asks for). Without an area (or window) it
+// stays apart and nullptr is returned. Every child window of the program is added here.
 // The window closing itself (close()) closes its child window with it, and
 // F1 on the frame (after a click on its title bar) is the window's.
 QMdiSubWindow *AddChild(QMdiArea *area, QWidget *form, Qt::WindowFlags flags = {});
@@ -45,16 +46,15 @@ void ShowAndFocus(QWidget *form);
 void ShowAndRaise(QWidget *form, QMdiArea *area);
 
 // A window of which one at most is open: the one loaded, or else a new one
-// from make() added by AddChild and sized by fit(frame, form); either is
-// then brought up by ShowAndRaise.
-template <class Form, class Make, class Fit>
-Form *FindOrOpen(QMdiArea *area, Form *loaded, Make make, Fit fit)
+// from make() added by AddChild (at its own size); either is then brought up
+// by ShowAndRaise.
+template <class Form, class Make>
+Form *FindOrOpen(QMdiArea *area, Form *loaded, Make make)
 {
     Form *form = loaded;
     if (!form) {
         form = make();
-        if (QMdiSubWindow *sub = AddChild(area, form))
-            fit(sub, form);
+        AddChild(area, form);
     }
     ShowAndRaise(form, area);
     return form;

@@ -58,7 +58,7 @@ int MessageBoxHost::ShowMessage(const QString &text, int style, const QString &c
         owner = m_owner ? m_owner : QApplication::activeWindow();
     QMessageBox box(owner);
     box.setIcon(boxIcon(s.icon));
-    box.setText(text);
+    box.setText(PathFunctions::ShownWhole(text));
     box.setWindowTitle(Global::MessageTitle(caption));
     // A short text makes a narrow box; its title bar would cut the caption.
     if (auto *grid = qobject_cast<QGridLayout *>(box.layout()))
@@ -69,13 +69,13 @@ int MessageBoxHost::ShowMessage(const QString &text, int style, const QString &c
         box.addButton(standardButton(a));
     box.setDefaultButton(standardButton(s.DefaultAnswer()));
     box.setEscapeButton(box.button(standardButton(s.EscapeAnswer())));
-    // A path is shown with word joiners (PathFunctions::Unbreakable); text
-    // copied or selected in the box holds the path itself.
+    // A path is shown on one line (PathFunctions::ShownWhole); text copied
+    // or selected in the box holds the path itself.
     if (QClipboard *clipboard = QGuiApplication::clipboard()) {
         const auto withoutJoiners = [clipboard](QClipboard::Mode mode) {
             const QString copied = clipboard->text(mode);
-            if (copied.contains(PathFunctions::WordJoiner))
-                clipboard->setText(QString(copied).remove(PathFunctions::WordJoiner), mode);
+            if (const QString path = PathFunctions::Breakable(copied); path != copied)
+                clipboard->setText(path, mode);
         };
         QObject::connect(clipboard, &QClipboard::dataChanged, &box,
                          [withoutJoiners] { withoutJoiners(QClipboard::Clipboard); });

@@ -1,4 +1,5 @@
 #include "WindowFit.h"
+#include "ChildFrame.h"
 
 #include <QApplication>
 #include <QFontMetrics>
@@ -88,19 +89,23 @@ QRect ClampFrameToScreen(const QRect &wanted, const QWidget *window, const QWidg
     return ClampFrameToScreen(wanted, FrameMargins(window), screenOf ? screenOf : window);
 }
 
-int CaptionWidth(const QWidget *window)
+int CaptionWidth(const QWidget *window) { return CaptionWidth(window, window->windowTitle()); }
+
+int CaptionWidth(const QWidget *window, const QString &caption)
 {
     const QFontMetrics metrics(QApplication::font("QMdiSubWindowTitleBar"));
     const int titleBar = window->style()->pixelMetric(QStyle::PM_TitleBarHeight, nullptr, window);
     // The caption, the icon before it and three buttons after it; a window
     // manager's title font may be larger than ours.
-    return int(metrics.horizontalAdvance(window->windowTitle()) * 1.15) + 5 * qMax(titleBar, 20);
+    return int(metrics.horizontalAdvance(caption) * 1.15) + 5 * qMax(titleBar, 20);
 }
 
-void WidenToCaption(QWidget *window)
+void WidenToCaption(QWidget *window) { WidenToCaption(window, window->windowTitle()); }
+
+void WidenToCaption(QWidget *window, const QString &caption)
 {
     if (auto *sub = qobject_cast<QMdiSubWindow *>(window->parentWidget())) {
-        const int needed = CaptionWidth(sub);
+        const int needed = CaptionWidth(sub, caption);
         if (sub->width() < needed) {
             sub->resize(needed, sub->height());
             if (sub->mdiArea() && sub->isVisible())
@@ -108,7 +113,7 @@ void WidenToCaption(QWidget *window)
         }
         return;
     }
-    const int needed = CaptionWidth(window);
+    const int needed = CaptionWidth(window, caption);
     if (window->minimumWidth() == window->maximumWidth()) {
         if (window->width() < needed)
             window->setFixedWidth(needed);
@@ -289,8 +294,10 @@ void FitInside(QMdiSubWindow *window, const QMdiArea *area)
     }
     // Narrower than its window, the frame scrolls it across with a bar that
     // takes from its height: it grows by that where there is room, so that it
-    // need not scroll down too (and the other way round).
-    const QSize wished = window->sizeHint();
+    // need not scroll down too (and the other way round). A window that may
+    // be made smaller than it asks scrolls only below its least size.
+    const auto *frame = qobject_cast<const ChildFrame *>(window);
+    const QSize wished = frame ? frame->Unscrolled() : window->sizeHint();
     const int frameBar = window->style()->pixelMetric(QStyle::PM_ScrollBarExtent, nullptr, window);
     if (r.width() < wished.width() && r.height() < wished.height() + frameBar)
         r.setHeight(qMax(r.height(), qMin(wished.height() + frameBar, room.height())));

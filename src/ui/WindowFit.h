@@ -6,6 +6,7 @@
 #include <QIcon>
 #include <QMargins>
 #include <QRect>
+#include <QString>
 
 class QWidget;
 class QMdiArea;
@@ -31,10 +32,15 @@ QRect ClampFrameToScreen(const QRect &wanted, const QMargins &margins, const QWi
 // The width a window needs to show its caption whole in its title bar (the
 // icon before the caption and the buttons after it included).
 int CaptionWidth(const QWidget *window);
+// The same for a caption the window may show later.
+int CaptionWidth(const QWidget *window, const QString &caption);
 
 // Makes the window at least as wide as its caption needs (a fixed-size window
 // stays fixed, only wider). A child window's frame grows instead, inside its area.
 void WidenToCaption(QWidget *window);
+// The same for a caption the window may show later, so that it need not
+// grow when it shows it.
+void WidenToCaption(QWidget *window, const QString &caption);
 
 // Lays the visible, not minimised child windows of the area into its size:
 // up to three one above the other (horizontal) or side by side (vertical),

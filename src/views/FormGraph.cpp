@@ -13,6 +13,7 @@
 #include "MDIFormFunctions.h"
 #include "MessageHost.h"
 #include "ParamDrop.h"
+#include "PathFunctions.h"
 #include "TextBoxFunctions.h"
 #include "Twips.h"
 #include "Vb.h"
@@ -33,7 +34,6 @@
 #include <QLineEdit>
 #include <QLineSeries>
 #include <QMdiArea>
-#include <QMdiSubWindow>
 #include <QMouseEvent>
 #include <QTimer>
 #include <QToolBar>
@@ -118,9 +118,7 @@ FormGraph *FormGraph::Loaded() { return LoadedSlot().data(); }
 
 FormGraph *FormGraph::Show(QMdiArea *area)
 {
-    return MDIFormFunctions::FindOrOpen(
-        area, Loaded(), [] { return new FormGraph; },
-        [](QMdiSubWindow *sub, FormGraph *form) { sub->resize(sub->sizeHint().expandedTo(form->size())); });
+    return MDIFormFunctions::FindOrOpen(area, Loaded(), [] { return new FormGraph; });
 }
 
 FormGraph::FormGraph(QWidget *parent) : QWidget(parent)
@@ -528,11 +526,13 @@ void FormGraph::ExportData()
     // folder is made first where it is missing, and a failure says why.
     QString error;
     if (!WholeFile::MakeFolder(QFileInfo(path).absolutePath(), &error) || !WholeFile::Write(path, out, &error)) {
-        Global::ShowMessage(QStringLiteral("The data could not be exported to %1: %2").arg(path, error),
-                            MessageStyle::OkOnly + MessageStyle::Exclamation, QString());
+        Global::ShowMessage(
+            QStringLiteral("The data could not be exported to %1: %2").arg(PathFunctions::Unbreakable(path), error),
+            MessageStyle::OkOnly + MessageStyle::Exclamation, QString());
         return;
     }
-    Global::ShowMessage(QStringLiteral("Data was exported to ") + path, MessageStyle::OkOnly, QString());
+    Global::ShowMessage(QStringLiteral("Data was exported to ") + PathFunctions::Unbreakable(path),
+                        MessageStyle::OkOnly, QString());
 }
 
 void FormGraph::ShowHelp()

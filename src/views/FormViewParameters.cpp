@@ -1,7 +1,6 @@
 #include "FormViewParameters.h"
 #include "AppError.h"
 #include "BusyPointer.h"
-#include "ChildFrame.h"
 #include "ClassArvexQXDevices.h"
 #include "ClassMyHtmlHelp.h"
 #include "ClassQXPID.h"
@@ -29,7 +28,6 @@
 #include <QKeyEvent>
 #include <QLabel>
 #include <QMdiArea>
-#include <QMdiSubWindow>
 #include <QPushButton>
 #include <QRadioButton>
 #include <QSqlError>
@@ -95,12 +93,8 @@ FormViewParameters *FormViewParameters::Loaded() { return LoadedSlot().data(); }
 
 FormViewParameters *FormViewParameters::Show(QMdiArea *area, int formArgument)
 {
-    return MDIFormFunctions::FindOrOpen(
-        area, Loaded(), [formArgument] { return new FormViewParameters(formArgument); },
-        [](QMdiSubWindow *sub, FormViewParameters *form) {
-            const auto *frame = qobject_cast<ChildFrame *>(sub);
-            sub->resize(form->size() + (frame ? frame->Decoration() : sub->size() - form->size()));
-        });
+    return MDIFormFunctions::FindOrOpen(area, Loaded(),
+                                        [formArgument] { return new FormViewParameters(formArgument); });
 }
 
 FormViewParameters::FormViewParameters(int formArgument, QWidget *parent) : QWidget(parent)
@@ -414,7 +408,7 @@ bool FormViewParameters::ReadCompareFile(const QString &path)
     if (!device)
         return false;
     const int count = device->ParamCountSoftware();
-    const QString shown = QDir::toNativeSeparators(path);
+    const QString shown = PathFunctions::Unbreakable(QDir::toNativeSeparators(path));
     // Opening must never create the file.
     if (!QFileInfo(path).isFile()) {
         Global::ShowMessage(QStringLiteral("Could not find file '%1'. The comparison was not changed.").arg(shown),

@@ -10,6 +10,7 @@
 #include "LineWrap.h"
 #include "MessageHost.h"
 #include "ParameterNumbers.h"
+#include "PathFunctions.h"
 #include "WholeFile.h"
 
 #include <QBuffer>
@@ -267,7 +268,8 @@ void mnuFilePrint_Click(QWidget *owner, FormViewParameters *list)
     fileCanvas->Finish();
     QString error;
     if (!WholeFile::Write(pdfFile, pdf.data(), &error))
-        Global::ShowMessage(QStringLiteral("The listing could not be printed to %1: %2").arg(pdfFile, error),
+        Global::ShowMessage(QStringLiteral("The listing could not be printed to %1: %2")
+                                .arg(PathFunctions::Unbreakable(pdfFile), error),
                             MessageStyle::OkOnly + MessageStyle::Exclamation, QString());
 }
 

@@ -1,6 +1,7 @@
 #include "WatchFile.h"
 #include "AppError.h"
 #include "LineWrap.h"
+#include "PathFunctions.h"
 #include "Vb.h"
 #include "WholeFile.h"
 
@@ -252,6 +253,8 @@ void Read(const QString &fileName, QList<WatchItemRecord> &items, const Paramete
     // A pipe would wait for a writer and a device may never end: only a
     // regular file is opened, and no more than a watch file can hold is read.
     const QFileInfo info(fileName);
+    // As a message shows the file.
+    const QString shown = PathFunctions::Unbreakable(fileName);
     if (!info.exists()) {
         struct stat st
         {
@@ -260,20 +263,19 @@ void Read(const QString &fileName, QList<WatchItemRecord> &items, const Paramete
             throw AppError(75,
                            QStringLiteral("\"%1\" is a symbolic link that never reaches a file (a link loop), "
                                           "not a watch file.")
-                               .arg(fileName));
-        throw AppError(53, QStringLiteral("File not found: %1").arg(fileName));
+                               .arg(shown));
+        throw AppError(53, QStringLiteral("File not found: %1").arg(shown));
     }
     if (info.isDir())
-        throw AppError(75, QStringLiteral("\"%1\" is a folder, not a watch file.").arg(fileName));
+        throw AppError(75, QStringLiteral("\"%1\" is a folder, not a watch file.").arg(shown));
     if (!info.isFile())
         throw AppError(
-            75,
-            QStringLiteral("\"%1\" is not a watch file: it is a device, pipe or socket, not a file.").arg(fileName));
+            75, QStringLiteral("\"%1\" is not a watch file: it is a device, pipe or socket, not a file.").arg(shown));
     const auto tooLarge = [&](qint64 size) {
         return AppError(75,
                         QStringLiteral("\"%1\" is too large for a watch file: %2 bytes, where a watch file holds "
                                        "at most %3.")
-                            .arg(fileName)
+                            .arg(shown)
                             .arg(size)
                             .arg(MaxFileBytes));
     };
@@ -281,10 +283,10 @@ void Read(const QString &fileName, QList<WatchItemRecord> &items, const Paramete
         throw tooLarge(info.size());
     QFile file(fileName);
     if (!file.open(QIODevice::ReadOnly))
-        throw AppError(75, QStringLiteral("Cannot read %1: %2").arg(fileName, file.errorString()));
+        throw AppError(75, QStringLiteral("Cannot read %1: %2").arg(shown, file.errorString()));
     const Head head = ReadHead(file);
     if (file.error() != QFileDevice::NoError)
-        throw AppError(75, QStringLiteral("Cannot read %1: %2").arg(fileName, file.errorString()));
+        throw AppError(75, QStringLiteral("Cannot read %1: %2").arg(shown, file.errorString()));
     file.close();
     if (head.bytesRead > MaxFileBytes)
         throw tooLarge(head.bytesRead);
@@ -292,8 +294,7 @@ void Read(const QString &fileName, QList<WatchItemRecord> &items, const Paramete
     FieldReader fields(head.text);
     const auto damagedAtLine = [&](long number, int line, const QString &what) {
         return AppError(
-            number,
-            QStringLiteral("The watch file \"%1\" is damaged at line %2: %3").arg(fileName).arg(line).arg(what));
+            number, QStringLiteral("The watch file \"%1\" is damaged at line %2: %3").arg(shown).arg(line).arg(what));
     };
     // `at` is a place in the text; its line is counted only here.
     const auto damaged = [&](long number, qsizetype at, const QString &what) {
@@ -412,7 +413,9 @@ void Write(const QString &fileName, const QList<WatchItemRecord> &items)
     }
     QString error;
     if (!WholeFile::Write(fileName, out, &error))
-        throw AppError(75, QStringLiteral("Could not write the watch file %1: %2").arg(fileName, error));
+        throw AppError(
+            75,
+            QStringLiteral("Could not write the watch file %1: %2").arg(PathFunctions::Unbreakable(fileName), error));
 }
 
 } // namespace WatchFile

@@ -1,6 +1,7 @@
 // The device search window: its state on loading, the range options and
 // boxes with their messages, a search against the simulated controller as the
-// window shows it, its own close and the main window's during a search.
+// window shows it (each kind of result line read whole), its own close and
+// the main window's during a search.
 
 #include "FormFindNetworkDevices.h"
 #include "FormNetwork.h"
@@ -17,6 +18,9 @@
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QScrollBar>
+#include <QTextBlock>
+#include <QTextLayout>
 #include <QTimer>
 #include <memory>
 
@@ -209,6 +213,56 @@ private slots:
                  QStringLiteral("Slave Device Failure exception error at address 0x11 (17), Comm Settings=38400,N,8,2\n"
                                 "Device found at address 19 (13h), Comm Settings=38400,N,8,2\n"));
         QCOMPARE(label("LabelDevicesFound")->text(), QStringLiteral("Devices Found: 1"));
+    }
+
+    // Each kind of result line reads whole in the results box, which is
+    // narrower than the lines: no part of a line lies beyond the box's right
+    // edge, out of view.
+    void resultLinesReadWhole_data()
+    {
+        QTest::addColumn<QString>("kind");
+        QTest::addColumn<QString>("line");
+        QTest::newRow("a device found") << "found"
+                                        << "Device found at address 17 (11h), Comm Settings=38400,N,8,2";
+        QTest::newRow("an exception reply")
+            << "exception"
+            << "Slave Device Failure exception error at address 0x11 (17), Comm Settings=38400,N,8,2";
+        QTest::newRow("CRC errors") << "crc"
+                                    << "CRC error at address 0x11 (17), Comm Settings=38400,N,8,2";
+    }
+    void resultLinesReadWhole()
+    {
+        QFETCH(QString, kind);
+        QFETCH(QString, line);
+        sim->AddDevice(17, 0);
+        if (kind == "exception")
+            sim->QueueFault(SimFault::Make(SimFault::Exception, 4));
+        for (int i = 0; kind == "crc" && i < 4; ++i)
+            sim->QueueFault(SimFault::Make(SimFault::CrcError));
+        open();
+        form->show();
+        QVERIFY(QTest::qWaitForWindowExposed(form.get()));
+        control<QRadioButton>("OptionRange1")->click();
+        box(0)->setText(QStringLiteral("17"));
+        box(1)->setText(QStringLiteral("17"));
+        QVERIFY(form->TextRange_LostFocus(1));
+        button("CommandStart")->click();
+        QVERIFY(QTest::qWaitFor([&] { return !form->Search().Searching(); }, 20000));
+        auto *results = control<QPlainTextEdit>("TextResults");
+        QCOMPARE(results->toPlainText(), line + QLatin1Char('\n'));
+        // The text as the box lays it out, in the width it shows.
+        const int shown = results->viewport()->width();
+        QTextBlock block = results->document()->firstBlock();
+        QVERIFY(block.layout()->lineCount() > 0);
+        for (int i = 0; i < block.layout()->lineCount(); ++i) {
+            const QTextLine row = block.layout()->lineAt(i);
+            QVERIFY2(row.x() + row.naturalTextWidth() <= shown,
+                     qPrintable(QStringLiteral("\"%1\" is %2 wide in %3")
+                                    .arg(block.text().mid(row.textStart(), row.textLength()))
+                                    .arg(row.x() + row.naturalTextWidth())
+                                    .arg(shown)));
+        }
+        QCOMPARE(results->horizontalScrollBar()->maximum(), 0);
     }
 
     // However the window is closed mid-search, the search ends with it at

@@ -1,5 +1,6 @@
 // The virtual signal and digital inputs reached from the Tools menu: what
-// they write, their set-up dialog and its rules, a device that is gone.
+// they write, their set-up dialog and its rules, a device that is gone, and
+// a window that keeps its width under the pointer while it is used.
 #include "ClassQXPIDEmulation.h"
 #include "BlockParameters.h"
 #include "FormModifyValue.h"
@@ -9,6 +10,7 @@
 #include "MainWindowFixture.h"
 #include "ParameterNumbers.h"
 #include "TestMain.h"
+#include "WindowFit.h"
 
 #include <QComboBox>
 #include <QLineEdit>
@@ -200,6 +202,63 @@ private slots:
         }
         QCOMPARE(written, (QList<qint32>{0, 1, 0}));
         QCOMPARE(window->windowTitle(), Caption(device, Aux1, 0));
+    }
+
+    // Used by the pointer, a window keeps its place and width: each press of
+    // the digital input's button, or each move of the signal input's bar to
+    // an end, leaves the window and the control where they were, the caption
+    // shown whole.
+    void widthStaysWhileUsed_data()
+    {
+        QTest::addColumn<int>("type");
+        QTest::addColumn<int>("destination");
+        QTest::addColumn<qint32>("first");
+        QTest::addColumn<qint32>("second");
+        QTest::newRow("digital, as opened") << 1 << -1 << 0 << 0;
+        QTest::newRow("digital, open 0.00 % and closed 100.00 %") << 1 << Aux1 << 0 << 10000;
+        QTest::newRow("digital, the closed value the shorter") << 1 << Aux1 << -10000 << 5;
+        QTest::newRow("digital, a long destination name") << 1 << 376 << 0 << 1;
+        QTest::newRow("signal, as opened") << 0 << -1 << 0 << 0;
+        QTest::newRow("signal, -100.00 % to 100.00 %") << 0 << Aux1 << -10000 << 10000;
+    }
+    void widthStaysWhileUsed()
+    {
+        QFETCH(int, type);
+        QFETCH(int, destination);
+        QFETCH(qint32, first);
+        QFETCH(qint32, second);
+        (*win)->show();
+        QVERIFY(QTest::qWaitForWindowExposed(win->w.get()));
+        VirtualInputWindow *window = OpenKind(type);
+        QVERIFY(window);
+        auto *frame = qobject_cast<QMdiSubWindow *>(window->parentWidget());
+        QVERIFY(frame && frame->isVisible());
+        if (destination >= 0) {
+            FormVirtualInputConfigure::SetModalRunner([&](FormVirtualInputConfigure &form) {
+                form.Initialize(window, qint16(type), window->DeviceKey(), qint16(destination), first, second);
+                form.CommandOK()->click();
+            });
+            window->CommandConfigure()->click();
+        }
+        auto *digital = qobject_cast<FormVirtualDigitalInput *>(window);
+        QWidget *control = digital ? static_cast<QWidget *>(digital->CommandDigitalInput())
+                                   : window->findChild<QScrollBar *>(QStringLiteral("HScrollSignal"));
+        QVERIFY(control);
+        const QRect place = frame->geometry();
+        const QRect under(control->mapTo(frame->mdiArea()->viewport(), QPoint(0, 0)), control->size());
+        QStringList captions;
+        for (int use = 0; use < 4; ++use) {
+            if (digital)
+                QTest::mouseClick(control, Qt::LeftButton, {}, control->rect().center());
+            else
+                QTest::keyClick(control, use % 2 ? Qt::Key_Home : Qt::Key_End);
+            captions.append(window->windowTitle());
+            QCOMPARE(frame->geometry(), place);
+            QCOMPARE(QRect(control->mapTo(frame->mdiArea()->viewport(), QPoint(0, 0)), control->size()), under);
+            QVERIFY2(frame->width() >= WindowFit::CaptionWidth(frame), qPrintable(window->windowTitle()));
+        }
+        QCOMPARE(captions.size(), 4);
+        QVERIFY(captions[0] != QStringLiteral("Virtual Digital Input"));
     }
 
     void cancelAppliesNothing_data()

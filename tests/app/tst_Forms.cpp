@@ -91,7 +91,7 @@ private slots:
     }
 
     // A window of which one is open: asked for again, the same window comes
-    // forward in its one frame; once closed, a new one is made.
+    // forward in its one frame; once closed, a new one is made, at its own size.
     void findOrOpen()
     {
         QMdiArea area;
@@ -99,23 +99,18 @@ private slots:
         area.show();
         QPointer<QWidget> loaded;
         int made = 0;
-        int fitted = 0;
         const auto open = [&] {
-            return MDIFormFunctions::FindOrOpen(
-                &area, loaded.data(),
-                [&] {
-                    ++made;
-                    loaded = new QWidget;
-                    return loaded.data();
-                },
-                [&](QMdiSubWindow *sub, QWidget *form) {
-                    ++fitted;
-                    QCOMPARE(sub->widget(), form);
-                });
+            return MDIFormFunctions::FindOrOpen(&area, loaded.data(), [&] {
+                ++made;
+                loaded = new QWidget;
+                loaded->resize(321, 123);
+                return loaded.data();
+            });
         };
         QWidget *first = open();
         QVERIFY(first && first->isVisible());
         QCOMPARE(area.activeSubWindow()->widget(), first);
+        QCOMPARE(first->size(), QSize(321, 123));
 
         QMdiSubWindow *other = MDIFormFunctions::AddChild(&area, new QWidget);
         other->show();
@@ -124,7 +119,6 @@ private slots:
         QCOMPARE(area.activeSubWindow()->widget(), first);
         QCOMPARE(area.subWindowList().size(), 2);
         QCOMPARE(made, 1);
-        QCOMPARE(fitted, 1);
 
         QVERIFY(first->parentWidget()->close());
         QTRY_VERIFY(!loaded);

@@ -96,7 +96,8 @@ private slots:
         QVERIFY(WaitFree(LoaderOf(win)));
         QStringList texts = MessageTexts();
         if (kind == "missing") {
-            QCOMPARE(texts, (QStringList{path + " not found.", "error in PIDFirmLoadMacro()"}));
+            QCOMPARE(texts,
+                     (QStringList{PathFunctions::Unbreakable(path) + " not found.", "error in PIDFirmLoadMacro()"}));
         } else {
             QCOMPARE(texts.first(),
                      QStringLiteral("You are about to update the firmware on the Arvex QX.\r\nThis may erase all "

@@ -6,6 +6,7 @@
 #include "FormSelectCommMode.h"
 #include "MainWindowFixture.h"
 #include "ModbusMaster.h"
+#include "PathFunctions.h"
 #include "SerialPortObject.h"
 #include "SingleInstance.h"
 #include "TestMain.h"
@@ -468,8 +469,8 @@ private slots:
         QVERIFY(!started);
         const QStringList texts = MessageTexts();
         QCOMPARE(texts.size(), 3);
-        const QString start =
-            QStringLiteral("Error.  The factory table\r\n%1\r\ncannot be used: %2").arg(factory, problem);
+        const QString start = QStringLiteral("Error.  The factory table\r\n%1\r\ncannot be used: %2")
+                                  .arg(PathFunctions::Unbreakable(factory), problem);
         const QString end = QStringLiteral(". Restore this file from the program's installation (install the program "
                                            "again).")
             + kContinue;

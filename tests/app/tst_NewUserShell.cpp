@@ -13,6 +13,7 @@
 #include "MainWindowFixture.h"
 #include "NetworkWindows.h"
 #include "ParameterNumbers.h"
+#include "PathFunctions.h"
 #include "SerialPortObject.h"
 #include "TestMain.h"
 
@@ -84,11 +85,11 @@ private slots:
         QTest::addColumn<QString>("typed");
         QTest::addColumn<QString>("message");
         QTest::newRow("missing device") << "%1/ttyNONE"
-                                        << "The serial port \"%1/ttyNONE\" does not exist.";
+                                        << "The serial port \"@\" does not exist.";
         QTest::newRow("a folder") << "%1"
-                                  << "\"%1\" is not a serial device.";
+                                  << "\"@\" is not a serial device.";
         QTest::newRow("a plain file") << "%1/file"
-                                      << "\"%1/file\" is not a serial device.";
+                                      << "\"@\" is not a serial device.";
         QTest::newRow("neither listed nor a path")
             << "COM3"
             << "Choose a port from the list or type the full path of a serial device, for example /dev/ttyUSB0.";
@@ -102,7 +103,8 @@ private slots:
         QVERIFY(file.open(QIODevice::WriteOnly));
         file.close();
         typed.replace("%1", dir.path());
-        message.replace("%1", dir.path());
+        // The typed path, as a message names one.
+        message.replace("@", PathFunctions::Unbreakable(typed));
 
         Window win;
         QVERIFY(win.Start());

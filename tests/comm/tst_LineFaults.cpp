@@ -6,6 +6,7 @@
 
 #include "BusyPointer.h"
 #include "OnlineRig.h"
+#include "PathFunctions.h"
 #include "TestMain.h"
 
 #include "EventLoopTurns.h"
@@ -146,7 +147,7 @@ private slots:
         }
         QTRY_VERIFY_WITH_TIMEOUT(!rig.machine->PortOpen(), 5000);
         QTRY_COMPARE(rig.host.commErrors.size(), 1);
-        const QString cause = QStringLiteral("Serial port %1: ").arg(path);
+        const QString cause = QStringLiteral("Serial port %1: ").arg(PathFunctions::Unbreakable(path));
         QVERIFY2(rig.host.commErrors.first().contains(QStringLiteral("Communication Error: ") + cause),
                  qPrintable(rig.host.commErrors.first()));
         QCOMPARE(rig.machine->CommState(), qint32(CommStateMachine::OFFLINE));
@@ -168,8 +169,9 @@ private slots:
         const int turns = EventLoopTurns(20);
         QVERIFY2(turns < 400, qPrintable(QString::number(turns)));
         int lines = 0;
+        // The log names the port as it is.
         for (const QString &line : OnlineRig::LogLines())
-            lines += line.startsWith(cause) ? 1 : 0;
+            lines += line.startsWith(QStringLiteral("Serial port %1: ").arg(path)) ? 1 : 0;
         QCOMPARE(lines, 1);
         QCOMPARE(rig.host.commErrors.size(), 1);
     }

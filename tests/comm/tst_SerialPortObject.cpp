@@ -4,6 +4,7 @@
 
 #include "AppError.h"
 #include "EventLoopTurns.h"
+#include "PathFunctions.h"
 #include "PtyEndpoint.h"
 #include "SerialPortObject.h"
 #include "TestMain.h"
@@ -262,7 +263,8 @@ private slots:
         }
         QVERIFY(QTest::qWaitFor([&] { return !lost.isEmpty(); }, 5000));
         QVERIFY(!p.PortOpen());
-        QVERIFY2(lost.first().startsWith(QStringLiteral("Serial port %1: ").arg(line.SlavePath())),
+        QVERIFY2(lost.first().startsWith(
+                     QStringLiteral("Serial port %1: ").arg(PathFunctions::Unbreakable(line.SlavePath()))),
                  qPrintable(lost.first()));
 
         // Ten ticks of a timer: a port left open on the dead line would wake

@@ -7,6 +7,7 @@
 
 #include "FirmwareFixture.h"
 #include "HexFileFunctions.h"
+#include "PathFunctions.h"
 #include "TestMain.h"
 
 #include <csignal>
@@ -138,7 +139,7 @@ private slots:
         const QByteArray before = loader->ImageBuffer();
         const QString path = WriteFile("bad.hex", content);
         QVERIFY(!loader->LoadFirmwareFile(path));
-        QCOMPARE(Texts(), QStringList{QString(message).replace('@', path)});
+        QCOMPARE(Texts(), QStringList{QString(message).replace('@', PathFunctions::Unbreakable(path))});
         QCOMPARE(loader->ImageBuffer(), before);
     }
 
@@ -169,7 +170,7 @@ private slots:
     {
         const QString path = QDir(qEnvironmentVariable("ARVEXQX_HOME")).filePath("none.hex");
         QVERIFY(!loader->LoadFirmwareFile(path));
-        QCOMPARE(Texts(), QStringList{path + " not found."});
+        QCOMPARE(Texts(), QStringList{PathFunctions::Unbreakable(path) + " not found."});
         QCOMPARE(ScriptedMessages::Instance().Last().style, 16);
     }
 
@@ -206,7 +207,7 @@ private slots:
             QVERIFY(QFile::link(path, path));
         const QByteArray before = loader->ImageBuffer();
         QVERIFY(!loader->LoadFirmwareFile(path));
-        QCOMPARE(Texts(), QStringList{message.replace('@', path)});
+        QCOMPARE(Texts(), QStringList{message.replace('@', PathFunctions::Unbreakable(path))});
         QCOMPARE(loader->ImageBuffer(), before);
     }
 
@@ -248,7 +249,7 @@ private slots:
         QVERIFY(!loader->LoadFirmwareFile(path));
         rusage after{};
         getrusage(RUSAGE_SELF, &after);
-        QCOMPARE(Texts(), QStringList{message.replace('@', path)});
+        QCOMPARE(Texts(), QStringList{message.replace('@', PathFunctions::Unbreakable(path))});
         QFile::remove(path);
         if (AddressSanitizer)
             QSKIP("AddressSanitizer keeps freed memory in quarantine: the peak says nothing of the loader");
@@ -312,7 +313,7 @@ private slots:
         QFile::setPermissions(folder, QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
         QVERIFY(!saved_);
         QCOMPARE(Texts().size(), 1);
-        QVERIFY2(Texts().first().startsWith("The buffer was not saved to " + path + ": ")
+        QVERIFY2(Texts().first().startsWith("The buffer was not saved to " + PathFunctions::Unbreakable(path) + ": ")
                      && Texts().first().contains(reason, Qt::CaseInsensitive),
                  qPrintable(Texts().first()));
         QFile old(path);

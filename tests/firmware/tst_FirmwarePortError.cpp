@@ -1,10 +1,11 @@
 // The firmware loader when its line goes away during a page write, as an
 // adapter pulled out: the page's request runs into the dead line. The
-// command ends as for a lost line (its status, one message, idle, the port
-// closed), with no message of the port's own, and the event loop does not
-// spin while the message is open.
+// command ends as for a lost line (its status, one message naming the port,
+// idle, the port closed), with no message of the port's own, and the event
+// loop does not spin while the message is open.
 
 #include "FirmwareFixture.h"
+#include "PathFunctions.h"
 #include "TestMain.h"
 
 #include "EventLoopTurns.h"
@@ -81,6 +82,9 @@ private slots:
         QVERIFY(!loader.MSComm1().PortOpen());
         QCOMPARE(messages.texts.size(), 1);
         QVERIFY2(messages.texts.first().startsWith("The line to the controller was lost; the command has ended."),
+                 qPrintable(messages.texts.first()));
+        // The port is named as a message box keeps it on one line.
+        QVERIFY2(messages.texts.first().contains(PathFunctions::Unbreakable(rig.sim->SlavePath())),
                  qPrintable(messages.texts.first()));
         QVERIFY2(messages.mostTurns < 200, qPrintable(QString::number(messages.mostTurns)));
         QCOMPARE(rig.Requests(FC_EXTENDED_WRITE).size(), pagesSent);

@@ -9,6 +9,7 @@
 // macros used.
 
 #include "FirmwareFixture.h"
+#include "PathFunctions.h"
 #include "TestMain.h"
 #include "TextFit.h"
 
@@ -322,7 +323,7 @@ private slots:
         if (asked)
             texts.removeFirst();
         for (QString &t : after)
-            t.replace('@', path);
+            t.replace('@', PathFunctions::Unbreakable(path));
         QCOMPARE(texts, after);
         QCOMPARE(quint8(rig.sim->Memory(1, 1).at(0)), quint8(erased ? 0xFF : 0x00));
         if (!erased)

@@ -6,6 +6,7 @@
 #include "ClassQXPID.h"
 #include "Global.h"
 #include "ModelFixture.h"
+#include "PathFunctions.h"
 #include "TestMain.h"
 
 #include <memory>
@@ -178,7 +179,8 @@ private slots:
         } else {
             QCOMPARE(ScriptedMessages::Instance().Count(), 0);
         }
-        const QString expectedStart = QStringLiteral("The factory table\r\n%1\r\ncannot be used: ").arg(FactoryPath());
+        const QString expectedStart = QStringLiteral("The factory table\r\n%1\r\ncannot be used: ")
+                                          .arg(PathFunctions::Unbreakable(FactoryPath()));
         QVERIFY2(text.startsWith(expectedStart) && text.contains(problem)
                      && text.endsWith(QStringLiteral(
                          ". Restore this file from the program's installation (install the program again).")),

@@ -7,6 +7,7 @@
 #include "Devices.h"
 #include "GlobalDevices.h"
 #include "ModelFixture.h"
+#include "PathFunctions.h"
 #include "TestMain.h"
 
 #include <memory>
@@ -270,7 +271,8 @@ private slots:
         // One message, naming the file; no second error after it.
         QCOMPARE(ScriptedMessages::Instance().Count(), 1);
         QVERIFY(ScriptedMessages::Instance().Last().text.startsWith(
-            QStringLiteral("The factory table\r\n%1\r\ncannot be used: it is missing.").arg(FactoryPath())));
+            QStringLiteral("The factory table\r\n%1\r\ncannot be used: it is missing.")
+                .arg(PathFunctions::Unbreakable(FactoryPath()))));
         QCOMPARE(ScriptedMessages::Instance().Last().style, 0);
     }
 };

@@ -4,6 +4,7 @@
 #include "ClassMyHtmlHelp.h"
 #include "Global.h"
 #include "HelpViewerHost.h"
+#include "PathFunctions.h"
 #include "TestMain.h"
 
 #include <QDir>
@@ -97,7 +98,8 @@ private slots:
         QVERIFY(viewer.shown.isEmpty());
         auto &fake = ScriptedMessages::Instance();
         QCOMPARE(fake.Count(), 2);
-        QCOMPARE(fake.Last().text, file + QStringLiteral(" is not a valid HTML Help file."));
+        QCOMPARE(fake.Last().text,
+                 PathFunctions::Unbreakable(file) + QStringLiteral(" is not a valid HTML Help file."));
         QCOMPARE(fake.Last().style, 48);
         QCOMPARE(fake.Last().caption, QStringLiteral("ArvexQX Link"));
     }

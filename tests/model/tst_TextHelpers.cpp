@@ -58,8 +58,8 @@ private slots:
         QCOMPARE(PathFunctions::FolderOf(path) + PathFunctions::FileNameOf(path), path);
     }
 
-    // A path shown in a message: no line may break inside it, and without
-    // its joiners it is the path again.
+    // A path named in a message: shown with no line break inside it, and a
+    // copy of the shown text, or of the message, holds the path again.
     void unbreakablePath_data()
     {
         QTest::addColumn<QString>("path");
@@ -67,22 +67,32 @@ private slots:
         QTest::newRow("pseudo-terminal") << "/dev/pts/3";
         QTest::newRow("adapter by id") << "/dev/serial/by-id/usb-FTDI_FT232R_USB_UART_A50285BI-if00-port0";
         QTest::newRow("blank inside") << "C:\\ports\\com 3";
+        QTest::newRow("blanks and a no-break space") << QStringLiteral("~/a long folder/x\u00A0y /port");
         QTest::newRow("outside the basic plane") << QStringLiteral("/dev/tty\U0001F50Cx");
         QTest::newRow("one character") << "/";
+        QTest::newRow("a blank first") << " x";
     }
     void unbreakablePath()
     {
         QFETCH(QString, path);
-        const QString shown = PathFunctions::Unbreakable(path);
-        QCOMPARE(QString(shown).remove(PathFunctions::WordJoiner), path);
-        QTextBoundaryFinder lines(QTextBoundaryFinder::Line, shown);
+        const QString text = QStringLiteral("The serial port %1 is in use.").arg(PathFunctions::Unbreakable(path));
+        const QString plain = QStringLiteral("The serial port %1 is in use.").arg(path);
+        QCOMPARE(PathFunctions::Breakable(text), plain);
+        const QString shown = PathFunctions::ShownWhole(text);
+        QCOMPARE(PathFunctions::Breakable(shown), plain);
+        const QString shownPath = PathFunctions::ShownWhole(PathFunctions::Unbreakable(path));
+        QVERIFY(shown.contains(shownPath));
+        QTextBoundaryFinder lines(QTextBoundaryFinder::Line, shownPath);
         QList<qsizetype> inside;
-        for (qsizetype at = lines.toNextBoundary(); at > 0 && at < shown.size(); at = lines.toNextBoundary())
+        for (qsizetype at = lines.toNextBoundary(); at > 0 && at < shownPath.size(); at = lines.toNextBoundary())
             inside.append(at);
         QCOMPARE(inside, QList<qsizetype>{});
+        // Qt's layout breaks after any space that is not a no-break one, joined or not.
+        for (const QChar c : shownPath)
+            QVERIFY(!c.isSpace() || c.decompositionTag() == QChar::NoBreak);
         // A character outside the basic plane keeps its two halves together.
-        for (qsizetype i = 1; i < shown.size(); ++i)
-            QVERIFY(!(shown.at(i) == PathFunctions::WordJoiner && shown.at(i - 1).isHighSurrogate()));
+        for (qsizetype i = 1; i < shownPath.size(); ++i)
+            QVERIFY(!(shownPath.at(i) == PathFunctions::WordJoiner && shownPath.at(i - 1).isHighSurrogate()));
     }
 
     void countChar()

@@ -5,6 +5,7 @@
 #include "DataLogger.h"
 #include "FormGraph.h"
 #include "GlobalLinks.h"
+#include "PathFunctions.h"
 #include "TestMain.h"
 #include "ViewsFixture.h"
 #include "WholeFile.h"
@@ -472,7 +473,7 @@ private slots:
         graph->ToolbarButton("Export")->trigger();
         const QString path = Global::WritableFile(QStringLiteral("DataLog.csv"));
         QCOMPARE(Messages().Count(), 1);
-        QCOMPARE(Messages().Last().text, QStringLiteral("Data was exported to ") + path);
+        QCOMPARE(Messages().Last().text, QStringLiteral("Data was exported to ") + PathFunctions::Unbreakable(path));
         QFile file(path);
         QVERIFY(file.open(QIODevice::ReadOnly));
         const QByteArray old = file.readAll();
@@ -497,7 +498,8 @@ private slots:
         setrlimit(RLIMIT_FSIZE, &saved);
         std::signal(SIGXFSZ, oldHandler);
         QCOMPARE(Messages().Count(), 1);
-        QVERIFY2(Messages().Last().text.startsWith(QStringLiteral("The data could not be exported to ") + path),
+        QVERIFY2(Messages().Last().text.startsWith(QStringLiteral("The data could not be exported to ")
+                                                   + PathFunctions::Unbreakable(path)),
                  qPrintable(Messages().Last().text));
         QVERIFY(file.open(QIODevice::ReadOnly));
         QCOMPARE(file.readAll(), old);
@@ -552,9 +554,10 @@ private slots:
         graph->ExportData();
         QCOMPARE(Messages().Count(), 1);
         const QString text = Messages().Last().text;
-        QVERIFY2(text.startsWith(QStringLiteral("The data could not be exported to ") + path)
-                     && text.endsWith(reason.replace(QLatin1String("%1"), blocker)),
-                 qPrintable(text));
+        QVERIFY2(
+            text.startsWith(QStringLiteral("The data could not be exported to ") + PathFunctions::Unbreakable(path))
+                && text.endsWith(reason.replace(QLatin1String("%1"), blocker)),
+            qPrintable(text));
         QCOMPARE(file.size(), qint64(old.size()));
         QVERIFY(file.open(QIODevice::ReadOnly));
         QCOMPARE(file.readAll(), old);

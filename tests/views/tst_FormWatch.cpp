@@ -10,6 +10,7 @@
 #include "FormWatch.h"
 #include "FormWatchAdd.h"
 #include "GlobalBlockFrame.h"
+#include "PathFunctions.h"
 #include "TestMain.h"
 #include "TextFit.h"
 #include "Twips.h"
@@ -383,9 +384,9 @@ private slots:
         QCOMPARE(Messages().Count(), 1);
         QCOMPARE(Messages().Last().style, 0);
         const QString text = Messages().Last().text;
-        QVERIFY2(text.contains(path) && text.contains(reason), qPrintable(text));
+        QVERIFY2(text.contains(PathFunctions::Unbreakable(path)) && text.contains(reason), qPrintable(text));
         // Short enough that the box shows the whole message.
-        QVERIFY2(text.size() < path.size() + 200, qPrintable(text));
+        QVERIFY2(text.size() < PathFunctions::Unbreakable(path).size() + 200, qPrintable(text));
         if (line > 0)
             QVERIFY2(text.contains(QStringLiteral("line %1:").arg(line)), qPrintable(text));
         QCOMPARE(Column(w, 0), (QStringList{"30", "31"}).mid(0, kept));
@@ -496,9 +497,10 @@ private slots:
         win->w->TriggerItem(QStringLiteral("mnuToolsWatchSave(0)"));
         QCOMPARE(Messages().Count(), 1);
         const QString text = Messages().Last().text;
-        QVERIFY2(text.startsWith(QStringLiteral("Could not write the watch file %1: ").arg(path))
-                     && text.contains(reason),
-                 qPrintable(text));
+        QVERIFY2(
+            text.startsWith(QStringLiteral("Could not write the watch file %1: ").arg(PathFunctions::Unbreakable(path)))
+                && text.contains(reason),
+            qPrintable(text));
         QVERIFY(w->Modified());
         if (kind == QLatin1String("pipe")) {
             QVERIFY(!QFileInfo(path).isFile());
