@@ -197,7 +197,8 @@ private slots:
             QVERIFY2(!Said(QStringLiteral("Reset/Re-initialze")), qPrintable(MessageTexts().join(QLatin1Char('|'))));
         else
             QVERIFY2(Said(told), qPrintable(MessageTexts().join(QLatin1Char('|'))));
-        QVERIFY(!Busy());
+        // A lost line closes the port at once and reaches its owners from the event loop.
+        QVERIFY(EventLoopWait([] { return !Busy(); }, 30000));
         if (win.Device())
             win.Device()->SetSoftwareModifiedFlag(false);
     }

@@ -137,7 +137,8 @@ private slots:
         else
             rig.machine->CloseNow();
         QTRY_VERIFY_WITH_TIMEOUT(!rig.machine->PortOpen(), 10000);
-        QVERIFY(!BusyPointer::Busy());
+        // A lost line closes the port at once and reaches the machine from the event loop.
+        QTRY_VERIFY_WITH_TIMEOUT(!BusyPointer::Busy(), 10000);
         QVERIFY(OnlineRig::MessageTexts().isEmpty());
     }
 
