@@ -6,6 +6,7 @@
 #include "Log.h"
 #include "MDIFormMain.h"
 #include "MessageBoxHost.h"
+#include "PathFunctions.h"
 
 #include <QApplication>
 #include <QCoreApplication>
@@ -217,7 +218,7 @@ QString UnreadableNameText(const QString &name)
 {
     return QStringLiteral("The name \"%1\" given on the command line is not valid text in this system's character "
                           "encoding (UTF-8), so the file cannot be opened by that name. Rename it and open it again.")
-        .arg(name);
+        .arg(PathFunctions::Unbreakable(name));
 }
 
 void StartLog(bool keepEarlierLines)

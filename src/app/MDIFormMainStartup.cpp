@@ -26,6 +26,7 @@
 #include "MessageHost.h"
 #include "ModbusMaster.h"
 #include "ParameterDefines.h"
+#include "PathFunctions.h"
 #include "SerialPortObject.h"
 #include "SettingText.h"
 #include "SettingsStore.h"
@@ -199,14 +200,14 @@ QString MDIFormMain::SettingProblem(const StoredTexts &used, const QString &desc
     QString text = several ? QStringLiteral("The stored settings %1 in section [%2] cannot be used together: %3.")
                            : QStringLiteral("The stored setting %1 in section [%2] cannot be used: %3.");
     text = text.arg(list, section, description);
-    // The file's path stands on a line of its own, so a message box does not
-    // break it; the home folder is "~", which keeps it short enough.
+    // The file's path stands whole on a line of its own; the home folder is
+    // "~", which keeps it short enough.
     QString file = Global::Settings().Location(Global::ProgramTitle());
     const QString home = QDir::homePath();
     if (home.size() > 1 && file.startsWith(home + QLatin1Char('/')))
         file = QLatin1Char('~') + file.mid(home.size());
     if (!file.isEmpty())
-        text += QStringLiteral("\r\nThe stored settings are in\r\n%1\r\n").arg(file);
+        text += QStringLiteral("\r\nThe stored settings are in\r\n%1\r\n").arg(PathFunctions::Unbreakable(file));
     // The restarted run has cleared them and asks nothing.
     if (!m_restartFlag)
         text += QStringLiteral("%1Correct the %2%3 and answer Yes to try again, or answer No and then Yes to clear the "

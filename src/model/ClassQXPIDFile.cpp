@@ -13,6 +13,7 @@
 #include "SqliteQuery.h"
 #include "Vb.h"
 #include "WholeFile.h"
+#include "PathFunctions.h"
 
 #include <QDeadlineTimer>
 #include <QDir>
@@ -164,9 +165,9 @@ QStringList SplitNotes(const QString &notes)
 
 [[noreturn]] void SaveFailure(const QString &path, const QString &detail)
 {
-    throw AppError(
-        FileAccessErrorNumber,
-        QStringLiteral("Could not save the parameter file \"%1\": %2").arg(QDir::toNativeSeparators(path), detail));
+    throw AppError(FileAccessErrorNumber,
+                   QStringLiteral("Could not save the parameter file \"%1\": %2")
+                       .arg(PathFunctions::Unbreakable(QDir::toNativeSeparators(path)), detail));
 }
 
 void CreateTable(SqliteQuery &q, const QString &table, const QStringList &fields, const QString &path)

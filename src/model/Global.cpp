@@ -2,6 +2,7 @@
 #include "AppError.h"
 #include "BusyPointer.h"
 #include "MessageHost.h"
+#include "PathFunctions.h"
 
 #include <QCoreApplication>
 #include <QDir>
@@ -37,7 +38,7 @@ int ShowMessage(const QString &text, int style, const QString &caption)
     const BusyPointer::Asking asking;
     if (g_host)
         return g_host->ShowMessage(text, style, caption);
-    std::fprintf(stderr, "[%s] %s\n", qPrintable(MessageTitle(caption)), qPrintable(text));
+    std::fprintf(stderr, "[%s] %s\n", qPrintable(MessageTitle(caption)), qPrintable(PathFunctions::Breakable(text)));
     return MessageStyle::FromStyle(style).DefaultAnswer();
 }
 

@@ -1,5 +1,6 @@
 #include "WholeFile.h"
 #include "FolderPath.h"
+#include "PathFunctions.h"
 
 #include <QDir>
 #include <QFile>
@@ -59,7 +60,10 @@ int Fault(Kept what) { return CopyFault() ? CopyFault()(what) : 0; }
 
 QString SystemError(int number) { return QString::fromLocal8Bit(std::strerror(number)); }
 
-QString Shown(const QByteArray &path) { return QDir::toNativeSeparators(QFile::decodeName(path)); }
+QString Shown(const QByteArray &path)
+{
+    return PathFunctions::Unbreakable(QDir::toNativeSeparators(QFile::decodeName(path)));
+}
 
 // Why a path the system does not take is too long.
 QString LengthRefusal(const QByteArray &path)

@@ -333,17 +333,18 @@ private slots:
         QVERIFY(!win.Start());
         const bool several = named.startsWith(QLatin1String("settings"));
         const QString error =
-            QStringLiteral("Error.  The stored %1 cannot be used%2: %3.\r\nThe stored settings are in\r\n"
-                           "~/.config/ArvexQX Link/ArvexQX Link.ini\r\nCorrect the %4 there and answer Yes to try "
-                           "again, or answer No and then Yes to clear the stored settings and start with their "
-                           "defaults.")
+            QStringLiteral("Error.  The stored %1 cannot be used%2: %3.\r\nThe stored settings are in\r\n%5\r\nCorrect "
+                           "the %4 there and answer Yes to try again, or answer No and then Yes to clear the stored "
+                           "settings and start with their defaults.")
                 .arg(named, several ? QStringLiteral(" together") : QString(), description,
-                     several ? QStringLiteral("settings") : QStringLiteral("setting"));
+                     several ? QStringLiteral("settings") : QStringLiteral("setting"),
+                     PathFunctions::Unbreakable(QStringLiteral("~/.config/ArvexQX Link/ArvexQX Link.ini")));
         QCOMPARE(MessageTexts(), QStringList({error + kContinue, kResetQuestion}));
         QCOMPARE(Messages().Messages().at(0).style, 52);
         QCOMPARE(Messages().Messages().at(0).caption, QStringLiteral("ArvexQX Link"));
-        // The log keeps the entry on one line.
-        QCOMPARE(LogLines().last(), QString(error).replace(QStringLiteral("\r\n"), QStringLiteral(" ")));
+        // The log keeps the entry on one line, the path as it is.
+        QCOMPARE(LogLines().last(),
+                 PathFunctions::Breakable(error).replace(QStringLiteral("\r\n"), QStringLiteral(" ")));
     }
 
     // Yes retries the step (failing again); No and No end the program, and a

@@ -11,6 +11,7 @@
 #include "ScopedConnection.h"
 #include "TestMain.h"
 #include "WholeFile.h"
+#include "PathFunctions.h"
 
 #include <QDir>
 #include <QProcess>
@@ -521,7 +522,7 @@ private slots:
         if (refused) {
             QCOMPARE(refusal,
                      QStringLiteral("Could not save the parameter file \"%1\": the Read Only attribute is set")
-                         .arg(QDir::toNativeSeparators(path)));
+                         .arg(PathFunctions::Unbreakable(QDir::toNativeSeparators(path))));
             QCOMPARE(ReadBytes(path), old);
             QVERIFY(target.SoftwareModifiedFlag());
             QCOMPARE(Leftovers(), QStringList{QStringLiteral("set.aqx")});

@@ -17,6 +17,7 @@
 #include "ModelFixture.h"
 #include "TestMain.h"
 #include "WholeFile.h"
+#include "PathFunctions.h"
 
 #include <QCryptographicHash>
 #include <QDir>
@@ -423,8 +424,9 @@ private slots:
                 QSKIP("a file cannot be mounted here");
             mounted << target;
         }
-        reason.replace(QLatin1String("%1"), QDir::toNativeSeparators(reached))
-            .replace(QLatin1String("%2"), QDir::toNativeSeparators(folder));
+        // A message marks each path it names, so that a message box keeps it whole.
+        reason.replace(QLatin1String("%1"), PathFunctions::Unbreakable(QDir::toNativeSeparators(reached)))
+            .replace(QLatin1String("%2"), PathFunctions::Unbreakable(QDir::toNativeSeparators(folder)));
         const QString before = State(target);
         const QStringList listing = Listing(dir->path());
 
@@ -432,7 +434,8 @@ private slots:
         QVERIFY2(!outcome.saved, qPrintable(State(target)));
         QVERIFY2(outcome.error.contains(reason), qPrintable(outcome.error));
         if (parameterFile)
-            QVERIFY2(outcome.error.startsWith(QStringLiteral("Could not save the parameter file \"%1\": ").arg(target)),
+            QVERIFY2(outcome.error.startsWith(QStringLiteral("Could not save the parameter file \"%1\": ")
+                                                  .arg(PathFunctions::Unbreakable(target))),
                      qPrintable(outcome.error));
         QCOMPARE(State(target), before);
         QCOMPARE(Listing(dir->path()), listing);
@@ -927,7 +930,7 @@ private slots:
         QVERIFY(!WholeFile::MakeFolder(Path(QStringLiteral("plain/data")), &error));
         QCOMPARE(error,
                  QStringLiteral("the folder \"%1\" could not be made: something that is not a folder has that name")
-                     .arg(Path(QStringLiteral("plain"))));
+                     .arg(PathFunctions::Unbreakable(Path(QStringLiteral("plain")))));
         if (::geteuid() == 0)
             return; // the superuser makes folders anywhere
         QCOMPARE(::chmod(Encoded(dir->path()).constData(), 0555), 0);

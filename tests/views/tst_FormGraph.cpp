@@ -556,7 +556,7 @@ private slots:
         const QString text = Messages().Last().text;
         QVERIFY2(
             text.startsWith(QStringLiteral("The data could not be exported to ") + PathFunctions::Unbreakable(path))
-                && text.endsWith(reason.replace(QLatin1String("%1"), blocker)),
+                && text.endsWith(reason.replace(QLatin1String("%1"), PathFunctions::Unbreakable(blocker))),
             qPrintable(text));
         QCOMPARE(file.size(), qint64(old.size()));
         QVERIFY(file.open(QIODevice::ReadOnly));
