@@ -586,7 +586,7 @@ bool MDIFormMain::Unload()
     // Then the devices' save questions, with Cancel, while nothing is lost yet.
     QList<ClassQXPID *> discarded;
     if (!AskSaveQuestionsBeforeExit(discarded)) {
-        m_unloading = false;
+        CancelUnload({});
         return false;
     }
 
