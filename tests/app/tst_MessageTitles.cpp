@@ -67,6 +67,42 @@ private:
     QTimer m_timer;
 };
 
+// One line of a box's text as the box lays it out.
+struct ShownLine
+{
+    QString text;    // as shown, the marks included
+    qreal right = 0; // where it ends in its label
+};
+
+// The label that shows the box's text.
+const QLabel *TextLabel(const QMessageBox *box)
+{
+    const QLabel *label = nullptr;
+    for (const QLabel *l : box->findChildren<QLabel *>())
+        label = l->text() == box->text() ? l : label;
+    return label;
+}
+
+// The lines of each paragraph of the label's text; none when it has no document.
+QList<QList<ShownLine>> LaidOut(const QLabel *label)
+{
+    QList<QList<ShownLine>> paragraphs;
+    const auto *document = label->findChild<QTextDocument *>();
+    if (!document)
+        return paragraphs;
+    for (QTextBlock block = document->begin(); block.isValid(); block = block.next()) {
+        const qreal x = document->documentLayout()->blockBoundingRect(block).x();
+        QList<ShownLine> lines;
+        for (int i = 0; i < block.layout()->lineCount(); ++i) {
+            const QTextLine line = block.layout()->lineAt(i);
+            lines.append(
+                {block.text().mid(line.textStart(), line.textLength()), x + line.x() + line.naturalTextWidth()});
+        }
+        paragraphs.append(lines);
+    }
+    return paragraphs;
+}
+
 } // namespace
 
 class TestMessageTitles : public QObject
@@ -172,18 +208,11 @@ private slots:
                 auto *box = qobject_cast<QMessageBox *>(QApplication::activeModalWidget());
                 QVERIFY(box);
                 QVERIFY(QTest::qWaitForWindowExposed(box));
-                const QLabel *label = nullptr;
-                for (const QLabel *l : box->findChildren<QLabel *>())
-                    label = l->text() == box->text() ? l : label;
+                const QLabel *label = TextLabel(box);
                 QVERIFY(label);
-                // The lines as the box lays its text out.
-                const auto *document = label->findChild<QTextDocument *>();
-                QVERIFY(document);
-                for (QTextBlock block = document->begin(); block.isValid(); block = block.next())
-                    for (int i = 0; i < block.layout()->lineCount(); ++i) {
-                        const QTextLine line = block.layout()->lineAt(i);
-                        lines.append(block.text().mid(line.textStart(), line.textLength()));
-                    }
+                for (const QList<ShownLine> &paragraph : LaidOut(label))
+                    for (const ShownLine &line : paragraph)
+                        lines.append(line.text);
                 box->escapeButton()->click();
             });
             Global::ShowMessage(message, MessageStyle::OkOnly, QString());
@@ -246,12 +275,7 @@ private slots:
         QString message = text;
         for (const QString &path : paths)
             message = message.arg(PathFunctions::Unbreakable(path));
-        struct Line
-        {
-            QString plain; // as a copy of it reads
-            qreal right = 0;
-        };
-        QList<QList<Line>> blocks; // the lines of each paragraph
+        QList<QList<ShownLine>> blocks; // the lines of each paragraph
         QRect frame;
         QRect screen;
         QRect label;
@@ -261,22 +285,11 @@ private slots:
             auto *box = qobject_cast<QMessageBox *>(QApplication::activeModalWidget());
             QVERIFY(box);
             QVERIFY(QTest::qWaitForWindowExposed(box));
-            const QLabel *shown = nullptr;
-            for (const QLabel *l : box->findChildren<QLabel *>())
-                shown = l->text() == box->text() ? l : shown;
+            const QLabel *shown = TextLabel(box);
             QVERIFY(shown);
             const auto *doc = shown->findChild<QTextDocument *>();
             QVERIFY(doc);
-            for (QTextBlock block = doc->begin(); block.isValid(); block = block.next()) {
-                const qreal x = doc->documentLayout()->blockBoundingRect(block).x();
-                QList<Line> lines;
-                for (int i = 0; i < block.layout()->lineCount(); ++i) {
-                    const QTextLine line = block.layout()->lineAt(i);
-                    lines.append({PathFunctions::Breakable(block.text().mid(line.textStart(), line.textLength())),
-                                  x + line.x() + line.naturalTextWidth()});
-                }
-                blocks.append(lines);
-            }
+            blocks = LaidOut(shown);
             // The frame as the window manager adds it (its size guessed where
             // there is none to see).
             frame = box->geometry().marginsAdded(WindowFit::FrameMargins(box));
@@ -290,9 +303,10 @@ private slots:
         QVERIFY(!blocks.isEmpty());
         const auto report = [&] {
             QStringList shown;
-            for (const QList<Line> &lines : std::as_const(blocks))
-                for (const Line &line : lines)
-                    shown.append(QStringLiteral("%1 px: %2").arg(qCeil(line.right)).arg(line.plain));
+            for (const QList<ShownLine> &lines : std::as_const(blocks))
+                for (const ShownLine &line : lines)
+                    shown.append(
+                        QStringLiteral("%1 px: %2").arg(qCeil(line.right)).arg(PathFunctions::Breakable(line.text)));
             return QStringLiteral("label %1 px wide, box %2 on %3:\n%4")
                 .arg(label.width())
                 .arg(QStringLiteral("%1,%2 %3x%4").arg(frame.x()).arg(frame.y()).arg(frame.width()).arg(frame.height()))
@@ -303,12 +317,12 @@ private slots:
         QVERIFY2(inside.contains(label), qPrintable(report()));
         QVERIFY2(document.height() <= label.height(), qPrintable(report()));
         QString plainText;
-        for (const QList<Line> &lines : std::as_const(blocks)) {
-            QString paragraph;
+        for (const QList<ShownLine> &lines : std::as_const(blocks)) {
+            QString paragraph; // as a copy of it reads
             QList<int> breaks;
-            for (const Line &line : lines) {
+            for (const ShownLine &line : lines) {
                 QVERIFY2(line.right <= label.width(), qPrintable(report()));
-                paragraph += line.plain;
+                paragraph += PathFunctions::Breakable(line.text);
                 breaks.append(int(paragraph.size()));
             }
             breaks.removeLast();
