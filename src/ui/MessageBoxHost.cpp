@@ -100,7 +100,6 @@ int MessageBoxHost::ShowMessage(const QString &text, int style, const QString &c
     auto *label = box.findChild<QLabel *>(QStringLiteral("qt_msgbox_label"));
     const int widest = label ? widestLine(box, label, owner) : 0;
     if (widest > 0) {
-        box.ensurePolished();
         const QFontMetricsF metrics(label->font());
         const QString shown = PathFunctions::ShownWhole(
             text, widest, [&metrics](const QString &piece) { return metrics.horizontalAdvance(piece); });

@@ -342,9 +342,18 @@ private slots:
     }
 
     // The box's text selected and copied as a user does (Ctrl+C in it).
+    void copiedPathIsThePath_data()
+    {
+        QTest::addColumn<QString>("path");
+        QTest::newRow("on one line") << QStringLiteral(
+            "/dev/serial/by-id/usb-FTDI_FT232R_USB_UART_A50285BI-if00-port0");
+        QTest::newRow("broken after its slashes")
+            << QStringLiteral("/home/operator/test bench - simulator ports/ArvexQX simulator - controller 1 - line "
+                              "A/pseudo-terminal links - made by the simulator/ttyQX-bench-line-A");
+    }
     void copiedPathIsThePath()
     {
-        const QString path = QStringLiteral("/dev/serial/by-id/usb-FTDI_FT232R_USB_UART_A50285BI-if00-port0");
+        QFETCH(QString, path);
         const QString text = QStringLiteral("The serial port %1 is in use.");
         QString copied;
         QTimer::singleShot(0, [&] {
