@@ -5,6 +5,8 @@
 #include <QString>
 #include <QStringList>
 
+#include <functional>
+
 namespace PathFunctions {
 
 // The part after the last separator; the whole text when there is none; the
@@ -31,6 +33,9 @@ inline constexpr QChar WordJoiner{u'\u2060'};
 // Joins as a word joiner does; before a no-break space it stands for a blank.
 inline constexpr QChar BlankMark{u'\uFEFF'};
 
+// Where a line may break inside a path too long for one line.
+inline constexpr QChar BreakMark{u'\u200B'};
+
 // A path as a message names it: marked, so that a message box shows it on
 // one line (ShownWhole) and a copy of the message or the log holds the path.
 QString Unbreakable(const QString &path);
@@ -39,6 +44,15 @@ QString Unbreakable(const QString &path);
 // line may break at, whatever joins it) a no-break space after a blank mark.
 // Other spaces than the blank come back as blanks.
 QString ShownWhole(const QString &text);
+// How wide a piece of shown text is, in the unit of a line's width.
+using TextWidth = std::function<qreal(const QString &shown)>;
+// The same for lines `lineWidth` wide: a path that fits a line, with what
+// sticks to it on either side (a quote, a colon), stays whole; a longer one
+// may break after each separator but its first, and a name between two
+// separators that is itself wider than a line also inside it, in pieces
+// that each fit a line: after its last blank, "-", "_" or "." that leaves
+// a piece fitting a line, else after the last character that does.
+QString ShownWhole(const QString &text, qreal lineWidth, const TextWidth &width);
 // The text with every path in it as it was given to Unbreakable, from the
 // text given or from ShownWhole's: what a copy of a message and the log hold.
 QString Breakable(const QString &text);

@@ -5,10 +5,38 @@
 
 #include <QApplication>
 #include <QClipboard>
+#include <QFontMetricsF>
 #include <QGridLayout>
+#include <QLabel>
 #include <QMessageBox>
 #include <QPointer>
 #include <QPushButton>
+#include <QScreen>
+
+// The widest line the box's text may have: the box as wide as Qt lets a
+// message box be on its screen, and never so wide that its frame leaves the
+// screen, less what stands beside the text (the margins, the icon).
+static int widestLine(QMessageBox &box, QLabel *label, const QWidget *owner)
+{
+    QScreen *screen = owner ? owner->screen() : box.screen();
+    if (!screen)
+        return 0;
+    const QRect available = screen->availableGeometry();
+    // QMessageBox's own limit: the whole screen up to 1024 wide, else 480
+    // less than the screen and at most 1000.
+    int widest = available.width() <= 1024 ? available.width() : qMin(available.width() - 480, 1000);
+    const QMargins frame = WindowFit::FrameMargins(owner ? owner->window() : &box);
+    widest = qMin(widest, available.width() - frame.left() - frame.right());
+    // The rest of the box, measured beside a label wider than any screen.
+    box.ensurePolished();
+    constexpr int Probe = 100000;
+    label->setMinimumWidth(Probe);
+    box.layout()->invalidate();
+    const int beside = box.layout()->totalMinimumSize().width() - Probe;
+    label->setMinimumWidth(0);
+    box.layout()->invalidate();
+    return widest - beside;
+}
 
 static QMessageBox::StandardButton standardButton(int answer)
 {
@@ -58,7 +86,6 @@ int MessageBoxHost::ShowMessage(const QString &text, int style, const QString &c
         owner = m_owner ? m_owner : QApplication::activeWindow();
     QMessageBox box(owner);
     box.setIcon(boxIcon(s.icon));
-    box.setText(PathFunctions::ShownWhole(text));
     box.setWindowTitle(Global::MessageTitle(caption));
     // A short text makes a narrow box; its title bar would cut the caption.
     if (auto *grid = qobject_cast<QGridLayout *>(box.layout()))
@@ -67,10 +94,25 @@ int MessageBoxHost::ShowMessage(const QString &text, int style, const QString &c
     const QList<int> answers = s.Answers();
     for (int a : answers)
         box.addButton(standardButton(a));
+    // A path stays on one line where it fits the box's widest line; a longer
+    // one breaks only where PathFunctions::ShownWhole lets it, in a box made
+    // as wide as it may be.
+    auto *label = box.findChild<QLabel *>(QStringLiteral("qt_msgbox_label"));
+    const int widest = label ? widestLine(box, label, owner) : 0;
+    if (widest > 0) {
+        const QFontMetricsF metrics(label->font());
+        const QString shown = PathFunctions::ShownWhole(
+            text, widest, [&metrics](const QString &piece) { return metrics.horizontalAdvance(piece); });
+        box.setText(shown);
+        if (shown.contains(PathFunctions::BreakMark))
+            label->setMinimumWidth(widest);
+    } else {
+        box.setText(PathFunctions::ShownWhole(text));
+    }
     box.setDefaultButton(standardButton(s.DefaultAnswer()));
     box.setEscapeButton(box.button(standardButton(s.EscapeAnswer())));
-    // A path is shown on one line (PathFunctions::ShownWhole); text copied
-    // or selected in the box holds the path itself.
+    // A path is shown joined (PathFunctions::ShownWhole); text copied or
+    // selected in the box holds the path itself.
     if (QClipboard *clipboard = QGuiApplication::clipboard()) {
         const auto withoutJoiners = [clipboard](QClipboard::Mode mode) {
             const QString copied = clipboard->text(mode);

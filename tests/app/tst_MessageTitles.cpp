@@ -12,16 +12,19 @@
 #include "WindowFit.h"
 
 #include <QAbstractButton>
+#include <QAbstractTextDocumentLayout>
 #include <QApplication>
 #include <QClipboard>
 #include <QLabel>
 #include <QMessageBox>
 #include <QPointer>
+#include <QScreen>
 #include <QTextBlock>
 #include <QTextDocument>
 #include <QTextLayout>
 #include <QTimer>
 #include <QToolBar>
+#include <QtMath>
 
 using namespace MainFixture;
 
@@ -63,6 +66,42 @@ public:
 private:
     QTimer m_timer;
 };
+
+// One line of a box's text as the box lays it out.
+struct ShownLine
+{
+    QString text;    // as shown, the marks included
+    qreal right = 0; // where it ends in its label
+};
+
+// The label that shows the box's text.
+const QLabel *TextLabel(const QMessageBox *box)
+{
+    const QLabel *label = nullptr;
+    for (const QLabel *l : box->findChildren<QLabel *>())
+        label = l->text() == box->text() ? l : label;
+    return label;
+}
+
+// The lines of each paragraph of the label's text; none when it has no document.
+QList<QList<ShownLine>> LaidOut(const QLabel *label)
+{
+    QList<QList<ShownLine>> paragraphs;
+    const auto *document = label->findChild<QTextDocument *>();
+    if (!document)
+        return paragraphs;
+    for (QTextBlock block = document->begin(); block.isValid(); block = block.next()) {
+        const qreal x = document->documentLayout()->blockBoundingRect(block).x();
+        QList<ShownLine> lines;
+        for (int i = 0; i < block.layout()->lineCount(); ++i) {
+            const QTextLine line = block.layout()->lineAt(i);
+            lines.append(
+                {block.text().mid(line.textStart(), line.textLength()), x + line.x() + line.naturalTextWidth()});
+        }
+        paragraphs.append(lines);
+    }
+    return paragraphs;
+}
 
 } // namespace
 
@@ -150,6 +189,10 @@ private slots:
         QTest::newRow("a file, blanks after hyphens")
             << QStringLiteral("The data could not be exported to %1: the Read Only attribute is set")
             << QStringLiteral("/home/a-user/my data - copy/Data Log - 2.csv");
+        QTest::newRow("a path nearly as wide as the box's widest line")
+            << QStringLiteral("Could not save the parameter file \"%1\": the disk is full")
+            << QStringLiteral("/home/operator/Line 4 - Winder settings/2024-06 start-up - north hall/QX-Winder 4 - "
+                              "final copy.aqx");
     }
     void pathStaysOnOneLine()
     {
@@ -165,18 +208,11 @@ private slots:
                 auto *box = qobject_cast<QMessageBox *>(QApplication::activeModalWidget());
                 QVERIFY(box);
                 QVERIFY(QTest::qWaitForWindowExposed(box));
-                const QLabel *label = nullptr;
-                for (const QLabel *l : box->findChildren<QLabel *>())
-                    label = l->text() == box->text() ? l : label;
+                const QLabel *label = TextLabel(box);
                 QVERIFY(label);
-                // The lines as the box lays its text out.
-                const auto *document = label->findChild<QTextDocument *>();
-                QVERIFY(document);
-                for (QTextBlock block = document->begin(); block.isValid(); block = block.next())
-                    for (int i = 0; i < block.layout()->lineCount(); ++i) {
-                        const QTextLine line = block.layout()->lineAt(i);
-                        lines.append(block.text().mid(line.textStart(), line.textLength()));
-                    }
+                for (const QList<ShownLine> &paragraph : LaidOut(label))
+                    for (const ShownLine &line : paragraph)
+                        lines.append(line.text);
                 box->escapeButton()->click();
             });
             Global::ShowMessage(message, MessageStyle::OkOnly, QString());
@@ -190,10 +226,134 @@ private slots:
         QVERIFY(wrapped > 12);
     }
 
+    // A path longer than the box's widest line, at the screen's size: every
+    // line of the box within its label, the box with its frame on the screen,
+    // and the path broken only after a "/" (inside a name only where the name
+    // alone is wider than a line).
+    void longPathReadsWhole_data()
+    {
+        QTest::addColumn<QString>("text");
+        QTest::addColumn<QStringList>("paths");
+        QTest::addColumn<QString>("longName");
+        const QString folder = QStringLiteral("/home/operator/Line 4 - Winder settings/2024-06 start-up - north "
+                                              "hall/backups - keep until the end of the warranty/not made yet - new "
+                                              "folder");
+        QTest::newRow("a save refused, its folder missing")
+            << QStringLiteral("Could not save the parameter file \"%1\": the folder \"%2\" does not exist")
+            << QStringList{folder + QStringLiteral("/QX-Winder 4 - final.aqx"), folder} << QString();
+        QTest::newRow("a typed port that does not exist")
+            << QStringLiteral("The serial port \"%1\" does not exist.")
+            << QStringList{QStringLiteral("/home/operator/test bench - simulator ports/ArvexQX simulator - "
+                                          "controller 1 - line A/pseudo-terminal links - made by the "
+                                          "simulator/ttyQX-bench-line-A")}
+            << QString();
+        QTest::newRow("a lost line") << QStringLiteral(
+            "The line to the controller was lost; the command has ended.\r\nSerial port %1: the "
+            "line has gone (adapter unplugged or far end closed)")
+                                     << QStringList{QStringLiteral(
+                                            "/dev/serial/by-path/pci-0000:00:14.0-usb-0:2.4.1:1.0-port0 - test "
+                                            "bench/adapters - RS-485 to USB - line A - FTDI FT232R USB UART "
+                                            "A50285BI/port0")}
+                                     << QString();
+        const QString name = QStringLiteral("Line 4 - winder settings - north hall - start-up June 2024 - keep until "
+                                            "the end of the warranty - copy made by the operator on the night "
+                                            "shift - final.aqx");
+        QTest::newRow("a name wider than a line")
+            << QStringLiteral("Could not save the parameter file \"%1\": the folder \"%2\" does not exist")
+            << QStringList{QStringLiteral("/home/op/") + name, QStringLiteral("/home/op")} << name;
+        const QString joined = QStringLiteral("QX-Winder_north-hall_line-4_start-up_2024-06_").repeated(5);
+        QTest::newRow("a name wider than a line, no blank in it")
+            << QStringLiteral("The buffer was not saved to %1: No such file or directory")
+            << QStringList{QStringLiteral("/home/op/") + joined + QStringLiteral(".hex")}
+            << joined + QStringLiteral(".hex");
+    }
+    void longPathReadsWhole()
+    {
+        QFETCH(QString, text);
+        QFETCH(QStringList, paths);
+        QFETCH(QString, longName);
+        QString message = text;
+        for (const QString &path : paths)
+            message = message.arg(PathFunctions::Unbreakable(path));
+        QList<QList<ShownLine>> blocks; // the lines of each paragraph
+        QRect frame;
+        QRect screen;
+        QRect label;
+        QRect inside;
+        QSizeF document;
+        QTimer::singleShot(0, [&] {
+            auto *box = qobject_cast<QMessageBox *>(QApplication::activeModalWidget());
+            QVERIFY(box);
+            QVERIFY(QTest::qWaitForWindowExposed(box));
+            const QLabel *shown = TextLabel(box);
+            QVERIFY(shown);
+            const auto *doc = shown->findChild<QTextDocument *>();
+            QVERIFY(doc);
+            blocks = LaidOut(shown);
+            // The frame as the window manager adds it (its size guessed where
+            // there is none to see).
+            frame = box->geometry().marginsAdded(WindowFit::FrameMargins(box));
+            screen = box->screen()->availableGeometry();
+            label = QRect(shown->mapTo(box, QPoint(0, 0)), shown->size());
+            inside = box->rect();
+            document = doc->size();
+            box->escapeButton()->click();
+        });
+        Global::ShowMessage(message, MessageStyle::Exclamation, Global::ProgramTitle());
+        QVERIFY(!blocks.isEmpty());
+        const auto report = [&] {
+            QStringList shown;
+            for (const QList<ShownLine> &lines : std::as_const(blocks))
+                for (const ShownLine &line : lines)
+                    shown.append(
+                        QStringLiteral("%1 px: %2").arg(qCeil(line.right)).arg(PathFunctions::Breakable(line.text)));
+            return QStringLiteral("label %1 px wide, box %2 on %3:\n%4")
+                .arg(label.width())
+                .arg(QStringLiteral("%1,%2 %3x%4").arg(frame.x()).arg(frame.y()).arg(frame.width()).arg(frame.height()))
+                .arg(QStringLiteral("%1x%2").arg(screen.width()).arg(screen.height()))
+                .arg(shown.join(QLatin1Char('\n')));
+        };
+        QVERIFY2(screen.contains(frame), qPrintable(report()));
+        QVERIFY2(inside.contains(label), qPrintable(report()));
+        QVERIFY2(document.height() <= label.height(), qPrintable(report()));
+        QString plainText;
+        for (const QList<ShownLine> &lines : std::as_const(blocks)) {
+            QString paragraph; // as a copy of it reads
+            QList<int> breaks;
+            for (const ShownLine &line : lines) {
+                QVERIFY2(line.right <= label.width(), qPrintable(report()));
+                paragraph += PathFunctions::Breakable(line.text);
+                breaks.append(int(paragraph.size()));
+            }
+            breaks.removeLast();
+            for (const QString &path : std::as_const(paths))
+                for (qsizetype at = paragraph.indexOf(path); at >= 0; at = paragraph.indexOf(path, at + 1)) {
+                    const qsizetype name = longName.isEmpty() ? -1 : paragraph.indexOf(longName, at);
+                    for (int b : std::as_const(breaks)) {
+                        const bool inside = b > at && b < at + path.size();
+                        const bool inName = name >= 0 && b > name && b < name + longName.size();
+                        QVERIFY2(!inside || inName || paragraph.at(b - 1) == QLatin1Char('/'), qPrintable(report()));
+                    }
+                }
+            plainText += paragraph;
+        }
+        // Nothing lost or added on the way.
+        QCOMPARE(plainText, PathFunctions::Breakable(message).remove(QLatin1Char('\r')).remove(QLatin1Char('\n')));
+    }
+
     // The box's text selected and copied as a user does (Ctrl+C in it).
+    void copiedPathIsThePath_data()
+    {
+        QTest::addColumn<QString>("path");
+        QTest::newRow("on one line") << QStringLiteral(
+            "/dev/serial/by-id/usb-FTDI_FT232R_USB_UART_A50285BI-if00-port0");
+        QTest::newRow("broken after its slashes")
+            << QStringLiteral("/home/operator/test bench - simulator ports/ArvexQX simulator - controller 1 - line "
+                              "A/pseudo-terminal links - made by the simulator/ttyQX-bench-line-A");
+    }
     void copiedPathIsThePath()
     {
-        const QString path = QStringLiteral("/dev/serial/by-id/usb-FTDI_FT232R_USB_UART_A50285BI-if00-port0");
+        QFETCH(QString, path);
         const QString text = QStringLiteral("The serial port %1 is in use.");
         QString copied;
         QTimer::singleShot(0, [&] {
@@ -215,5 +375,5 @@ private slots:
     }
 };
 
-ARVEX_TEST_MAIN(TestMessageTitles)
+ARVEX_TEST_MAIN_ON_SCREEN(TestMessageTitles, 1280, 800)
 #include "tst_MessageTitles.moc"

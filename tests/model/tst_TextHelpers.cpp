@@ -95,6 +95,82 @@ private slots:
             QVERIFY(!(shownPath.at(i) == PathFunctions::WordJoiner && shownPath.at(i - 1).isHighSurrogate()));
     }
 
+    // A path in lines of a given width (here one unit a character): whole
+    // where it fits a line with what sticks to it, else in pieces that a
+    // line breaks between, cut after a separator, and inside a name only
+    // where the name alone is wider than a line.
+    void pathInLines_data()
+    {
+        QTest::addColumn<QString>("text");
+        QTest::addColumn<QString>("path");
+        QTest::addColumn<int>("lineWidth");
+        QTest::addColumn<QStringList>("pieces");
+        QTest::newRow("fits with its quotes") << "file \"%1\": gone"
+                                              << "/home/op/a b.aqx" << 19 << QStringList{"/home/op/a b.aqx"};
+        QTest::newRow("fits alone, not with its quotes")
+            << "file \"%1\": gone"
+            << "/home/op/a b.aqx" << 18 << QStringList{"/home/", "op/", "a b.aqx"};
+        QTest::newRow("after each separator, the first kept")
+            << "%1"
+            << "/home/operator/jobs/line 4.aqx" << 20 << QStringList{"/home/", "operator/", "jobs/", "line 4.aqx"};
+        QTest::newRow("windows separators")
+            << "%1"
+            << "C:\\Jobs\\Line 4\\a.aqx" << 12 << QStringList{"C:\\", "Jobs\\", "Line 4\\", "a.aqx"};
+        QTest::newRow("a name wider than a line: after a blank or a hyphen")
+            << "%1"
+            << "/op/north hall - line 4 - settings.aqx" << 12
+            << QStringList{"/op/", "north hall -", " line 4 - ", "settings.aqx"};
+        QTest::newRow("a name wider than a line, nowhere to break but between characters")
+            << "%1"
+            << "/op/ABCDEFGHIJKLMNOPQRSTUVWXYZ/x" << 10
+            << QStringList{"/op/", "ABCDEFGHIJ", "KLMNOPQRST", "UVWXYZ/", "x"};
+        QTest::newRow("a name wider than a line, its quote and colon counted")
+            << "to \"%1\": gone"
+            << "/op/a-bcdefghi" << 8 << QStringList{"/op/", "a-", "bcdefgh", "i"};
+        QTest::newRow("a character outside the basic plane stays whole")
+            << "%1" << QStringLiteral("/op/abc\U0001F50Cdefg") << 4
+            << QStringList{"/op/", QStringLiteral("abc\U0001F50C"), "defg"};
+    }
+    void pathInLines()
+    {
+        QFETCH(QString, text);
+        QFETCH(QString, path);
+        QFETCH(int, lineWidth);
+        QFETCH(QStringList, pieces);
+        // One unit a character as shown; the marks take no room.
+        const auto width = [](const QString &shown) {
+            qreal w = 0;
+            for (const QChar c : shown)
+                w += c == PathFunctions::WordJoiner || c == PathFunctions::BlankMark || c == PathFunctions::BreakMark
+                        || c.isLowSurrogate()
+                    ? 0
+                    : 1;
+            return w;
+        };
+        const QString message = text.arg(PathFunctions::Unbreakable(path));
+        const QString shown = PathFunctions::ShownWhole(message, lineWidth, width);
+        QCOMPARE(PathFunctions::Breakable(shown), text.arg(path));
+        QStringList got;
+        for (const QString &piece : shown.split(PathFunctions::BreakMark))
+            got.append(PathFunctions::Breakable(piece));
+        got.first() = got.first().mid(text.indexOf(QLatin1String("%1")));
+        got.last().chop(text.size() - text.indexOf(QLatin1String("%1")) - 2);
+        QCOMPARE(got, pieces);
+        // A line may break after each mark and nowhere else inside the path.
+        const qsizetype start = text.indexOf(QLatin1String("%1"));
+        const qsizetype end = shown.size() - (text.size() - start - 2);
+        QTextBoundaryFinder lines(QTextBoundaryFinder::Line, shown);
+        QList<qsizetype> breaks;
+        for (qsizetype at = lines.toNextBoundary(); at > 0 && at < end; at = lines.toNextBoundary())
+            if (at > start)
+                breaks.append(at);
+        QList<qsizetype> marks;
+        for (qsizetype at = shown.indexOf(PathFunctions::BreakMark); at >= 0;
+             at = shown.indexOf(PathFunctions::BreakMark, at + 1))
+            marks.append(at + 1);
+        QCOMPARE(breaks, marks);
+    }
+
     void countChar()
     {
         QCOMPARE(PathFunctions::CountChar(QStringLiteral("a\\b\\c"), QLatin1Char('\\')), 2);
