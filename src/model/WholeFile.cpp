@@ -530,26 +530,52 @@ bool SetAcl(int fd, acl_t acl)
     return acl_set_fd(fd, acl) == 0;
 }
 
-// Whether an ACL that could not be set for the reason `failure` is lost: not
-// when the file system keeps no ACLs, the ACL says no more than the
-// permission bits (which the new file has) and the new file has no other.
-// (Such a file system answers the ACL of a file from its bits.)
-bool AclLost(int fd, acl_t wanted, int failure)
+// Whether an ACL that could not be set is lost, whatever the reason: not
+// when it says no more than the permission bits `mode` (which the new file
+// has) and the new file reads back no more than them, or keeps no ACL. A file
+// system without ACLs answers that setting one is not supported, one whose
+// attributes are read-only that it is denied, and only a file's owner may set
+// one, where the new file shows another (ntfs-3g without uid=, sshfs with
+// another remote account, a stick mounted by root); each answers a file's
+// ACL from its bits.
+bool AclLost(int fd, acl_t wanted, mode_t mode)
 {
-    if ((failure != ENOTSUP && failure != ENOSYS) || acl_equiv_mode(wanted, nullptr) != 0)
+    if (acl_equiv_mode(wanted, nullptr) != 0)
         return true;
     acl_t now = acl_get_fd(fd);
     if (!now)
         return errno != ENOTSUP && errno != ENOSYS;
-    const bool plain = acl_equiv_mode(now, nullptr) == 0;
+    mode_t shown = 0;
+    const bool plain = acl_equiv_mode(now, &shown) == 0 && (shown & 0777) == (mode & 0777);
     acl_free(now);
     return !plain;
 }
 
+// Gives the new file the permission bits `mode`; false with errno when it
+// does not have them afterwards. A change that fails loses nothing where the
+// file has them already (an exFAT stick mounted by root with umask=0 shows
+// every file with mode 777 and lets no user change it).
+bool SetMode(int fd, mode_t mode)
+{
+    const int fault = Fault(Kept::Mode);
+    if ((fault ? (errno = fault, -1) : ::fchmod(fd, mode)) == 0)
+        return true;
+    const int failure = errno;
+    struct stat now
+    {
+    };
+    if (::fstat(fd, &now) == 0 && (now.st_mode & 07777) == mode)
+        return true;
+    errno = failure;
+    return false;
+}
+
 // Gives the new file the old one's owner, group, extended attributes,
 // permission bits and ACL; false with the reason when one of them cannot be
-// given. Only root may give a file away, and a user may choose only a group
-// of its own: when the group cannot be kept, its bits and the ACL are dropped
+// given. Each is judged by what the new file has afterwards, not by whether
+// the call to give it failed: what it has already is not lost. Only root may
+// give a file away, and a user may choose only a group of its own: when the
+// new file's group is not the old one's, its bits and the ACL are dropped
 // instead, so that the members of the process's group do not gain what the
 // old group had. (An owner that cannot be kept gives way to the process
 // itself, which may write the file anyway.) The old file is read through a
@@ -594,8 +620,8 @@ bool TakeOver(const FolderPath &folder, const QByteArray &name, int fd, QString 
     mode_t mode = old.st_mode & 0777;
     if (!groupKept)
         mode &= ~mode_t(S_IRWXG);
-    if (done && ::fchmod(fd, mode) != 0)
-        *error = SystemError(errno), done = false;
+    if (done && !SetMode(fd, mode))
+        *error = QStringLiteral("its permission bits could not be kept: %1").arg(SystemError(errno)), done = false;
     if (done && aclsHere) {
         // The old file's ACL, or none, in place of what the folder's default
         // ACL gave the new file (whose entries the bits above would open).
@@ -605,7 +631,7 @@ bool TakeOver(const FolderPath &folder, const QByteArray &name, int fd, QString 
             done = false;
         } else if (!SetAcl(fd, wanted)) {
             const int failure = errno;
-            if (AclLost(fd, wanted, failure)) {
+            if (AclLost(fd, wanted, mode)) {
                 *error = QStringLiteral("its access control list could not be kept: %1").arg(SystemError(failure));
                 done = false;
             }

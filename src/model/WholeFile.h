@@ -86,6 +86,7 @@ void SetStepHook(std::function<void(Step)> hook);
 enum class Kept {
     Attribute,
     Acl,
+    Mode, // the permission bits
 };
 void SetCopyFault(std::function<int(Kept)> fault);
 
