@@ -308,13 +308,46 @@ bool OwnFile(int folderFd, const QByteArray &name)
         && st.st_uid == ::geteuid();
 }
 
+// The new file while the save runs: its name in the folder and a handle that
+// holds the save's lock on it.
+struct Temp
+{
+    QByteArray name;
+    int fd = -1;
+};
+
+// Whether none of `names` was changed within LeftoverSeconds before `now`.
+// A name that has gone meanwhile counts as untouched.
+bool Untouched(int folderFd, const std::vector<QByteArray> &names, const struct timespec &now)
+{
+    for (const QByteArray &name : names) {
+        struct stat st
+        {
+        };
+        if (::fstatat(folderFd, name.constData(), &st, AT_SYMLINK_NOFOLLOW) != 0)
+            continue;
+        if (st.st_mtim.tv_sec > now.tv_sec - LeftoverSeconds)
+            return false;
+    }
+    return true;
+}
+
 // Removes this user's temporary files (and their journals) of saves that no
 // longer run. A save holds a lock on its file from its making to its end, and
-// the system drops the lock when the process ends: a file whose lock can be
-// taken is a dead save's. A file that cannot be opened or locked is left, and
-// so is a journal whose file is not there: nothing tells whose it is.
-void SweepLeftovers(const FolderPath &folder)
+// the system drops the lock when the process ends; but a lock does not reach
+// other computers that share the folder, so a file is a dead save's only
+// when its lock can be taken and neither it nor a journal of it was written
+// for LeftoverSeconds. Their age is judged by the file system's own clock:
+// the time it gave `own`, the new file of this save, just made. A file that
+// cannot be opened or locked is left, and so is a journal whose file is not
+// there: nothing tells whose it is.
+void SweepLeftovers(const FolderPath &folder, const Temp &own)
 {
+    struct stat made
+    {
+    };
+    if (::fstat(own.fd, &made) != 0)
+        return;
     const int listFd = ::openat(folder.Fd(), ".", O_RDONLY | O_DIRECTORY | O_CLOEXEC);
     if (listFd < 0)
         return;
@@ -338,7 +371,7 @@ void SweepLeftovers(const FolderPath &folder)
     ::closedir(dir);
 
     for (auto &[temp, all] : found) {
-        if (!OwnFile(folder.Fd(), temp))
+        if (temp == own.name || !OwnFile(folder.Fd(), temp))
             continue;
         // Taking the old file's mode may have left it only writable.
         constexpr int Flags = O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC;
@@ -347,9 +380,10 @@ void SweepLeftovers(const FolderPath &folder)
             fd = ::openat(folder.Fd(), temp.constData(), O_WRONLY | Flags);
         if (fd < 0)
             continue;
-        if (::flock(fd, LOCK_EX | LOCK_NB) != 0 || !SameFile(folder.Fd(), temp, fd)) {
+        if (::flock(fd, LOCK_EX | LOCK_NB) != 0 || !SameFile(folder.Fd(), temp, fd)
+            || !Untouched(folder.Fd(), all, made.st_mtim)) {
             ::close(fd);
-            continue; // its save runs, or the file has gone meanwhile
+            continue; // its save runs (here or elsewhere), or the file has gone meanwhile
         }
         // Its journals first: while the file is there, they are known as its own.
         for (const QByteArray &name : all)
@@ -368,14 +402,6 @@ QByteArray RandomName()
         name += letters[QRandomGenerator::system()->bounded(int(sizeof letters) - 1)];
     return name;
 }
-
-// The new file while the save runs: its name in the folder and a handle that
-// holds the save's lock on it.
-struct Temp
-{
-    QByteArray name;
-    int fd = -1;
-};
 
 // Makes the new file with `mode` as the system gives it (under the
 // file-creation mask or the folder's default ACL) and takes its lock.
@@ -785,13 +811,13 @@ bool Replace(const QString &path, const Fill &fill, QString *error, const Compan
         *error = refusal;
         return false;
     }
-    SweepLeftovers(folder);
     // Replacing a file: made with the owner's permissions only, so that the
     // content is never open to more users than the old file before its own
     // permissions are set. A new file: as the system makes one there.
     Temp temp;
     if (!MakeTemp(folder, target.exists ? 0600 : 0666, &temp, error))
         return false;
+    SweepLeftovers(folder, temp);
     Reached(Step::Made);
     bool done = false;
     try {

@@ -19,6 +19,8 @@
 #include <QStandardPaths>
 #include <QTemporaryDir>
 #include <csignal>
+#include <ctime>
+#include <fcntl.h>
 #include <memory>
 #include <sqlite3.h>
 #include <sys/resource.h>
@@ -1223,9 +1225,14 @@ private slots:
         seen.removeAt(1); // the journal mode
         QCOMPARE(seen, step == int(WholeFile::Step::Replaced) ? saved : committed);
 
+        reading.reset();
         ClassQXPID reader;
         QVERIFY(reader.LoadSettingsFromFile(path));
         QCOMPARE(reader.Notes(), seen.at(1));
+        for (const QString &name : Leftovers()) {
+            const timespec times[2] = {{0, UTIME_OMIT}, {::time(nullptr) - WholeFile::LeftoverSeconds - 60, 0}};
+            QCOMPARE(::utimensat(AT_FDCWD, QFile::encodeName(dir->filePath(name)).constData(), times, 0), 0);
+        }
         reader.SetNotes(QStringLiteral("after"));
         QVERIFY(reader.SaveSettingsToFile(path));
         QCOMPARE(Leftovers(), QStringList{QStringLiteral("set.aqx")});

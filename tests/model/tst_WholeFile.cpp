@@ -6,12 +6,13 @@
 // folders and links to them are refused with the reason and left as they
 // were; a link, also one whose file does not exist yet, is written through
 // and stays a link; the old file's ACL and extended attributes are kept, or
-// the save is refused (on a file system that keeps no ACLs, one that says no
-// more than the bits is no loss); a new file gets what its folder gives a
-// new file; names and paths as long as the system takes are written; what
-// dead saves left is removed, and nothing else. Cases of another user run a
-// child process under that user, and attributes, mounts and small file
-// systems are made, when the test runs as root.
+// the save is refused (where the file system will not set it, an ACL that
+// says no more than the bits, and bits the new file has already, are no
+// loss); a new file gets what its folder gives a new file; names and paths
+// as long as the system takes are written; what dead saves left (unlocked
+// and untouched for an hour) is removed, and nothing else. Cases of another
+// user run a child process under that user, and attributes, mounts and
+// small file systems are made, when the test runs as root.
 
 #include "ClassQXPID.h"
 #include "ModelFixture.h"
@@ -25,6 +26,7 @@
 #include <QTemporaryDir>
 #include <acl/libacl.h>
 #include <cstring>
+#include <ctime>
 #include <fcntl.h>
 #include <grp.h>
 #include <linux/fs.h>
@@ -821,9 +823,13 @@ private slots:
     }
 
     // A save removes what saves that no longer run left in its folder: their
-    // new files and those files' journals. A running save's files (it holds
-    // its lock), another user's, a journal whose file is not there, and the
-    // user's own names that only begin like the program's stay.
+    // new files and those files' journals, unlocked and untouched for an
+    // hour. A running save's files (it holds its lock), those of a save that
+    // may run on another computer sharing the folder (unlocked, but written
+    // within the hour by the file system's clock, or later than it shows
+    // now), another user's, a journal whose file is not there, and the
+    // user's own names that only begin like the program's stay; a later
+    // save removes what has aged.
     void leftoversOfDeadSaves_data()
     {
         QTest::addColumn<bool>("parameterFile");
@@ -836,11 +842,24 @@ private slots:
         const QStringList dead{".ArvexQX-save-dead01", ".ArvexQX-save-dead01-journal", ".ArvexQX-save-dead02",
                                ".ArvexQX-save-dead02-wal", ".ArvexQX-save-dead02-shm"};
         const QStringList running{".ArvexQX-save-live01", ".ArvexQX-save-live01-journal"};
+        // Name and age in seconds (negative: written later than the file system's clock shows now).
+        const QList<std::pair<QString, qint64>> young{{".ArvexQX-save-frsh01", 0},
+                                                      {".ArvexQX-save-frsh02", 2 * WholeFile::LeftoverSeconds},
+                                                      {".ArvexQX-save-frsh02-journal", 1},
+                                                      {".ArvexQX-save-frsh03", WholeFile::LeftoverSeconds - 600},
+                                                      {".ArvexQX-save-frsh04", -2 * WholeFile::LeftoverSeconds}};
         QStringList others{".ArvexQX-save-backup-notes", ".ArvexQX-save-report-old-copy",
                            ".ArvexQX-save-dead01.txt",   ".ArvexQX-save-dead01-journal-copy",
                            ".ArvexQX-save-dead01-notes", ".ArvexQX-save-orph01-journal",
                            ".ArvexQX-save-seven77",      ".ArvexQX-old-AbCdEf"};
-        for (const QString &name : dead + running + others)
+        const auto age = [this](const QString &name, qint64 seconds) {
+            const timespec times[2] = {{0, UTIME_OMIT}, {::time(nullptr) - seconds, 0}};
+            return ::utimensat(AT_FDCWD, Encoded(Path(name)).constData(), times, 0) == 0;
+        };
+        QStringList youngNames;
+        for (const auto &[name, seconds] : young)
+            youngNames << name;
+        for (const QString &name : dead + running + others + youngNames)
             WriteBytes(Path(name), "left");
         if (::geteuid() == 0) {
             others << QStringLiteral(".ArvexQX-save-othr01") << QStringLiteral(".ArvexQX-save-dead02-journal");
@@ -849,6 +868,11 @@ private slots:
                 QCOMPARE(::chown(Encoded(Path(name)).constData(), Someone, Someone), 0);
             }
         }
+        const qint64 old = WholeFile::LeftoverSeconds + 60;
+        for (const QString &name : dead + running + others)
+            QVERIFY(age(name, old));
+        for (const auto &[name, seconds] : young)
+            QVERIFY(age(name, seconds));
         QFile live(Path(running.first()));
         QVERIFY(live.open(QIODevice::ReadOnly));
         QCOMPARE(::flock(live.handle(), LOCK_EX | LOCK_NB), 0);
@@ -856,12 +880,21 @@ private slots:
         const QString target = Path(QStringLiteral("target.dat"));
         Outcome outcome = Save(parameterFile, target, Self);
         QVERIFY2(outcome.saved, qPrintable(outcome.error));
-        QStringList expected = running + others + QStringList{QStringLiteral("target.dat")};
+        QStringList expected = running + others + youngNames + QStringList{QStringLiteral("target.dat")};
         expected.sort();
         QCOMPARE(Listing(dir->path()), expected);
 
         // Its save ended: the next save removes its files too.
         live.close();
+        outcome = Save(parameterFile, target, Self);
+        QVERIFY2(outcome.saved, qPrintable(outcome.error));
+        expected = others + youngNames + QStringList{QStringLiteral("target.dat")};
+        expected.sort();
+        QCOMPARE(Listing(dir->path()), expected);
+
+        // Untouched for an hour, the others' files are a dead save's too.
+        for (const QString &name : youngNames)
+            QVERIFY(age(name, old));
         outcome = Save(parameterFile, target, Self);
         QVERIFY2(outcome.saved, qPrintable(outcome.error));
         expected = others + QStringList{QStringLiteral("target.dat")};
