@@ -718,18 +718,15 @@ QStringList Present(const FolderPath &folder, const QByteArray &name, const QStr
     return present;
 }
 
-// Settles the old file's companions into it, then moves what is left of them
-// (holding nothing of it any more) aside.
+// Settles the old file's companions into it and keeps other programs from
+// changing it (also when none are there: a program may begin a change at any
+// moment), then moves what is left of them (holding nothing of it any more)
+// aside.
 bool SettleCompanions(const FolderPath &folder, const QByteArray &name, const Companions &companions, Aside *aside,
                       QString *error)
 {
-    if (Present(folder, name, companions.suffixes).isEmpty())
-        return true;
-    QString why;
-    if (companions.settle && !companions.settle(QFile::decodeName(folder.Of(name)), &aside->hold, &why)) {
-        *error = QStringLiteral("what a database program left beside it could not be settled into it: %1").arg(why);
+    if (companions.settle && !companions.settle(QFile::decodeName(folder.Of(name)), &aside->hold, error))
         return false;
-    }
     const QStringList left = Present(folder, name, companions.suffixes);
     if (left.isEmpty())
         return true;
