@@ -84,14 +84,19 @@ struct FileInUse
 constexpr int SqliteBusy = 5;
 constexpr int SqliteLocked = 6;
 
+bool HeldByAnother(const QSqlError &e)
+{
+    const int code = e.nativeErrorCode().toInt() & 0xff;
+    return code == SqliteBusy || code == SqliteLocked;
+}
+
 // The database's own words, without the driver's framing.
 QString ErrorText(const QSqlError &e) { return e.databaseText().isEmpty() ? e.text() : e.databaseText(); }
 
 // A failure to open or check the database, by its true cause.
 [[noreturn]] void OpenFailure(const QString &path, const QSqlError &e)
 {
-    const int code = e.nativeErrorCode().toInt() & 0xff;
-    if (code == SqliteBusy || code == SqliteLocked)
+    if (HeldByAnother(e))
         throw FileInUse{QStringLiteral("Another program is using it (%1).").arg(ErrorText(e))};
     const QFileInfo journal(path + QStringLiteral("-journal"));
     if (journal.exists() && journal.size() > 0)
@@ -219,64 +224,86 @@ constexpr int SettleBusyMs = 2000;
 // or cut off once the change is done).
 const QByteArray JournalMagic("\xd9\xd5\x05\xf9\x20\xa1\x63\xd7", 8);
 
+// Why a save waits no longer for another program that has the file open.
+QString HeldOpen(const QString &path)
+{
+    return QStringLiteral("another program has it open and is using it now. Close the other program that has \"%1\" "
+                          "open and save again.")
+        .arg(PathFunctions::Unbreakable(QFileInfo(path).fileName()));
+}
+
 // Brings what a database program left beside the old file into it, as the
-// database library does when it opens the file: the journal of a change that
-// stopped half way is rolled back, a write-ahead log is checkpointed. Another
-// program's change under way is waited for, and its commit must find its
-// journal where it left it: a rollback journal's file is then held with the
-// database's own write lock until `hold` is dropped, after the file is
-// replaced. False with the reason when that cannot be done completely within
-// the bound: another program reads an earlier state of the log or is
-// changing the file.
+// database library does when it opens the file (the journal of a change that
+// stopped half way is rolled back, a write-ahead log is checkpointed), and
+// takes the file's own write lock, held until `hold` is dropped after the
+// file is replaced: another program's change under way is waited for and its
+// commit finds its journal where it left it; one begun later waits for the
+// lock and then fails, as its file has been replaced, and leaves no journal
+// beside the new file. A file in WAL mode is changed back to a rollback
+// journal for that: its log is its programs' own until the last of them has
+// closed it, so one that still has it open refuses the save. False with the
+// reason when that cannot be done completely within the bound.
 bool SettleOldFile(const QString &path, std::shared_ptr<void> *hold, QString *why)
 {
-    const QString inUse = QStringLiteral("another program is changing it now");
     const QDeadlineTimer deadline(SettleBusyMs);
-    auto settling = std::make_shared<ScopedConnection>(path, false, SettleBusyMs);
-    bool wal = false;
-    {
-        QSqlDatabase db = settling->Database();
-        if (!db.open()) {
-            *why = ErrorText(db.lastError());
-            return false;
-        }
-        SqliteQuery q(db);
-        // Each wait gets what is left of the bound.
-        const auto boundedWait = [&] {
-            const QByteArray ms = QByteArray::number(qMax<qint64>(0, deadline.remainingTime()));
-            return q.Exec(("PRAGMA busy_timeout = " + ms).constData());
-        };
-        // The first read plays a hot journal back.
-        if (!q.Exec("SELECT count(*) FROM sqlite_master") || !q.Next() || !q.Exec("PRAGMA journal_mode") || !q.Next()) {
-            *why = ErrorText(q.LastError());
-            return false;
-        }
-        wal = q.Value(0).toString().compare(QLatin1String("wal"), Qt::CaseInsensitive) == 0;
-        if (wal) {
-            if (!boundedWait() || !q.Exec("PRAGMA wal_checkpoint(TRUNCATE)") || !q.Next()) {
-                *why = ErrorText(q.LastError());
-                return false;
-            }
-            if (q.Value(0).toInt() != 0) {
-                *why = QStringLiteral("another program is reading or changing it");
-                return false;
-            }
-        } else if (!boundedWait() || !q.Exec("BEGIN IMMEDIATE")) {
-            const int code = q.LastError().nativeErrorCode().toInt() & 0xff;
-            *why = code == SqliteBusy || code == SqliteLocked ? inUse : ErrorText(q.LastError());
-            return false;
-        }
-    }
-    // The last connection gone, the library removed its log; what stays is another program's.
-    if (wal)
-        settling.reset();
-    QFile journal(path + QStringLiteral("-journal"));
-    if (journal.open(QIODevice::ReadOnly) && journal.read(JournalMagic.size()) == JournalMagic) {
-        *why = inUse;
+    const auto besideIt = [&](const char *suffix) { return QFileInfo::exists(path + QLatin1String(suffix)); };
+    const auto failed = [&](const QSqlError &e) {
+        *why = HeldByAnother(e)
+            ? HeldOpen(path)
+            : QStringLiteral("it could not be settled and locked before it is replaced: %1").arg(ErrorText(e));
         return false;
+    };
+    // A file the library cannot open or lock at all (another kind of file,
+    // one this user may not read, a file system whose locks fail) is
+    // replaced as cp replaces it, when nothing of a database program lies
+    // beside it.
+    const auto unopened = [&](const QSqlError &e) {
+        if (HeldByAnother(e))
+            return failed(e);
+        if (!besideIt("-journal") && !besideIt("-wal"))
+            return true;
+        *why =
+            QStringLiteral("what a database program left beside it could not be settled into it: %1").arg(ErrorText(e));
+        return false;
+    };
+    auto settling = std::make_shared<ScopedConnection>(path, false, SettleBusyMs);
+    QSqlDatabase db = settling->Database();
+    if (!db.open())
+        return unopened(db.lastError());
+    SqliteQuery q(db);
+    // Each wait gets what is left of the bound.
+    const auto boundedWait = [&] {
+        const QByteArray ms = QByteArray::number(qMax<qint64>(0, deadline.remainingTime()));
+        return q.Exec(("PRAGMA busy_timeout = " + ms).constData());
+    };
+    // The write lock; taking it plays a hot journal back.
+    if (!q.Exec("BEGIN IMMEDIATE"))
+        return unopened(q.LastError());
+    if (!q.Exec("PRAGMA journal_mode") || !q.Next())
+        return failed(q.LastError());
+    if (q.Value(0).toString().compare(QLatin1String("wal"), Qt::CaseInsensitive) == 0) {
+        if (!q.Exec("COMMIT") || !boundedWait() || !q.Exec("PRAGMA wal_checkpoint(TRUNCATE)") || !q.Next())
+            return failed(q.LastError());
+        if (q.Value(0).toInt() != 0) {
+            *why = HeldOpen(path); // another program reads an earlier state of the log
+            return false;
+        }
+        // Possible only while no other program has it open; the log goes with it.
+        if (!q.Exec("PRAGMA journal_mode = DELETE") || !q.Next())
+            return failed(q.LastError());
+        if (q.Value(0).toString().compare(QLatin1String("delete"), Qt::CaseInsensitive) != 0) {
+            *why = HeldOpen(path);
+            return false;
+        }
+        if (!boundedWait() || !q.Exec("BEGIN IMMEDIATE"))
+            return failed(q.LastError());
     }
-    if (QFileInfo(path + QStringLiteral("-wal")).size() > 0) {
-        *why = inUse;
+    // Locks do not reach other computers that share the folder: a change
+    // under way there shows by its live journal, a program there that has
+    // the file open in WAL mode by its log.
+    QFile journal(path + QStringLiteral("-journal"));
+    if ((journal.open(QIODevice::ReadOnly) && journal.read(JournalMagic.size()) == JournalMagic) || besideIt("-wal")) {
+        *why = HeldOpen(path);
         return false;
     }
     // Closing the connection ends its transaction, which changed nothing.
@@ -326,7 +353,9 @@ bool ClassQXPID::SaveSettingsToFile(const QString &dbFileName)
     // place in one step, so a failure at any point leaves the old file whole.
     // A target the open refuses (read-only, no regular file) is not replaced.
     // Journals another program left beside the old file are settled into it
-    // first, so that no moment of the save leaves a damaged or older file there.
+    // first, so that no moment of the save leaves a damaged or older file
+    // there, and its write lock is held until it is replaced, so that no
+    // other program's change is lost unseen.
     QString error;
     const bool saved = WholeFile::Replace(dbFileName,
                                           [&](const QString &tempPath, QString *) {

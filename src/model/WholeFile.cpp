@@ -308,13 +308,46 @@ bool OwnFile(int folderFd, const QByteArray &name)
         && st.st_uid == ::geteuid();
 }
 
+// The new file while the save runs: its name in the folder and a handle that
+// holds the save's lock on it.
+struct Temp
+{
+    QByteArray name;
+    int fd = -1;
+};
+
+// Whether none of `names` was changed within LeftoverSeconds before `now`.
+// A name that has gone meanwhile counts as untouched.
+bool Untouched(int folderFd, const std::vector<QByteArray> &names, const struct timespec &now)
+{
+    for (const QByteArray &name : names) {
+        struct stat st
+        {
+        };
+        if (::fstatat(folderFd, name.constData(), &st, AT_SYMLINK_NOFOLLOW) != 0)
+            continue;
+        if (st.st_mtim.tv_sec > now.tv_sec - LeftoverSeconds)
+            return false;
+    }
+    return true;
+}
+
 // Removes this user's temporary files (and their journals) of saves that no
 // longer run. A save holds a lock on its file from its making to its end, and
-// the system drops the lock when the process ends: a file whose lock can be
-// taken is a dead save's. A file that cannot be opened or locked is left, and
-// so is a journal whose file is not there: nothing tells whose it is.
-void SweepLeftovers(const FolderPath &folder)
+// the system drops the lock when the process ends; but a lock does not reach
+// other computers that share the folder, so a file is a dead save's only
+// when its lock can be taken and neither it nor a journal of it was written
+// for LeftoverSeconds. Their age is judged by the file system's own clock:
+// the time it gave `own`, the new file of this save, just made. A file that
+// cannot be opened or locked is left, and so is a journal whose file is not
+// there: nothing tells whose it is.
+void SweepLeftovers(const FolderPath &folder, const Temp &own)
 {
+    struct stat made
+    {
+    };
+    if (::fstat(own.fd, &made) != 0)
+        return;
     const int listFd = ::openat(folder.Fd(), ".", O_RDONLY | O_DIRECTORY | O_CLOEXEC);
     if (listFd < 0)
         return;
@@ -338,7 +371,7 @@ void SweepLeftovers(const FolderPath &folder)
     ::closedir(dir);
 
     for (auto &[temp, all] : found) {
-        if (!OwnFile(folder.Fd(), temp))
+        if (temp == own.name || !OwnFile(folder.Fd(), temp))
             continue;
         // Taking the old file's mode may have left it only writable.
         constexpr int Flags = O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC;
@@ -347,9 +380,10 @@ void SweepLeftovers(const FolderPath &folder)
             fd = ::openat(folder.Fd(), temp.constData(), O_WRONLY | Flags);
         if (fd < 0)
             continue;
-        if (::flock(fd, LOCK_EX | LOCK_NB) != 0 || !SameFile(folder.Fd(), temp, fd)) {
+        if (::flock(fd, LOCK_EX | LOCK_NB) != 0 || !SameFile(folder.Fd(), temp, fd)
+            || !Untouched(folder.Fd(), all, made.st_mtim)) {
             ::close(fd);
-            continue; // its save runs, or the file has gone meanwhile
+            continue; // its save runs (here or elsewhere), or the file has gone meanwhile
         }
         // Its journals first: while the file is there, they are known as its own.
         for (const QByteArray &name : all)
@@ -368,14 +402,6 @@ QByteArray RandomName()
         name += letters[QRandomGenerator::system()->bounded(int(sizeof letters) - 1)];
     return name;
 }
-
-// The new file while the save runs: its name in the folder and a handle that
-// holds the save's lock on it.
-struct Temp
-{
-    QByteArray name;
-    int fd = -1;
-};
 
 // Makes the new file with `mode` as the system gives it (under the
 // file-creation mask or the folder's default ACL) and takes its lock.
@@ -530,26 +556,52 @@ bool SetAcl(int fd, acl_t acl)
     return acl_set_fd(fd, acl) == 0;
 }
 
-// Whether an ACL that could not be set for the reason `failure` is lost: not
-// when the file system keeps no ACLs, the ACL says no more than the
-// permission bits (which the new file has) and the new file has no other.
-// (Such a file system answers the ACL of a file from its bits.)
-bool AclLost(int fd, acl_t wanted, int failure)
+// Whether an ACL that could not be set is lost, whatever the reason: not
+// when it says no more than the permission bits `mode` (which the new file
+// has) and the new file reads back no more than them, or keeps no ACL. A file
+// system without ACLs answers that setting one is not supported, one whose
+// attributes are read-only that it is denied, and only a file's owner may set
+// one, where the new file shows another (ntfs-3g without uid=, sshfs with
+// another remote account, a stick mounted by root); each answers a file's
+// ACL from its bits.
+bool AclLost(int fd, acl_t wanted, mode_t mode)
 {
-    if ((failure != ENOTSUP && failure != ENOSYS) || acl_equiv_mode(wanted, nullptr) != 0)
+    if (acl_equiv_mode(wanted, nullptr) != 0)
         return true;
     acl_t now = acl_get_fd(fd);
     if (!now)
         return errno != ENOTSUP && errno != ENOSYS;
-    const bool plain = acl_equiv_mode(now, nullptr) == 0;
+    mode_t shown = 0;
+    const bool plain = acl_equiv_mode(now, &shown) == 0 && (shown & 0777) == (mode & 0777);
     acl_free(now);
     return !plain;
 }
 
+// Gives the new file the permission bits `mode`; false with errno when it
+// does not have them afterwards. A change that fails loses nothing where the
+// file has them already (an exFAT stick mounted by root with umask=0 shows
+// every file with mode 777 and lets no user change it).
+bool SetMode(int fd, mode_t mode)
+{
+    const int fault = Fault(Kept::Mode);
+    if ((fault ? (errno = fault, -1) : ::fchmod(fd, mode)) == 0)
+        return true;
+    const int failure = errno;
+    struct stat now
+    {
+    };
+    if (::fstat(fd, &now) == 0 && (now.st_mode & 07777) == mode)
+        return true;
+    errno = failure;
+    return false;
+}
+
 // Gives the new file the old one's owner, group, extended attributes,
 // permission bits and ACL; false with the reason when one of them cannot be
-// given. Only root may give a file away, and a user may choose only a group
-// of its own: when the group cannot be kept, its bits and the ACL are dropped
+// given. Each is judged by what the new file has afterwards, not by whether
+// the call to give it failed: what it has already is not lost. Only root may
+// give a file away, and a user may choose only a group of its own: when the
+// new file's group is not the old one's, its bits and the ACL are dropped
 // instead, so that the members of the process's group do not gain what the
 // old group had. (An owner that cannot be kept gives way to the process
 // itself, which may write the file anyway.) The old file is read through a
@@ -594,8 +646,8 @@ bool TakeOver(const FolderPath &folder, const QByteArray &name, int fd, QString 
     mode_t mode = old.st_mode & 0777;
     if (!groupKept)
         mode &= ~mode_t(S_IRWXG);
-    if (done && ::fchmod(fd, mode) != 0)
-        *error = SystemError(errno), done = false;
+    if (done && !SetMode(fd, mode))
+        *error = QStringLiteral("its permission bits could not be kept: %1").arg(SystemError(errno)), done = false;
     if (done && aclsHere) {
         // The old file's ACL, or none, in place of what the folder's default
         // ACL gave the new file (whose entries the bits above would open).
@@ -605,7 +657,7 @@ bool TakeOver(const FolderPath &folder, const QByteArray &name, int fd, QString 
             done = false;
         } else if (!SetAcl(fd, wanted)) {
             const int failure = errno;
-            if (AclLost(fd, wanted, failure)) {
+            if (AclLost(fd, wanted, mode)) {
                 *error = QStringLiteral("its access control list could not be kept: %1").arg(SystemError(failure));
                 done = false;
             }
@@ -666,18 +718,15 @@ QStringList Present(const FolderPath &folder, const QByteArray &name, const QStr
     return present;
 }
 
-// Settles the old file's companions into it, then moves what is left of them
-// (holding nothing of it any more) aside.
+// Settles the old file's companions into it and keeps other programs from
+// changing it (also when none are there: a program may begin a change at any
+// moment), then moves what is left of them (holding nothing of it any more)
+// aside.
 bool SettleCompanions(const FolderPath &folder, const QByteArray &name, const Companions &companions, Aside *aside,
                       QString *error)
 {
-    if (Present(folder, name, companions.suffixes).isEmpty())
-        return true;
-    QString why;
-    if (companions.settle && !companions.settle(QFile::decodeName(folder.Of(name)), &aside->hold, &why)) {
-        *error = QStringLiteral("what a database program left beside it could not be settled into it: %1").arg(why);
+    if (companions.settle && !companions.settle(QFile::decodeName(folder.Of(name)), &aside->hold, error))
         return false;
-    }
     const QStringList left = Present(folder, name, companions.suffixes);
     if (left.isEmpty())
         return true;
@@ -759,13 +808,13 @@ bool Replace(const QString &path, const Fill &fill, QString *error, const Compan
         *error = refusal;
         return false;
     }
-    SweepLeftovers(folder);
     // Replacing a file: made with the owner's permissions only, so that the
     // content is never open to more users than the old file before its own
     // permissions are set. A new file: as the system makes one there.
     Temp temp;
     if (!MakeTemp(folder, target.exists ? 0600 : 0666, &temp, error))
         return false;
+    SweepLeftovers(folder, temp);
     Reached(Step::Made);
     bool done = false;
     try {

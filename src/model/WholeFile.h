@@ -29,6 +29,11 @@ using Fill = std::function<bool(const QString &tempPath, QString *error)>;
 inline const QStringList DatabaseJournals = {QStringLiteral("-journal"), QStringLiteral("-wal"),
                                              QStringLiteral("-shm")};
 
+// A temporary file of a save that nothing touched for this long is a dead
+// save's, also where its lock cannot be seen (a save on another computer
+// that shares the folder). A running save writes its files within seconds.
+constexpr int LeftoverSeconds = 3600;
+
 // Files beside a file that belong to it: a database's journals.
 struct Companions
 {
@@ -36,17 +41,19 @@ struct Companions
     QStringList suffixes;
     // Brings what they hold into the old file at `oldPath` (a short path
     // through its folder) as the file's own library does when it opens the
-    // file, and may keep other programs from changing it until `hold` is
-    // dropped, once the old file is replaced or the save given up; false
-    // with the reason when that cannot be done completely.
+    // file, and keeps other programs from changing it until `hold` is
+    // dropped, once the old file is replaced or the save given up. Runs over
+    // every old file, whether companions are there or not; false with the
+    // reason (said after the file's name) when that cannot be done completely.
     std::function<bool(const QString &oldPath, std::shared_ptr<void> *hold, QString *error)> settle;
 };
 
 // Makes the new file (readable and writable by its owner only while it is
 // filled; a new file as the system makes one there), fills it, gives it the
-// old file's owner, group, extended attributes, permission bits and ACL (on a
-// file system that keeps no ACLs, one that says no more than the bits is kept
-// by the bits), and puts it in place of the old one. A symbolic link is
+// old file's owner, group, extended attributes, permission bits and ACL, and
+// puts it in place of the old one. What the new file has already, or an ACL
+// that says no more than the bits where the new file reads back no more,
+// is kept even where the file system refuses to set it. A symbolic link is
 // written through, also one whose file does not exist yet (that file is
 // made); the link stays a link. Refused before anything is made: a folder,
 // device, pipe or socket (or a link to one), a mount point, a file that is
@@ -54,11 +61,11 @@ struct Companions
 // folder where this user may not make a file or that is immutable or
 // append-only, and another user's file in a shared (sticky) folder. The
 // program's own temporary files that a save which no longer runs left in the
-// folder, with their journals, are removed first; no other name is.
-// When `companions` of the old file are there, they are settled into it
-// before it is replaced; what is left of them then holds nothing of it and
-// goes with it, so nothing of them is ever applied to the new file. A name
-// too long to have a companion has none.
+// folder, with their journals, are removed: unlocked and untouched for
+// LeftoverSeconds; no other name is. The old file's `companions` are
+// settled into it before it is replaced; what is left of them then holds
+// nothing of it and goes with it, so nothing of them is ever applied to the
+// new file. A name too long to have a companion has none.
 // False with the reason in `error` (the given name is the caller's to say);
 // an exception from `fill` passes through. On any failure the old file and its
 // companions are as they were (settled) and nothing is left beside them.
@@ -86,6 +93,7 @@ void SetStepHook(std::function<void(Step)> hook);
 enum class Kept {
     Attribute,
     Acl,
+    Mode, // the permission bits
 };
 void SetCopyFault(std::function<int(Kept)> fault);
 

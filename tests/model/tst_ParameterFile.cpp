@@ -2,8 +2,10 @@
 // calibration tables, refused files, loading online, pointers after a load,
 // factory values for what a file lacks, and saving safely: the saved file,
 // and every file written whole (WholeFile), keeps the permissions and owner
-// of the file it replaces, and a journal the old file left is settled into
-// it and never played back into the new one, also when the save is killed.
+// of the file it replaces, a journal the old file left is settled into it
+// and never played back into the new one, also when the save is killed, and
+// another program that has the file open either gets its change into it
+// first, or is refused the save, or fails its change where it would be lost.
 
 #include "AppError.h"
 #include "ClassQXPID.h"
@@ -19,6 +21,8 @@
 #include <QStandardPaths>
 #include <QTemporaryDir>
 #include <csignal>
+#include <ctime>
+#include <fcntl.h>
 #include <memory>
 #include <sqlite3.h>
 #include <sys/resource.h>
@@ -173,13 +177,14 @@ QStringList AsDatabaseProgramSees(const QString &path)
 }
 
 // Another program on the file: a child process with a connection of its own
-// through the SQLite library. It runs the statements it is sent, one a line
-// ("~N " in front: after N ms), and answers each with "ok" or the library's
-// message. It ends when it is sent nothing more.
+// through the SQLite library, opened at once or (`opensLater`) when the first
+// statement comes. It runs the statements it is sent, one a line ("~N " in
+// front: after N ms), and answers each with "ok" or the library's message. It
+// ends when it is sent nothing more.
 class OtherProgram
 {
 public:
-    explicit OtherProgram(const QString &path)
+    explicit OtherProgram(const QString &path, bool opensLater = false)
     {
         int toChild[2], fromChild[2];
         if (::pipe(toChild) != 0 || ::pipe(fromChild) != 0)
@@ -188,7 +193,7 @@ public:
         if (m_child == 0) {
             ::close(toChild[1]);
             ::close(fromChild[0]);
-            Serve(path, toChild[0], fromChild[1]);
+            Serve(path, opensLater, toChild[0], fromChild[1]);
             ::_exit(0);
         }
         ::close(toChild[0]);
@@ -227,13 +232,19 @@ private:
             line += c;
         return line;
     }
-    static void Serve(const QString &path, int in, int out)
+    static void Serve(const QString &path, bool opensLater, int in, int out)
     {
         sqlite3 *db = nullptr;
-        sqlite3_open_v2(QFile::encodeName(path).constData(), &db, SQLITE_OPEN_READWRITE, nullptr);
-        // As a program waits for another's lock.
-        sqlite3_busy_timeout(db, 30000);
+        const auto open = [&] {
+            sqlite3_open_v2(QFile::encodeName(path).constData(), &db, SQLITE_OPEN_READWRITE, nullptr);
+            // As a program waits for another's lock.
+            sqlite3_busy_timeout(db, 30000);
+        };
+        if (!opensLater)
+            open();
         for (QByteArray sql; !(sql = ReadLine(in)).isEmpty();) {
+            if (!db)
+                open();
             if (sql.startsWith('~')) {
                 const qsizetype blank = sql.indexOf(' ');
                 ::usleep(useconds_t(sql.mid(1, blank - 1).toInt() * 1000));
@@ -283,6 +294,14 @@ private:
     QStringList Leftovers() const
     {
         return QDir(dir->path()).entryList(QDir::Files | QDir::Hidden | QDir::NoDotAndDotDot);
+    }
+
+    // The refusal of a save while another program has the file open.
+    QString HeldOpenRefusal() const
+    {
+        return QStringLiteral("Could not save the parameter file \"%1\": another program has it open and is using it "
+                              "now. Close the other program that has \"%2\" open and save again.")
+            .arg(PathFunctions::Unbreakable(path), PathFunctions::Unbreakable(QStringLiteral("set.aqx")));
     }
 
     // The file and its journals as a database program that stopped in the
@@ -1023,31 +1042,20 @@ private slots:
     }
 
     // A journal beside the old file, left by a database program that stopped
-    // half way (or a log an idle reader holds), belongs to the old file: it is
-    // settled into it, and after a save nothing of it is left to be played
-    // back into the new one, which reads back as saved, in the program and
-    // through the SQLite library.
+    // half way, belongs to the old file: it is settled into it, and after a
+    // save nothing of it is left to be played back into the new one, which
+    // reads back as saved, in the program and through the SQLite library.
     void saveOverLeftoverJournal_data()
     {
         QTest::addColumn<QString>("kind");
         QTest::newRow("rollback journal") << "journal";
         QTest::newRow("write-ahead log and its index") << "wal";
-        QTest::newRow("write-ahead log an idle reader holds") << "reader";
     }
     void saveOverLeftoverJournal()
     {
         QFETCH(QString, kind);
         auto source = SavedSet();
-        if (kind == QLatin1String("reader")) {
-            locker = std::make_unique<ScopedConnection>(path, false);
-            QSqlDatabase db = locker->Database();
-            QVERIFY(db.open());
-            Exec(db, QStringLiteral("PRAGMA journal_mode = WAL"));
-            Exec(db, QStringLiteral("UPDATE Properties SET Notes = 'in the log'"));
-            QVERIFY(QFileInfo(path + QStringLiteral("-wal")).size() > 0);
-        } else {
-            LeaveStoppedChange(kind);
-        }
+        LeaveStoppedChange(kind);
 
         ClassQXPID set;
         set.SetParamValue(309, -20000);
@@ -1065,47 +1073,75 @@ private slots:
         // A database program opening it for writing finds nothing to play back.
         QCOMPARE(AsDatabaseProgramSees(path),
                  (QStringList{"ok", "delete", "saved after the stopped change", "-20000 P309"}));
-        locker.reset();
         QCOMPARE(Leftovers(), QStringList{QStringLiteral("set.aqx")});
     }
 
-    // A log that cannot be settled into the old file, because another program
-    // reads an earlier state of it, refuses the save: the old file and its
-    // log stay, and hold what was committed.
-    void saveRefusedWhileUnsettled()
+    // Another program that has the file open and holds it (reads an earlier
+    // state of its log, keeps it open in WAL mode, holds an exclusive
+    // transaction, with or without a change) past the bound: the save is
+    // refused with the one message that says what to do, the set stays
+    // modified, and the file stays that program's: its change goes through
+    // and the file on disk holds it.
+    void saveRefusedWhileHeldOpen_data()
     {
+        QTest::addColumn<QByteArrayList>("first");  // the other program's statements before the save
+        QTest::addColumn<QByteArrayList>("reader"); // a second program's, after those
+        QTest::addColumn<QByteArrayList>("then");   // the first program's, before the save
+        QTest::addColumn<QByteArrayList>("after");  // the first program's, after the refusal
+        QTest::addColumn<QString>("mode");          // the file's journal mode afterwards
+        QTest::newRow("a reader of an earlier state of its log")
+            << QByteArrayList{"PRAGMA journal_mode = WAL"} << QByteArrayList{"BEGIN", "SELECT Notes FROM Properties"}
+            << QByteArrayList{"UPDATE Properties SET Notes = 'their change'"} << QByteArrayList{} << "wal";
+        QTest::newRow("a program that keeps it open in WAL mode")
+            << QByteArrayList{"PRAGMA journal_mode = WAL", "UPDATE Properties SET Notes = 'in the log'"}
+            << QByteArrayList{} << QByteArrayList{} << QByteArrayList{"UPDATE Properties SET Notes = 'their change'"}
+            << "wal";
+        QTest::newRow("an exclusive transaction with a change")
+            << QByteArrayList{"BEGIN EXCLUSIVE", "UPDATE Properties SET Notes = 'their change'"} << QByteArrayList{}
+            << QByteArrayList{} << QByteArrayList{"COMMIT"} << "delete";
+        QTest::newRow("an exclusive transaction, nothing changed yet")
+            << QByteArrayList{"BEGIN EXCLUSIVE"} << QByteArrayList{} << QByteArrayList{}
+            << QByteArrayList{"UPDATE Properties SET Notes = 'their change'", "COMMIT"} << "delete";
+    }
+    void saveRefusedWhileHeldOpen()
+    {
+        QFETCH(QByteArrayList, first);
+        QFETCH(QByteArrayList, reader);
+        QFETCH(QByteArrayList, then);
+        QFETCH(QByteArrayList, after);
+        QFETCH(QString, mode);
         auto source = SavedSet();
-        locker = std::make_unique<ScopedConnection>(path, false);
-        ScopedConnection reading(path, true);
-        {
-            QSqlDatabase writer = locker->Database();
-            QVERIFY(writer.open());
-            Exec(writer, QStringLiteral("PRAGMA journal_mode = WAL"));
-            QSqlDatabase db = reading.Database();
-            QVERIFY(db.open());
-            Exec(db, QStringLiteral("BEGIN"));
-            QSqlQuery q(db);
-            QVERIFY(q.exec(QStringLiteral("SELECT Notes FROM Properties")) && q.next());
-            Exec(writer, QStringLiteral("UPDATE Properties SET Notes = 'committed while read'"));
+        auto other = std::make_unique<OtherProgram>(path);
+        std::unique_ptr<OtherProgram> reading;
+        for (const QByteArray &sql : first)
+            QCOMPARE(other->Run(sql), QStringLiteral("ok"));
+        if (!reader.isEmpty())
+            reading = std::make_unique<OtherProgram>(path);
+        for (const QByteArray &sql : reader)
+            QCOMPARE(reading->Run(sql), QStringLiteral("ok"));
+        for (const QByteArray &sql : then)
+            QCOMPARE(other->Run(sql), QStringLiteral("ok"));
 
-            ClassQXPID set;
-            set.SetNotes(QStringLiteral("new"));
-            QString refusal;
-            try {
-                set.SaveSettingsToFile(path);
-            } catch (const AppError &e) {
-                refusal = e.Description();
-            }
-            QVERIFY2(refusal.contains(QStringLiteral("could not be settled into it: another program is reading or "
-                                                     "changing it")),
-                     qPrintable(refusal));
-            QVERIFY(set.SoftwareModifiedFlag());
-            q.finish();
-            Exec(db, QStringLiteral("ROLLBACK"));
+        ClassQXPID set;
+        set.SetNotes(QStringLiteral("new"));
+        QString refusal;
+        try {
+            set.SaveSettingsToFile(path);
+        } catch (const AppError &e) {
+            refusal = e.Description();
         }
-        QCOMPARE(Leftovers(), (QStringList{"set.aqx", "set.aqx-shm", "set.aqx-wal"}));
-        locker.reset();
-        QCOMPARE(AsDatabaseProgramSees(path), (QStringList{"ok", "wal", "committed while read", "7309 File 309"}));
+        QCOMPARE(refusal, HeldOpenRefusal());
+        QVERIFY(set.SoftwareModifiedFlag());
+        QCOMPARE(set.FileName(), QStringLiteral("Unnamed"));
+
+        for (const QByteArray &sql : after)
+            QCOMPARE(other->Run(sql), QStringLiteral("ok"));
+        if (reading)
+            QCOMPARE(reading->Run("ROLLBACK"), QStringLiteral("ok"));
+        reading.reset();
+        other.reset();
+        QCOMPARE(AsDatabaseProgramSees(path), (QStringList{"ok", mode, "their change", "7309 File 309"}));
+        QCOMPARE(Leftovers(), QStringList{QStringLiteral("set.aqx")});
     }
 
     // Another program's change under way (its write transaction begun and a
@@ -1149,9 +1185,7 @@ private slots:
             QCOMPARE(FileField(path, QStringLiteral("Properties"), QStringLiteral("Notes")).toString(),
                      QStringLiteral("new"));
         } else {
-            QVERIFY2(refusal.contains(QStringLiteral("could not be settled into it: another program is changing it "
-                                                     "now")),
-                     qPrintable(refusal));
+            QCOMPARE(refusal, HeldOpenRefusal());
             QVERIFY(set.SoftwareModifiedFlag());
             QCOMPARE(other.Run("COMMIT"), QStringLiteral("ok"));
             QCOMPARE(AsDatabaseProgramSees(path), (QStringList{"ok", "delete", "their change", "7309 File 309"}));
@@ -1159,11 +1193,65 @@ private slots:
         QCOMPARE(Leftovers(), QStringList{QStringLiteral("set.aqx")});
     }
 
+    // A program that begins a change in the last instant before the new file
+    // takes the old one's place (had it open before, or opens it then; the
+    // file in rollback or WAL mode) never has its change reported done and
+    // lost: the save holds the file's write lock from the settling to the
+    // replacing, so the change waits and fails. Nothing of it is left beside
+    // the new file, which a database program then opens as saved.
+    void writerInTheLastInstant_data()
+    {
+        QTest::addColumn<bool>("opensThen");
+        QTest::addColumn<bool>("wal");
+        QTest::newRow("had it open") << false << false;
+        QTest::newRow("opens it then") << true << false;
+        QTest::newRow("had it open, WAL mode") << false << true;
+        QTest::newRow("opens it then, WAL mode") << true << true;
+    }
+    void writerInTheLastInstant()
+    {
+        QFETCH(bool, opensThen);
+        QFETCH(bool, wal);
+        auto source = SavedSet();
+        if (wal)
+            Sql(path, {QStringLiteral("PRAGMA journal_mode = WAL")});
+        // Started now: a process made while the save holds its lock would
+        // share the library's knowledge of that lock.
+        auto other = std::make_unique<OtherProgram>(path, opensThen);
+        QStringList answers;
+        const auto noHook = qScopeGuard([] { WholeFile::SetStepHook({}); });
+        WholeFile::SetStepHook([&](WholeFile::Step reached) {
+            if (reached != WholeFile::Step::Settled)
+                return;
+            // It waits a moment for a lock, as a program does, and then gives up.
+            for (const QByteArray sql : {"PRAGMA busy_timeout = 100", "BEGIN IMMEDIATE",
+                                         "UPDATE Properties SET Notes = 'their change'", "COMMIT"})
+                answers << other->Run(sql);
+        });
+
+        ClassQXPID set;
+        set.SetParamValue(309, -20000);
+        set.SetNotes(QStringLiteral("new"));
+        QVERIFY(set.SaveSettingsToFile(path));
+        WholeFile::SetStepHook({});
+        QCOMPARE(answers.size(), 4);
+        QVERIFY2(answers.at(2) != QLatin1String("ok") || answers.at(3) != QLatin1String("ok"),
+                 qPrintable(answers.join(QLatin1String(" | "))));
+        QCOMPARE(Leftovers(), QStringList{QStringLiteral("set.aqx")});
+        // Its next try goes to the old file, which is gone: it fails too.
+        const QString retry = other->Run("UPDATE Properties SET Notes = 'their retry'");
+        QVERIFY2(retry != QLatin1String("ok"), qPrintable(retry));
+        other.reset();
+        QCOMPARE(Leftovers(), QStringList{QStringLiteral("set.aqx")});
+        QCOMPARE(AsDatabaseProgramSees(path), (QStringList{"ok", "delete", "new", "-20000 P309"}));
+    }
+
     // A save killed at any of its steps over what a stopped database program
     // left (the journal of an unfinished change, a log of committed ones) or
-    // an idle reader holds leaves at the file's name a sound database with
-    // the committed state, or the new file once it took the name; the next
-    // save removes what the killed one left.
+    // an idle reader holds (a save that reaches the settling is refused
+    // then) leaves at the file's name a sound database with the committed
+    // state, or the new file once it took the name; a save an hour later
+    // removes what the killed one left.
     void saveKilled_data()
     {
         QTest::addColumn<QString>("kind");
@@ -1175,17 +1263,17 @@ private slots:
                                                                        {"replaced", WholeFile::Step::Replaced}};
         for (const char *kind : {"journal", "wal", "reader"})
             for (const auto &[name, step] : steps)
-                QTest::newRow(
-                    qPrintable(QStringLiteral("%1, killed when %2").arg(QLatin1String(kind), QLatin1String(name))))
-                    << kind << int(step);
+                if (QLatin1String(kind) != QLatin1String("reader") || step < WholeFile::Step::Settled)
+                    QTest::newRow(
+                        qPrintable(QStringLiteral("%1, killed when %2").arg(QLatin1String(kind), QLatin1String(name))))
+                        << kind << int(step);
     }
     void saveKilled()
     {
         QFETCH(QString, kind);
         QFETCH(int, step);
         auto source = SavedSet();
-        // "reader": a log that an idle reader, another program, holds open;
-        // what is left of it after the settling is moved aside.
+        // "reader": a log that an idle reader, another program, holds open.
         std::unique_ptr<OtherProgram> reading;
         QStringList committed{"ok", "half way", "10000 half way"};
         if (kind == QLatin1String("reader")) {
@@ -1223,9 +1311,14 @@ private slots:
         seen.removeAt(1); // the journal mode
         QCOMPARE(seen, step == int(WholeFile::Step::Replaced) ? saved : committed);
 
+        reading.reset();
         ClassQXPID reader;
         QVERIFY(reader.LoadSettingsFromFile(path));
         QCOMPARE(reader.Notes(), seen.at(1));
+        for (const QString &name : Leftovers()) {
+            const timespec times[2] = {{0, UTIME_OMIT}, {::time(nullptr) - WholeFile::LeftoverSeconds - 60, 0}};
+            QCOMPARE(::utimensat(AT_FDCWD, QFile::encodeName(dir->filePath(name)).constData(), times, 0), 0);
+        }
         reader.SetNotes(QStringLiteral("after"));
         QVERIFY(reader.SaveSettingsToFile(path));
         QCOMPARE(Leftovers(), QStringList{QStringLiteral("set.aqx")});

@@ -6,12 +6,13 @@
 // folders and links to them are refused with the reason and left as they
 // were; a link, also one whose file does not exist yet, is written through
 // and stays a link; the old file's ACL and extended attributes are kept, or
-// the save is refused (on a file system that keeps no ACLs, one that says no
-// more than the bits is no loss); a new file gets what its folder gives a
-// new file; names and paths as long as the system takes are written; what
-// dead saves left is removed, and nothing else. Cases of another user run a
-// child process under that user, and attributes, mounts and small file
-// systems are made, when the test runs as root.
+// the save is refused (where the file system will not set it, an ACL that
+// says no more than the bits, and bits the new file has already, are no
+// loss); a new file gets what its folder gives a new file; names and paths
+// as long as the system takes are written; what dead saves left (unlocked
+// and untouched for an hour) is removed, and nothing else. Cases of another
+// user run a child process under that user, and attributes, mounts and
+// small file systems are made, when the test runs as root.
 
 #include "ClassQXPID.h"
 #include "ModelFixture.h"
@@ -25,6 +26,7 @@
 #include <QTemporaryDir>
 #include <acl/libacl.h>
 #include <cstring>
+#include <ctime>
 #include <fcntl.h>
 #include <grp.h>
 #include <linux/fs.h>
@@ -672,40 +674,79 @@ private slots:
         QCOMPARE(Listing(folder), QStringList{QStringLiteral("kept.dat")});
     }
 
-    // A file system that keeps no ACLs and no attributes (exFAT through
-    // FUSE): a file's ACL reads as the one its bits make, and setting one,
-    // or an attribute, is not supported (the seam answers the setting). A
-    // file whose ACL says no more than its bits and that has no attributes
-    // loses nothing there: saved, with its bits. A named entry, a mask or an
-    // attribute of the old file would be lost, and so would a new file's ACL
-    // that its folder gave it be kept: refused, the old file as it was.
-    void fileSystemWithoutAcls_data()
+    // A file system that refuses to set what the old file had: one that keeps
+    // no ACLs and no attributes (exFAT through FUSE: "not supported"), one
+    // whose attributes are read-only (bindfs --xattr-ro: "permission
+    // denied"), one that shows every file with an owner other than the saver
+    // (ntfs-3g without uid=, sshfs with another remote account: only an owner
+    // may set an ACL, "not permitted"), one that lets no user change a mode
+    // (an exFAT stick mounted by root with umask=0, every file 777). Each
+    // reads a file's ACL from its bits (the seam answers the setting). What
+    // the new file has already is no loss: an ACL that says no more than its
+    // bits, the bits it was made with. A named entry, a mask, an attribute,
+    // bits the new file lacks, or a new file's ACL that its folder gave it
+    // would be lost or kept wrongly: refused, the old file as it was.
+    void settingRefusedByTheFileSystem_data()
     {
         QTest::addColumn<bool>("parameterFile");
         QTest::addColumn<QString>("acl"); // the old file's; empty: none
         QTest::addColumn<bool>("attribute");
         QTest::addColumn<bool>("folderDefault");
-        QTest::addColumn<QString>("reason"); // empty: saved
-        const QString aclLost = QStringLiteral("its access control list could not be kept: ");
+        QTest::addColumn<int>("mode");
+        QTest::addColumn<int>("setting");     // errno of setting an ACL or an attribute; 0: done
+        QTest::addColumn<int>("modeSetting"); // errno of setting the bits; 0: done
+        QTest::addColumn<QString>("reason");  // empty: saved
+        const QString named = QStringLiteral("u::rw-,u:1000:r--,g::r--,m::r--,o::---");
+        const QString mask = QStringLiteral("u::rw-,g::r--,m::rw-,o::---");
+        const auto aclLost = [](int e) {
+            return QStringLiteral("its access control list could not be kept: ") + SystemText(e);
+        };
+        const auto attributeLost = [](int e) {
+            return QStringLiteral("its extended attribute \"user.origin\" could not be kept: ") + SystemText(e);
+        };
+        const QString bitsLost = QStringLiteral("its permission bits could not be kept: ") + SystemText(EPERM);
         for (const bool aqx : {false, true}) {
-            const QString k = aqx ? QStringLiteral("parameter file, ") : QStringLiteral("whole file, ");
-            QTest::newRow(qPrintable(k + "no ACL, no attributes")) << aqx << QString() << false << false << QString();
-            QTest::newRow(qPrintable(k + "a named user's entry"))
-                << aqx << "u::rw-,u:1000:r--,g::r--,m::r--,o::---" << false << false << aclLost;
-            QTest::newRow(qPrintable(k + "a mask"))
-                << aqx << "u::rw-,g::r--,m::rw-,o::---" << false << false << aclLost;
-            QTest::newRow(qPrintable(k + "an attribute"))
-                << aqx << QString() << true << false << "its extended attribute \"user.origin\" could not be kept: ";
-            QTest::newRow(qPrintable(k + "no ACL, in a folder with a default ACL"))
-                << aqx << QString() << false << true << aclLost;
+            const auto row = [aqx](const char *name) -> QTestData & {
+                return QTest::newRow(
+                           qPrintable((aqx ? QStringLiteral("parameter file, ") : QStringLiteral("whole file, "))
+                                      + QLatin1String(name)))
+                    << aqx;
+            };
+            row("no ACL, no attributes, none supported")
+                << QString() << false << false << 0640 << ENOTSUP << 0 << QString();
+            row("a named user's entry, not supported")
+                << named << false << false << 0640 << ENOTSUP << 0 << aclLost(ENOTSUP);
+            row("a mask, not supported") << mask << false << false << 0640 << ENOTSUP << 0 << aclLost(ENOTSUP);
+            row("an attribute, not supported")
+                << QString() << true << false << 0640 << ENOTSUP << 0 << attributeLost(ENOTSUP);
+            row("no ACL, in a folder with a default ACL, not supported")
+                << QString() << false << true << 0640 << ENOTSUP << 0 << aclLost(ENOTSUP);
+            row("no ACL, setting one denied") << QString() << false << false << 0640 << EACCES << 0 << QString();
+            row("no ACL, setting one not permitted") << QString() << false << false << 0640 << EPERM << 0 << QString();
+            row("a named user's entry, setting one not permitted")
+                << named << false << false << 0640 << EPERM << 0 << aclLost(EPERM);
+            row("a mask, setting one denied") << mask << false << false << 0640 << EACCES << 0 << aclLost(EACCES);
+            row("an attribute, setting one not permitted")
+                << QString() << true << false << 0640 << EPERM << 0 << attributeLost(EPERM);
+            row("no ACL, in a folder with a default ACL, setting one not permitted")
+                << QString() << false << true << 0640 << EPERM << 0 << aclLost(EPERM);
+            row("bits not to be changed, the new file has them")
+                << QString() << false << false << 0600 << 0 << EPERM << QString();
+            row("bits and ACL not to be changed, the new file has the bits")
+                << QString() << false << false << 0600 << EPERM << EPERM << QString();
+            row("bits not to be changed, the new file lacks them")
+                << QString() << false << false << 0640 << 0 << EPERM << bitsLost;
         }
     }
-    void fileSystemWithoutAcls()
+    void settingRefusedByTheFileSystem()
     {
         QFETCH(bool, parameterFile);
         QFETCH(QString, acl);
         QFETCH(bool, attribute);
         QFETCH(bool, folderDefault);
+        QFETCH(int, mode);
+        QFETCH(int, setting);
+        QFETCH(int, modeSetting);
         QFETCH(QString, reason);
         QString why;
         const auto folder = AclFolder(&why);
@@ -714,14 +755,15 @@ private slots:
         const QString path = folder->filePath(QStringLiteral("kept.dat"));
         const QByteArray p = Encoded(path);
         WriteBytes(path, "old");
-        QCOMPARE(::chmod(p.constData(), 0640), 0);
+        QCOMPARE(::chmod(p.constData(), mode_t(mode)), 0);
         if (!acl.isEmpty())
             SetAcl(path, acl.toLatin1().constData());
         if (attribute)
             QCOMPARE(::setxattr(p.constData(), "user.origin", "line 4", 6, 0), 0);
         if (folderDefault)
             SetAcl(folder->path(), "u::rwx,u:1000:rw-,g::r-x,m::rwx,o::---", ACL_TYPE_DEFAULT);
-        WholeFile::SetCopyFault([](WholeFile::Kept) { return ENOTSUP; });
+        WholeFile::SetCopyFault(
+            [=](WholeFile::Kept what) { return what == WholeFile::Kept::Mode ? modeSetting : setting; });
         const QString before = State(path), rights = Rights(path);
 
         const Outcome outcome = Save(parameterFile, path, Self);
@@ -734,7 +776,7 @@ private slots:
             return;
         }
         QVERIFY(!outcome.saved);
-        QVERIFY2(outcome.error.contains(reason + SystemText(ENOTSUP)), qPrintable(outcome.error));
+        QVERIFY2(outcome.error.contains(reason), qPrintable(outcome.error));
         QCOMPARE(State(path), before);
         QCOMPARE(AttributeOf(path, "user.origin"), attribute ? QStringLiteral("line 4") : QStringLiteral("none"));
     }
@@ -781,9 +823,13 @@ private slots:
     }
 
     // A save removes what saves that no longer run left in its folder: their
-    // new files and those files' journals. A running save's files (it holds
-    // its lock), another user's, a journal whose file is not there, and the
-    // user's own names that only begin like the program's stay.
+    // new files and those files' journals, unlocked and untouched for an
+    // hour. A running save's files (it holds its lock), those of a save that
+    // may run on another computer sharing the folder (unlocked, but written
+    // within the hour by the file system's clock, or later than it shows
+    // now), another user's, a journal whose file is not there, and the
+    // user's own names that only begin like the program's stay; a later
+    // save removes what has aged.
     void leftoversOfDeadSaves_data()
     {
         QTest::addColumn<bool>("parameterFile");
@@ -796,11 +842,24 @@ private slots:
         const QStringList dead{".ArvexQX-save-dead01", ".ArvexQX-save-dead01-journal", ".ArvexQX-save-dead02",
                                ".ArvexQX-save-dead02-wal", ".ArvexQX-save-dead02-shm"};
         const QStringList running{".ArvexQX-save-live01", ".ArvexQX-save-live01-journal"};
+        // Name and age in seconds (negative: written later than the file system's clock shows now).
+        const QList<std::pair<QString, qint64>> young{{".ArvexQX-save-frsh01", 0},
+                                                      {".ArvexQX-save-frsh02", 2 * WholeFile::LeftoverSeconds},
+                                                      {".ArvexQX-save-frsh02-journal", 1},
+                                                      {".ArvexQX-save-frsh03", WholeFile::LeftoverSeconds - 600},
+                                                      {".ArvexQX-save-frsh04", -2 * WholeFile::LeftoverSeconds}};
         QStringList others{".ArvexQX-save-backup-notes", ".ArvexQX-save-report-old-copy",
                            ".ArvexQX-save-dead01.txt",   ".ArvexQX-save-dead01-journal-copy",
                            ".ArvexQX-save-dead01-notes", ".ArvexQX-save-orph01-journal",
                            ".ArvexQX-save-seven77",      ".ArvexQX-old-AbCdEf"};
-        for (const QString &name : dead + running + others)
+        const auto age = [this](const QString &name, qint64 seconds) {
+            const timespec times[2] = {{0, UTIME_OMIT}, {::time(nullptr) - seconds, 0}};
+            return ::utimensat(AT_FDCWD, Encoded(Path(name)).constData(), times, 0) == 0;
+        };
+        QStringList youngNames;
+        for (const auto &[name, seconds] : young)
+            youngNames << name;
+        for (const QString &name : dead + running + others + youngNames)
             WriteBytes(Path(name), "left");
         if (::geteuid() == 0) {
             others << QStringLiteral(".ArvexQX-save-othr01") << QStringLiteral(".ArvexQX-save-dead02-journal");
@@ -809,6 +868,11 @@ private slots:
                 QCOMPARE(::chown(Encoded(Path(name)).constData(), Someone, Someone), 0);
             }
         }
+        const qint64 old = WholeFile::LeftoverSeconds + 60;
+        for (const QString &name : dead + running + others)
+            QVERIFY(age(name, old));
+        for (const auto &[name, seconds] : young)
+            QVERIFY(age(name, seconds));
         QFile live(Path(running.first()));
         QVERIFY(live.open(QIODevice::ReadOnly));
         QCOMPARE(::flock(live.handle(), LOCK_EX | LOCK_NB), 0);
@@ -816,12 +880,21 @@ private slots:
         const QString target = Path(QStringLiteral("target.dat"));
         Outcome outcome = Save(parameterFile, target, Self);
         QVERIFY2(outcome.saved, qPrintable(outcome.error));
-        QStringList expected = running + others + QStringList{QStringLiteral("target.dat")};
+        QStringList expected = running + others + youngNames + QStringList{QStringLiteral("target.dat")};
         expected.sort();
         QCOMPARE(Listing(dir->path()), expected);
 
         // Its save ended: the next save removes its files too.
         live.close();
+        outcome = Save(parameterFile, target, Self);
+        QVERIFY2(outcome.saved, qPrintable(outcome.error));
+        expected = others + youngNames + QStringList{QStringLiteral("target.dat")};
+        expected.sort();
+        QCOMPARE(Listing(dir->path()), expected);
+
+        // Untouched for an hour, the others' files are a dead save's too.
+        for (const QString &name : youngNames)
+            QVERIFY(age(name, old));
         outcome = Save(parameterFile, target, Self);
         QVERIFY2(outcome.saved, qPrintable(outcome.error));
         expected = others + QStringList{QStringLiteral("target.dat")};

@@ -1,6 +1,6 @@
 // The chart window as the user reaches it (Tools > Graph): binding by drop,
 // scales, cursors, the toolbar, the panels' menu and the export (refused over
-// a read-only file, without a data folder, or where the file's ACL cannot be kept).
+// a read-only file, without a data folder, or where the file's permission bits cannot be kept).
 
 #include "DataLogger.h"
 #include "FormGraph.h"
@@ -516,9 +516,9 @@ private slots:
         QTest::newRow("data folder cannot be made") << "no folder"
                                                     << ": the folder \"%1\" could not be made: something that is "
                                                        "not a folder has that name";
-        QTest::newRow("its ACL cannot be kept") << "acl"
-                                                << ": its access control list could not be kept: No space left on "
-                                                   "device";
+        QTest::newRow("its permission bits cannot be kept")
+            << "bits"
+            << ": its permission bits could not be kept: Operation not permitted";
     }
     void exportRefused()
     {
@@ -541,8 +541,10 @@ private slots:
         file.close();
         if (kind == QLatin1String("read-only")) {
             QVERIFY(file.setPermissions(QFileDevice::ReadOwner | QFileDevice::ReadGroup));
-        } else if (kind == QLatin1String("acl")) {
-            WholeFile::SetCopyFault([](WholeFile::Kept what) { return what == WholeFile::Kept::Acl ? ENOSPC : 0; });
+        } else if (kind == QLatin1String("bits")) {
+            // Bits the new file, made private, lacks.
+            QVERIFY(file.setPermissions(QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ReadOther));
+            WholeFile::SetCopyFault([](WholeFile::Kept what) { return what == WholeFile::Kept::Mode ? EPERM : 0; });
         } else {
             // No program folder to write in, and a file where the data folder's top would be.
             qputenv("ARVEXQX_HOME", QFile::encodeName(blocker));

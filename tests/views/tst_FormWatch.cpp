@@ -466,8 +466,9 @@ private slots:
                                                   << "the Read Only attribute is set (it links to";
         QTest::newRow("pipe") << "pipe"
                               << "it is a device, pipe or socket, not a file";
-        QTest::newRow("its ACL cannot be kept") << "acl"
-                                                << "its access control list could not be kept: No space left on device";
+        QTest::newRow("its permission bits cannot be kept")
+            << "bits"
+            << "its permission bits could not be kept: Operation not permitted";
     }
     void saveRefused()
     {
@@ -480,9 +481,11 @@ private slots:
         const auto noFault = qScopeGuard([] { WholeFile::SetCopyFault({}); });
         if (kind == QLatin1String("pipe")) {
             QCOMPARE(mkfifo(QFile::encodeName(path).constData(), 0644), 0);
-        } else if (kind == QLatin1String("acl")) {
+        } else if (kind == QLatin1String("bits")) {
+            // Bits the new file, made private, lacks.
             WriteBytes(path, old);
-            WholeFile::SetCopyFault([](WholeFile::Kept what) { return what == WholeFile::Kept::Acl ? ENOSPC : 0; });
+            QCOMPARE(chmod(QFile::encodeName(path).constData(), 0644), 0);
+            WholeFile::SetCopyFault([](WholeFile::Kept what) { return what == WholeFile::Kept::Mode ? EPERM : 0; });
         } else {
             const QString written = kind == QLatin1String("read-only") ? path : file;
             WriteBytes(written, old);
