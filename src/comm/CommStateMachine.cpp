@@ -493,6 +493,29 @@ bool CommStateMachine::connectStopped()
     return false;
 }
 
+bool CommStateMachine::ChangesNotPermanent() const
+{
+    for (const ClassQXPID *device : devices().NewEnum())
+        if (device->ParamValue(NOT_PERMANENT_PARAM) == 1 || m_writtenSinceRead.contains(device->Key()))
+            return true;
+    return false;
+}
+
+void CommStateMachine::noteWriteTaken(const ClassQXPID &device, int param)
+{
+    // A command is no change of its own (make-permanent would otherwise be
+    // asked for again at once); a controller without 491 never reports it.
+    if (param != COMMAND_ENTRY_PARAM && NOT_PERMANENT_PARAM < device.ParamCountHardware())
+        m_writtenSinceRead.insert(device.Key());
+}
+
+void CommStateMachine::noteRead(const ClassQXPID &device, int first, int count)
+{
+    // One request at a time: this read went out after any write taken before.
+    if (first <= NOT_PERMANENT_PARAM && NOT_PERMANENT_PARAM < first + count)
+        m_writtenSinceRead.remove(device.Key());
+}
+
 bool CommStateMachine::AnyDeviceEnabled() const
 {
     const ClassArvexQXDevices &all = devices();
