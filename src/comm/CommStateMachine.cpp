@@ -461,7 +461,7 @@ void CommStateMachine::HoldPointerForRestart()
     followRestart();
 }
 
-bool CommStateMachine::restartUnderWay() const
+bool CommStateMachine::RestartUnderWay() const
 {
     if (!m_port.PortOpen())
         return false;
@@ -475,7 +475,7 @@ bool CommStateMachine::restartUnderWay() const
 
 void CommStateMachine::followRestart()
 {
-    if (m_restartPointer.Held() && !restartUnderWay())
+    if (m_restartPointer.Held() && !RestartUnderWay())
         m_restartPointer.Release();
 }
 

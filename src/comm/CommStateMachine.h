@@ -151,6 +151,9 @@ public:
     // restart wait or awaiting its reconnect. It is normal before the outcome
     // is told, and whenever the connection ends, however it ends.
     void HoldPointerForRestart();
+    // A reset or re-initialise is under way on the open port: queued in a
+    // device's command parameter, on the line, in the wait or awaiting its reconnect.
+    bool RestartUnderWay() const;
 
     // Ends the connection at once, whatever the machine waits for: the port
     // is closed and the machine rests offline. A turn held up in a modal
@@ -255,8 +258,6 @@ private:
     void noteRead(const ClassQXPID &device, int first, int count);
     // The outcome of a reset the reconnect has just settled.
     void finishReset(bool completed);
-    // A reset or re-initialise is under way on the open port.
-    bool restartUnderWay() const;
     // The restart's busy pointer ends with the restart: asked at the end of
     // every turn and when the connection is closed at once.
     void followRestart();
