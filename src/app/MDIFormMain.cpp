@@ -745,12 +745,7 @@ int MDIFormMain::ToggleComStatus(std::function<void(int)> done)
         m_machine->RunCommStateMachine(true);
         return answer(0);
     }
-    bool notPermanent = false;
-    for (const ClassQXPID *device : Global::MainDevices().AvxQx().NewEnum())
-        if (device->ParamValue(NOT_PERMANENT_PARAM) == 1) {
-            notPermanent = true;
-            break;
-        }
+    const bool notPermanent = m_machine->ChangesNotPermanent();
     // While a device command runs the question would offer a second one.
     if (!notPermanent || Global::CheckoutActive() != Vb::False || Global::DeviceCommandBusy()) {
         m_machine->SetOfflineRequested(true);

@@ -1,5 +1,6 @@
 #include "MDIFormMainCheckout.h"
 #include "CheckoutHost.h"
+#include "CommStateMachine.h"
 #include "MDIFormMain.h"
 
 #include <QObject>
@@ -23,6 +24,16 @@ public:
     }
     void ExitProgram() override { m_main.close(); }
     bool ProgramEnding() const override { return m_main.Closing(); }
+    void HoldPointerForRestart() override
+    {
+        if (CommStateMachine *machine = m_main.CommMachine())
+            machine->HoldPointerForRestart();
+    }
+    bool RestartUnderWay() const override
+    {
+        const CommStateMachine *machine = m_main.CommMachine();
+        return machine && machine->RestartUnderWay();
+    }
 
 private:
     MDIFormMain &m_main;

@@ -461,7 +461,7 @@ void CommStateMachine::HoldPointerForRestart()
     followRestart();
 }
 
-bool CommStateMachine::restartUnderWay() const
+bool CommStateMachine::RestartUnderWay() const
 {
     if (!m_port.PortOpen())
         return false;
@@ -475,7 +475,7 @@ bool CommStateMachine::restartUnderWay() const
 
 void CommStateMachine::followRestart()
 {
-    if (m_restartPointer.Held() && !restartUnderWay())
+    if (m_restartPointer.Held() && !RestartUnderWay())
         m_restartPointer.Release();
 }
 
@@ -491,6 +491,29 @@ bool CommStateMachine::connectStopped()
         return true;
     }
     return false;
+}
+
+bool CommStateMachine::ChangesNotPermanent() const
+{
+    for (const ClassQXPID *device : devices().NewEnum())
+        if (device->ParamValue(NOT_PERMANENT_PARAM) == 1 || m_writtenSinceRead.contains(device->Key()))
+            return true;
+    return false;
+}
+
+void CommStateMachine::noteWriteTaken(const ClassQXPID &device, int param)
+{
+    // A command is no change of its own (make-permanent would otherwise be
+    // asked for again at once); a controller without 491 never reports it.
+    if (param != COMMAND_ENTRY_PARAM && NOT_PERMANENT_PARAM < device.ParamCountHardware())
+        m_writtenSinceRead.insert(device.Key());
+}
+
+void CommStateMachine::noteRead(const ClassQXPID &device, int first, int count)
+{
+    // One request at a time: this read went out after any write taken before.
+    if (first <= NOT_PERMANENT_PARAM && NOT_PERMANENT_PARAM < first + count)
+        m_writtenSinceRead.remove(device.Key());
 }
 
 bool CommStateMachine::AnyDeviceEnabled() const

@@ -109,6 +109,11 @@ public:
     // it. Kept until the next connection starts or the value changes.
     bool MayHaveBeenWritten(const ClassQXPID &device, int param) const;
 
+    // True when a device of the collection holds changes not yet made
+    // permanent: it reported so (parameter 491) when last read, or it took a
+    // write after that read went out, which only its next read will show.
+    bool ChangesNotPermanent() const;
+
     // True when some device of the collection is enabled.
     bool AnyDeviceEnabled() const;
     // The next poll block: the next row of the device's scan list, past its
@@ -146,6 +151,9 @@ public:
     // restart wait or awaiting its reconnect. It is normal before the outcome
     // is told, and whenever the connection ends, however it ends.
     void HoldPointerForRestart();
+    // A reset or re-initialise is under way on the open port: queued in a
+    // device's command parameter, on the line, in the wait or awaiting its reconnect.
+    bool RestartUnderWay() const;
 
     // Ends the connection at once, whatever the machine waits for: the port
     // is closed and the machine rests offline. A turn held up in a modal
@@ -242,10 +250,14 @@ private:
     // Single writes still queued after the write chain stopped are served
     // on a later visit.
     void keepQueuedWrites(ClassQXPID &device);
+    // The device took a write of a setting (not a device command): a change
+    // not made permanent until a read of parameter 491 says otherwise.
+    void noteWriteTaken(const ClassQXPID &device, int param);
+    // A poll of the device from parameter `first`, `count` registers, came
+    // back: once it covers parameter 491, what the device says there stands.
+    void noteRead(const ClassQXPID &device, int first, int count);
     // The outcome of a reset the reconnect has just settled.
     void finishReset(bool completed);
-    // A reset or re-initialise is under way on the open port.
-    bool restartUnderWay() const;
     // The restart's busy pointer ends with the restart: asked at the end of
     // every turn and when the connection is closed at once.
     void followRestart();
@@ -291,6 +303,8 @@ private:
     QHash<QString, UnansweredWrite> m_unanswered;
     // By device key: the writes on the line when it was lost.
     QHash<QString, QList<UnansweredWrite>> m_onTheLine;
+    // By device key: a write taken after the device's last read of parameter 491 went out.
+    QSet<QString> m_writtenSinceRead;
 
     // The cause of a lost port, until a turn has reported it.
     QString m_lineLost;

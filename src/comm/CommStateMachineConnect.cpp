@@ -55,6 +55,7 @@ bool CommStateMachine::stateOnlineInit()
         m_connected.clear();
         m_resetKey.clear();
         m_onTheLine.clear();
+        m_writtenSinceRead.clear();
         // A request to go offline left from before is not this connection's.
         m_offlineRequested = false;
         const ClassQXPID *current = devices().Item(Global::CurrentDeviceKey());

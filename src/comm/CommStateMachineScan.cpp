@@ -110,6 +110,7 @@ bool CommStateMachine::stateScanResponse()
     if (registers.size() != device->ScanList(m_scanIndex, 1))
         throw AppError::SubscriptOutOfRange();
     device->SetParamUpdates(device->ScanList(m_scanIndex, 0), registers);
+    noteRead(*device, device->ScanList(m_scanIndex, 0), int(registers.size()));
     DataLogger::LogSample();
     // The device answers again: writes the line lost are sent next.
     keepQueuedWrites(*device);

@@ -70,6 +70,7 @@ bool CommStateMachine::stateSingleWriteResponse()
         m_commState = ONLINE_IDLE;
         return true;
     }
+    noteWriteTaken(*device, m_writeParamIndex);
     // A value changed while its write was on the line stays pending, so the newer one is sent too.
     if (quint16(device->ParamValue(m_writeParamIndex)) == m_writtenWord)
         device->SetParamWriteFlag(m_writeParamIndex, WriteFlagNone);
@@ -178,6 +179,7 @@ bool CommStateMachine::stateGroupWriteResponse()
         m_commState = OFFLINE;
         return true;
     case Reply::Frame:
+        noteWriteTaken(*device, device->WriteList(m_groupIndex, 0));
         Global::Increment(m_groupIndex);
         m_host->SetProgressValue(m_groupIndex);
         m_commState = SEND_GROUP_WRITE;

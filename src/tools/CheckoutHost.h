@@ -2,7 +2,8 @@
 // What the checkout windows need of the main window: the switch between
 // online and offline, loading a parameter file into the current device (the
 // whole set is then written while online), ending the program and whether it
-// is ending. The main window installs its own; without one nothing happens.
+// is ending, and the restart a re-initialise starts. The main window installs
+// its own; without one nothing happens.
 
 #include <QString>
 
@@ -17,6 +18,13 @@ public:
     virtual void ExitProgram() {}
     // True while the program's shut-down runs (its windows close for it).
     virtual bool ProgramEnding() const { return false; }
+    // The busy pointer until the restart queued in the current device's
+    // command parameter has ended, held by the online machine as for the
+    // Tools menu's re-initialise.
+    virtual void HoldPointerForRestart() {}
+    // True while a reset or re-initialise is under way on the open port:
+    // queued, on the line, in its restart wait or awaiting its reconnect.
+    virtual bool RestartUnderWay() const { return false; }
 };
 
 namespace Global {

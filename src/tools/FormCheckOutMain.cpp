@@ -140,14 +140,16 @@ ClassQXPID *FormCheckOutMain::Device() { return Global::MainDevices().AvxQx().It
 void FormCheckOutMain::EnableDisableButtons()
 {
     const bool online = Global::ParameterHost().IsPortOpen();
+    // A restart (the memory test's re-initialise) holds them all until it has ended.
+    const bool restarting = Global::Checkout().RestartUnderWay();
     for (int i = 0; i < 4; ++i) {
         // The memory test's button stays off until the running test has ended.
-        const bool enabled = online && m_buttonState && !(i == 3 && m_testRunning);
+        const bool enabled = online && m_buttonState && !restarting && !(i == 3 && m_testRunning);
         m_checkout[size_t(i)]->setEnabled(enabled);
     }
     // The window stays while the memory test runs.
-    m_close->setEnabled(!m_testRunning);
-    m_exit->setEnabled(!m_testRunning);
+    m_close->setEnabled(!m_testRunning && !restarting);
+    m_exit->setEnabled(!m_testRunning && !restarting);
 }
 
 void FormCheckOutMain::UpdateComStatusButton()
@@ -289,6 +291,8 @@ void FormCheckOutMain::ReinitializeDevice(std::function<void()> then)
         CMD_ENTRY_CODE,
         [self, then] {
             self->Write(COMMAND_ENTRY_PARAM, CMD_REINITIALIZE);
+            // The online machine carries the restart through and holds the pointer until it has ended.
+            Global::Checkout().HoldPointerForRestart();
             then();
         },
         [then] {
@@ -337,6 +341,7 @@ void FormCheckOutMain::Verdict()
                         QStringLiteral("EEPROM Check"));
     // The check has passed whatever the re-initialise's entry code does.
     m_done[3]->setChecked(true);
+    m_testPointer.Take(Qt::WaitCursor);
     ReinitializeDevice([this] { EndTest(); });
 }
 

@@ -38,6 +38,9 @@ public:
     // True while the memory test runs.
     bool TestRunning() const { return m_testRunning; }
 
+    // Online the test buttons follow ButtonState. The memory test's own
+    // button, Close and Exit are off while it runs; every test button, Close
+    // and Exit while a restart is under way.
     void EnableDisableButtons();
     void UpdateComStatusButton();
 
@@ -91,7 +94,9 @@ private:
     QTimer *m_timerUpdate = nullptr;
     bool m_buttonState = true;
     bool m_testRunning = false;
-    // The busy pointer of the memory test, up to its verdict or its end.
+    // The busy pointer of the memory test, up to its verdict or its end, and
+    // after a pass until its re-initialise is queued (the online machine then
+    // holds it for the restart).
     BusyPointer::Hold m_testPointer;
     // What follows the running wait of the memory test.
     std::function<void()> m_afterDelay;

@@ -4,7 +4,8 @@
 // however it ended. The work: a reset or re-initialise told, or its
 // connection ended in the restart wait (the line lost, going offline); the
 // checkout's memory test with its line lost (in a handshake, in a wait) or
-// the program's close refused;
+// the program's close refused, and the re-initialise of a passed test (its
+// buttons held with the pointer) told or its line lost in the restart wait;
 // Make Parameters Permanent with its line lost. The questions that are not
 // message boxes: a modal window opened over work (the About box in the
 // restart wait, the make-permanent question while connecting).
@@ -127,6 +128,11 @@ private slots:
         QTest::newRow("memory test, the program's close refused") << "checkout"
                                                                   << "close refused"
                                                                   << "Stop waiting for it and close the program?";
+        QTest::newRow("memory test passed, its re-initialise told") << "checkout restart"
+                                                                    << "told"
+                                                                    << "Reset/Re-initialze completed!";
+        QTest::newRow("memory test passed, the line lost in its restart wait") << "checkout restart"
+                                                                               << "lost" << QString();
         QTest::newRow("Make Parameters Permanent, the line lost")
             << "mnuToolsSaveDrive"
             << "lost"
@@ -139,6 +145,9 @@ private slots:
         QFETCH(QString, told);
         Window win;
         QPointer<FormCheckOutMain> checkout;
+        const bool checkoutRestart = work == "checkout restart";
+        if (checkoutRestart)
+            work = QStringLiteral("checkout");
         if (work == "checkout") {
             checkout = OpenCheckoutOnline(win);
             QVERIFY(checkout);
@@ -152,15 +161,16 @@ private slots:
         // the command (make-permanent, the memory test's entry code).
         const quint16 code = quint16(end == "close refused" ? CMD_ENTRY_CODE : CMD_SAVE_PERMANENT);
         CommandWatch command(*sim, code, [&] {
-            if (end == "lost" && work != "mnuToolsResetDrive" && work != "mnuToolsReInitDrive")
+            if (end == "lost" && !checkoutRestart && work != "mnuToolsResetDrive" && work != "mnuToolsReInitDrive")
                 sim->CloseLine();
             else if (end == "close refused")
                 win->close();
         });
-        bool restart = false;
+        bool restart = checkoutRestart;
         if (work == "checkout") {
             // Stop waiting for the memory test? No: the program stays, the test goes on.
-            Messages().Answer(MessageStyle::No);
+            if (!checkoutRestart)
+                Messages().Answer(MessageStyle::No);
             checkout->CommandCheckout(3)->click();
             if (end == "lost in a wait")
                 sim->CloseLine();
@@ -168,6 +178,20 @@ private slots:
             restart = work != "mnuToolsSaveDrive";
             Messages().Answer(MessageStyle::Yes);
             win->TriggerItem(work);
+        }
+        // The checkout's buttons while its restart runs: none to start
+        // another test, nor to leave; after it as the connection has them.
+        const auto checkoutHeld = [&](bool held) {
+            for (int i = 0; i < 4; ++i)
+                if (checkout->CommandCheckout(i)->isEnabled() != (!held && win->IsPortOpen()))
+                    return false;
+            return checkout->CommandClose()->isEnabled() != held && checkout->CommandExit()->isEnabled() != held;
+        };
+        if (checkoutRestart) {
+            QVERIFY(EventLoopWait([&] { return win->CommMachine()->ResetWaiting(); }, 90000));
+            QVERIFY(checkout && !checkout->TestRunning());
+            QVERIFY(Busy());
+            QVERIFY(checkoutHeld(true));
         }
         if (restart && end != "told") {
             QVERIFY(EventLoopWait([&] { return win->CommMachine()->ResetWaiting(); }, 30000));
@@ -199,6 +223,11 @@ private slots:
             QVERIFY2(Said(told), qPrintable(MessageTexts().join(QLatin1Char('|'))));
         // A lost line closes the port at once and reaches its owners from the event loop.
         QVERIFY(EventLoopWait([] { return !Busy(); }, 30000));
+        if (checkoutRestart) {
+            // Enabled again by the window's refresh.
+            QVERIFY(EventLoopWait([&] { return checkoutHeld(false); }, 30000));
+            QCOMPARE(win->IsPortOpen(), end == "told");
+        }
         if (win.Device())
             win.Device()->SetSoftwareModifiedFlag(false);
     }

@@ -46,18 +46,27 @@ using namespace MainFixture;
 
 namespace {
 
+// Makes the top-level window the active one and waits until it is: F1 is a
+// shortcut of the active window. A window's handle counts as active while
+// the window it stands over is, before it takes the keyboard itself, so the
+// application's own active window is waited for, however slow the machine.
+bool Activate(QWidget *window)
+{
+    window->activateWindow();
+    return QTest::qWaitFor([window] { return QApplication::activeWindow() == window->window(); }, 30000);
+}
+
 // Puts the keyboard focus into the window, as a user's click would, and
 // presses F1 on the control that has it. The pages asked for, each once.
 QStringList PressF1(MDIFormMain *main, QWidget *window)
 {
     Help().pages.clear();
     if (auto *sub = qobject_cast<QMdiSubWindow *>(window->parentWidget())) {
-        main->activateWindow();
-        (void)QTest::qWaitForWindowActive(main);
+        if (!Activate(main))
+            return {QStringLiteral("the main window did not become active")};
         main->MdiArea()->setActiveSubWindow(sub);
-    } else {
-        window->activateWindow();
-        (void)QTest::qWaitForWindowActive(window);
+    } else if (!Activate(window)) {
+        return {QStringLiteral("the window did not become active")};
     }
     QWidget *target = QApplication::focusWidget();
     if (!target || !(target == window || window->isAncestorOf(target))) {
@@ -87,8 +96,8 @@ QStringList PressF1AfterTitleBarClick(MDIFormMain *main, QWidget *window)
     if (!sub)
         return {};
     Help().pages.clear();
-    main->activateWindow();
-    (void)QTest::qWaitForWindowActive(main);
+    if (!Activate(main))
+        return {QStringLiteral("the main window did not become active")};
     main->MdiArea()->setActiveSubWindow(sub);
     window->setFocus();
     QTest::mouseClick(sub, Qt::LeftButton, {}, QPoint(sub->width() / 2, sub->contentsRect().top() / 2));

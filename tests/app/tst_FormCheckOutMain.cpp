@@ -3,7 +3,8 @@
 // an end cancelled after the window closed ends it), the test buttons against the
 // online state and the test windows, the memory test against the simulated
 // controller (passing, a memory that loses the marker, a refused entry
-// code, no second start and no closing while it runs), and the three test
+// code, no second start and no closing while it runs, its re-initialise
+// under the busy pointer with the buttons held), and the three test
 // windows: the configuration they send, the level buttons, what closing
 // leaves, and the question before unsaved changes are loaded over.
 #include "FormCheckOutMain.h"
@@ -299,7 +300,10 @@ private slots:
         form->CommandCheckout(3)->click();
         QVERIFY(form->TestRunning());
         QVERIFY(EventLoopWait([&] { return !form->TestRunning(); }, MemoryTestWait));
-        QVERIFY(!QApplication::overrideCursor());
+        // The re-initialise that follows holds the pointer and the buttons until its restart has ended.
+        QVERIFY(QApplication::overrideCursor());
+        QVERIFY(TestButtonsEnabled(form, false));
+        QVERIFY(!form->CommandClose()->isEnabled() && !form->CommandExit()->isEnabled());
         QVERIFY(took.elapsed() >= 8000);
 
         const RecordedMessage last = Messages().Last();
@@ -316,6 +320,12 @@ private slots:
         QTRY_COMPARE_WITH_TIMEOUT(
             OnlineFixture::WritesTo(*sim, COMMAND_ENTRY_PARAM),
             (QList<quint16>{entry, CMD_SAVE_PERMANENT, entry, CMD_LOAD_PERMANENT, entry, CMD_REINITIALIZE}), Wait);
+        QVERIFY(EventLoopWait([&] { return Messages().Count() > first + 1; }, Wait));
+        QCOMPARE(Messages().Last().text, QStringLiteral("Reset/Re-initialze completed!"));
+        QTRY_VERIFY_WITH_TIMEOUT(!QApplication::overrideCursor() && TestButtonsEnabled(form, true)
+                                     && form->CommandClose()->isEnabled() && form->CommandExit()->isEnabled(),
+                                 Wait);
+        QCOMPARE(Messages().UnderBusyPointer(), QStringList());
     }
 
     void memoryTestFailsWhenThePermanentMemoryLosesTheMarker()

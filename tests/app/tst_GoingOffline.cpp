@@ -1,7 +1,8 @@
 // Going online and offline through the one switch against the simulated
 // controller: the display of each mode, the make-permanent question when a
 // controller holds changes not made permanent (each answer, and the window
-// closed without one), and the wait for a whole-set write.
+// closed without one), also a change it took just before whose mark the
+// program has not read yet, and the wait for a whole-set write.
 
 #include "OnlineFixture.h"
 #include "CommStateMachine.h"
@@ -20,6 +21,8 @@ class TestGoingOffline : public QObject
 {
     Q_OBJECT
     std::unique_ptr<SimulatedController> sim;
+    // A setting the tests change online.
+    static constexpr int ChangedParam = 183;
 
     // The controller reports changes not made permanent, and the program has read it.
     void MarkNotPermanent(Window &win)
@@ -33,6 +36,59 @@ class TestGoingOffline : public QObject
     {
         QList<int> answers;
         win->ToggleComStatus([&](int answer) { answers.append(answer); });
+        if (!EventLoopWait([&] { return !answers.isEmpty(); }, 30000))
+            return -2;
+        return answers.size() == 1 ? answers.first() : -3;
+    }
+
+    // A change the program writes: "value" (a setting), "whole set", or
+    // "command" (the command parameter's entry code). `then` runs at the end
+    // of the machine's turn that took the write, before any later reply, so
+    // the controller's mark of changes not made permanent has not been read
+    // since; false when that never came, or the mark had been read.
+    bool TakeChange(Window &win, const QString &change, std::function<void()> then)
+    {
+        ClassQXPID *device = win.Device();
+        CommStateMachine *machine = win->CommMachine();
+        bool called = false;
+        bool unread = false;
+        bool groups = false;
+        QMetaObject::Connection turns = connect(machine, &CommStateMachine::TurnEnded, this, [&] {
+            const qint32 state = machine->CommState();
+            const bool inGroups = state == CommStateMachine::SEND_GROUP_WRITE
+                || state == CommStateMachine::WAITING_FOR_GROUP_WRITE_RESPONSE;
+            groups = groups || inGroups;
+            bool taken = false;
+            if (change == "whole set")
+                taken = groups && !inGroups;
+            else if (change == "command")
+                taken = device->ParamWriteFlag(COMMAND_ENTRY_PARAM) == WriteFlagNone;
+            else
+                taken = device->ParamWriteFlag(ChangedParam) == WriteFlagNone;
+            if (called || !taken)
+                return;
+            called = true;
+            unread = device->ParamValue(NOT_PERMANENT_PARAM) == 0
+                && sim->Param(1, NOT_PERMANENT_PARAM) == quint16(change == "command" ? 0 : 1);
+            then();
+        });
+        if (change == "whole set")
+            device->SetWriteEntireSetFlag(true);
+        else if (change == "command")
+            device->SetParamValue(COMMAND_ENTRY_PARAM, CMD_ENTRY_CODE);
+        else
+            device->SetParamValue(ChangedParam, 4321);
+        const bool done = EventLoopWait([&] { return called; }, 30000);
+        disconnect(turns);
+        return done && unread;
+    }
+
+    // The switch pressed right after the controller took the change.
+    int ToggleWhenTaken(Window &win, const QString &change)
+    {
+        QList<int> answers;
+        if (!TakeChange(win, change, [&] { win->ToggleComStatus([&](int answer) { answers.append(answer); }); }))
+            return -4;
         if (!EventLoopWait([&] { return !answers.isEmpty(); }, 30000))
             return -2;
         return answers.size() == 1 ? answers.first() : -3;
@@ -86,13 +142,32 @@ private slots:
     }
 
     // Nothing unsaved on the controller: no question, and the port closes at a
-    // later turn, not during the call.
+    // later turn, not during the call. A device command is no change of its
+    // own, and a change the controller reports made permanent when read after
+    // its write is none any more.
+    void offlineWithoutQuestion_data()
+    {
+        QTest::addColumn<QString>("change");
+        QTest::newRow("nothing changed") << "";
+        QTest::newRow("a command entry code written") << "command";
+        QTest::newRow("a value written, read back made permanent") << "read back";
+    }
+
     void offlineWithoutQuestion()
     {
+        QFETCH(QString, change);
         Window win;
         int shown = 0;
         QVERIFY(StartOnline(win));
         win->SetMakeParamsPermWindow([&] { ++shown; });
+        if (change == "command") {
+            QVERIFY(TakeChange(win, change, [] {}));
+        } else if (change == "read back") {
+            // Made permanent at the controller itself, then every block read again.
+            QVERIFY(TakeChange(win, QStringLiteral("value"), [&] { sim->SetParam(1, NOT_PERMANENT_PARAM, 0); }));
+            QVERIFY(WaitForRequests(*sim, win.Device()->ScanListCount() + 2));
+            QCOMPARE(win.Device()->ParamValue(NOT_PERMANENT_PARAM), 0);
+        }
         QCOMPARE(win->ToggleComStatus(), 0);
         QVERIFY(win->IsPortOpen());
         QVERIFY(win->OfflineRequested());
@@ -102,19 +177,28 @@ private slots:
 
     void makePermanentQuestion_data()
     {
+        QTest::addColumn<QString>("change");
         QTest::addColumn<bool>("answered");
         QTest::addColumn<QString>("answer");
         QTest::addColumn<int>("result");
         QTest::addColumn<bool>("goesOffline");
         QTest::addColumn<bool>("madePermanent");
-        QTest::newRow("0 stays online") << true << "0" << int(Vb::True) << false << false;
-        QTest::newRow("1 goes offline") << true << "1" << 0 << true << false;
-        QTest::newRow("2 makes permanent first") << true << "2" << 0 << true << true;
-        QTest::newRow("closed without an answer stays online") << false << QString() << int(Vb::True) << false << false;
+        QTest::newRow("0 stays online") << "read" << true << "0" << int(Vb::True) << false << false;
+        QTest::newRow("1 goes offline") << "read" << true << "1" << 0 << true << false;
+        QTest::newRow("2 makes permanent first") << "read" << true << "2" << 0 << true << true;
+        QTest::newRow("closed without an answer stays online")
+            << "read" << false << QString() << int(Vb::True) << false << false;
+        // The controller took a change the program has not read its mark of yet.
+        QTest::newRow("a value just written, 1 goes offline") << "value" << true << "1" << 0 << true << false;
+        QTest::newRow("a value just written, 0 stays online")
+            << "value" << true << "0" << int(Vb::True) << false << false;
+        QTest::newRow("the whole set just written, 2 makes permanent first")
+            << "whole set" << true << "2" << 0 << true << true;
     }
 
     void makePermanentQuestion()
     {
+        QFETCH(QString, change);
         QFETCH(bool, answered);
         QFETCH(QString, answer);
         QFETCH(int, result);
@@ -128,13 +212,18 @@ private slots:
             if (answered)
                 win->SetTag(answer);
         });
-        MarkNotPermanent(win);
-        // An answer left from an earlier showing does not count.
-        win->SetTag(QStringLiteral("1"));
-
-        QCOMPARE(Toggle(win), result);
+        if (change == "read") {
+            MarkNotPermanent(win);
+            // An answer left from an earlier showing does not count.
+            win->SetTag(QStringLiteral("1"));
+            QCOMPARE(Toggle(win), result);
+        } else {
+            win->SetTag(QStringLiteral("1"));
+            QCOMPARE(ToggleWhenTaken(win, change), result);
+        }
         QCOMPARE(shown, 1);
-        QCOMPARE(win->OfflineRequested(), goesOffline);
+        // The request, unless a turn of the machine has honoured it already.
+        QCOMPARE(win->OfflineRequested() || !win->IsPortOpen(), goesOffline);
         QCOMPARE(WritesTo(*sim, COMMAND_ENTRY_PARAM),
                  madePermanent ? QList<quint16>({quint16(CMD_ENTRY_CODE), quint16(CMD_SAVE_PERMANENT)})
                                : QList<quint16>());

@@ -57,8 +57,12 @@ class TestMainOnline : public QObject
     }
 
     // Starts the program online against the simulator, the controller's parameters read.
+    // Going offline answers the make-permanent question with "go offline": a test that
+    // wrote to the controller ends with changes it has not made permanent.
     void StartOnline(Window &win, const QString &args = QStringLiteral("/ONLINE"))
     {
+        MDIFormMain *main = win.w.get();
+        main->SetMakeParamsPermWindow([main] { main->SetTag(QStringLiteral("1")); });
         QVERIFY(win.Start(args));
         QTRY_VERIFY_WITH_TIMEOUT(win->StatusPanel("ComStatus")->text() == QLatin1String("OnLine"), 10000);
         QVERIFY(win->IsPortOpen());
