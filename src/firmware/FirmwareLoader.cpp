@@ -46,7 +46,7 @@ FirmwareLoader::FirmwareLoader(QObject *parent) : QObject(parent), m_image(Image
     // After the master's own handler, which has given up the transaction.
     connect(&m_port, &SerialPortObject::PortLost, this, &FirmwareLoader::OnPortLost);
     connect(&m_restartClock, &WaitClock::Ticked, this,
-            [this] { emit ProgressValueChanged(qMin(m_restartClock.SpentMs(), m_bootLoaderWaitMs)); });
+            [this] { emit ProgressValueChanged(qMin(m_restartClock.SpentMs(), RestartWaitMs())); });
 }
 
 FirmwareLoader::~FirmwareLoader()
@@ -107,6 +107,7 @@ void FirmwareLoader::Hold()
     m_held = true;
     m_line = ProgramLine();
     m_stopWork = false;
+    m_stopWhenStarted = false;
     m_cancelled = false;
 }
 
@@ -289,6 +290,14 @@ void FirmwareLoader::SetCommandStatus(qint32 status)
 
 void FirmwareLoader::Cancel()
 {
+    // Stopped now, the controller would stay in its boot loader over a good
+    // new program: the update goes on to start it, awaiting it only briefly.
+    if (ProgramVerified()) {
+        if (!m_stopWhenStarted && m_restartDone)
+            emit ProgressRangeChanged(0, qMin(m_bootLoaderWaitMs, StoppedStartWaitMs));
+        m_stopWhenStarted = true;
+        return;
+    }
     m_stopWork = true;
     m_cancelled = true;
     if (m_state == EE_IDLE)
@@ -477,6 +486,9 @@ bool FirmwareLoader::Step()
             return false;
         }
         if (m_currentPage > m_pages.to) {
+            // An update's new program is in place from here on, while "Verified" is shown too.
+            if (m_updating && m_writingProgram)
+                m_programVerified = true;
             if (m_showVerified)
                 Say(QStringLiteral("Verified"), MessageStyle::Information);
             SetCommandStatus(FW_OK);
@@ -783,7 +795,7 @@ void FirmwareLoader::WaitForRestart(qint16 reg, const QString &awaited, Answer d
     m_restartReg = reg;
     m_restartDone = std::move(done);
     emit ProgressShown(awaited, true);
-    emit ProgressRangeChanged(0, m_bootLoaderWaitMs);
+    emit ProgressRangeChanged(0, RestartWaitMs());
     emit ProgressValueChanged(0);
     // The bound is spent only while the polls can go out.
     m_restartClock.Start(m_bootLoaderWaitMs, RestartTickMs);
@@ -798,9 +810,9 @@ void FirmwareLoader::PollRestart()
             EndRestartWait(value);
         } else if (outcome != RegisterSilent || m_stopWork) {
             EndRestartWait(std::nullopt);
-        } else if (m_restartClock.Expired()) {
+        } else if (m_restartClock.SpentMs() >= RestartWaitMs()) {
             Say(QStringLiteral("The controller did not answer within %1 s of its restart.")
-                    .arg(m_bootLoaderWaitMs / 1000.0),
+                    .arg(RestartWaitMs() / 1000.0),
                 MessageStyle::Exclamation);
             EndRestartWait(std::nullopt);
         } else {
@@ -809,10 +821,15 @@ void FirmwareLoader::PollRestart()
     });
 }
 
+int FirmwareLoader::RestartWaitMs() const
+{
+    return m_stopWhenStarted ? qMin(m_bootLoaderWaitMs, StoppedStartWaitMs) : m_bootLoaderWaitMs;
+}
+
 void FirmwareLoader::EndRestartWait(std::optional<qint16> answer)
 {
     m_restartClock.Stop();
-    emit ProgressValueChanged(qMin(m_restartClock.SpentMs(), m_bootLoaderWaitMs));
+    emit ProgressValueChanged(qMin(m_restartClock.SpentMs(), RestartWaitMs()));
     if (Answer done = std::exchange(m_restartDone, {}))
         done(answer);
 }

@@ -74,6 +74,10 @@ public:
     // counted while the loader can ask (WaitClock).
     static constexpr int BootLoaderWaitMs = 15000;
     static constexpr int RestartTickMs = 100;
+    // An update stopped once its new program is verified still starts it:
+    // the start is then awaited this long at most from the restart, short
+    // as a device command's restart wait, since a close waits for it.
+    static constexpr int StoppedStartWaitMs = 5000;
 
     // What a page command covers: the memory area code, the page size and
     // the pages From..To.
@@ -134,7 +138,10 @@ public:
     void RunEEPromStateMachine(int command, qint16 reg = 0, qint16 value = 0);
     EEPromState State() const { return m_state; }
     // Ends the running command now (a write or a verify with FW_CANCELLED),
-    // and stops the work it belongs to, an update's waits included.
+    // and stops the work it belongs to, an update's waits included. An
+    // update whose new program is verified is not left in the boot loader:
+    // it still clears page 0 and restarts the controller, and awaits the new
+    // program's start within StoppedStartWaitMs.
     void Cancel();
     bool ShowVerifiedMessage() const { return m_showVerified; }
     void SetShowVerifiedMessage(bool on) { m_showVerified = on; }
@@ -188,8 +195,9 @@ public:
     // user told why, and false returned.
     bool RunExclusive(const std::function<void()> &work, bool update = false);
     // Cancel or a lost line has stopped the running work: what it has queued
-    // or gives from now on ends without sending anything.
-    bool StopRequested() const { return m_stopWork; }
+    // or gives from now on ends without sending anything; only an update
+    // whose new program is verified goes on until that program has started.
+    bool StopRequested() const { return m_stopWork || m_stopWhenStarted; }
 
     // --- the update
     // Writes and verifies the pages; `done` gets the status this write ended
@@ -213,6 +221,9 @@ public:
     // closes with a message that says where the controller was left.
     void RunUpdate(const QByteArray &image);
     bool Updating() const { return m_updating; }
+    // The running update has written and verified its new program: a stop
+    // from now on lets it start first.
+    bool ProgramVerified() const { return m_updating && m_programVerified; }
 
 signals:
     // An update has ended, whatever its outcome, after its last message.
@@ -295,6 +306,8 @@ private:
     bool ComparePage();
     void PollRestart();
     void EndRestartWait(std::optional<qint16> answer);
+    // The bound of the running restart wait: short once the update was stopped.
+    int RestartWaitMs() const;
 
     // The update's steps, each started by the end of the one before.
     void UpdateEraseBootFlag();
@@ -346,6 +359,11 @@ private:
     bool m_cancelled = false;
     // An update runs, from the user's Yes until its last step has ended.
     bool m_updating = false;
+    // The update writes its new program, and has verified it.
+    bool m_writingProgram = false;
+    bool m_programVerified = false;
+    // Stopped once its new program was verified: it ends when that has started.
+    bool m_stopWhenStarted = false;
     // Pieces of work under RunExclusive still on the stack, and whether one is an update macro.
     int m_exclusive = 0;
     bool m_exclusiveUpdate = false;

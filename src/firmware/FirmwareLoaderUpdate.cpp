@@ -5,7 +5,8 @@
 // awaited running the new program. Each step starts at the end of the one
 // before. Every end but that one says where the controller was left and,
 // while it may start in its boot loader, that running the update again
-// recovers it.
+// recovers it. Stopped once the new program is verified, the update still
+// clears page 0 and restarts the controller into it, and says so.
 
 #include "FirmwareLoader.h"
 #include "MessageHost.h"
@@ -21,11 +22,13 @@ const QString kWillStartInBootLoader = QStringLiteral("Page 0 is erased: the con
 const QString kNotRestarted =
     QStringLiteral("The controller did not restart into the new program; it may still be in its boot loader. "
                    "Running the update again to the end recovers it.");
-// Stopped after page 0 was cleared: only the start of the new program is unknown.
-const QString kStartNotAwaited =
-    QStringLiteral("The new program was written and verified and page 0 cleared; its start was not awaited.");
 const QString kStartNotSeen = QStringLiteral("The line to the controller was lost after the new program was written "
-                                             "and verified and page 0 cleared; its start was not seen.");
+                                             "and verified and page 0 cleared; its start was not seen. The "
+                                             "controller may still be in its boot loader. Running the update again "
+                                             "to the end recovers it.");
+// Asked to stop once the new program was verified, the update started it instead.
+const QString kStartedAfterStop = QStringLiteral("The new program was already written and verified: the controller "
+                                                 "was restarted and runs it. The firmware update is complete.");
 const QString kCancelled = QStringLiteral("The firmware update was cancelled.");
 
 QString Lines(const QString &first, const QString &second)
@@ -80,6 +83,8 @@ void FirmwareLoader::BeginUpdate()
     // The line is the one of the user's Yes, whatever is chosen later.
     m_line = ProgramLine();
     m_pageWritesSent = 0;
+    m_writingProgram = false;
+    m_programVerified = false;
     m_updating = true;
     // The update's status is its own: running until its last step has ended.
     m_status = FW_RUNNING;
@@ -114,6 +119,9 @@ void FirmwareLoader::FinishUpdate()
     m_status = FW_OK;
     m_updating = false;
     emit ProgressClosed();
+    // Asked to stop, the user learns that it was completed instead.
+    if (m_stopWhenStarted)
+        Say(kStartedAfterStop, MessageStyle::OkOnly, false);
     emit UpdateEnded();
     ReleaseIfFree();
 }
@@ -170,7 +178,9 @@ void FirmwareLoader::UpdateRestartIntoBootLoader()
 void FirmwareLoader::UpdateWriteProgram()
 {
     m_image = m_newImage;
+    m_writingProgram = true;
     WriteAndVerify({1, DefaultPageSize, 1, LastPage}, [this](qint32 written) {
+        m_writingProgram = false;
         if (written == FW_OK && !m_stopWork) {
             UpdateClearBootFlag();
             return;
@@ -180,6 +190,8 @@ void FirmwareLoader::UpdateWriteProgram()
     });
 }
 
+// The new program is verified: Cancel no longer stops the update, which
+// goes on to start it; only a lost line ends it here.
 void FirmwareLoader::UpdateClearBootFlag()
 {
     m_showVerified = false;
@@ -189,21 +201,16 @@ void FirmwareLoader::UpdateClearBootFlag()
             UpdateRestartNewProgram();
             return;
         }
-        EndUpdate(Lines(m_cancelled ? kCancelled : QStringLiteral("Failure while Clearing Byte 0 from EEPROM"),
-                        kMayStartInBootLoader),
-                  m_cancelled);
+        EndUpdate(Lines(QStringLiteral("Failure while Clearing Byte 0 from EEPROM"), kMayStartInBootLoader), false);
     });
 }
 
 void FirmwareLoader::UpdateRestartNewProgram()
 {
-    // From here on the new program is in place: stopped by Cancel or by the
-    // line, only its start is unknown; heard from the boot loader or not at
-    // all, it did not start.
+    // From here on the new program is in place: the line lost, its start is
+    // unknown; heard from the boot loader or not at all, it did not start.
     const auto failed = [this] {
-        if (m_cancelled)
-            EndUpdate(Lines(kCancelled, kStartNotAwaited), true);
-        else if (m_stopWork)
+        if (m_stopWork)
             EndUpdate(kStartNotSeen, false);
         else
             EndUpdate(Lines(QStringLiteral("Loading Firmware Failed"), kNotRestarted), false);

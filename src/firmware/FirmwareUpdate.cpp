@@ -164,13 +164,17 @@ void FirmwareUpdate::RunByteZero(bool eraseIt)
 
 bool FirmwareUpdate::AskToStop()
 {
-    if (!m_loader.Busy())
+    // Stopped already (an update may still be starting its new program): not asked again.
+    if (!m_loader.Busy() || m_loader.StopRequested())
         return true;
     const bool update = m_loader.UpdateRunning();
     QString text = update ? QStringLiteral("A firmware update is running.\r\nStop the update?")
                           : QStringLiteral("A firmware command is running.\r\nStop the command?");
     if (!update && m_loader.WritingPages())
         text += QStringLiteral("\r\nStopped, the controller's program memory is left partly written.");
+    if (m_loader.ProgramVerified())
+        text += QStringLiteral("\r\nThe new program is already written and verified: the controller is restarted "
+                               "into it before the update ends.");
     if (Global::ShowMessage(text, MessageStyle::YesNo + MessageStyle::Question,
                             update ? kCaption : Global::ProgramTitle())
         != MessageStyle::Yes)

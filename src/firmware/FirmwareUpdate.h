@@ -72,7 +72,8 @@ public:
     static QString OnlineRefusal();
 
     // While anything runs on the loader: asks whether to stop it and, when
-    // the user says so, stops it as Cancel does. False when it goes on.
+    // the user says so, stops it as Cancel does. False when it goes on; true
+    // without a question when it was stopped already.
     bool AskToStop();
 
     // The open dialog for firmware files: in the folder last chosen from

@@ -21,6 +21,12 @@ namespace MainFirmwareFixture {
 using namespace OnlineFixture;
 
 const QString kStopQuestion = QStringLiteral("A firmware update is running.\r\nStop the update?");
+// The same once the new program is verified, and how such a stopped update ends.
+const QString kStopVerifiedQuestion = kStopQuestion
+    + QStringLiteral("\r\nThe new program is already written and verified: the controller is restarted into it "
+                     "before the update ends.");
+const QString kStartedAfterStop = QStringLiteral("The new program was already written and verified: the controller "
+                                                 "was restarted and runs it. The firmware update is complete.");
 const QString kRunning = QStringLiteral("A firmware update is running. Try again when it has ended.");
 
 // Long enough that only a hang fails a test, however loaded the machine is.
@@ -71,6 +77,17 @@ inline int RequestsOf(const SimulatedController &sim, int function)
     for (const QByteArray &f : sim.Requests())
         n += quint8(f.at(1)) == function ? 1 : 0;
     return n;
+}
+
+// The commands written to the controller's command parameter, a reset sent
+// again while unanswered counted once: each restart is the entry code, then the reset.
+inline QList<quint16> CommandsSent(const SimulatedController &sim)
+{
+    QList<quint16> out;
+    for (const quint16 code : WritesTo(sim, COMMAND_ENTRY_PARAM))
+        if (out.isEmpty() || out.last() != code)
+            out.append(code);
+    return out;
 }
 
 inline bool IsUpdateQuestion(const QString &text)

@@ -189,16 +189,21 @@ private slots:
 
     // During a firmware update the signal asks as File > Exit does. No: the
     // update runs to its end and the program stays; a second signal while
-    // it asks starts nothing. Yes: it stops as by Cancel, then the program ends.
+    // it asks starts nothing. Yes: it stops as by Cancel, then the program
+    // ends. Taken when "Verified" is closed, Yes lets the update start the
+    // new program first, so the controller is not left in its boot loader.
     void duringAFirmwareUpdateAsks_data()
     {
         QTest::addColumn<bool>("stop");
-        QTest::newRow("No") << false;
-        QTest::newRow("Yes") << true;
+        QTest::addColumn<bool>("verified");
+        QTest::newRow("No") << false << false;
+        QTest::newRow("Yes") << true << false;
+        QTest::newRow("Yes, taken when Verified is closed") << true << true;
     }
     void duringAFirmwareUpdateAsks()
     {
         QFETCH(bool, stop);
+        QFETCH(bool, verified);
         auto sim = StartController();
         Window win;
         QVERIFY(win.Start(QStringLiteral("/FIRMWARE")));
@@ -206,8 +211,11 @@ private slots:
         CaughtSignals caught(*win.w);
         FirmwareLoader &loader = LoaderOf(win);
         loader.mbMaster().SetmbGotFrameDuration(4);
-        AtPageTwo(*sim, win.w.get(), [] { std::raise(SIGTERM); });
-        AnsweringMessages answers([stop](const QString &text) {
+        if (!verified)
+            AtPageTwo(*sim, win.w.get(), [] { std::raise(SIGTERM); });
+        AnsweringMessages answers([stop, verified](const QString &text) {
+            if (verified && text == QStringLiteral("Verified"))
+                std::raise(SIGTERM);
             if (text != kStopQuestion)
                 return int(MessageStyle::Yes);
             if (!stop)
@@ -216,6 +224,17 @@ private slots:
         });
         win->TriggerItem(QStringLiteral("mnuLoadPIDFirm"));
         QVERIFY(WaitFree(loader));
+        if (verified) {
+            QCOMPARE(answers.texts.mid(1),
+                     (QStringList{QStringLiteral("Verified"), kStopVerifiedQuestion, kStartedAfterStop}));
+            QCOMPARE(loader.FirmwareUpdateStatus(), qint32(FirmwareLoader::FW_OK));
+            // Both restarts reached the controller, which runs its new program.
+            const QList<quint16> restart{quint16(CMD_ENTRY_CODE), quint16(CMD_RESET)};
+            QCOMPARE(CommandsSent(*sim), restart + restart);
+            QVERIFY(!sim->InBootLoader(1));
+            QVERIFY(EventLoopWait([&] { return win->IsUnloaded(); }, ProgramWaitMs));
+            return;
+        }
         QCOMPARE(answers.texts.size(), 3);
         QVERIFY(IsUpdateQuestion(answers.texts.at(0)));
         QCOMPARE(answers.texts.at(1), kStopQuestion);

@@ -1,12 +1,14 @@
 // The ends of the update sequence after the new program was verified, and
 // Cancel while a restart is awaited: a final restart silent or refused ends
 // the update as failed, the controller possibly still in its boot loader;
-// cancelled there, or the line lost, it says the new program is in place and
-// its start was not awaited or not seen. Cancel in either restart wait ends it at once, the
-// progress window up there saying what is awaited. No end but success
-// leaves the status at FW_OK, and the status is the update's own: running
-// until its last step has ended. The update returns at once and moves on by
-// replies and timers.
+// the line lost there, it says the new program is in place, its start not
+// seen, and that running the update again recovers a controller left in its
+// boot loader; stopped just before (which lets the restart go out), alike.
+// Cancel in the boot loader's wait ends the update at once, the progress
+// window up there saying what is awaited. No end but success leaves the
+// status at FW_OK, and the status is the update's own: running until its
+// last step has ended. The update returns at once and moves on by replies
+// and timers.
 
 #include "FirmwareFixture.h"
 #include "TestMain.h"
@@ -24,36 +26,42 @@ private slots:
 
     // After the last reset the controller must answer as the new program;
     // silent or refusing there, the update has failed, the controller
-    // possibly still in its boot loader. Cancelled there, or the line lost,
-    // only the new program's start is unknown, and the message says so.
+    // possibly still in its boot loader. The line lost there, the new
+    // program's start is unknown, and the message says so. Stopped first
+    // (at the last restart's entry code), it ends alike, the silent wait
+    // then ended by the stop's short bound.
     void finalRestartMustBeSeen_data()
     {
         QTest::addColumn<QString>("kind");
-        QTest::addColumn<QString>("message");
-        QTest::addColumn<int>("status");
+        QTest::addColumn<bool>("stop");
+        QTest::addColumn<QStringList>("messages");
         const QString notRestarted = "Loading Firmware Failed\r\nThe controller did not restart into the new "
                                      "program; it may still be in its boot loader. Running the update again to "
                                      "the end recovers it.";
         const QString notSeen = "The line to the controller was lost after the new program was written and "
-                                "verified and page 0 cleared; its start was not seen.";
-        const int failed = FirmwareLoader::FW_UPDATE_FAILED;
-        QTest::newRow("line lost at the last reset") << "lost" << notSeen << failed;
-        QTest::newRow("line lost while the restart is awaited") << "lost awaiting" << notSeen << failed;
-        QTest::newRow("silent from the last reset on") << "silent" << notRestarted << failed;
-        QTest::newRow("still in the boot loader") << "boot loader" << notRestarted << failed;
-        QTest::newRow("cancelled while awaited")
-            << "cancel"
-            << "The firmware update was cancelled.\r\nThe new program was written and verified and page 0 cleared; "
-               "its start was not awaited."
-            << int(FirmwareLoader::FW_CANCELLED);
+                                "verified and page 0 cleared; its start was not seen. The controller may still be "
+                                "in its boot loader. Running the update again to the end recovers it.";
+        const QString lost = "The line to the controller was lost; the command has ended.\r\n";
+        for (const bool stop : {false, true}) {
+            const char *stopped = stop ? ", stopped" : "";
+            const QString silent = QString("The controller did not answer within %1 s of its restart.")
+                                       .arg(stop ? FirmwareLoader::StoppedStartWaitMs / 1000 : 1.5);
+            QTest::addRow("line lost at the last reset%s", stopped) << "lost" << stop << QStringList{lost, notSeen};
+            QTest::addRow("line lost while the restart is awaited%s", stopped)
+                << "lost awaiting" << stop << QStringList{lost, notSeen};
+            QTest::addRow("silent from the last reset on%s", stopped)
+                << "silent" << stop << QStringList{silent, notRestarted};
+            QTest::addRow("still in the boot loader%s", stopped) << "boot loader" << stop << QStringList{notRestarted};
+        }
     }
     void finalRestartMustBeSeen()
     {
         QFETCH(QString, kind);
-        QFETCH(QString, message);
-        QFETCH(int, status);
+        QFETCH(bool, stop);
+        QFETCH(QStringList, messages);
         FirmwareLoader &loader = *rig.loader;
-        loader.SetBootLoaderWaitMs(1500);
+        // Stopped, only the stop's own bound ends a silent wait.
+        loader.SetBootLoaderWaitMs(stop ? 3600 * 1000 : 1500);
         // Once page 0 is cleared (the 1025th page write), the fault applies.
         connect(rig.sim.get(), &SimulatedController::RequestTaken, &loader, [&, kind](const QByteArray &f) {
             const int writes = int(rig.Requests(FC_EXTENDED_WRITE).size());
@@ -71,7 +79,8 @@ private slots:
                 rig.sim->QueueFault(SimFault::Make(SimFault::Exception, MB_EX_ILLEGAL_DATA_ADDRESS));
             const bool poll = writes == 1025 && quint8(f.at(1)) == FC_READ_HOLDING_REGISTERS
                 && RtuFrame::Word(f, 2) == FIRMWARE_MAJOR_PARAM;
-            if (kind == "cancel" && poll)
+            if (stop && writes == 1025 && quint8(f.at(1)) == FC_WRITE_MULTIPLE_REGISTERS
+                && RtuFrame::Word(f, 7) == quint16(CMD_ENTRY_CODE))
                 loader.Cancel();
             // Unplugged while the silent controller is polled.
             if (kind == "lost awaiting" && poll)
@@ -81,10 +90,16 @@ private slots:
         QVERIFY(loader.LoadUpdateFile(WriteFile("p.hex", HexProgram(100)), image));
         loader.RunUpdate(image);
         QVERIFY(WaitFree(loader));
-        const QStringList texts = Texts();
-        QVERIFY(texts.contains("Verified"));
-        QCOMPARE(texts.last(), message);
-        QCOMPARE(loader.FirmwareUpdateStatus(), qint32(status));
+        QStringList texts = Texts();
+        QCOMPARE(texts.value(0), "Verified");
+        texts.removeFirst();
+        if (kind.startsWith("lost")) {
+            QVERIFY2(texts.value(0).startsWith(messages.at(0)), qPrintable(texts.value(0)));
+            texts[0] = messages.at(0);
+        }
+        QCOMPARE(texts, messages);
+        QVERIFY(SaysBootLoader(texts.last()));
+        QCOMPARE(loader.FirmwareUpdateStatus(), qint32(FirmwareLoader::FW_UPDATE_FAILED));
         QCOMPARE(loader.State(), FirmwareLoader::EE_IDLE);
         QVERIFY(!rig.progress.up);
     }
@@ -114,25 +129,15 @@ private slots:
         QCOMPARE(atEnd, qint32(FirmwareLoader::FW_OK));
     }
 
-    // Cancel in either restart wait ends the update at once: the progress
+    // Cancel in the boot loader's wait ends the update at once: the progress
     // window is up there saying what is awaited, and nothing more is sent.
-    void cancelDuringRestartWaits_data()
+    // (Cancel in the new program's wait lets it go on: tst_FirmwareUpdateStops.)
+    void cancelDuringBootLoaderWait()
     {
-        QTest::addColumn<int>("reg");
-        QTest::addColumn<QString>("caption");
-        QTest::addColumn<QString>("note");
-        QTest::newRow("boot loader") << int(COMMAND_STATUS_PARAM) << "Waiting for the controller's boot loader"
-                                     << "Page 0 is erased: the controller will start in its boot loader. Running the "
-                                        "update again to the end recovers it.";
-        QTest::newRow("new program") << int(FIRMWARE_MAJOR_PARAM) << "Waiting for the controller to run the new program"
-                                     << "The new program was written and verified and page 0 cleared; its start "
-                                        "was not awaited.";
-    }
-    void cancelDuringRestartWaits()
-    {
-        QFETCH(int, reg);
-        QFETCH(QString, caption);
-        QFETCH(QString, note);
+        const int reg = COMMAND_STATUS_PARAM;
+        const QString caption = "Waiting for the controller's boot loader";
+        const QString note = "Page 0 is erased: the controller will start in its boot loader. Running the "
+                             "update again to the end recovers it.";
         FirmwareLoader &loader = *rig.loader;
         // Waits far longer than the test: only Cancel ends them.
         loader.SetBootLoaderWaitMs(3600 * 1000);

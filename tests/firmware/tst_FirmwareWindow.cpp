@@ -336,24 +336,30 @@ private slots:
     }
 
     // Closed, and stopped, while the new program's restart is awaited: the
-    // update ends as stopped and says what is known: the new program is
-    // written and verified, page 0 cleared, its start not awaited.
+    // question says that the new program is started first; the window
+    // closes, and the update ends once the controller runs the new program.
     void closedAtTheLastRestart()
     {
         WriteFile("Firmware/PID.hex", HexProgram(50));
         FormFirmware &form = *rig.form;
-        connect(rig.sim.get(), &SimulatedController::RequestTaken, &form, [&form](const QByteArray &f) {
-            if (quint8(f.at(1)) == FC_READ_HOLDING_REGISTERS && RtuFrame::Word(f, 2) == FIRMWARE_MAJOR_PARAM)
-                form.close();
+        bool closed = false;
+        connect(rig.sim.get(), &SimulatedController::RequestTaken, &form, [&](const QByteArray &f) {
+            if (!closed && quint8(f.at(1)) == FC_READ_HOLDING_REGISTERS && RtuFrame::Word(f, 2) == FIRMWARE_MAJOR_PARAM)
+                closed = form.close();
         });
         ScriptedMessages::Instance().Answer(MessageStyle::Yes);
         ScriptedMessages::Instance().Answer(MessageStyle::Yes);
         form.PIDFirmLoadMacro();
         QVERIFY(rig.WaitIdle());
-        QCOMPARE(Texts().last(),
-                 QStringLiteral("The firmware update was cancelled.\r\nThe new program was written and verified "
-                                "and page 0 cleared; its start was not awaited."));
-        QCOMPARE(form.Loader().FirmwareUpdateStatus(), qint32(FirmwareLoader::FW_CANCELLED));
+        QVERIFY(closed);
+        QCOMPARE(Texts().mid(1),
+                 (QStringList{"Verified",
+                              "A firmware update is running.\r\nStop the update?\r\nThe new program is already "
+                              "written and verified: the controller is restarted into it before the update ends.",
+                              "The new program was already written and verified: the controller was restarted and "
+                              "runs it. The firmware update is complete."}));
+        QCOMPARE(form.Loader().FirmwareUpdateStatus(), qint32(FirmwareLoader::FW_OK));
+        QVERIFY(!rig.sim->InBootLoader(1));
         QVERIFY(!form.Progress());
     }
 
