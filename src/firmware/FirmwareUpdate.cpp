@@ -164,6 +164,16 @@ void FirmwareUpdate::RunByteZero(bool eraseIt)
 
 bool FirmwareUpdate::AskToStop()
 {
+    if (!AskWhetherToStop())
+        return false;
+    // It may have ended while the question was open.
+    if (m_loader.Busy())
+        m_loader.Cancel();
+    return true;
+}
+
+bool FirmwareUpdate::AskWhetherToStop()
+{
     if (!m_loader.Busy())
         return true;
     const bool update = m_loader.UpdateRunning();
@@ -171,14 +181,9 @@ bool FirmwareUpdate::AskToStop()
                           : QStringLiteral("A firmware command is running.\r\nStop the command?");
     if (!update && m_loader.WritingPages())
         text += QStringLiteral("\r\nStopped, the controller's program memory is left partly written.");
-    if (Global::ShowMessage(text, MessageStyle::YesNo + MessageStyle::Question,
-                            update ? kCaption : Global::ProgramTitle())
-        != MessageStyle::Yes)
-        return false;
-    // It may have ended while the question was open.
-    if (m_loader.Busy())
-        m_loader.Cancel();
-    return true;
+    return Global::ShowMessage(text, MessageStyle::YesNo + MessageStyle::Question,
+                               update ? kCaption : Global::ProgramTitle())
+        == MessageStyle::Yes;
 }
 
 void FirmwareUpdate::EraseByteZero() { RunByteZero(true); }
