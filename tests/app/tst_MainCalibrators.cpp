@@ -79,6 +79,15 @@ void Written(const ClassQXPID &device)
     QTRY_COMPARE_WITH_TIMEOUT(device.ParamWriteFlag(27), 0, 30000);
 }
 
+// Online, the controller's E-stop torque at 5000 and Dig In 4's open value
+// at 0 (the brake letoff's output not forced), read by the program.
+bool OnlineWithTheOutputUnforced(SimulatedController &sim, Window &win)
+{
+    sim.SetParam(1, 273, 5000);
+    sim.SetParam(1, 27, 0);
+    return StartOnline(win) && QTest::qWaitFor([&] { return win.Device()->ParamValue(273) == 5000; }, 30000);
+}
+
 void AnswerPromptNo()
 {
     Messages().Answer(MessageStyle::No);
@@ -224,12 +233,9 @@ private slots:
     void brakeForcedOutputOnline()
     {
         std::unique_ptr<SimulatedController> sim = StartController();
-        sim->SetParam(1, 273, 5000);
-        sim->SetParam(1, 27, 0);
         Window win;
-        QVERIFY(StartOnline(win));
+        QVERIFY(OnlineWithTheOutputUnforced(*sim, win));
         ClassQXPID *device = win.Device();
-        QTRY_COMPARE_WITH_TIMEOUT(device->ParamValue(273), 5000, 30000);
         device->SetParamValue(19, 522); // built for the brake letoff
         QTRY_COMPARE_WITH_TIMEOUT(sim->Param(1, 19), quint16(522), 30000);
 
@@ -409,12 +415,9 @@ private slots:
         QFETCH(QString, fault);
         QFETCH(bool, cancelFirst);
         std::unique_ptr<SimulatedController> sim = StartController();
-        sim->SetParam(1, 273, 5000);
-        sim->SetParam(1, 27, 0);
         Window win;
-        QVERIFY(StartOnline(win));
+        QVERIFY(OnlineWithTheOutputUnforced(*sim, win));
         ClassQXPID *device = win.Device();
-        QTRY_COMPARE_WITH_TIMEOUT(device->ParamValue(273), 5000, 30000);
         win->TriggerItem(QStringLiteral("mnuCalBLO"));
         QPointer<FormCalibrateBLO> w = Active<FormCalibrateBLO>(win.w.get());
         QVERIFY(w);

@@ -32,6 +32,18 @@ const QString kCancelled = QStringLiteral("The firmware update was cancelled.\r\
 
 bool IsStopQuestion(const QString &text) { return text == kStopQuestion || text == kStopCommand; }
 
+// Started with "/FIRMWARE", then Load New Firmware: the firmware window, its
+// loader's master quick on the pseudo-terminal.
+FormFirmware *OpenFirmwareWindow(Window &win)
+{
+    if (!win.Start(QStringLiteral("/FIRMWARE")))
+        return nullptr;
+    win->show();
+    LoaderOf(win).mbMaster().SetmbGotFrameDuration(4);
+    win->TriggerItem(QStringLiteral("mnuLoadNewFirmware"));
+    return FormFirmware::Loaded();
+}
+
 } // namespace
 
 class TestMainFirmwareHolds : public QObject
@@ -60,13 +72,9 @@ private slots:
         QFETCH(bool, stop);
         auto sim = StartController();
         Window win;
-        QVERIFY(win.Start(QStringLiteral("/FIRMWARE")));
-        win->show();
-        FirmwareLoader &loader = LoaderOf(win);
-        loader.mbMaster().SetmbGotFrameDuration(4);
-        win->TriggerItem(QStringLiteral("mnuLoadNewFirmware"));
-        QPointer<FormFirmware> form = FormFirmware::Loaded();
+        QPointer<FormFirmware> form = OpenFirmwareWindow(win);
         QVERIFY(form);
+        FirmwareLoader &loader = LoaderOf(win);
         const bool write = close == "main";
         AtPageTwo(*sim, win.w.get(), [&] {
             if (close == "window")
@@ -125,13 +133,9 @@ private slots:
     {
         auto sim = StartController();
         Window win;
-        QVERIFY(win.Start(QStringLiteral("/FIRMWARE")));
-        win->show();
-        FirmwareLoader &loader = LoaderOf(win);
-        loader.mbMaster().SetmbGotFrameDuration(4);
-        win->TriggerItem(QStringLiteral("mnuLoadNewFirmware"));
-        QPointer<FormFirmware> form = FormFirmware::Loaded();
+        QPointer<FormFirmware> form = OpenFirmwareWindow(win);
         QVERIFY(form);
+        FirmwareLoader &loader = LoaderOf(win);
         win.Device()->SetSoftwareModifiedFlag(true);
         AtPageTwo(*sim, win.w.get(), [&] { win->close(); });
         AnsweringMessages answers([&](const QString &text) {
