@@ -536,8 +536,17 @@ private slots:
         QVERIFY(form->ButtonState());
     }
 
+    // What closing leaves reaches the controller, also when the program's
+    // end closes the window: before the connection ends, with no question.
+    void levelButtonsAndWhatClosingLeaves_data()
+    {
+        QTest::addColumn<bool>("programEnds");
+        QTest::newRow("Close") << false;
+        QTest::newRow("File > Exit") << true;
+    }
     void levelButtonsAndWhatClosingLeaves()
     {
+        QFETCH(bool, programEnds);
         FormCheckOutMain *form = Start(true);
         QVERIFY(form);
         QTRY_VERIFY_WITH_TIMEOUT(TestButtonsEnabled(form, true), Wait);
@@ -578,6 +587,15 @@ private slots:
             QVERIFY((*win)->grab().save(qEnvironmentVariable("ARVEXQX_SCREENSHOTS") + "/checkout-test-2.png"));
         }
 
+        if (programEnds) {
+            Messages().Clear();
+            (*win)->TriggerItem(QStringLiteral("mnuFileExit"));
+            QVERIFY(EventLoopWait([&] { return (*win)->IsUnloaded(); }, Wait));
+            QCOMPARE(Messages().Count(), 0);
+            for (int k = 0; k < 3; ++k)
+                QCOMPARE(int(sim->Param(1, Aux1 + k)), k < 2 ? 5000 : 0);
+            return;
+        }
         window->CommandClose()->click();
         QTRY_VERIFY_WITH_TIMEOUT(!CheckoutTests::Loaded(2), Wait);
         for (int k = 0; k < 3; ++k) {
