@@ -735,8 +735,9 @@ void MDIFormMain::WaitForRestores(const QList<ProgramEndWindow::Restore> &restor
                 then(true);
                 return;
             }
+            // Not taken may still mean written (an answer lost): said as it is known.
             QString text = QStringLiteral("What was forced on the Arvex QX could not be set back before the program "
-                                          "closed. These outputs keep the values forced on them:\r\n\r\n")
+                                          "closed. These outputs may still hold the values forced on them:\r\n\r\n")
                 + lines.join(QStringLiteral("\r\n"));
             if (makingPermanent)
                 text += QStringLiteral("\r\n\r\nThe parameters were not made permanent.");
