@@ -745,26 +745,39 @@ int MDIFormMain::ToggleComStatus(std::function<void(int)> done)
         m_machine->RunCommStateMachine(true);
         return answer(0);
     }
-    const bool notPermanent = m_machine->ChangesNotPermanent();
+    return GoOffline(AskGoingOffline(), std::move(done));
+}
+
+QString MDIFormMain::AskGoingOffline()
+{
+    const bool notPermanent = m_machine && m_machine->ChangesNotPermanent();
     // While a device command runs the question would offer a second one.
-    if (!notPermanent || Global::CheckoutActive() != Vb::False || Global::DeviceCommandBusy()) {
-        m_machine->SetOfflineRequested(true);
-        return answer(0);
-    }
+    if (!notPermanent || Global::CheckoutActive() != Vb::False || Global::DeviceCommandBusy())
+        return QStringLiteral("1");
 
     // A window closed without one of its buttons leaves no answer: it counts
     // as Cancel, so the connection stays and nothing is lost.
     SetTag(QString());
     ShowFormMakeParamsPerm();
     const QString tag = Tag();
-    // The connection may have ended while the question was up.
-    if (!IsPortOpen())
-        return answer(0);
-    if (tag == QLatin1String("1")) {
+    return tag == QLatin1String("1") || tag == QLatin1String("2") ? tag : QStringLiteral("0");
+}
+
+int MDIFormMain::GoOffline(const QString &answer, std::function<void(int)> done)
+{
+    const auto tell = [&done](int result) {
+        if (done)
+            done(result);
+        return result;
+    };
+    // The connection may have ended meanwhile (while the question was up).
+    if (!m_machine || !IsPortOpen())
+        return tell(0);
+    if (answer == QLatin1String("1")) {
         m_machine->SetOfflineRequested(true);
-        return answer(0);
+        return tell(0);
     }
-    if (tag == QLatin1String("2")) {
+    if (answer == QLatin1String("2")) {
         QPointer<MDIFormMain> self(this);
         MakeParamsPerm(true, [self, done](PermanentResult result) {
             int outcome = 0;
@@ -782,7 +795,7 @@ int MDIFormMain::ToggleComStatus(std::function<void(int)> done)
         return 0;
     }
     m_machine->SetOfflineRequested(false);
-    return answer(Vb::True);
+    return tell(Vb::True);
 }
 
 void MDIFormMain::ShowComStatus(int online)

@@ -5,12 +5,15 @@
 // windows live in its multiple-document area.
 
 #include "ParameterSetHost.h"
+#include "ProgramEndWindow.h"
 #include "SingleInstance.h"
+#include "Vb.h"
 
 #include <QDateTime>
 #include <QHash>
 #include <QList>
 #include <QMainWindow>
+#include <QPointer>
 #include <QRect>
 #include <QStringList>
 #include <QTimer>
@@ -61,6 +64,10 @@ public:
     // The shut-down's wait for the online machine to close the port.
     static constexpr int PortCloseWaitMs = 30000;
     static constexpr int PortCloseTickMs = 50;
+    // The shut-down's wait for what the windows forced on a controller to be
+    // set back there, before the connection ends.
+    static constexpr int RestoreWaitMs = 10000;
+    static constexpr int RestoreTickMs = 50;
     // Sets the option flags from the argument text and loads a named file.
     void ProcessCommandLine(const QString &argumentText);
     // True while Ctrl is held down.
@@ -278,6 +285,10 @@ private:
     // questions asked); a window that refuses stays, and with `stopAtRefusal`
     // no further window is asked. True when no shown window stayed open.
     bool CloseChildWindows(bool stopAtRefusal);
+    // The program's end asks every window that has a question for it, in
+    // the order of CloseChildWindows, closing none; false at the first that
+    // stays.
+    bool AskChildWindows();
     // Clear Arvex QX Firmware's question, once the program is offline.
     void AskClearFirmware();
 
@@ -304,6 +315,17 @@ private:
 
     // Shut-down.
     bool AskSaveQuestionsBeforeExit(QList<ClassQXPID *> &discarded);
+    // Every question answered: the work the user let stop ends, the windows
+    // close, what they forced is set back on the controller, then going
+    // offline with the make-permanent answer ("1" when none was asked).
+    void EndDecided(const QString &offlineAnswer, const QList<ClassQXPID *> &discarded);
+    void CloseForEnd(const QString &offlineAnswer, const QList<ClassQXPID *> &discarded);
+    // Calls `then(true)` once the windows' restores have reached the
+    // controller, or `then(false)` after one message naming the outputs that
+    // could not be set back (the line gone, a write refused, or
+    // RestoreWaitMs spent).
+    void WaitForRestores(const QList<ProgramEndWindow::Restore> &restores, bool makingPermanent,
+                         std::function<void(bool)> then);
     void SaveSettings();
     static void SaveSetting(const SettingKey &setting, const QString &value);
     // The shut-down once going offline has been asked for (or was not needed).
@@ -312,7 +334,8 @@ private:
     void WaitForPortClosed(std::function<void()> done);
     void RemoveDevices();
     void EndUnload();
-    // The shut-down was cancelled: the devices whose changes were discarded keep them.
+    // The shut-down was cancelled: the windows asked are as they were, and
+    // the devices whose changes were discarded keep them.
     void CancelUnload(const QList<ClassQXPID *> &discarded);
 
     // Files.
@@ -339,10 +362,19 @@ private:
     // Online and offline, device commands.
     void ConnectOnlineHandlers();
     void ShowFormMakeParamsPerm();
+    // The make-permanent question that going offline asks when a device
+    // holds changes not made permanent: "0" stay online (also the window
+    // closed without an answer), "1" go offline, "2" make permanent first;
+    // "1" without a question.
+    QString AskGoingOffline();
+    // Goes offline by that answer; as ToggleComStatus.
+    int GoOffline(const QString &answer, std::function<void(int)> done);
     // The device-command items are usable online while no device command runs.
     void ApplyDeviceCommandLock();
-    // The close while a device command waits for the controller: asked, No
-    // keeps the command (true); Yes stops it quietly (false, the close goes on).
+    // The desktop session's end while a device command waits for the
+    // controller: asked, No keeps the command (true); Yes stops it quietly
+    // (false, the session's end goes on). The program's own end asks in its
+    // questions and stops the command once it is decided.
     bool DeviceCommandHoldsClose();
     // A whole-set write is under way, or an enabled device waits for one.
     bool WholeSetWriteAhead() const;
@@ -395,6 +427,9 @@ private:
     bool m_settingsRead = false;
     bool m_unloading = false;
     bool m_unloaded = false;
+    // The windows the shut-down's questions asked, and the checkout state it began in.
+    QList<QPointer<QWidget>> m_endAsked;
+    Vb::Boolean m_endCheckout = Vb::False;
     // From the shut-down's going offline on, no device command starts.
     bool m_commandsClosed = false;
     // Inside the close event: it accepts a shut-down that ended in it.

@@ -9,8 +9,6 @@
 #include "MessageHost.h"
 #include "PathFunctions.h"
 
-#include <QPointer>
-
 namespace {
 
 // The program's firmware update: one loader, made with the main window.
@@ -66,26 +64,25 @@ bool FirmwareHoldsClose(MDIFormMain &main)
     FirmwareUpdate *update = OwnedUpdate(&main);
     if (!update || !update->Loader().Busy())
         return false;
-    // Already stopped for a close: the window closes when the work has ended.
-    static QPointer<QObject> closing;
-    if (closing == &main)
-        return true;
-    // Stopped already (the firmware window's own close asked), it is not asked again.
-    if (!update->Loader().StopRequested() && !update->AskToStop())
-        return true;
-    // Ended while the question was open: the window closes now.
-    if (!update->Loader().Busy())
+    // Stopped already, or asked about by the firmware window (whoever
+    // started the work): not asked again.
+    if (update->Loader().StopRequested() || FormFirmware::Loaded())
         return false;
-    // Stopped, the work tells how it ended; the window closes after that.
-    closing = &main;
-    QObject::connect(
-        &update->Loader(), &FirmwareLoader::WorkEnded, &main,
-        [m = &main] {
-            closing = nullptr;
-            m->close();
-        },
-        Qt::ConnectionType(Qt::QueuedConnection | Qt::SingleShotConnection));
-    return true;
+    return !update->AskWhetherToStop();
+}
+
+void StopFirmwareForClose(MDIFormMain &main, std::function<void()> then)
+{
+    FirmwareUpdate *update = OwnedUpdate(&main);
+    if (!update || !update->Loader().Busy()) {
+        then();
+        return;
+    }
+    // The work tells how it ended (its messages while the main window stands); the end goes on after that.
+    QObject::connect(&update->Loader(), &FirmwareLoader::WorkEnded, &main, std::move(then),
+                     Qt::ConnectionType(Qt::QueuedConnection | Qt::SingleShotConnection));
+    if (!update->Loader().StopRequested())
+        update->Loader().Cancel();
 }
 
 bool FirmwareHoldsSessionEnd(MDIFormMain &main, const std::function<bool()> &mayAsk)

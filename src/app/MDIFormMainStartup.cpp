@@ -14,18 +14,21 @@
 #include "FormSelectCommMode.h"
 #include "FormDebug.h"
 #include "Global.h"
+#include "GlobalCommandWork.h"
 #include "GlobalDevices.h"
 #include "GlobalOnline.h"
 #include "GlobalOptions.h"
 #include "GlobalParamState.h"
 #include "GlobalSettings.h"
 #include "LineWrap.h"
+#include "MDIFormFunctions.h"
 #include "Log.h"
 #include "MDIFormMain.h"
 #include "MDIFormMainFirmware.h"
 #include "MessageHost.h"
 #include "ModbusMaster.h"
 #include "ParameterDefines.h"
+#include "ParameterNumbers.h"
 #include "PathFunctions.h"
 #include "SerialPortObject.h"
 #include "SettingText.h"
@@ -41,6 +44,7 @@
 #include <QGuiApplication>
 #include <QRadioButton>
 #include <exception>
+#include <memory>
 
 namespace {
 
@@ -573,48 +577,173 @@ bool MDIFormMain::Unload()
     if (m_unloading)
         return false;
     m_unloading = true;
+    m_endCheckout = Global::CheckoutActive();
 
-    // Every other window closes first, as its close box would, while the
-    // program still stands: its own question (a changed watch list, work it
-    // holds) comes before anything ends, and one that stays open keeps the
-    // program running as it was.
-    if (!CloseChildWindows(true)) {
+    // Every question comes first, and nothing closes or ends before the last
+    // answer: Cancel at any of them leaves every window and the program as
+    // they were. The other windows' own questions (a changed watch list,
+    // work they hold) come first, in the order Window > Close All asks them.
+    if (!AskChildWindows()) {
         CancelUnload({});
         return false;
     }
 
-    // Then the devices' save questions, with Cancel, while nothing is lost yet.
+    // Then the devices' save questions, with Cancel.
     QList<ClassQXPID *> discarded;
     if (!AskSaveQuestionsBeforeExit(discarded)) {
         CancelUnload({});
         return false;
     }
 
-    // A firmware update never runs on under a closed window: stopped when
-    // the user says so (the window then closes once it has ended), else kept.
-    // A device command waiting for the controller likewise, stopped at once;
-    // a restart wait is short and is let end.
-    if (FirmwareHoldsClose(*this) || DeviceCommandHoldsClose()) {
+    // A firmware update never runs on under a closed window, and a device
+    // command waiting for the controller is not left behind: each is stopped
+    // once the end is decided, when the user says so, else the program
+    // keeps running. A restart wait is short and is let end.
+    if (FirmwareHoldsClose(*this) || !Global::AgreeToStopCommandWork(QStringLiteral("the program"))) {
         CancelUnload(discarded);
         return false;
     }
 
+    // 1. Offline: the user may keep the connection, and the program then keeps running.
+    QString offline = QStringLiteral("1");
+    if (IsPortOpen()) {
+        offline = AskGoingOffline();
+        // The connection may have ended while the question was up: offline all the same.
+        if (offline == QLatin1String("0") && IsPortOpen()) {
+            CancelUnload(discarded);
+            return false;
+        }
+    }
+    EndDecided(offline, discarded);
+    return m_unloaded;
+}
+
+bool MDIFormMain::AskChildWindows()
+{
+    m_endAsked.clear();
+    const QList<QWidget *> forms = MDIFormFunctions::Forms();
+    QList<QPointer<QWidget>> kept(forms.cbegin(), forms.cend());
+    for (int i = int(kept.size()) - 1; i >= 1; --i) {
+        auto *window = dynamic_cast<ProgramEndWindow *>(kept[i].data());
+        if (!window)
+            continue;
+        if (!window->AskToEnd())
+            return false;
+        m_endAsked.append(kept[i]);
+    }
+    return true;
+}
+
+void MDIFormMain::EndDecided(const QString &offlineAnswer, const QList<ClassQXPID *> &discarded)
+{
+    // The work the user let stop ends now; a firmware work is waited for to
+    // its end (within the loader's own bounds), its outcome told while the
+    // window stands.
+    Global::StopCommandWork();
+    StopFirmwareForClose(*this, [this, offlineAnswer, discarded] { CloseForEnd(offlineAnswer, discarded); });
+}
+
+void MDIFormMain::CloseForEnd(const QString &offlineAnswer, const QList<ClassQXPID *> &discarded)
+{
     // The debug window's DTR toggling ends before the port is closed.
     FormDebug::StopToggling();
+    // The windows close as their close boxes would, asking nothing more; an
+    // assistant sets back in its device what it forced, to go to the
+    // controller before the connection ends.
+    QList<ProgramEndWindow::Restore> restores;
+    for (const QPointer<QWidget> &asked : std::as_const(m_endAsked))
+        if (auto *window = dynamic_cast<ProgramEndWindow *>(asked.data()))
+            restores += window->Restores();
+    m_endAsked.clear();
+    CloseChildWindows(false);
 
-    // 1. Offline first; the user may keep the connection (or the parameters
-    // may not be made permanent), and the program then keeps running.
-    if (IsPortOpen()) {
-        ToggleComStatus([this, discarded](int result) {
+    const bool makingPermanent = offlineAnswer == QLatin1String("2");
+    WaitForRestores(restores, makingPermanent, [this, offlineAnswer, makingPermanent, discarded](bool restored) {
+        // What is forced is never made permanent.
+        const QString answer = makingPermanent && !restored ? QStringLiteral("1") : offlineAnswer;
+        GoOffline(answer, [this, discarded](int result) {
+            // Making the parameters permanent failed (told): the program keeps running, online.
             if (result != 0)
                 CancelUnload(discarded);
             else
                 UnloadOffline();
         });
-    } else {
-        UnloadOffline();
+    });
+}
+
+void MDIFormMain::WaitForRestores(const QList<ProgramEndWindow::Restore> &restores, bool makingPermanent,
+                                  std::function<void(bool)> then)
+{
+    if (restores.isEmpty()) {
+        then(true);
+        return;
     }
-    return m_unloaded;
+    const auto deviceOf = [](const ProgramEndWindow::Restore &r) {
+        return Global::MainDevices().AvxQx().Item(QVariant(r.deviceKey));
+    };
+    const bool online = IsPortOpen();
+    // A write the controller refused, or the machine gave up, leaves the
+    // value's write flag clear as a taken one does: it is noted as it ends.
+    auto refused = std::make_shared<QList<int>>();
+    QMetaObject::Connection watch;
+    if (m_machine)
+        watch = connect(m_machine, &CommStateMachine::WriteNotTaken, this,
+                        [restores, refused](const QString &key, int first, int count) {
+                            for (int i = 0; i < restores.size(); ++i)
+                                if (restores[i].deviceKey == key && restores[i].param >= first
+                                    && restores[i].param < first + count && !refused->contains(i))
+                                    refused->append(i);
+                        });
+    const auto waiting = [restores, deviceOf](int i) {
+        const ClassQXPID *device = deviceOf(restores[i]);
+        return device && device->ParamWriteFlag(restores[i].param) != WriteFlagNone;
+    };
+    const auto allEnded = [this, restores, refused, waiting] {
+        if (!IsPortOpen())
+            return true;
+        for (int i = 0; i < restores.size(); ++i)
+            if (waiting(i) && !refused->contains(i))
+                return false;
+        return true;
+    };
+    WaitClock::Until(
+        this, allEnded, online ? RestoreWaitMs : 0, RestoreTickMs,
+        [this, restores, refused, waiting, deviceOf, online, watch, makingPermanent, then = std::move(then)](bool) {
+            disconnect(watch);
+            // Not set back: never sent (the line was gone), refused, or still on its way.
+            QStringList lines;
+            QList<int> done;
+            for (int i = 0; i < restores.size(); ++i) {
+                const ProgramEndWindow::Restore &r = restores[i];
+                const ClassQXPID *device = deviceOf(r);
+                if (!device || done.contains(i) || (online && !refused->contains(i) && !waiting(i)))
+                    continue;
+                // One line an output, naming its parameters.
+                QStringList params;
+                for (int j = i; j < restores.size(); ++j) {
+                    const ProgramEndWindow::Restore &same = restores[j];
+                    if (same.deviceKey != r.deviceKey || same.output != r.output
+                        || (online && !refused->contains(j) && !waiting(j)))
+                        continue;
+                    params << QStringLiteral("(%1) %2").arg(same.param).arg(device->ParamName(same.param));
+                    done.append(j);
+                }
+                lines
+                    << QStringLiteral("%1 of %2: %3").arg(r.output, device->Name(), params.join(QStringLiteral(", ")));
+            }
+            if (lines.isEmpty()) {
+                then(true);
+                return;
+            }
+            // Not taken may still mean written (an answer lost): said as it is known.
+            QString text = QStringLiteral("What was forced on the Arvex QX could not be set back before the program "
+                                          "closed. These outputs may still hold the values forced on them:\r\n\r\n")
+                + lines.join(QStringLiteral("\r\n"));
+            if (makingPermanent)
+                text += QStringLiteral("\r\n\r\nThe parameters were not made permanent.");
+            Global::ShowMessage(text, MessageStyle::OkOnly + MessageStyle::Exclamation, Global::ProgramTitle());
+            then(false);
+        });
 }
 
 void MDIFormMain::CancelUnload(const QList<ClassQXPID *> &discarded)
@@ -622,9 +751,18 @@ void MDIFormMain::CancelUnload(const QList<ClassQXPID *> &discarded)
     for (ClassQXPID *device : Global::MainDevices().AvxQx().NewEnum())
         if (discarded.contains(device))
             device->SetSoftwareModifiedFlag(true);
+    // The windows asked are as they were; their next close asks again.
+    for (const QPointer<QWidget> &asked : std::as_const(m_endAsked))
+        if (auto *window = dynamic_cast<ProgramEndWindow *>(asked.data()))
+            window->EndCancelled();
+    m_endAsked.clear();
+    Global::ForgetCommandWorkStop();
     // The checkout window closed for an end that did not come: its state,
-    // which skips the save questions, ends with the window.
-    if (Global::CheckoutActive() != Vb::False && !FormCheckOutMain::IsOpen())
+    // which skips the save questions, ends with the window. Still open, it
+    // is as the end found it (a skipped save question clears it).
+    if (FormCheckOutMain::IsOpen())
+        Global::SetCheckoutActive(m_endCheckout);
+    else if (Global::CheckoutActive() != Vb::False)
         Global::SetCheckoutActive(Vb::False);
     m_unloading = false;
 }

@@ -4,6 +4,8 @@
 #include "CalcText.h"
 #include "ClassQXPID.h"
 #include "Global.h"
+#include "ParameterNumbers.h"
+#include "ParameterSetHost.h"
 #include "BlockParameters.h"
 #include "Vb.h"
 
@@ -139,9 +141,53 @@ void ForcedOutput::Reset(ClassQXPID *device)
 {
     if (!m_forced || !device)
         return;
-    device->SetParamValue(P::LogicSwitch::OffValue(1), m_savedEStopTorque);
-    device->SetParamValue(P::DigitalInput::OpenValue(4), m_savedOpenValue);
+    if (m_readied) {
+        const bool online = Global::ParameterHost().IsPortOpen();
+        for (const Kept &kept : std::as_const(m_kept))
+            if (device->ParamWriteFlag(kept.param) == WriteFlagHeld)
+                device->SetParamWriteFlag(kept.param, online ? WriteFlagPending : WriteFlagNone);
+        if (online)
+            device->SetWriteFlag(true);
+        m_readied = false;
+        m_kept.clear();
+    } else {
+        device->SetParamValue(P::LogicSwitch::OffValue(1), m_savedEStopTorque);
+        device->SetParamValue(P::DigitalInput::OpenValue(4), m_savedOpenValue);
+    }
     m_forced = false;
+}
+
+void ForcedOutput::Ready(ClassQXPID *device)
+{
+    if (!m_forced || m_readied || !device)
+        return;
+    m_kept.clear();
+    for (const auto &[param, value] : Restores()) {
+        m_kept.append({param, device->ParamValue(param), device->ParamWriteFlag(param)});
+        device->SetParamValue(param, value);
+        if (device->ParamWriteFlag(param) == WriteFlagPending)
+            device->SetParamWriteFlag(param, WriteFlagHeld);
+    }
+    m_readied = true;
+}
+
+void ForcedOutput::TakeBack(ClassQXPID *device)
+{
+    if (!m_readied)
+        return;
+    m_readied = false;
+    if (!device)
+        return;
+    for (const Kept &kept : std::as_const(m_kept)) {
+        device->SetParamValue(kept.param, kept.value);
+        device->SetParamWriteFlag(kept.param, kept.writeFlag);
+    }
+    m_kept.clear();
+}
+
+QList<QPair<int, qint32>> ForcedOutput::Restores() const
+{
+    return {{P::LogicSwitch::OffValue(1), m_savedEStopTorque}, {P::DigitalInput::OpenValue(4), m_savedOpenValue}};
 }
 
 } // namespace BrakeLetoffCalc

@@ -6,6 +6,8 @@
 #include "AssistantCalc.h"
 #include "CalcBoxes.h"
 
+#include <QList>
+#include <QPair>
 #include <QString>
 #include <QtGlobal>
 
@@ -71,13 +73,33 @@ public:
     bool Forced() const { return m_forced; }
     // Saves both, then writes 10000 and 1; nothing when forced already.
     void Set(ClassQXPID *device);
-    // Writes the saved values back; nothing when not forced.
+    // Writes the saved values back; nothing when not forced. Readied, the
+    // values held are let go to the controller.
     void Reset(ClassQXPID *device);
 
+    // The program's end, before its questions: the saved values back in the
+    // set (so a save keeps them, not the forced ones) but held from the
+    // controller until the end is decided (Reset) or cancelled (TakeBack,
+    // which puts the forced values and their write state back).
+    void Ready(ClassQXPID *device);
+    void TakeBack(ClassQXPID *device);
+    // The parameters Reset writes, with their values.
+    QList<QPair<int, qint32>> Restores() const;
+
 private:
+    struct Kept
+    {
+        int param = 0;
+        qint32 value = 0;
+        qint32 writeFlag = 0;
+    };
+
     bool m_forced = false;
+    bool m_readied = false;
     qint32 m_savedEStopTorque = 0;
     qint32 m_savedOpenValue = 0;
+    // The forced values and their write state while readied.
+    QList<Kept> m_kept;
 };
 
 } // namespace BrakeLetoffCalc

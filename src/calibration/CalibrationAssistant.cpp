@@ -748,6 +748,12 @@ void CalibrationAssistant::Closing()
     m_tmrAdjParamDn->stop();
 }
 
+bool CalibrationAssistant::AskAtEnd()
+{
+    Quietly([&] { SaveCalEntries(); });
+    return true;
+}
+
 void CalibrationAssistant::closeEvent(QCloseEvent *event)
 {
     Closing();

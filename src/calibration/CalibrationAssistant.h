@@ -19,6 +19,7 @@
 #include "AssistantDesign.h"
 #include "CalcBoxes.h"
 #include "IODiscovery.h"
+#include "ProgramEndWindow.h"
 
 #include <QPointer>
 #include <QVariant>
@@ -41,7 +42,7 @@ class QPushButton;
 class QScrollArea;
 class QTimer;
 
-class CalibrationAssistant : public QWidget
+class CalibrationAssistant : public QWidget, public ProgramEndWindow
 {
     Q_OBJECT
 public:
@@ -207,8 +208,13 @@ protected:
     virtual void BeforeRow(int row) { (void)row; }
     virtual void AfterRow(int row) { (void)row; }
     // Every way of closing, after the entries are saved; the program's
-    // shut-down closes the window before anything else ends.
+    // shut-down closes the window once its questions are answered, before
+    // the connection ends.
     virtual void BeforeClose() {}
+    // The program's end asks nothing here: the entries go into the device
+    // before its save question (and stay there, as a navigation click would
+    // leave them, should the end be cancelled).
+    bool AskAtEnd() override;
     // Before the parameters are made permanent; `then(true)` goes on to the
     // command, `then(false)` ends without it (told why); not called when the
     // window goes first.

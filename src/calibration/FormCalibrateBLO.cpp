@@ -408,6 +408,30 @@ void FormCalibrateBLO::BeforeClose()
     m_output.Reset(Device());
 }
 
+bool FormCalibrateBLO::AskAtEnd()
+{
+    CalibrationAssistant::AskAtEnd();
+    Quietly([&] { m_output.Ready(FindDevice()); });
+    return true;
+}
+
+void FormCalibrateBLO::TakeBackAtEnd()
+{
+    Quietly([&] { m_output.TakeBack(FindDevice()); });
+}
+
+QList<ProgramEndWindow::Restore> FormCalibrateBLO::Restores() const
+{
+    QList<Restore> restores;
+    const ClassQXPID *device = FindDevice();
+    // Only set while online: forced, it was sent to the controller.
+    if (!m_output.Forced() || !device)
+        return restores;
+    for (const auto &[param, value] : m_output.Restores())
+        restores.append({device->Key(), param, value, QStringLiteral("E/P transducer output")});
+    return restores;
+}
+
 void FormCalibrateBLO::BeforeMakePermanent(std::function<void(bool goOn)> then)
 {
     // The forced values must not be saved as the controller's own: the

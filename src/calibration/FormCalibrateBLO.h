@@ -38,6 +38,11 @@ protected:
     void Tick() override;
     void BeforeRow(int row) override;
     void BeforeClose() override;
+    // A forced output is set back in the device before its save question,
+    // and reaches the controller only once the end is decided.
+    bool AskAtEnd() override;
+    void TakeBackAtEnd() override;
+    QList<Restore> Restores() const override;
     void BeforeMakePermanent(std::function<void(bool goOn)> then) override;
     bool eventFilter(QObject *watched, QEvent *event) override;
 

@@ -644,5 +644,6 @@ void CommStateMachine::giveUpUnansweredWrite(ClassQXPID &device)
     if (!stillUnanswered(device, write))
         return;
     device.SetParamWriteFlag(write.param, WriteFlagNone);
+    emit WriteNotTaken(device.Key(), write.param, 1);
     reportNotWritten(device, write.param, write.outcome, ModbusMaster::ExceptionText(MB_EX_NONE));
 }

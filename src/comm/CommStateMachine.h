@@ -164,6 +164,10 @@ public:
 signals:
     // After every turn, including the turns of events that waited for it.
     void TurnEnded();
+    // A write ended without the controller taking it (refused, or given up):
+    // `count` parameters from `first` of the device, whose write flags are
+    // then clear although the controller does not hold their values.
+    void WriteNotTaken(const QString &deviceKey, int first, int count);
 
 private:
     enum class Reply { Wait, Retry, GiveUp, Exception, Frame };

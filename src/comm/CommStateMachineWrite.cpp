@@ -51,6 +51,7 @@ bool CommStateMachine::stateSingleWriteResponse()
     // it is not sent again.
     if (reply == Reply::Exception || (reply == Reply::GiveUp && m_writeParamIndex == COMMAND_ENTRY_PARAM)) {
         device->SetParamWriteFlag(m_writeParamIndex, WriteFlagNone);
+        emit WriteNotTaken(device->Key(), m_writeParamIndex, 1);
         // A refused value is named, as a write the controller never answers
         // is: the next poll shows the controller's value again.
         if (reply == Reply::Exception)
@@ -166,6 +167,7 @@ bool CommStateMachine::stateGroupWriteResponse()
         return true;
     case Reply::GiveUp:
         giveUp(*device, m_master.mbExceptionDesc());
+        emit WriteNotTaken(device->Key(), device->WriteList(m_groupIndex, 0), device->WriteList(m_groupIndex, 1));
         ++m_skippedRows;
         m_skippedParams += device->WriteList(m_groupIndex, 1);
         Global::Increment(m_groupIndex);
@@ -175,6 +177,7 @@ bool CommStateMachine::stateGroupWriteResponse()
         closeProgress();
         m_writesPending = false;
         giveUp(*device, m_master.mbExceptionDesc());
+        emit WriteNotTaken(device->Key(), device->WriteList(m_groupIndex, 0), device->WriteList(m_groupIndex, 1));
         warn(QStringLiteral("Modbus Exception ocurred during\r\nmulti-register write. Switching offline."));
         m_commState = OFFLINE;
         return true;

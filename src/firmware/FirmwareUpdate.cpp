@@ -164,6 +164,16 @@ void FirmwareUpdate::RunByteZero(bool eraseIt)
 
 bool FirmwareUpdate::AskToStop()
 {
+    if (!AskWhetherToStop())
+        return false;
+    // It may have ended while the question was open.
+    if (m_loader.Busy())
+        m_loader.Cancel();
+    return true;
+}
+
+bool FirmwareUpdate::AskWhetherToStop()
+{
     // Stopped already (an update may still be starting its new program): not asked again.
     if (!m_loader.Busy() || m_loader.StopRequested())
         return true;
@@ -175,14 +185,9 @@ bool FirmwareUpdate::AskToStop()
     if (m_loader.ProgramVerified())
         text += QStringLiteral("\r\nThe new program is already written and verified: the controller is restarted "
                                "into it before the update ends.");
-    if (Global::ShowMessage(text, MessageStyle::YesNo + MessageStyle::Question,
-                            update ? kCaption : Global::ProgramTitle())
-        != MessageStyle::Yes)
-        return false;
-    // It may have ended while the question was open.
-    if (m_loader.Busy())
-        m_loader.Cancel();
-    return true;
+    return Global::ShowMessage(text, MessageStyle::YesNo + MessageStyle::Question,
+                               update ? kCaption : Global::ProgramTitle())
+        == MessageStyle::Yes;
 }
 
 void FirmwareUpdate::EraseByteZero() { RunByteZero(true); }

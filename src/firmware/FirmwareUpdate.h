@@ -75,6 +75,9 @@ public:
     // the user says so, stops it as Cancel does. False when it goes on; true
     // without a question when it was stopped already.
     bool AskToStop();
+    // The same question, stopping nothing: true when nothing runs or the
+    // user says to stop (the program's end stops it once decided).
+    bool AskWhetherToStop();
 
     // The open dialog for firmware files: in the folder last chosen from
     // (the program's Firmware folder at first), with no name filled in.

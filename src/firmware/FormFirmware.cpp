@@ -314,7 +314,11 @@ void FormFirmware::closeEvent(QCloseEvent *event)
     }
     // Work on the loader, whoever started it, stops only when the user says
     // so, as Cancel stops it; kept, the window stays. The loader outlives it.
-    if (!m_update.AskToStop()) {
+    // Asked already by the program's end, it is stopped without a question.
+    if (EndAnswered()) {
+        if (m_loader.Busy() && !m_loader.StopRequested())
+            m_loader.Cancel();
+    } else if (!m_update.AskToStop()) {
         event->ignore();
         return;
     }
@@ -322,6 +326,14 @@ void FormFirmware::closeEvent(QCloseEvent *event)
     if (g_loaded == this)
         g_loaded = nullptr;
     event->accept();
+}
+
+bool FormFirmware::AskAtEnd()
+{
+    // A command of this window still asks its questions: the window cannot go now.
+    if (m_handling > 0)
+        return false;
+    return m_update.AskWhetherToStop();
 }
 
 QString FormFirmware::StatusPanel(int panel) const

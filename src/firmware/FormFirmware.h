@@ -9,6 +9,7 @@
 #include "FirmwareLoader.h"
 #include "FirmwareUpdate.h"
 #include "FormProgress.h"
+#include "ProgramEndWindow.h"
 
 #include <QWidget>
 #include <functional>
@@ -22,7 +23,7 @@ class QPushButton;
 class QRadioButton;
 class QStatusBar;
 
-class FormFirmware : public QWidget
+class FormFirmware : public QWidget, public ProgramEndWindow
 {
     Q_OBJECT
 public:
@@ -85,6 +86,9 @@ public:
 
 protected:
     void closeEvent(QCloseEvent *event) override;
+    // The program's end: work on the loader, whoever started it, is asked
+    // about; stopped only once the end is decided.
+    bool AskAtEnd() override;
 
 private:
     // Runs a command of the window; a close asked for meanwhile waits until it returns.

@@ -17,6 +17,8 @@ struct Work
     bool running = false;
     QString name;
     std::function<void()> stop;
+    // The program's end has been told to stop it.
+    bool stopAgreed = false;
 };
 
 Work &TheWork()
@@ -101,20 +103,43 @@ bool RestartWaitsIn(const ClassQXPID &device)
         && IsRestartCommand(device.ParamValue(COMMAND_ENTRY_PARAM));
 }
 
-bool AskToStopCommandWork(const QString &closing)
+namespace {
+
+bool AskToStop(const QString &closing)
 {
-    if (!CommandWorkRunning())
-        return true;
     const QString text = QStringLiteral("The device command \"%1\" has not ended: the Arvex QX has not confirmed it "
                                         "yet.\r\nStop waiting for it and close %2? Whether the Arvex QX "
                                         "carried it out will then not be known.")
                              .arg(CommandWorkName(), closing);
-    if (ShowMessage(text, MessageStyle::YesNo + MessageStyle::Question, ProgramTitle()) != MessageStyle::Yes)
+    return ShowMessage(text, MessageStyle::YesNo + MessageStyle::Question, ProgramTitle()) == MessageStyle::Yes;
+}
+
+} // namespace
+
+bool AskToStopCommandWork(const QString &closing)
+{
+    if (!CommandWorkRunning())
+        return true;
+    if (!AskToStop(closing))
         return false;
     // It may have ended while the question was open.
     StopCommandWork();
     return true;
 }
+
+bool AgreeToStopCommandWork(const QString &closing)
+{
+    if (!CommandWorkRunning() || TheWork().stopAgreed)
+        return true;
+    if (!AskToStop(closing))
+        return false;
+    // It may have ended while the question was open.
+    if (CommandWorkRunning())
+        TheWork().stopAgreed = true;
+    return true;
+}
+
+void ForgetCommandWorkStop() { TheWork().stopAgreed = false; }
 
 bool DeviceCommandBusy() { return CommandWorkRunning() || RestartQueued(); }
 

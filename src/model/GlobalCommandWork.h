@@ -27,6 +27,13 @@ void StopCommandWork();
 // "the window"): asks whether to stop waiting for it and, on Yes, stops it.
 // True when nothing runs any more; false when the user keeps it.
 bool AskToStopCommandWork(const QString &closing);
+// The same question for the program's end, which asks everything before
+// anything ends: a Yes is kept with the running work and not asked again,
+// and the work goes on until StopCommandWork. True when nothing runs or the
+// user says to stop.
+bool AgreeToStopCommandWork(const QString &closing);
+// The end was cancelled: the next close asks again.
+void ForgetCommandWorkStop();
 
 // True while a reset or re-initialise waits in the command parameter of a
 // device for the online machine, is on the line, or is in its restart wait.

@@ -36,6 +36,22 @@ void CheckoutTestWindow::closeEvent(QCloseEvent *event)
     BlockWindow::closeEvent(event);
 }
 
+bool CheckoutTestWindow::AskAtEnd()
+{
+    m_endDevice = Global::CurrentDeviceKey();
+    if (ClassQXPID *device = Devices().Item(m_endDevice)) {
+        m_endModified = device->SoftwareModifiedFlag();
+        device->SetSoftwareModifiedFlag(false);
+    }
+    return true;
+}
+
+void CheckoutTestWindow::TakeBackAtEnd()
+{
+    if (ClassQXPID *device = Devices().Item(m_endDevice))
+        device->SetSoftwareModifiedFlag(m_endModified || device->SoftwareModifiedFlag());
+}
+
 namespace CheckoutTests {
 
 bool LoadsFile(int test) { return test == 0 || test == 2; }

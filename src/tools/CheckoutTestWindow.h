@@ -6,10 +6,11 @@
 // configuration from being offered for saving.
 
 #include "BlockWindow.h"
+#include "ProgramEndWindow.h"
 
 class QMdiArea;
 
-class CheckoutTestWindow : public BlockWindow
+class CheckoutTestWindow : public BlockWindow, public ProgramEndWindow
 {
     Q_OBJECT
 public:
@@ -19,6 +20,15 @@ protected:
     // The window's own last writes before its closing steps.
     virtual void Closing() {}
     void closeEvent(QCloseEvent *event) override;
+    // The program's end asks nothing here; the device's save question,
+    // asked before the window closes, is kept away as the close would.
+    bool AskAtEnd() override;
+    void TakeBackAtEnd() override;
+
+private:
+    // The device's changed mark before the program's end cleared it.
+    QVariant m_endDevice;
+    bool m_endModified = false;
 };
 
 namespace CheckoutTests {

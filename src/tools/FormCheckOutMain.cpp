@@ -177,9 +177,13 @@ void FormCheckOutMain::closeEvent(QCloseEvent *event)
     // The memory test's waits end with the window: asked first, naming what
     // the user closes (the program's end closes this window first).
     const bool programEnding = Global::Checkout().ProgramEnding();
-    if (m_testRunning
-        && !Global::AskToStopCommandWork(programEnding ? QStringLiteral("the program")
-                                                       : QStringLiteral("the window"))) {
+    if (EndAnswered()) {
+        // The program's end asked already.
+        if (m_testRunning)
+            Global::StopCommandWork();
+    } else if (m_testRunning
+               && !Global::AskToStopCommandWork(programEnding ? QStringLiteral("the program")
+                                                              : QStringLiteral("the window"))) {
         event->ignore();
         return;
     }
@@ -189,6 +193,11 @@ void FormCheckOutMain::closeEvent(QCloseEvent *event)
     m_timerUpdate->stop();
     m_closed = true;
     event->accept();
+}
+
+bool FormCheckOutMain::AskAtEnd()
+{
+    return !m_testRunning || Global::AgreeToStopCommandWork(QStringLiteral("the program"));
 }
 
 void FormCheckOutMain::CommandCheckout_Click(int index)

@@ -6,6 +6,7 @@
 // works on the device that is current at each use.
 
 #include "BusyPointer.h"
+#include "ProgramEndWindow.h"
 
 #include <QWidget>
 #include <array>
@@ -17,7 +18,7 @@ class QMdiArea;
 class QPushButton;
 class QTimer;
 
-class FormCheckOutMain : public QWidget
+class FormCheckOutMain : public QWidget, public ProgramEndWindow
 {
     Q_OBJECT
 public:
@@ -59,6 +60,8 @@ public:
 
 protected:
     void closeEvent(QCloseEvent *event) override;
+    // The program's end: the memory test is asked about; it ends once the end is decided.
+    bool AskAtEnd() override;
 
 private:
     static ClassQXPID *Device();

@@ -3,6 +3,7 @@
 #include "ClassQXPID.h"
 #include "Global.h"
 #include "GlobalDevices.h"
+#include "ParameterSetHost.h"
 #include "BlockParameters.h"
 
 #include <QButtonGroup>
@@ -61,6 +62,18 @@ constexpr Frame Frames[] = {{"Analog Output 1", {120, 120, 2760, 2760}, 0, 900},
                             {"Analog Output 2", {3000, 120, 2760, 2760}, 5, 900},
                             {"Frequency Output", {5880, 120, 3000, 4200}, 10, 2160}};
 constexpr int LevelStep = 330;
+
+// Half levels and no frequency stay behind when the window closes.
+constexpr int ClosingLevels[] = {2, 7, 10};
+
+// The frame a level button stands in.
+const Frame &FrameOf(int level)
+{
+    int f = 0;
+    while (f + 1 < int(std::size(Frames)) && level >= Frames[f + 1].firstLevel)
+        ++f;
+    return Frames[f];
+}
 
 } // namespace
 
@@ -121,14 +134,28 @@ void FormCheckoutAnalogFreqOutputs::ChooseLevel(int index)
 void FormCheckoutAnalogFreqOutputs::LevelChosen(int index)
 {
     Global::RunGuarded([&] {
-        if (ClassQXPID *device = Devices().Item(Global::CurrentDeviceKey()))
+        if (ClassQXPID *device = Devices().Item(Global::CurrentDeviceKey())) {
             device->SetParamValue(LevelTable[index].parameter, LevelTable[index].value);
+            if (Global::ParameterHost().IsPortOpen())
+                m_setOnController = true;
+        }
     });
 }
 
 void FormCheckoutAnalogFreqOutputs::Closing()
 {
-    // Half levels and no frequency stay behind.
-    for (int i : {2, 7, 10})
+    for (int i : ClosingLevels)
         ChooseLevel(i);
+}
+
+QList<ProgramEndWindow::Restore> FormCheckoutAnalogFreqOutputs::Restores() const
+{
+    QList<Restore> restores;
+    const ClassQXPID *device = Devices().Item(Global::CurrentDeviceKey());
+    if (!m_setOnController || !device)
+        return restores;
+    for (int i : ClosingLevels)
+        restores.append(
+            {device->Key(), LevelTable[i].parameter, LevelTable[i].value, QString::fromLatin1(FrameOf(i).title)});
+    return restores;
 }

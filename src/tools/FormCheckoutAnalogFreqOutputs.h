@@ -25,6 +25,9 @@ public:
     // frame's choice changes.
     void ChooseLevel(int index);
 
+    // The levels its close leaves on the controller, once it has set any there.
+    QList<Restore> Restores() const override;
+
 protected:
     void Closing() override;
 
@@ -32,4 +35,6 @@ private:
     void LevelChosen(int index);
 
     std::array<QRadioButton *, Levels> m_levels{};
+    // A level was sent to the controller (chosen while online).
+    bool m_setOnController = false;
 };

@@ -477,29 +477,36 @@ bool FormWatch::eventFilter(QObject *watched, QEvent *event)
     return QWidget::eventFilter(watched, event);
 }
 
-void FormWatch::closeEvent(QCloseEvent *event)
+bool FormWatch::AskToSaveChanges()
 {
     try {
-        if (m_modified) {
-            const int answer = Global::ShowMessage(
-                m_caption + QStringLiteral(" has been modified.\r\n\r\nSave Changes?"),
-                MessageStyle::YesNoCancel + MessageStyle::Question, QStringLiteral("Save Watch Window Changes"));
-            if (answer == MessageStyle::Cancel) {
-                event->ignore();
-                return;
-            }
-            if (answer == MessageStyle::Yes) {
-                if (SaveCommandSlot())
-                    SaveCommandSlot()(*this, m_fileName.isEmpty() ? 1 : 0);
-                // No file chosen, or the save failed: the window stays.
-                if (m_fileName.isEmpty() || m_modified) {
-                    event->ignore();
-                    return;
-                }
-            }
+        if (!m_modified)
+            return true;
+        const int answer = Global::ShowMessage(m_caption + QStringLiteral(" has been modified.\r\n\r\nSave Changes?"),
+                                               MessageStyle::YesNoCancel + MessageStyle::Question,
+                                               QStringLiteral("Save Watch Window Changes"));
+        if (answer == MessageStyle::Cancel)
+            return false;
+        if (answer == MessageStyle::Yes) {
+            if (SaveCommandSlot())
+                SaveCommandSlot()(*this, m_fileName.isEmpty() ? 1 : 0);
+            // No file chosen, or the save failed: the window stays.
+            if (m_fileName.isEmpty() || m_modified)
+                return false;
         }
+        return true;
     } catch (const AppError &e) {
         ReportError(e);
+        return false;
+    }
+}
+
+bool FormWatch::AskAtEnd() { return AskToSaveChanges(); }
+
+void FormWatch::closeEvent(QCloseEvent *event)
+{
+    // Asked already by the program's end, the answer holds.
+    if (!EndAnswered() && !AskToSaveChanges()) {
         event->ignore();
         return;
     }

@@ -7,6 +7,7 @@
 // the caption while it has unsaved changes.
 
 #include "FormWatchAdd.h"
+#include "ProgramEndWindow.h"
 
 #include <QPointer>
 #include <QString>
@@ -22,7 +23,7 @@ class QTimer;
 class QTreeWidget;
 class QTreeWidgetItem;
 
-class FormWatch : public QWidget
+class FormWatch : public QWidget, public ProgramEndWindow
 {
     Q_OBJECT
 public:
@@ -87,10 +88,16 @@ public:
 protected:
     void changeEvent(QEvent *event) override;
     void closeEvent(QCloseEvent *event) override;
+    // The program's end: the window's question, its Yes saving, before anything closes.
+    bool AskAtEnd() override;
     void keyReleaseEvent(QKeyEvent *event) override;
     bool eventFilter(QObject *watched, QEvent *event) override;
 
 private:
+    // The close's question: Yes saves (Save As where there is no file), No
+    // lets the changes go. False when the window stays: Cancel, no file
+    // chosen, or the save failed.
+    bool AskToSaveChanges();
     void Form_KeyUp(int key);
     // An item with the next key, not yet in the list.
     QTreeWidgetItem *NewItem(const QString &deviceType, qint16 param, const QString &deviceName,

@@ -33,6 +33,8 @@ using namespace OnlineFixture;
 namespace {
 
 const QString kCrLf = QStringLiteral("\r\n");
+// The memory test: four waits of 2 s and up to four command handshakes.
+constexpr int MemoryTestWaitMs = 90000;
 
 bool IsStopQuestion(const QString &text) { return text.startsWith(QStringLiteral("The device command \"")); }
 
@@ -200,21 +202,47 @@ private slots:
 
     // The checkout's memory test is device-command work from its start to
     // its end: the main window's close asks, and Yes ends the test quietly
-    // with the program.
+    // with the program, once every question of the end is answered: Cancel
+    // at the set's question after that Yes leaves the test running to its
+    // end, in its window.
+    void closeDuringTheMemoryTestAsks_data()
+    {
+        QTest::addColumn<bool>("cancelAtTheSet");
+        QTest::newRow("Yes") << false;
+        QTest::newRow("Yes, then Cancel at the set's question") << true;
+    }
     void closeDuringTheMemoryTestAsks()
     {
+        QFETCH(bool, cancelAtTheSet);
         Window win;
         QPointer<FormCheckOutMain> checkout = OpenCheckoutOnline(win);
         QVERIFY(checkout);
         // The marker the test wrote leaves the set modified: its save question is answered No.
-        AnsweringMessages answers(
-            [](const QString &text) { return int(IsStopQuestion(text) ? MessageStyle::Yes : MessageStyle::No); });
+        AnsweringMessages answers([&](const QString &text) {
+            if (IsStopQuestion(text))
+                return int(MessageStyle::Yes);
+            if (cancelAtTheSet && text.contains(QStringLiteral("has been modified")))
+                return int(MessageStyle::Cancel);
+            return int(MessageStyle::No);
+        });
         bool running = false;
         CommandWatch entry(*sim, quint16(CMD_ENTRY_CODE), [&] {
             running = checkout && checkout->TestRunning();
+            // The checkout state would skip the set's question.
+            Global::SetCheckoutActive(Vb::False);
             win->close();
         });
         checkout->CommandCheckout(3)->click();
+        if (cancelAtTheSet) {
+            QVERIFY(EventLoopWait([&] { return running && !win->Closing(); }, 30000));
+            QVERIFY(checkout && checkout->TestRunning());
+            QVERIFY(WaitCommandEnded(MemoryTestWaitMs));
+            QVERIFY(checkout && !win->IsUnloaded());
+            QVERIFY2(answers.texts.contains(QStringLiteral("EEPROM Check OK\r\nDrive will now re-initialize.")),
+                     qPrintable(answers.texts.join(QStringLiteral(" | "))));
+            QVERIFY(WritesTo(*sim, COMMAND_ENTRY_PARAM).contains(quint16(CMD_SAVE_PERMANENT)));
+            return;
+        }
         QCOMPARE(CountAfterUnload(win, answers), 0);
         QVERIFY(running);
         QVERIFY(!answers.texts.isEmpty());

@@ -1,6 +1,7 @@
 // The factory checkout reached with "/CHECKOUT" or its menu: the checkout
-// state and how each way of closing ends it (the program's end keeps it, and
-// an end cancelled after the window closed ends it), the test buttons against the
+// state and how each way of closing ends it (the program's end keeps it, an
+// end cancelled at a question keeps the window and its state, one that
+// failed after the window closed ends it), the test buttons against the
 // online state and the test windows, the memory test against the simulated
 // controller (passing, a memory that loses the marker, a refused entry
 // code, no second start and no closing while it runs, its re-initialise
@@ -26,6 +27,7 @@
 #include <QMdiArea>
 #include <QMdiSubWindow>
 #include <QMimeData>
+#include <QPointer>
 #include <QPushButton>
 #include <QRadioButton>
 
@@ -224,36 +226,82 @@ private slots:
         QCOMPARE(questions, 1);
     }
 
-    // An end cancelled after the checkout window has closed for it (a
-    // changed watch window opened before it is kept) ends the checkout state
-    // with the window, so the next save question is asked again.
-    void aCancelledEndEndsTheCheckoutState()
+    // An end cancelled at any of its questions leaves the checkout window
+    // open, in the checkout state it had, also where a save question the
+    // state skipped had ended it (a second changed device's question
+    // cancelled). Only an end that closed the window ends the state with it
+    // (Make Parameters Permanent failing after the windows closed), so the
+    // next save question is asked again.
+    void aCancelledEndKeepsTheCheckout_data()
     {
-        FormCheckOutMain *form = Start(false);
+        QTest::addColumn<QString>("cancelAt");
+        QTest::newRow("the watch question") << "watch";
+        QTest::newRow("a second device's save question") << "second device";
+        QTest::newRow("making permanent failed after the windows closed") << "make permanent";
+    }
+    void aCancelledEndKeepsTheCheckout()
+    {
+        QFETCH(QString, cancelAt);
+        const bool online = cancelAt == QLatin1String("make permanent");
+        FormCheckOutMain *form = Start(online);
         QVERIFY(form);
+        QPointer<FormCheckOutMain> guard(form);
         form->CommandClose()->click();
         QTRY_VERIFY_WITH_TIMEOUT(!FormCheckOutMain::Loaded(), Wait);
         (*win)->TriggerItem("mnuToolsWatchNew");
         auto *watch = qobject_cast<FormWatch *>((*win)->MdiArea()->activeSubWindow()->widget());
         QVERIFY(watch);
+        QPointer<FormWatch> watchGuard(watch);
         QVERIFY(watch->ListView1_DragDrop(std::unique_ptr<QMimeData>(ParamDrop::MakeMimeData(Aux1)).get()));
         (*win)->TriggerItem("mnuCheckoutCheckout");
-        QVERIFY(FormCheckOutMain::Loaded());
+        guard = FormCheckOutMain::Loaded();
+        QVERIFY(guard);
         QCOMPARE(Global::CheckoutActive(), Vb::True);
 
         Messages().Clear();
-        Messages().Answer(MessageStyle::Cancel);
+        if (cancelAt == QLatin1String("watch")) {
+            Messages().Answer(MessageStyle::Cancel);
+        } else if (cancelAt == QLatin1String("second device")) {
+            win->Device()->SetSoftwareModifiedFlag(true);
+            QVERIFY(Global::AddNewDevice());
+            Collection().Item(QVariant(qint32(2)))->SetSoftwareModifiedFlag(true);
+            Messages().Answer(MessageStyle::No);
+            Messages().Answer(MessageStyle::Cancel);
+        } else {
+            // The make-permanent command is refused: the program keeps
+            // running, online. Its question comes once the checkout state
+            // has skipped the set's question.
+            win->Device()->SetSoftwareModifiedFlag(true);
+            sim->SetParam(1, NOT_PERMANENT_PARAM, 1);
+            QTRY_COMPARE_WITH_TIMEOUT(win->Device()->ParamValue(NOT_PERMANENT_PARAM), 1, Wait);
+            MDIFormMain *main = win->w.get();
+            main->SetMakeParamsPermWindow([main] { main->SetTag(QStringLiteral("2")); });
+            sim->QueueCommandFault(SimulatedController::CommandRefused);
+            Messages().Answer(MessageStyle::No);
+        }
         (*win)->close();
         QVERIFY(EventLoopWait([&] { return !(*win)->Closing(); }, Wait));
         QVERIFY(!(*win)->IsUnloaded());
-        QCOMPARE(Messages().Count(), 1);
-        QCOMPARE(Messages().Last().caption, QStringLiteral("Save Watch Window Changes"));
-        QVERIFY(!FormCheckOutMain::IsOpen());
-        QCOMPARE(Global::CheckoutActive(), Vb::False);
-        win->Device()->SetParamValue(Aux1, 5);
-        Messages().Answer(MessageStyle::No);
-        QCOMPARE((*win)->PromptToSaveChanges(false), 0);
-        QVERIFY(MessageTexts().last().contains(QStringLiteral("has been modified")));
+        QCOMPARE(Messages().Messages().first().caption, QStringLiteral("Save Watch Window Changes"));
+        if (online) {
+            QVERIFY(MessageTexts().contains(QStringLiteral("Enable Error: Parameters were not permanently saved!")));
+            QVERIFY((*win)->IsPortOpen());
+            QVERIFY(!FormCheckOutMain::IsOpen());
+            QVERIFY(!watchGuard);
+            QCOMPARE(Global::CheckoutActive(), Vb::False);
+            win->Device()->SetParamValue(Aux1, 5);
+            Messages().Answer(MessageStyle::No);
+            QCOMPARE((*win)->PromptToSaveChanges(false), 0);
+            QVERIFY(MessageTexts().last().contains(QStringLiteral("has been modified")));
+            MDIFormMain *main = win->w.get();
+            main->SetMakeParamsPermWindow([main] { main->SetTag(QStringLiteral("1")); });
+            return;
+        }
+        // The second device's question came: the state skipped the first one.
+        QCOMPARE(Messages().Count(), cancelAt == QLatin1String("watch") ? 1 : 2);
+        QVERIFY(FormCheckOutMain::IsOpen() && guard == FormCheckOutMain::Loaded());
+        QVERIFY(watchGuard && watchGuard->Modified());
+        QCOMPARE(Global::CheckoutActive(), Vb::True);
     }
 
     void testButtonsFollowOnlineStateAndTestWindows()
@@ -498,8 +546,17 @@ private slots:
         QVERIFY(form->ButtonState());
     }
 
+    // What closing leaves reaches the controller, also when the program's
+    // end closes the window: before the connection ends, with no question.
+    void levelButtonsAndWhatClosingLeaves_data()
+    {
+        QTest::addColumn<bool>("programEnds");
+        QTest::newRow("Close") << false;
+        QTest::newRow("File > Exit") << true;
+    }
     void levelButtonsAndWhatClosingLeaves()
     {
+        QFETCH(bool, programEnds);
         FormCheckOutMain *form = Start(true);
         QVERIFY(form);
         QTRY_VERIFY_WITH_TIMEOUT(TestButtonsEnabled(form, true), Wait);
@@ -540,6 +597,15 @@ private slots:
             QVERIFY((*win)->grab().save(qEnvironmentVariable("ARVEXQX_SCREENSHOTS") + "/checkout-test-2.png"));
         }
 
+        if (programEnds) {
+            Messages().Clear();
+            (*win)->TriggerItem(QStringLiteral("mnuFileExit"));
+            QVERIFY(EventLoopWait([&] { return (*win)->IsUnloaded(); }, Wait));
+            QCOMPARE(Messages().Count(), 0);
+            for (int k = 0; k < 3; ++k)
+                QCOMPARE(int(sim->Param(1, Aux1 + k)), k < 2 ? 5000 : 0);
+            return;
+        }
         window->CommandClose()->click();
         QTRY_VERIFY_WITH_TIMEOUT(!CheckoutTests::Loaded(2), Wait);
         for (int k = 0; k < 3; ++k) {

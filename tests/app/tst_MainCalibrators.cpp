@@ -3,8 +3,12 @@
 // controller the brake letoff's forced output and its restores, the CTCW's
 // "Set" and "Set Gain" and the turret's "Set" reach the controller; closing
 // the program online with an assistant open shows nothing after the main
-// window, and going offline in the brake letoff's wait asks nothing more.
+// window, and going offline in the brake letoff's wait asks nothing more;
+// the program's end, whichever way it comes and whatever is answered, sets
+// the brake letoff's forced output back on the controller first, and says
+// once which outputs it could not set back.
 
+#include "AppMain.h"
 #include "AssistantSteps.h"
 #include "BlockControls.h"
 #include "CalibrationAssistant.h"
@@ -23,6 +27,7 @@
 #include <QPushButton>
 #include <QScrollArea>
 #include <QScrollBar>
+#include <csignal>
 
 using namespace OnlineFixture;
 
@@ -72,6 +77,15 @@ void Written(const ClassQXPID &device)
 {
     QTRY_COMPARE_WITH_TIMEOUT(device.ParamWriteFlag(273), 0, 30000);
     QTRY_COMPARE_WITH_TIMEOUT(device.ParamWriteFlag(27), 0, 30000);
+}
+
+// Online, the controller's E-stop torque at 5000 and Dig In 4's open value
+// at 0 (the brake letoff's output not forced), read by the program.
+bool OnlineWithTheOutputUnforced(SimulatedController &sim, Window &win)
+{
+    sim.SetParam(1, 273, 5000);
+    sim.SetParam(1, 27, 0);
+    return StartOnline(win) && QTest::qWaitFor([&] { return win.Device()->ParamValue(273) == 5000; }, 30000);
 }
 
 void AnswerPromptNo()
@@ -219,12 +233,9 @@ private slots:
     void brakeForcedOutputOnline()
     {
         std::unique_ptr<SimulatedController> sim = StartController();
-        sim->SetParam(1, 273, 5000);
-        sim->SetParam(1, 27, 0);
         Window win;
-        QVERIFY(StartOnline(win));
+        QVERIFY(OnlineWithTheOutputUnforced(*sim, win));
         ClassQXPID *device = win.Device();
-        QTRY_COMPARE_WITH_TIMEOUT(device->ParamValue(273), 5000, 30000);
         device->SetParamValue(19, 522); // built for the brake letoff
         QTRY_COMPARE_WITH_TIMEOUT(sim->Param(1, 19), quint16(522), 30000);
 
@@ -361,6 +372,164 @@ private slots:
         QVERIFY2(after.isEmpty(), qPrintable(after.join(QStringLiteral(" | "))));
         // Closed by the shut-down, not left for the main window's destruction.
         QVERIFY(!guard);
+    }
+
+    // The program's end with the brake letoff's output forced on the
+    // controller (273 and 27 at 10000 and 1): every way of ending and every
+    // answer of the make-permanent question sets them back on the
+    // controller before the connection ends ("make permanent" after the
+    // restore); Cancel there keeps the window forced and sends nothing; the
+    // set saved at the end holds the values set back. Where a restore cannot
+    // reach the controller (the line gone, a write never answered), one
+    // message names the outputs, before the main window goes.
+    void closingRestoresTheForcedOutput_data()
+    {
+        QTest::addColumn<QString>("way");
+        QTest::addColumn<QString>("answer"); // of the make-permanent question; empty: none asked
+        QTest::addColumn<QString>("fault");
+        QTest::addColumn<bool>("cancelFirst");
+        QTest::newRow("File > Exit, nothing to make permanent") << "File > Exit" << QString() << QString() << false;
+        QTest::newRow("close box, go offline") << "close box"
+                                               << "1" << QString() << false;
+        QTest::newRow("File > Exit, make permanent") << "File > Exit"
+                                                     << "2" << QString() << false;
+        QTest::newRow("a signal, go offline") << "signal"
+                                              << "1" << QString() << false;
+        QTest::newRow("Cancel at the make-permanent question, then go offline") << "File > Exit"
+                                                                                << "1" << QString() << true;
+        QTest::newRow("the set saved at the end") << "close box"
+                                                  << "1"
+                                                  << "save" << false;
+        QTest::newRow("the line gone") << "File > Exit" << QString() << "line gone" << false;
+        QTest::newRow("a restore unanswered, go offline") << "close box"
+                                                          << "1"
+                                                          << "unanswered" << false;
+        QTest::newRow("a restore unanswered, make permanent") << "File > Exit"
+                                                              << "2"
+                                                              << "unanswered" << false;
+    }
+    void closingRestoresTheForcedOutput()
+    {
+        QFETCH(QString, way);
+        QFETCH(QString, answer);
+        QFETCH(QString, fault);
+        QFETCH(bool, cancelFirst);
+        std::unique_ptr<SimulatedController> sim = StartController();
+        Window win;
+        QVERIFY(OnlineWithTheOutputUnforced(*sim, win));
+        ClassQXPID *device = win.Device();
+        win->TriggerItem(QStringLiteral("mnuCalBLO"));
+        QPointer<FormCalibrateBLO> w = Active<FormCalibrateBLO>(win.w.get());
+        QVERIFY(w);
+        w->btnSetQXOut_Click(0);
+        Written(*device);
+        QCOMPARE(sim->Param(1, 273), quint16(10000));
+        QCOMPARE(sim->Param(1, 27), quint16(1));
+        // Whether the controller reports changes not made permanent decides the question.
+        sim->SetParam(1, NOT_PERMANENT_PARAM, answer.isEmpty() ? 0 : 1);
+        QTRY_COMPARE_WITH_TIMEOUT(device->ParamValue(NOT_PERMANENT_PARAM), answer.isEmpty() ? 0 : 1, 30000);
+        QStringList answers;
+        if (cancelFirst)
+            answers << QStringLiteral("0");
+        answers << answer;
+        int asked = 0;
+        win->SetMakeParamsPermWindow([&] { win->SetTag(answers.value(asked++)); });
+        const QString path = QDir::temp().filePath(QStringLiteral("arvexqx-blo-at-exit.aqx"));
+        QFile::remove(path);
+        const int setAnswer = fault == QLatin1String("save") ? int(MessageStyle::Yes) : int(MessageStyle::No);
+        if (fault == QLatin1String("save"))
+            Dialogs().saveAnswers = {path};
+        if (fault == QLatin1String("line gone")) {
+            sim->CloseLine();
+            QTRY_VERIFY_WITH_TIMEOUT(!win->IsPortOpen(), 30000);
+        }
+        if (fault == QLatin1String("unanswered"))
+            sim->SetUnansweredWrite(27);
+
+        const auto close = [&] {
+            if (way == QLatin1String("File > Exit")) {
+                win->TriggerItem(QStringLiteral("mnuFileExit"));
+            } else if (way == QLatin1String("signal")) {
+                AppMain::CatchExitSignals(*win.w);
+                AppMain::TakeExitSignals();
+                std::raise(SIGTERM);
+            } else {
+                win->close();
+            }
+        };
+        if (cancelFirst) {
+            const int requests = int(sim->Requests().size());
+            Messages().Clear();
+            Messages().Answer(setAnswer);
+            close();
+            QVERIFY(EventLoopWait([&] { return win->Closing() || asked > 0; }, 30000));
+            QVERIFY(EventLoopWait([&] { return !win->Closing(); }, 30000));
+            QCOMPARE(asked, 1);
+            // Kept as it was: still forced, in the window and on the controller.
+            QVERIFY(w && w->OutputForced());
+            QVERIFY(win->IsPortOpen());
+            QVERIFY(WaitForRequests(*sim, 10));
+            QCOMPARE(device->ParamValue(273), 10000);
+            QCOMPARE(device->ParamValue(27), 1);
+            QCOMPARE(sim->Param(1, 273), quint16(10000));
+            QCOMPARE(sim->Param(1, 27), quint16(1));
+            for (const auto &write : WriteRequests(*sim, 273))
+                QVERIFY(write.first < requests || write.second == 10000);
+            QCOMPARE(device->ParamWriteFlag(273), 0);
+            QCOMPARE(device->ParamWriteFlag(27), 0);
+        }
+
+        int atUnloaded = -1;
+        QObject::connect(win.w.get(), &MDIFormMain::Unloaded, [&] { atUnloaded = Messages().Count(); });
+        Messages().Clear();
+        Messages().Answer(setAnswer);
+        Messages().Answer(MessageStyle::Ok);
+        close();
+        QVERIFY(EventLoopWait([&] { return win->IsUnloaded(); }, MDIFormMain::PortCloseWaitMs + 30000));
+        if (way == QLatin1String("signal"))
+            AppMain::ReleaseExitSignals();
+        QVERIFY(!w);
+        QCOMPARE(asked, int(answers.size()) - (answer.isEmpty() ? 1 : 0));
+
+        const QStringList texts = MessageTexts();
+        QVERIFY(atUnloaded >= 0);
+        QCOMPARE(atUnloaded, int(texts.size()));
+        QStringList notRestored;
+        for (const QString &text : texts)
+            if (text.contains(QStringLiteral("could not be set back")))
+                notRestored << text;
+        if (fault == QLatin1String("line gone") || fault == QLatin1String("unanswered")) {
+            QCOMPARE(notRestored.size(), 1);
+            const QString &text = notRestored.first();
+            QVERIFY2(text.contains(QStringLiteral("E/P transducer output of ")), qPrintable(text));
+            QCOMPARE(text.contains(QStringLiteral("(273) ")), fault == QLatin1String("line gone"));
+            QVERIFY2(text.contains(QStringLiteral("(27) ")), qPrintable(text));
+            QCOMPARE(text.contains(QStringLiteral("The parameters were not made permanent.")), answer == "2");
+            if (fault == QLatin1String("unanswered")) {
+                QCOMPARE(sim->Param(1, 273), quint16(5000));
+                QCOMPARE(sim->Param(1, 27), quint16(1));
+            }
+            // What is forced is never made permanent.
+            QCOMPARE(SaveRequest(*sim), -1);
+            return;
+        }
+        QVERIFY2(notRestored.isEmpty(), qPrintable(notRestored.join(QStringLiteral(" | "))));
+        QCOMPARE(sim->Param(1, 273), quint16(5000));
+        QCOMPARE(sim->Param(1, 27), quint16(0));
+        const int save = SaveRequest(*sim);
+        QCOMPARE(save >= 0, answer == QLatin1String("2"));
+        if (save >= 0) {
+            QCOMPARE(LastWriteBefore(*sim, 273, save), 5000);
+            QCOMPARE(LastWriteBefore(*sim, 27, save), 0);
+        }
+        if (fault == QLatin1String("save")) {
+            // The set saved at the end holds what the controller was set back to.
+            ClassQXPID saved;
+            QVERIFY(saved.LoadSettingsFromFile(path, false));
+            QCOMPARE(saved.ParamValue(273), 5000);
+            QCOMPARE(saved.ParamValue(27), 0);
+            QFile::remove(path);
+        }
     }
 
     // Going offline while the brake letoff waits for its restored outputs

@@ -4,7 +4,8 @@
 // during the window's Write buffer to EEPROM, the main window closed in the
 // moment after Yes while the program goes offline, and the desktop session
 // ending; No leaves the work running to its end, Yes stops it with its
-// message. PC Communications, left open from before an update, changes
+// message (the program's end once every question is answered: Cancel at a
+// later one leaves the update running). PC Communications, left open from before an update, changes
 // nothing under it: another port OK'd is refused with the running-update
 // message, another baud chosen never reaches the settings, and the
 // update ends well on its own controller while the other port hears nothing.
@@ -30,6 +31,18 @@ const QString kCancelled = QStringLiteral("The firmware update was cancelled.\r\
                                           "recovers it.");
 
 bool IsStopQuestion(const QString &text) { return text == kStopQuestion || text == kStopCommand; }
+
+// Started with "/FIRMWARE", then Load New Firmware: the firmware window, its
+// loader's master quick on the pseudo-terminal.
+FormFirmware *OpenFirmwareWindow(Window &win)
+{
+    if (!win.Start(QStringLiteral("/FIRMWARE")))
+        return nullptr;
+    win->show();
+    LoaderOf(win).mbMaster().SetmbGotFrameDuration(4);
+    win->TriggerItem(QStringLiteral("mnuLoadNewFirmware"));
+    return FormFirmware::Loaded();
+}
 
 } // namespace
 
@@ -59,13 +72,9 @@ private slots:
         QFETCH(bool, stop);
         auto sim = StartController();
         Window win;
-        QVERIFY(win.Start(QStringLiteral("/FIRMWARE")));
-        win->show();
-        FirmwareLoader &loader = LoaderOf(win);
-        loader.mbMaster().SetmbGotFrameDuration(4);
-        win->TriggerItem(QStringLiteral("mnuLoadNewFirmware"));
-        QPointer<FormFirmware> form = FormFirmware::Loaded();
+        QPointer<FormFirmware> form = OpenFirmwareWindow(win);
         QVERIFY(form);
+        FirmwareLoader &loader = LoaderOf(win);
         const bool write = close == "main";
         AtPageTwo(*sim, win.w.get(), [&] {
             if (close == "window")
@@ -114,6 +123,34 @@ private slots:
             QVERIFY(win->isVisible() && !win->IsUnloaded());
             QVERIFY(form && form->isVisible());
         }
+    }
+
+    // The program's end asks every question before it stops anything: the
+    // firmware window's question answered Yes, then Cancel at the set's
+    // question, leaves the update running to its end, the firmware window
+    // open and the program running.
+    void aCancelledEndLeavesTheUpdateRunning()
+    {
+        auto sim = StartController();
+        Window win;
+        QPointer<FormFirmware> form = OpenFirmwareWindow(win);
+        QVERIFY(form);
+        FirmwareLoader &loader = LoaderOf(win);
+        win.Device()->SetSoftwareModifiedFlag(true);
+        AtPageTwo(*sim, win.w.get(), [&] { win->close(); });
+        AnsweringMessages answers([&](const QString &text) {
+            return int(text.contains(QStringLiteral("has been modified")) ? MessageStyle::Cancel : MessageStyle::Yes);
+        });
+        form->MenuAction(QStringLiteral("mnuMacrosArvexQXFirmware"))->trigger();
+        QVERIFY(WaitFree(loader));
+        QCOMPARE(answers.texts.size(), 4);
+        QVERIFY(IsUpdateQuestion(answers.texts.at(0)));
+        QCOMPARE(answers.texts.at(1), kStopQuestion);
+        QVERIFY(answers.texts.at(2).contains(QStringLiteral("has been modified")));
+        QCOMPARE(answers.texts.at(3), QStringLiteral("Verified"));
+        QCOMPARE(loader.FirmwareUpdateStatus(), qint32(FirmwareLoader::FW_OK));
+        QVERIFY(!win->IsUnloaded() && !win->Closing() && win->isVisible());
+        QVERIFY(form && form->isVisible());
     }
 
     // Online, the main window closed in the moment after Yes, while the

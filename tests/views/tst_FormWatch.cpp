@@ -7,6 +7,8 @@
 // mark of the caption and the close question, also at the program's exit.
 
 #include "../blocks/BlockFixture.h"
+#include "FormGraph.h"
+#include "FormViewParameters.h"
 #include "FormWatch.h"
 #include "FormWatchAdd.h"
 #include "GlobalBlockFrame.h"
@@ -75,6 +77,8 @@ class TestFormWatch : public QObject
         return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
     }
     QString DeviceName() const { return win->Device()->Name(); }
+    // A child window's frame in the area.
+    static QWidget *FrameOf(QWidget *w) { return w->parentWidget(); }
     // Tools > Watch Window > Open of a file, with no message left from before.
     FormWatch *OpenFromMenu(const QString &path)
     {
@@ -764,20 +768,32 @@ private slots:
     // close box) asks a changed watch window's question before anything else
     // ends: Yes saves (Save As where it has no file, cancelled keeping the
     // program), No drops it, Cancel keeps the program running.
+    // The exit asks every question before any window closes: kept by Cancel
+    // at any of them (the watch question, its Save As, the set's question),
+    // the watch window and the Graph and List All Parameters opened after
+    // it are all still open, the watch window as it was.
     void exitAsksTheWatchQuestion_data()
     {
         QTest::addColumn<QString>("way");
         QTest::addColumn<int>("answer");
         QTest::addColumn<bool>("hasFile");
         QTest::addColumn<bool>("saveAsChosen");
+        QTest::addColumn<int>("setAnswer"); // 0: the set is not changed
         QTest::addColumn<bool>("ends");
         for (const char *way : {"toolbar Exit", "File > Exit", "close box"}) {
-            QTest::addRow("%s, Yes", way) << way << int(MessageStyle::Yes) << true << false << true;
-            QTest::addRow("%s, No", way) << way << int(MessageStyle::No) << true << false << true;
-            QTest::addRow("%s, Cancel", way) << way << int(MessageStyle::Cancel) << true << false << false;
+            QTest::addRow("%s, Yes", way) << way << int(MessageStyle::Yes) << true << false << 0 << true;
+            QTest::addRow("%s, No", way) << way << int(MessageStyle::No) << true << false << 0 << true;
+            QTest::addRow("%s, Cancel", way) << way << int(MessageStyle::Cancel) << true << false << 0 << false;
         }
-        QTest::newRow("Yes, Save As chosen") << "close box" << int(MessageStyle::Yes) << false << true << true;
-        QTest::newRow("Yes, Save As cancelled") << "close box" << int(MessageStyle::Yes) << false << false << false;
+        QTest::newRow("Yes, Save As chosen") << "close box" << int(MessageStyle::Yes) << false << true << 0 << true;
+        QTest::newRow("Yes, Save As cancelled")
+            << "close box" << int(MessageStyle::Yes) << false << false << 0 << false;
+        QTest::newRow("No, the set's question Cancel")
+            << "File > Exit" << int(MessageStyle::No) << true << false << int(MessageStyle::Cancel) << false;
+        QTest::newRow("Yes, the set's question Cancel")
+            << "File > Exit" << int(MessageStyle::Yes) << true << false << int(MessageStyle::Cancel) << false;
+        QTest::newRow("No, the set's question No")
+            << "close box" << int(MessageStyle::No) << true << false << int(MessageStyle::No) << true;
     }
     void exitAsksTheWatchQuestion()
     {
@@ -785,6 +801,7 @@ private slots:
         QFETCH(int, answer);
         QFETCH(bool, hasFile);
         QFETCH(bool, saveAsChosen);
+        QFETCH(int, setAnswer);
         QFETCH(bool, ends);
         const QString path = files.filePath(QStringLiteral("at-exit.wat"));
         QFile::remove(path);
@@ -796,8 +813,19 @@ private slots:
             w->SetFileName(path);
         if (saveAsChosen)
             Dialogs().saveAnswers = {path};
+        // Opened after the watch window, so a close in Window > Close All's
+        // order would reach them first.
+        win->w->TriggerItem(QStringLiteral("mnuGraph"));
+        win->w->TriggerItem(QStringLiteral("mnuListParameters(0)"));
+        QPointer<FormGraph> graph = FormGraph::Loaded();
+        QPointer<FormViewParameters> list = FormViewParameters::Loaded();
+        QVERIFY(graph && list);
+        if (setAnswer != 0)
+            win->Device()->SetSoftwareModifiedFlag(true);
         Messages().Clear();
         Messages().Answer(answer);
+        if (setAnswer != 0)
+            Messages().Answer(setAnswer);
 
         MDIFormMain *main = win->w.get();
         if (way == QLatin1String("toolbar Exit"))
@@ -811,17 +839,34 @@ private slots:
         QVERIFY(Messages().Count() >= 1);
         QCOMPARE(Messages().Messages().first().caption, QStringLiteral("Save Watch Window Changes"));
         QCOMPARE(Messages().Messages().first().text, QStringLiteral("Watch 1 has been modified.\r\n\r\nSave Changes?"));
+        if (setAnswer != 0) {
+            QCOMPARE(Messages().Count(), 2);
+            QVERIFY(Messages().Last().text.contains(QStringLiteral("has been modified.\r\n\r\nSave changes?")));
+        }
         QCOMPARE(main->IsUnloaded(), ends);
         const bool saved = answer == MessageStyle::Yes && (hasFile || saveAsChosen);
         QCOMPARE(QFile::exists(path), saved);
         if (saved)
             QCOMPARE(WatchFile::Read(path).size(), 1);
         if (!ends) {
-            // Kept as it was, still changed, and the program runs on.
+            // Kept as it was (changed unless its Yes saved it), the other
+            // windows open, and the program runs on.
             QVERIFY(guard);
-            QVERIFY(guard->Modified());
+            QCOMPARE(guard->Modified(), !saved);
+            QVERIFY(graph && list);
+            QVERIFY(!FrameOf(graph)->isHidden() && !FrameOf(list)->isHidden());
+            int shown = 0;
+            for (const QMdiSubWindow *sub : win->w->MdiArea()->subWindowList())
+                shown += !sub->isHidden();
+            QCOMPARE(shown, 3);
             QVERIFY(main->isEnabled());
             QVERIFY(!main->Closing());
+            // Its next close asks again.
+            Messages().Clear();
+            Messages().Answer(MessageStyle::Cancel);
+            FrameOf(guard)->close();
+            QCOMPARE(Messages().Count(), int(guard->Modified()));
+            QVERIFY(guard);
         }
     }
 

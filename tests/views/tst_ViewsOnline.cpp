@@ -1,7 +1,8 @@
 // The chart and a watch window online against the simulated controller on a
 // pseudo-terminal: values changed in the controller reach both, and an edit
 // from a watch item reaches the controller; the exit asks about a changed
-// watch window before it goes offline.
+// watch window before it goes offline, and Cancel at any of its questions
+// keeps every window open and the program online.
 
 #include "../app/OnlineFixture.h"
 #include "../blocks/BlockFixture.h"
@@ -17,6 +18,7 @@
 #include <cmath>
 #include <QMdiSubWindow>
 #include <QMimeData>
+#include <QPointer>
 #include <QTest>
 #include <QTreeWidget>
 
@@ -146,27 +148,55 @@ private slots:
     }
 
     // Online, the exit asks a changed watch window's question before it goes
-    // offline: Cancel keeps the program running and the connection open.
+    // offline, and every question before any window closes: Cancel at the
+    // watch question, or at the make-permanent question after No to it,
+    // keeps the program running online with the watch window (still
+    // changed) and the Graph opened after it.
+    void exitOnlineAsksTheWatchQuestionFirst_data()
+    {
+        QTest::addColumn<bool>("atMakePermanent");
+        QTest::newRow("Cancel at the watch question") << false;
+        QTest::newRow("No, then Cancel at the make-permanent question") << true;
+    }
     void exitOnlineAsksTheWatchQuestionFirst()
     {
+        QFETCH(bool, atMakePermanent);
         auto sim = StartController();
         Window win;
         QVERIFY(StartOnline(win));
         win->TriggerItem(QStringLiteral("mnuToolsWatchNew"));
         auto *watch = qobject_cast<FormWatch *>(win->MdiArea()->activeSubWindow()->widget());
         QVERIFY(watch);
+        QPointer<FormWatch> guard(watch);
         QVERIFY(watch->ListView1_DragDrop(std::unique_ptr<QMimeData>(ParamDrop::MakeMimeData(132)).get()));
+        win->TriggerItem(QStringLiteral("mnuGraph"));
+        QPointer<FormGraph> graph = FormGraph::Loaded();
+        QVERIFY(graph);
+        int permanentQuestions = 0;
+        if (atMakePermanent) {
+            sim->SetParam(1, NOT_PERMANENT_PARAM, 1);
+            QTRY_COMPARE_WITH_TIMEOUT(win.Device()->ParamValue(NOT_PERMANENT_PARAM), 1, 10000);
+            win->SetMakeParamsPermWindow([&] {
+                ++permanentQuestions;
+                win->SetTag(QStringLiteral("0"));
+            });
+        }
+        win.Device()->SetSoftwareModifiedFlag(false);
         Messages().Clear();
-        Messages().Answer(MessageStyle::Cancel);
+        Messages().Answer(atMakePermanent ? MessageStyle::No : MessageStyle::Cancel);
         win->close();
         QVERIFY(EventLoopWait([&] { return !win->Closing(); }, MDIFormMain::PortCloseWaitMs + 10000));
         QCOMPARE(Messages().Count(), 1);
         QCOMPARE(Messages().Last().caption, QStringLiteral("Save Watch Window Changes"));
+        QCOMPARE(permanentQuestions, atMakePermanent ? 1 : 0);
         QVERIFY(!win->IsUnloaded());
         QVERIFY(win->IsPortOpen());
         QCOMPARE(win->StatusPanel("ComStatus")->text(), QStringLiteral("OnLine"));
-        QVERIFY(watch->Modified());
+        QVERIFY(guard && graph);
+        QVERIFY(guard->Modified());
+        QVERIFY(!guard->parentWidget()->isHidden() && !graph->parentWidget()->isHidden());
 
+        win->SetMakeParamsPermWindow([&] { win->SetTag(QStringLiteral("1")); });
         Messages().Clear();
         Messages().Answer(MessageStyle::No);
         QVERIFY(win.Close());
