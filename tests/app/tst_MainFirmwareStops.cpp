@@ -104,7 +104,6 @@ private slots:
         else
             QVERIFY(!win->IsUnloaded() && win->isVisible());
     }
-
 };
 
 ARVEX_TEST_MAIN(TestMainFirmwareStops)

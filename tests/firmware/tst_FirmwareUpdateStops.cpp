@@ -54,10 +54,10 @@ private slots:
         connect(rig.sim.get(), &SimulatedController::RequestTaken, &loader, [&, when](const QByteArray &f) {
             if (stopped || rig.Requests(FC_EXTENDED_WRITE).size() != 1025)
                 return;
-            const bool entry = quint8(f.at(1)) == FC_WRITE_MULTIPLE_REGISTERS
-                && RtuFrame::Word(f, 7) == quint16(CMD_ENTRY_CODE);
-            const bool poll = quint8(f.at(1)) == FC_READ_HOLDING_REGISTERS
-                && RtuFrame::Word(f, 2) == FIRMWARE_MAJOR_PARAM;
+            const bool entry =
+                quint8(f.at(1)) == FC_WRITE_MULTIPLE_REGISTERS && RtuFrame::Word(f, 7) == quint16(CMD_ENTRY_CODE);
+            const bool poll =
+                quint8(f.at(1)) == FC_READ_HOLDING_REGISTERS && RtuFrame::Word(f, 2) == FIRMWARE_MAJOR_PARAM;
             if ((when == "entry code" && entry) || (when == "awaited" && poll))
                 stop();
         });
@@ -66,9 +66,11 @@ private slots:
         loader.RunUpdate(image);
         QVERIFY(WaitFree(loader));
         QVERIFY(stopped);
-        QCOMPARE(Texts(), (QStringList{"Verified", "The new program was already written and verified: the "
-                                                   "controller was restarted and runs it. The firmware update is "
-                                                   "complete."}));
+        QCOMPARE(Texts(),
+                 (QStringList{"Verified",
+                              "The new program was already written and verified: the "
+                              "controller was restarted and runs it. The firmware update is "
+                              "complete."}));
         QCOMPARE(loader.FirmwareUpdateStatus(), qint32(FirmwareLoader::FW_OK));
         QVERIFY(!rig.progress.up);
         // Each restart: the entry code, then the reset (sent again while unanswered).
@@ -88,7 +90,6 @@ private slots:
         QVERIFY(version.Wait());
         QVERIFY(version.Value().has_value());
     }
-
 };
 
 ARVEX_TEST_MAIN(TestFirmwareUpdateStops)
