@@ -14,6 +14,7 @@
 #include "CalibrationAssistant.h"
 #include "CalibrationTabStrip.h"
 #include "ClassMyHtmlHelp.h"
+#include "CommStateMachine.h"
 #include "FormCalibrateBLO.h"
 #include "FormCalibrateCTCW.h"
 #include "FormCalibrateTurretWind.h"
@@ -428,6 +429,8 @@ private slots:
         // Whether the controller reports changes not made permanent decides the question.
         sim->SetParam(1, NOT_PERMANENT_PARAM, answer.isEmpty() ? 0 : 1);
         QTRY_COMPARE_WITH_TIMEOUT(device->ParamValue(NOT_PERMANENT_PARAM), answer.isEmpty() ? 0 : 1, 30000);
+        // The forced output's write counts until a read of 491 after it.
+        QTRY_COMPARE_WITH_TIMEOUT(win->CommMachine()->ChangesNotPermanent(), !answer.isEmpty(), 30000);
         QStringList answers;
         if (cancelFirst)
             answers << QStringLiteral("0");
