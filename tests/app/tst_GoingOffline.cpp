@@ -266,10 +266,12 @@ private slots:
         MarkNotPermanent(win);
         win->SetMakeParamsPermWindow(nullptr);
         QString caption;
+        // The look for the question ends with the test, whether it came or not.
+        QObject looking;
         std::function<void()> answer = [&] {
             auto *form = qobject_cast<FormMakeParamsPerm *>(QApplication::activeModalWidget());
             if (!form) {
-                QTimer::singleShot(20, answer);
+                QTimer::singleShot(20, &looking, answer);
                 return;
             }
             caption = form->windowTitle();
@@ -282,7 +284,7 @@ private slots:
             else
                 QTest::keyClick(form, Qt::Key_Escape);
         };
-        QTimer::singleShot(0, answer);
+        QTimer::singleShot(0, &looking, answer);
         // An answer left from an earlier showing does not count.
         win->SetTag(QStringLiteral("1"));
         QCOMPARE(win->ToggleComStatus(), goesOffline ? 0 : int(Vb::True));

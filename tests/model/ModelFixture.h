@@ -101,7 +101,7 @@ inline void WriteFactory(const QVector<FactoryRow> &rows, bool withIOListing = t
                             "Preset INTEGER, Value INTEGER, Name TEXT, Block TEXT)"));
         if (withIOListing)
             Exec(db, QStringLiteral("CREATE TABLE IOListing (IONumber INTEGER, InputOutput TEXT, Assignment TEXT)"));
-        db.transaction();
+        QVERIFY2(db.transaction(), qPrintable(db.lastError().text()));
         QSqlQuery q(db);
         q.prepare(QStringLiteral("INSERT INTO Settings VALUES (?, ?, ?, ?, ?, ?, ?)"));
         for (const FactoryRow &r : rows) {
@@ -109,7 +109,9 @@ inline void WriteFactory(const QVector<FactoryRow> &rows, bool withIOListing = t
                 q.addBindValue(v);
             QVERIFY2(q.exec(), qPrintable(q.lastError().text()));
         }
-        db.commit();
+        // A commit that fails (a full disk) leaves the table empty: said here,
+        // not later as a damaged factory table.
+        QVERIFY2(db.commit(), qPrintable(db.lastError().text()));
     });
 }
 

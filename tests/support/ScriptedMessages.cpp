@@ -1,10 +1,16 @@
 #include "ScriptedMessages.h"
+#include "PathFunctions.h"
 
 #include <QGuiApplication>
 
 int ScriptedMessages::ShowMessage(const QString &text, int style, const QString &caption)
 {
     m_messages.append({text, style, caption, caption.isNull(), QGuiApplication::overrideCursor() != nullptr});
+    // In the test's output too: a test that fails on a message it did not
+    // expect then also tells what the program said (a full disk, a port in use).
+    QString line = PathFunctions::Breakable(text);
+    line.replace(QStringLiteral("\r\n"), QStringLiteral(" ")).replace(QLatin1Char('\n'), QLatin1Char(' '));
+    qInfo("Message: %s", qPrintable(line));
     if (!m_answers.isEmpty())
         return m_answers.takeFirst();
     return MessageStyle::FromStyle(style).DefaultAnswer();

@@ -1,14 +1,58 @@
 #include "PtyEndpoint.h"
 
+#include <QDir>
+#include <QFile>
 #include <QSocketNotifier>
 
 #include <cerrno>
+#include <csignal>
 #include <cstring>
 #include <fcntl.h>
 #include <stdlib.h>
 #include <sys/ioctl.h>
 #include <termios.h>
 #include <unistd.h>
+#include <vector>
+
+namespace {
+
+// Pseudo-terminals held aside at most while looking for one no lock names.
+constexpr int MaxLockedTerminals = 16;
+
+// Whether a running program still holds the serial-port lock of the
+// terminal at `path`: "LCK.." and its name under /dev, "/" written "_", in
+// one of the folders a serial port keeps its locks in. A program removes
+// its lock just after it closes the port, so on a loaded machine the
+// terminal's number may already be free again, and a port opened on it
+// would be refused as in use by that program.
+bool LockedByARunningProgram(const QString &path)
+{
+    QString name = path;
+    if (name.startsWith(QLatin1String("/dev/")))
+        name.remove(0, 5);
+    name.replace(QLatin1Char('/'), QLatin1Char('_'));
+    const QStringList folders = {
+        QStringLiteral("/var/lock"),         QStringLiteral("/etc/locks"), QStringLiteral("/var/spool/locks"),
+        QStringLiteral("/var/spool/uucp"),   QStringLiteral("/tmp"),       QStringLiteral("/var/tmp"),
+        QStringLiteral("/var/lock/lockdev"), QStringLiteral("/run/lock"),  QDir::tempPath()};
+    for (const QString &folder : folders) {
+        QFile lock(folder + QStringLiteral("/LCK..") + name);
+        if (!lock.exists())
+            continue;
+        // A lock still being written names no one yet: it counts as held.
+        if (!lock.open(QIODevice::ReadOnly))
+            return true;
+        bool isNumber = false;
+        const qint64 pid = lock.readLine(32).trimmed().toLongLong(&isNumber);
+        if (!isNumber || pid <= 0)
+            return true;
+        if (::kill(pid_t(pid), 0) == 0 || errno == EPERM)
+            return true;
+    }
+    return false;
+}
+
+} // namespace
 
 PtyEndpoint::PtyEndpoint(QObject *parent) : QObject(parent) {}
 
@@ -23,16 +67,40 @@ bool PtyEndpoint::Open(QString *error)
         Close();
         return false;
     };
-    m_master = ::posix_openpt(O_RDWR | O_NOCTTY);
-    if (m_master < 0)
-        return fail("posix_openpt");
+    // A terminal another program's lock still names is held aside, so the
+    // next one has another number; all are let go once one is chosen.
+    struct HeldAside
+    {
+        std::vector<int> fds;
+        ~HeldAside()
+        {
+            for (const int fd : fds)
+                ::close(fd);
+        }
+    } heldAside;
+    char name[256];
+    for (;;) {
+        m_master = ::posix_openpt(O_RDWR | O_NOCTTY);
+        if (m_master < 0)
+            return fail("posix_openpt");
+        if (::ptsname_r(m_master, name, sizeof name) != 0)
+            return fail("ptsname_r");
+        if (!LockedByARunningProgram(QString::fromLocal8Bit(name)))
+            break;
+        heldAside.fds.push_back(m_master);
+        m_master = -1;
+        if (int(heldAside.fds.size()) >= MaxLockedTerminals) {
+            if (error)
+                *error = QStringLiteral("the last %1 pseudo-terminals offered were still locked by other programs")
+                             .arg(MaxLockedTerminals);
+            Close();
+            return false;
+        }
+    }
     if (::grantpt(m_master) != 0)
         return fail("grantpt");
     if (::unlockpt(m_master) != 0)
         return fail("unlockpt");
-    char name[256];
-    if (::ptsname_r(m_master, name, sizeof name) != 0)
-        return fail("ptsname_r");
     m_slavePath = QString::fromLocal8Bit(name);
 
     // Raw bytes both ways: no echo, no line editing, no character translation.

@@ -15,7 +15,8 @@ public:
     explicit PtyEndpoint(QObject *parent = nullptr);
     ~PtyEndpoint() override;
 
-    // Creates the pseudo-terminal; false with the reason in *error.
+    // Creates the pseudo-terminal, one whose number no running program's
+    // serial-port lock still names; false with the reason in *error.
     bool Open(QString *error = nullptr);
     void Close();
     bool IsOpen() const { return m_master >= 0; }
