@@ -398,6 +398,8 @@ void MDIFormMain::ApplyToolbarText()
 
 void MDIFormMain::MDIToolbar_ButtonClick(const QString &key)
 {
+    if (m_endDecided)
+        return;
     if (key == QLatin1String("Online") || key == QLatin1String("Offline"))
         ToggleComStatus();
     else if (key == QLatin1String("File Open"))
@@ -414,6 +416,8 @@ void MDIFormMain::MDIToolbar_ButtonClick(const QString &key)
 
 void MDIFormMain::StatusBarMain_PanelDblClick(const QString &key)
 {
+    if (m_endDecided)
+        return;
     if (key == QLatin1String("ComStatus"))
         ToggleComStatus();
     else if (key == QLatin1String("Network"))
@@ -501,6 +505,9 @@ void MDIFormMain::TriggerItem(const QString &name)
 
 void MDIFormMain::Dispatch(QAction *action)
 {
+    // A shortcut may still reach an item while the end's waits run.
+    if (m_endDecided)
+        return;
     const QString name = action->objectName();
     Global::RunGuarded([&] { TriggerItem(name); });
 }

@@ -337,6 +337,8 @@ private:
     // The shut-down was cancelled: the windows asked are as they were, and
     // the devices whose changes were discarded keep them.
     void CancelUnload(const QList<ClassQXPID *> &discarded);
+    // The menu bar and toolbar usable or not (the end's waits).
+    void SetEndControls(bool usable);
 
     // Files.
     void SaveDevice(ClassQXPID &set, int index);
@@ -430,6 +432,9 @@ private:
     // The windows the shut-down's questions asked, and the checkout state it began in.
     QList<QPointer<QWidget>> m_endAsked;
     Vb::Boolean m_endCheckout = Vb::False;
+    // Every question of the end answered: its waits run, and no menu item,
+    // toolbar button or status panel starts anything more.
+    bool m_endDecided = false;
     // From the shut-down's going offline on, no device command starts.
     bool m_commandsClosed = false;
     // Inside the close event: it accepts a shut-down that ended in it.

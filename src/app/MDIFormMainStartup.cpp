@@ -42,7 +42,9 @@
 #include <QApplication>
 #include <QDir>
 #include <QGuiApplication>
+#include <QMenuBar>
 #include <QRadioButton>
+#include <QToolBar>
 #include <exception>
 #include <memory>
 
@@ -636,6 +638,10 @@ bool MDIFormMain::AskChildWindows()
 
 void MDIFormMain::EndDecided(const QString &offlineAnswer, const QList<ClassQXPID *> &discarded)
 {
+    // Nothing new starts while the end waits for what it ends.
+    // (Making the parameters permanent, the end's own command, is still to come.)
+    m_endDecided = true;
+    SetEndControls(false);
     // The work the user let stop ends now; a firmware work is waited for to
     // its end (within the loader's own bounds), its outcome told while the
     // window stands.
@@ -757,6 +763,10 @@ void MDIFormMain::CancelUnload(const QList<ClassQXPID *> &discarded)
             window->EndCancelled();
     m_endAsked.clear();
     Global::ForgetCommandWorkStop();
+    if (m_endDecided) {
+        m_endDecided = false;
+        SetEndControls(true);
+    }
     // The checkout window closed for an end that did not come: its state,
     // which skips the save questions, ends with the window. Still open, it
     // is as the end found it (a skipped save question clears it).
@@ -765,6 +775,13 @@ void MDIFormMain::CancelUnload(const QList<ClassQXPID *> &discarded)
     else if (Global::CheckoutActive() != Vb::False)
         Global::SetCheckoutActive(Vb::False);
     m_unloading = false;
+}
+
+void MDIFormMain::SetEndControls(bool usable)
+{
+    menuBar()->setEnabled(usable);
+    if (m_toolbar)
+        m_toolbar->setEnabled(usable);
 }
 
 void MDIFormMain::UnloadOffline()

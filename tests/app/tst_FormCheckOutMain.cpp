@@ -26,10 +26,12 @@
 #include <QLineEdit>
 #include <QMdiArea>
 #include <QMdiSubWindow>
+#include <QMenuBar>
 #include <QMimeData>
 #include <QPointer>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QToolBar>
 
 using namespace MainFixture;
 
@@ -286,6 +288,9 @@ private slots:
         if (online) {
             QVERIFY(MessageTexts().contains(QStringLiteral("Enable Error: Parameters were not permanently saved!")));
             QVERIFY((*win)->IsPortOpen());
+            // Its menus and toolbar usable again.
+            QVERIFY((*win)->menuBar()->isEnabled());
+            QVERIFY((*win)->findChild<QToolBar *>(QStringLiteral("MDIToolbar"))->isEnabled());
             QVERIFY(!FormCheckOutMain::IsOpen());
             QVERIFY(!watchGuard);
             QCOMPARE(Global::CheckoutActive(), Vb::False);

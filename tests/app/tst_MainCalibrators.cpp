@@ -24,6 +24,7 @@
 #include <QLineEdit>
 #include <QMdiArea>
 #include <QMdiSubWindow>
+#include <QMenuBar>
 #include <QPointer>
 #include <QPushButton>
 #include <QScrollArea>
@@ -488,6 +489,22 @@ private slots:
         Messages().Answer(setAnswer);
         Messages().Answer(MessageStyle::Ok);
         close();
+        if (fault == QLatin1String("unanswered")) {
+            // While the end waits for the restore, nothing new starts: the
+            // menus and toolbar are off, and an item a shortcut still
+            // reaches (Reset, the toolbar's Online/Offline) asks nothing.
+            QVERIFY(EventLoopWait([&] { return !w || win->IsUnloaded(); }, 30000));
+            QVERIFY(!win->IsUnloaded());
+            QVERIFY(!win->menuBar()->isEnabled());
+            const int shown = Messages().Count();
+            const int askedBefore = asked;
+            win->MenuItem(QStringLiteral("mnuToolsResetDrive"))->trigger();
+            win->MDIToolbar_ButtonClick(QStringLiteral("Offline"));
+            win->StatusBarMain_PanelDblClick(QStringLiteral("ComStatus"));
+            QCOMPARE(Messages().Count(), shown);
+            QCOMPARE(asked, askedBefore);
+            QCOMPARE(SaveRequest(*sim), -1);
+        }
         QVERIFY(EventLoopWait([&] { return win->IsUnloaded(); }, MDIFormMain::PortCloseWaitMs + 30000));
         if (way == QLatin1String("signal"))
             AppMain::ReleaseExitSignals();
