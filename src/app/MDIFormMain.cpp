@@ -40,6 +40,7 @@
 #include "Twips.h"
 #include "Vb.h"
 #include "WindowFit.h"
+#include "WritesWait.h"
 
 #include <QAction>
 #include <QApplication>
@@ -752,14 +753,20 @@ int MDIFormMain::ToggleComStatus(std::function<void(int)> done)
         m_machine->RunCommStateMachine(true);
         return answer(0);
     }
+    // Answered already: joined, asking nothing.
+    if (m_goingOffline)
+        return GoOffline(QStringLiteral("1"), std::move(done));
     return GoOffline(AskGoingOffline(), std::move(done));
 }
 
 QString MDIFormMain::AskGoingOffline()
 {
     const bool notPermanent = m_machine && m_machine->ChangesNotPermanent();
-    // While a device command runs the question would offer a second one.
-    if (!notPermanent || Global::CheckoutActive() != Vb::False || Global::DeviceCommandBusy())
+    // While a device command runs the question would offer a second one;
+    // not so for one the program's end has been told to stop.
+    const bool commandRuns =
+        (Global::CommandWorkRunning() && !Global::CommandWorkStopAgreed()) || Global::RestartQueued();
+    if (!notPermanent || Global::CheckoutActive() != Vb::False || commandRuns)
         return QStringLiteral("1");
 
     // A window closed without one of its buttons leaves no answer: it counts
@@ -770,7 +777,7 @@ QString MDIFormMain::AskGoingOffline()
     return tag == QLatin1String("1") || tag == QLatin1String("2") ? tag : QStringLiteral("0");
 }
 
-int MDIFormMain::GoOffline(const QString &answer, std::function<void(int)> done)
+int MDIFormMain::GoOffline(const QString &answer, std::function<void(int)> done, bool writesAwaited)
 {
     const auto tell = [&done](int result) {
         if (done)
@@ -780,29 +787,87 @@ int MDIFormMain::GoOffline(const QString &answer, std::function<void(int)> done)
     // The connection may have ended meanwhile (while the question was up).
     if (!m_machine || !IsPortOpen())
         return tell(0);
-    if (answer == QLatin1String("1")) {
-        m_machine->SetOfflineRequested(true);
-        return tell(0);
+    if (answer != QLatin1String("1") && answer != QLatin1String("2")) {
+        if (!m_goingOffline)
+            m_machine->SetOfflineRequested(false);
+        return tell(Vb::True);
     }
-    if (answer == QLatin1String("2")) {
-        QPointer<MDIFormMain> self(this);
-        MakeParamsPerm(true, [self, done](PermanentResult result) {
-            int outcome = 0;
-            if (!self || !self->m_machine || !self->IsPortOpen()) {
-                // The connection has ended meanwhile: offline all the same.
-            } else if (result == PermanentResult::Saved || result == PermanentResult::Stopped) {
-                self->m_machine->SetOfflineRequested(true);
-            } else {
-                self->m_machine->SetOfflineRequested(false);
-                outcome = Vb::True;
-            }
-            if (done)
-                done(outcome);
-        });
+    if (m_goingOffline) {
+        // One going offline at a time; its outcome is every caller's.
+        if (done)
+            m_offlineDone.append(std::move(done));
         return 0;
     }
-    m_machine->SetOfflineRequested(false);
-    return tell(Vb::True);
+    m_goingOffline = true;
+    if (done)
+        m_offlineDone.append(std::move(done));
+    // A device command that runs owns the line: going offline ends it as the
+    // line closing does, at once, and the command tells its own end.
+    const bool commandOwnsLine = Global::CommandWorkRunning() && !Global::CommandWorkStopAgreed();
+    const QList<CommStateMachine::LineWrite> writes =
+        writesAwaited || commandOwnsLine ? QList<CommStateMachine::LineWrite>() : m_machine->WaitingWrites();
+    if (writes.isEmpty()) {
+        SendOffline(answer);
+        return 0;
+    }
+    // The user's changes on their way reach the controller before the line
+    // closes; what cannot is named while the line still stands.
+    m_offlinePointer.Take(Qt::WaitCursor);
+    QPointer<MDIFormMain> self(this);
+    WritesWait::Until(*m_machine, this, writes, WritesWait::BoundMs(),
+                      [self, answer](const QList<CommStateMachine::LineWrite> &notWritten) {
+                          if (!self)
+                              return;
+                          self->m_offlinePointer.Release();
+                          const QString text = WritesWait::NotWrittenText(notWritten, Global::MainDevices().AvxQx());
+                          if (!text.isEmpty())
+                              Global::ShowMessage(text, MessageStyle::OkOnly + MessageStyle::Exclamation,
+                                                  Global::ProgramTitle());
+                          self->SendOffline(answer);
+                      });
+    return 0;
+}
+
+bool MDIFormMain::GoingOffline() const
+{
+    return m_goingOffline || (m_machine && m_machine->OfflineRequested() && IsPortOpen());
+}
+
+void MDIFormMain::SendOffline(const QString &answer)
+{
+    // The connection may have ended meanwhile.
+    if (!m_machine || !IsPortOpen()) {
+        EndGoingOffline(0);
+        return;
+    }
+    if (answer != QLatin1String("2")) {
+        m_machine->SetOfflineRequested(true);
+        EndGoingOffline(0);
+        return;
+    }
+    QPointer<MDIFormMain> self(this);
+    MakeParamsPerm(true, [self](PermanentResult result) {
+        if (!self)
+            return;
+        int outcome = 0;
+        if (!self->m_machine || !self->IsPortOpen()) {
+            // The connection has ended meanwhile: offline all the same.
+        } else if (result == PermanentResult::Saved || result == PermanentResult::Stopped) {
+            self->m_machine->SetOfflineRequested(true);
+        } else {
+            self->m_machine->SetOfflineRequested(false);
+            outcome = Vb::True;
+        }
+        self->EndGoingOffline(outcome);
+    });
+}
+
+void MDIFormMain::EndGoingOffline(int result)
+{
+    m_goingOffline = false;
+    const QList<std::function<void(int)>> waiting = std::exchange(m_offlineDone, {});
+    for (const std::function<void(int)> &done : waiting)
+        done(result);
 }
 
 void MDIFormMain::ShowComStatus(int online)

@@ -4,6 +4,7 @@
 // menus, toolbar and status bar every other window is reached from. Child
 // windows live in its multiple-document area.
 
+#include "BusyPointer.h"
 #include "ParameterSetHost.h"
 #include "ProgramEndWindow.h"
 #include "SingleInstance.h"
@@ -175,13 +176,16 @@ public:
     // ---- online and offline
 
     // The one switch between online and offline. 0 when the switch is under
-    // way; -1 (true) when the connection stays online. Going offline may make
-    // the parameters permanent first (the make-permanent question): that
-    // returns 0 at once, and `done` tells the final answer (-1 when the
-    // command failed and the connection stays); otherwise `done` is called
-    // before the return. While a device command runs going offline asks no
-    // question, which would start another.
+    // way; -1 (true) when the connection stays online. Going offline writes
+    // the changes still on their way first, and may make the parameters
+    // permanent (the make-permanent question): then it returns 0 at once,
+    // and `done` tells the final answer (-1 when the command failed and the
+    // connection stays); otherwise `done` is called before the return. While
+    // a device command runs going offline asks no question, which would start
+    // another; while going offline runs, the switch joins it.
     int ToggleComStatus(std::function<void(int)> done = {});
+    // Going offline was answered and the port has not closed yet.
+    bool GoingOffline() const override;
     // The online (-1) or offline (anything else) display of menus, toolbar and status bar.
     void ShowComStatus(int online);
     void UpdateStatusBar();
@@ -320,12 +324,14 @@ private:
     // offline with the make-permanent answer ("1" when none was asked).
     void EndDecided(const QString &offlineAnswer, const QList<ClassQXPID *> &discarded);
     void CloseForEnd(const QString &offlineAnswer, const QList<ClassQXPID *> &discarded);
-    // Calls `then(true)` once the windows' restores have reached the
-    // controller, or `then(false)` after one message naming the outputs that
-    // could not be set back (the line gone, a write refused, or
-    // RestoreWaitMs spent).
-    void WaitForRestores(const QList<ProgramEndWindow::Restore> &restores, bool makingPermanent,
-                         std::function<void(bool)> then);
+    // Waits until the windows' restores and the changes still to be written
+    // have reached the controller (unless going offline already waits for
+    // those), then calls `then(true)`; or, after one message naming the
+    // outputs not set back and the changes not written (the line gone, a
+    // write refused, or the wait's bound spent), `then(restored)`, false when
+    // an output was not set back.
+    void WaitForEndWrites(const QList<ProgramEndWindow::Restore> &restores, bool makingPermanent,
+                          std::function<void(bool)> then);
     void SaveSettings();
     static void SaveSetting(const SettingKey &setting, const QString &value);
     // The shut-down once going offline has been asked for (or was not needed).
@@ -369,8 +375,15 @@ private:
     // closed without an answer), "1" go offline, "2" make permanent first;
     // "1" without a question.
     QString AskGoingOffline();
-    // Goes offline by that answer; as ToggleComStatus.
-    int GoOffline(const QString &answer, std::function<void(int)> done);
+    // Goes offline by that answer; as ToggleComStatus. The changes still on
+    // their way to a controller are written first, within the line's bounds
+    // (WritesWait), and those that could not be are named in one message;
+    // `writesAwaited` when the caller has done so already.
+    int GoOffline(const QString &answer, std::function<void(int)> done, bool writesAwaited = false);
+    // Then: offline by the answer ("2" makes the parameters permanent first).
+    void SendOffline(const QString &answer);
+    // Going offline has ended with `result` (as ToggleComStatus): every caller waiting on it is told.
+    void EndGoingOffline(int result);
     // The device-command items are usable online while no device command runs.
     void ApplyDeviceCommandLock();
     // The desktop session's end while a device command waits for the
@@ -435,6 +448,12 @@ private:
     // Every question of the end answered: its waits run, and no menu item,
     // toolbar button or status panel starts anything more.
     bool m_endDecided = false;
+    // Going offline was answered and runs (its writes, its make-permanent):
+    // a later switch or the end joins it, asking nothing, and is told its
+    // outcome with it.
+    bool m_goingOffline = false;
+    QList<std::function<void(int)>> m_offlineDone;
+    BusyPointer::Hold m_offlinePointer;
     // From the shut-down's going offline on, no device command starts.
     bool m_commandsClosed = false;
     // Inside the close event: it accepts a shut-down that ended in it.

@@ -37,6 +37,7 @@
 #include "Twips.h"
 #include "Vb.h"
 #include "WindowFit.h"
+#include "WritesWait.h"
 
 #include <QAction>
 #include <QApplication>
@@ -606,9 +607,10 @@ bool MDIFormMain::Unload()
         return false;
     }
 
-    // 1. Offline: the user may keep the connection, and the program then keeps running.
+    // 1. Offline: the user may keep the connection, and the program then
+    // keeps running. Going offline answered already is joined, not asked again.
     QString offline = QStringLiteral("1");
-    if (IsPortOpen()) {
+    if (IsPortOpen() && !m_goingOffline) {
         offline = AskGoingOffline();
         // The connection may have ended while the question was up: offline all the same.
         if (offline == QLatin1String("0") && IsPortOpen()) {
@@ -664,92 +666,96 @@ void MDIFormMain::CloseForEnd(const QString &offlineAnswer, const QList<ClassQXP
     CloseChildWindows(false);
 
     const bool makingPermanent = offlineAnswer == QLatin1String("2");
-    WaitForRestores(restores, makingPermanent, [this, offlineAnswer, makingPermanent, discarded](bool restored) {
+    WaitForEndWrites(restores, makingPermanent, [this, offlineAnswer, makingPermanent, discarded](bool restored) {
         // What is forced is never made permanent.
         const QString answer = makingPermanent && !restored ? QStringLiteral("1") : offlineAnswer;
-        GoOffline(answer, [this, discarded](int result) {
-            // Making the parameters permanent failed (told): the program keeps running, online.
-            if (result != 0)
-                CancelUnload(discarded);
-            else
-                UnloadOffline();
-        });
+        GoOffline(
+            answer,
+            [this, discarded](int result) {
+                // Making the parameters permanent failed (told): the program keeps running, online.
+                if (result != 0)
+                    CancelUnload(discarded);
+                else
+                    UnloadOffline();
+            },
+            true);
     });
 }
 
-void MDIFormMain::WaitForRestores(const QList<ProgramEndWindow::Restore> &restores, bool makingPermanent,
-                                  std::function<void(bool)> then)
+void MDIFormMain::WaitForEndWrites(const QList<ProgramEndWindow::Restore> &restores, bool makingPermanent,
+                                   std::function<void(bool)> then)
 {
-    if (restores.isEmpty()) {
+    using LineWrite = CommStateMachine::LineWrite;
+    QList<LineWrite> writes;
+    for (const ProgramEndWindow::Restore &r : restores)
+        writes.append({r.deviceKey, r.param});
+    // The user's changes on their way go before the line closes too, unless
+    // going offline, already under way, waits for them.
+    const bool online = m_machine && IsPortOpen();
+    if (online && !m_goingOffline)
+        for (const LineWrite &w : m_machine->WaitingWrites())
+            if (!writes.contains(w))
+                writes.append(w);
+    if (writes.isEmpty() || !m_machine) {
         then(true);
         return;
     }
-    const auto deviceOf = [](const ProgramEndWindow::Restore &r) {
-        return Global::MainDevices().AvxQx().Item(QVariant(r.deviceKey));
-    };
-    const bool online = IsPortOpen();
-    // A write the controller refused, or the machine gave up, leaves the
-    // value's write flag clear as a taken one does: it is noted as it ends.
-    auto refused = std::make_shared<QList<int>>();
-    QMetaObject::Connection watch;
-    if (m_machine)
-        watch = connect(m_machine, &CommStateMachine::WriteNotTaken, this,
-                        [restores, refused](const QString &key, int first, int count) {
-                            for (int i = 0; i < restores.size(); ++i)
-                                if (restores[i].deviceKey == key && restores[i].param >= first
-                                    && restores[i].param < first + count && !refused->contains(i))
-                                    refused->append(i);
-                        });
-    const auto waiting = [restores, deviceOf](int i) {
-        const ClassQXPID *device = deviceOf(restores[i]);
-        return device && device->ParamWriteFlag(restores[i].param) != WriteFlagNone;
-    };
-    const auto allEnded = [this, restores, refused, waiting] {
-        if (!IsPortOpen())
-            return true;
-        for (int i = 0; i < restores.size(); ++i)
-            if (waiting(i) && !refused->contains(i))
-                return false;
-        return true;
-    };
-    WaitClock::Until(
-        this, allEnded, online ? RestoreWaitMs : 0, RestoreTickMs,
-        [this, restores, refused, waiting, deviceOf, online, watch, makingPermanent, then = std::move(then)](bool) {
-            disconnect(watch);
-            // Not set back: never sent (the line was gone), refused, or still on its way.
-            QStringList lines;
-            QList<int> done;
-            for (int i = 0; i < restores.size(); ++i) {
-                const ProgramEndWindow::Restore &r = restores[i];
-                const ClassQXPID *device = deviceOf(r);
-                if (!device || done.contains(i) || (online && !refused->contains(i) && !waiting(i)))
+    const auto told = [this, restores, makingPermanent, then = std::move(then)](const QList<LineWrite> &notWritten) {
+        const auto deviceOf = [](const ProgramEndWindow::Restore &r) {
+            return Global::MainDevices().AvxQx().Item(QVariant(r.deviceKey));
+        };
+        const auto setBack = [&notWritten](const ProgramEndWindow::Restore &r) {
+            return !notWritten.contains(LineWrite{r.deviceKey, r.param});
+        };
+        // Not set back: never sent (the line was gone), refused, or still on its way.
+        QStringList lines;
+        QList<int> done;
+        for (int i = 0; i < restores.size(); ++i) {
+            const ProgramEndWindow::Restore &r = restores[i];
+            const ClassQXPID *device = deviceOf(r);
+            if (!device || done.contains(i) || setBack(r))
+                continue;
+            // One line an output, naming its parameters.
+            QStringList params;
+            for (int j = i; j < restores.size(); ++j) {
+                const ProgramEndWindow::Restore &same = restores[j];
+                if (same.deviceKey != r.deviceKey || same.output != r.output || setBack(same))
                     continue;
-                // One line an output, naming its parameters.
-                QStringList params;
-                for (int j = i; j < restores.size(); ++j) {
-                    const ProgramEndWindow::Restore &same = restores[j];
-                    if (same.deviceKey != r.deviceKey || same.output != r.output
-                        || (online && !refused->contains(j) && !waiting(j)))
-                        continue;
-                    params << QStringLiteral("(%1) %2").arg(same.param).arg(device->ParamName(same.param));
-                    done.append(j);
-                }
-                lines
-                    << QStringLiteral("%1 of %2: %3").arg(r.output, device->Name(), params.join(QStringLiteral(", ")));
+                params << QStringLiteral("(%1) %2").arg(same.param).arg(device->ParamName(same.param));
+                done.append(j);
             }
-            if (lines.isEmpty()) {
-                then(true);
-                return;
-            }
-            // Not taken may still mean written (an answer lost): said as it is known.
-            QString text = QStringLiteral("What was forced on the Arvex QX could not be set back before the program "
-                                          "closed. These outputs may still hold the values forced on them:\r\n\r\n")
-                + lines.join(QStringLiteral("\r\n"));
-            if (makingPermanent)
-                text += QStringLiteral("\r\n\r\nThe parameters were not made permanent.");
-            Global::ShowMessage(text, MessageStyle::OkOnly + MessageStyle::Exclamation, Global::ProgramTitle());
-            then(false);
-        });
+            lines << QStringLiteral("%1 of %2: %3").arg(r.output, device->Name(), params.join(QStringLiteral(", ")));
+        }
+        // The other changes not written, named after the outputs.
+        QList<LineWrite> changes;
+        for (const LineWrite &w : notWritten) {
+            bool restore = false;
+            for (const ProgramEndWindow::Restore &r : restores)
+                restore = restore || (r.deviceKey == w.deviceKey && r.param == w.param);
+            if (!restore)
+                changes.append(w);
+        }
+        const QString changesText = WritesWait::NotWrittenText(changes, Global::MainDevices().AvxQx());
+        if (lines.isEmpty() && changesText.isEmpty()) {
+            then(true);
+            return;
+        }
+        QStringList parts;
+        // Not taken may still mean written (an answer lost): said as it is known.
+        if (!lines.isEmpty())
+            parts << QStringLiteral("What was forced on the Arvex QX could not be set back before the program "
+                                    "closed. These outputs may still hold the values forced on them:\r\n\r\n")
+                    + lines.join(QStringLiteral("\r\n"));
+        if (!changesText.isEmpty())
+            parts << changesText;
+        // What is forced is never made permanent.
+        if (makingPermanent && !lines.isEmpty())
+            parts << QStringLiteral("The parameters were not made permanent.");
+        Global::ShowMessage(parts.join(QStringLiteral("\r\n\r\n")), MessageStyle::OkOnly + MessageStyle::Exclamation,
+                            Global::ProgramTitle());
+        then(lines.isEmpty());
+    };
+    WritesWait::Until(*m_machine, this, writes, online ? qMax(RestoreWaitMs, WritesWait::BoundMs()) : 0, told);
 }
 
 void MDIFormMain::CancelUnload(const QList<ClassQXPID *> &discarded)

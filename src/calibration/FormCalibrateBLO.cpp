@@ -6,6 +6,7 @@
 #include "CalibrationTabStrip.h"
 #include "ClassQXPID.h"
 #include "Global.h"
+#include "ParameterSetHost.h"
 #include "BlockParameters.h"
 #include "StepControls.h"
 #include "WaitClock.h"
@@ -451,19 +452,25 @@ void FormCalibrateBLO::BeforeMakePermanent(std::function<void(bool goOn)> then)
         then(true);
         return;
     }
-    // The connection ending meanwhile (gone offline, the line lost) is told
-    // once, and nothing more is asked or sent. Bounded: a connection that
-    // stops answering is the online machine's to report. The window's clock:
-    // closed meanwhile, nothing follows.
+    // The connection ending meanwhile (going offline, the line lost) is told
+    // once, and nothing more is asked or sent; going offline writes the
+    // restores itself. Bounded: a connection that stops answering is the
+    // online machine's to report. The window's clock: closed meanwhile,
+    // nothing follows.
+    const auto goingOffline = [] { return Global::ParameterHost().GoingOffline(); };
     WaitClock::Until(
-        this, [written] { return !IsOnline() || written(); }, MaxRestoreWaitMs, RestoreTickMs,
-        [this, then = std::move(then)](bool) {
-            if (IsOnline()) {
+        this, [written, goingOffline] { return !IsOnline() || goingOffline() || written(); }, MaxRestoreWaitMs,
+        RestoreTickMs,
+        [this, goingOffline, then = std::move(then)](bool) {
+            if (IsOnline() && !goingOffline()) {
                 then(true);
                 return;
             }
-            Global::ShowMessage(QStringLiteral("The connection to the Arvex QX ended before the restored outputs "
-                                               "were written: the parameters were not made permanent."),
+            Global::ShowMessage(IsOnline() ? QStringLiteral("The program is going offline: the parameters were not "
+                                                            "made permanent.")
+                                           : QStringLiteral("The connection to the Arvex QX ended before the restored "
+                                                            "outputs were written: the parameters were not made "
+                                                            "permanent."),
                                 MessageStyle::OkOnly + MessageStyle::Exclamation, Design().caption);
             then(false);
         });

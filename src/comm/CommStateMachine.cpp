@@ -498,7 +498,42 @@ bool CommStateMachine::ChangesNotPermanent() const
     for (const ClassQXPID *device : devices().NewEnum())
         if (device->ParamValue(NOT_PERMANENT_PARAM) == 1 || m_writtenSinceRead.contains(device->Key()))
             return true;
+    // Once written, these count as the writes above do (a controller without 491 never reports any).
+    for (const LineWrite &write : WaitingWrites())
+        if (const ClassQXPID *device = devices().Item(write.deviceKey);
+            device && NOT_PERMANENT_PARAM < device->ParamCountHardware())
+            return true;
     return false;
+}
+
+QList<CommStateMachine::LineWrite> CommStateMachine::WaitingWrites() const
+{
+    QList<LineWrite> out;
+    if (!PortOpen())
+        return out;
+    for (const ClassQXPID *device : devices().NewEnum()) {
+        if (!device->Enabled())
+            continue;
+        if (StillToWrite({device->Key(), 0}))
+            out.append({device->Key(), 0});
+        for (const qint16 param : Global::PendingWrites(*device))
+            if (param != COMMAND_ENTRY_PARAM)
+                out.append({device->Key(), param});
+    }
+    return out;
+}
+
+bool CommStateMachine::StillToWrite(const LineWrite &write) const
+{
+    const ClassQXPID *device = devices().Item(write.deviceKey);
+    if (!device)
+        return false;
+    if (write.param != 0)
+        return device->ParamWriteFlag(write.param) != WriteFlagNone;
+    if (device->WriteEntireSetFlag())
+        return true;
+    const bool groups = m_commState == SEND_GROUP_WRITE || m_commState == WAITING_FOR_GROUP_WRITE_RESPONSE;
+    return groups && m_deviceKey == write.deviceKey;
 }
 
 void CommStateMachine::noteWriteTaken(const ClassQXPID &device, int param)

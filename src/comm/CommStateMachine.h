@@ -110,9 +110,26 @@ public:
     bool MayHaveBeenWritten(const ClassQXPID &device, int param) const;
 
     // True when a device of the collection holds changes not yet made
-    // permanent: it reported so (parameter 491) when last read, or it took a
-    // write after that read went out, which only its next read will show.
+    // permanent: it reported so (parameter 491) when last read, it took a
+    // write after that read went out, which only its next read will show, or
+    // a change still waits to be written to it (WaitingWrites): going offline
+    // finishes those first.
     bool ChangesNotPermanent() const;
+
+    // A change the program still has to write to a controller: one
+    // parameter, or (param 0) the device's whole set, queued or under way.
+    struct LineWrite
+    {
+        QString deviceKey;
+        int param = 0;
+        bool operator==(const LineWrite &other) const { return deviceKey == other.deviceKey && param == other.param; }
+    };
+    // Every change waiting for the line on the enabled devices (a disabled
+    // device is never served): queued or sent and not yet answered. The
+    // command parameter is left out: a device command is work of its own.
+    QList<LineWrite> WaitingWrites() const;
+    // True while that change is still to be written.
+    bool StillToWrite(const LineWrite &write) const;
 
     // True when some device of the collection is enabled.
     bool AnyDeviceEnabled() const;

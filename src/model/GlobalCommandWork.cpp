@@ -141,6 +141,8 @@ bool AgreeToStopCommandWork(const QString &closing)
 
 void ForgetCommandWorkStop() { TheWork().stopAgreed = false; }
 
+bool CommandWorkStopAgreed() { return CommandWorkRunning() && TheWork().stopAgreed; }
+
 bool DeviceCommandBusy() { return CommandWorkRunning() || RestartQueued(); }
 
 bool RefuseDeviceCommand()

@@ -34,6 +34,8 @@ bool AskToStopCommandWork(const QString &closing);
 bool AgreeToStopCommandWork(const QString &closing);
 // The end was cancelled: the next close asks again.
 void ForgetCommandWorkStop();
+// True while the running work goes on only until the decided end stops it.
+bool CommandWorkStopAgreed();
 
 // True while a reset or re-initialise waits in the command parameter of a
 // device for the online machine, is on the line, or is in its restart wait.

@@ -13,6 +13,10 @@ public:
 
     // True while the main serial port is open (the program is online).
     virtual bool IsPortOpen() const { return false; }
+    // True once going offline has been answered, until the port has closed
+    // (or the connection stays): work waiting to go on over the line ends
+    // as it would with the connection.
+    virtual bool GoingOffline() const { return false; }
     // The main window's caption follows the current device's file and modified state.
     virtual void UpdateCaption() {}
     // Asks whether to save the modified set `set` (Yes/No, plus Cancel when

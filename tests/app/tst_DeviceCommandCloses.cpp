@@ -204,19 +204,29 @@ private slots:
     // its end: the main window's close asks, and Yes ends the test quietly
     // with the program, once every question of the end is answered: Cancel
     // at the set's question after that Yes leaves the test running to its
-    // end, in its window.
+    // end, in its window. The test's writes are changes not made permanent:
+    // the work agreed to stop keeps no question away, so the end asks
+    // whether to make them permanent.
     void closeDuringTheMemoryTestAsks_data()
     {
         QTest::addColumn<bool>("cancelAtTheSet");
-        QTest::newRow("Yes") << false;
-        QTest::newRow("Yes, then Cancel at the set's question") << true;
+        QTest::addColumn<QString>("permanentAnswer");
+        QTest::newRow("Yes") << false << "1";
+        QTest::newRow("Yes, then make permanent") << false << "2";
+        QTest::newRow("Yes, then Cancel at the set's question") << true << "";
     }
     void closeDuringTheMemoryTestAsks()
     {
         QFETCH(bool, cancelAtTheSet);
+        QFETCH(QString, permanentAnswer);
         Window win;
         QPointer<FormCheckOutMain> checkout = OpenCheckoutOnline(win);
         QVERIFY(checkout);
+        int questions = 0;
+        win->SetMakeParamsPermWindow([&] {
+            ++questions;
+            win->SetTag(permanentAnswer);
+        });
         // The marker the test wrote leaves the set modified: its save question is answered No.
         AnsweringMessages answers([&](const QString &text) {
             if (IsStopQuestion(text))
@@ -241,6 +251,7 @@ private slots:
             QVERIFY2(answers.texts.contains(QStringLiteral("EEPROM Check OK\r\nDrive will now re-initialize.")),
                      qPrintable(answers.texts.join(QStringLiteral(" | "))));
             QVERIFY(WritesTo(*sim, COMMAND_ENTRY_PARAM).contains(quint16(CMD_SAVE_PERMANENT)));
+            QCOMPARE(questions, 0);
             return;
         }
         QCOMPARE(CountAfterUnload(win, answers), 0);
@@ -248,12 +259,20 @@ private slots:
         QVERIFY(!answers.texts.isEmpty());
         QVERIFY2(answers.texts.first().contains(QStringLiteral("\"Test Parameter EEPROM\"")),
                  qPrintable(answers.texts.first()));
-        // Nothing of the test is told after the question: its failure messages neither.
+        QCOMPARE(questions, 1);
+        // Nothing of the test is told after the question: its failure messages
+        // neither; making permanent, chosen at the end, tells its outcome.
         for (const QString &text : answers.texts.mid(1))
-            QVERIFY2(text.contains(QStringLiteral("has been modified")), qPrintable(text));
+            QVERIFY2(text.contains(QStringLiteral("has been modified"))
+                         || (permanentAnswer == "2" && text == QStringLiteral("Parameters were successfully saved.")),
+                     qPrintable(text));
         QVERIFY(!Global::CommandWorkRunning());
         QVERIFY(!QApplication::overrideCursor());
-        QVERIFY(!WritesTo(*sim, COMMAND_ENTRY_PARAM).contains(quint16(CMD_SAVE_PERMANENT)));
+        // Only the end's own make-permanent, after the test had been stopped.
+        QCOMPARE(WritesTo(*sim, COMMAND_ENTRY_PARAM).count(quint16(CMD_SAVE_PERMANENT)),
+                 permanentAnswer == "2" ? 1 : 0);
+        if (permanentAnswer == "2")
+            QCOMPARE(sim->Param(1, NOT_PERMANENT_PARAM), quint16(0));
     }
 
     // The checkout window's own close box during its memory test asks: No

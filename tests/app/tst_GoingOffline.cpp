@@ -2,7 +2,9 @@
 // controller: the display of each mode, the make-permanent question when a
 // controller holds changes not made permanent (each answer, and the window
 // closed without one), also a change it took just before whose mark the
-// program has not read yet, and the wait for a whole-set write.
+// program has not read yet, changes still on their way (written before the
+// line closes, or named when they cannot be), and the wait for a whole-set
+// write.
 
 #include "OnlineFixture.h"
 #include "CommStateMachine.h"
@@ -243,6 +245,89 @@ private slots:
             QCOMPARE(win->StatusPanel("ComStatus")->text(), QStringLiteral("OnLine"));
             win->SetMakeParamsPermWindow([&] { win->SetTag(QStringLiteral("1")); });
         }
+    }
+
+    // A change on its way when going offline or the program's end comes:
+    // queued, sent with its answer not yet read, or retried on a noisy line.
+    // It reaches the controller before the line closes and counts as a change
+    // not made permanent, so the question comes; one that cannot be written
+    // (never answered, the line lost) is named in one message, before the end.
+    void changeOnItsWay_data()
+    {
+        QTest::addColumn<QString>("way");
+        QTest::addColumn<QString>("moment");
+        QTest::addColumn<QString>("line");
+        for (const char *way : {"Offline", "File > Exit"}) {
+            for (const char *moment : {"queued", "answer unread", "retried"})
+                QTest::addRow("%s, %s", way, moment) << way << moment << "sound";
+            QTest::addRow("%s, never answered", way) << way << "queued"
+                                                     << "silent";
+            QTest::addRow("%s, the line lost", way) << way << "queued"
+                                                    << "lost";
+        }
+    }
+
+    void changeOnItsWay()
+    {
+        QFETCH(QString, way);
+        QFETCH(QString, moment);
+        QFETCH(QString, line);
+        Window win;
+        QVERIFY(StartOnline(win));
+        QTRY_VERIFY_WITH_TIMEOUT(!win->CommMachine()->ChangesNotPermanent(), 10000);
+        const QString named = QStringLiteral("(%1) %2").arg(ChangedParam).arg(win.Device()->ParamName(ChangedParam));
+        int shown = 0;
+        win->SetMakeParamsPermWindow([&] {
+            ++shown;
+            win->SetTag(QStringLiteral("1"));
+        });
+        // The set's question at the end: its changes are let go.
+        if (way == "File > Exit")
+            Messages().Answer(MessageStyle::No);
+        const auto goOffline = [&] {
+            if (way == "Offline")
+                win->MDIToolbar_ButtonClick(QStringLiteral("Offline"));
+            else
+                win->TriggerItem(QStringLiteral("mnuFileExit"));
+        };
+        int tries = 0;
+        connect(sim.get(), &SimulatedController::RequestTaken, win.w.get(), [&](const QByteArray &f) {
+            if (f.size() != 11 || quint8(f.at(1)) != 16 || quint8(f.at(3)) != ChangedParam)
+                return;
+            ++tries;
+            // A noisy line loses the first try; the second is answered.
+            if (moment == "retried" && tries == 2)
+                sim->SetUnansweredWrite(-1);
+            if (tries == 1 && moment != "queued")
+                QTimer::singleShot(0, win.w.get(), goOffline);
+        });
+        if (moment == "retried" || line == "silent")
+            sim->SetUnansweredWrite(ChangedParam);
+        if (line == "lost")
+            sim->CloseLineAt(16, 1);
+        win.Device()->SetParamValue(ChangedParam, 4321);
+        if (moment == "queued")
+            goOffline();
+        if (way == "Offline")
+            QVERIFY(EventLoopWait([&] { return !win->IsPortOpen() && !win->GoingOffline(); }, 60000));
+        else
+            QVERIFY(EventLoopWait([&] { return win->IsUnloaded(); }, 60000));
+        QVERIFY(!win->IsPortOpen());
+        // The question came once, before anything was lost.
+        QCOMPARE(shown, 1);
+        QStringList notWritten;
+        for (const QString &text : MessageTexts())
+            if (text.contains(QStringLiteral("could not be written")))
+                notWritten << text;
+        if (line == "sound") {
+            QCOMPARE(sim->Param(1, ChangedParam), quint16(4321));
+            QCOMPARE(notWritten, QStringList());
+        } else {
+            QVERIFY(sim->Param(1, ChangedParam) != 4321);
+            QCOMPARE(notWritten.size(), 1);
+            QVERIFY2(notWritten.first().contains(named), qPrintable(notWritten.first()));
+        }
+        QCOMPARE(Messages().UnderBusyPointer(), QStringList());
     }
 
     // The question's own window: its buttons answer; closing it without one

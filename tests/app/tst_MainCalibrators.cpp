@@ -553,7 +553,9 @@ private slots:
     }
 
     // Going offline while the brake letoff waits for its restored outputs
-    // before Make Parameters Permanent: said once, nothing more asked or sent.
+    // before Make Parameters Permanent: said once, nothing more asked or
+    // sent; going offline tries the restores first and names the one it
+    // could not write.
     void goingOfflineInTheBrakeLetoffWaitAsksNothing()
     {
         std::unique_ptr<SimulatedController> sim = StartController();
@@ -574,12 +576,20 @@ private slots:
         QCOMPARE(Messages().Count(), 0);
         QCOMPARE(win->ToggleComStatus(), 0);
         QTRY_VERIFY_WITH_TIMEOUT(!win->IsPortOpen(), 30000);
-        const QString ended = QStringLiteral("The connection to the Arvex QX ended before the restored outputs were "
-                                             "written: the parameters were not made permanent.");
+        const QString ended = QStringLiteral("The program is going offline: the parameters were not made permanent.");
         QTRY_VERIFY_WITH_TIMEOUT(MessageTexts().contains(ended), 30000);
         QTest::qWait(600);
-        QCOMPARE(MessageTexts(), QStringList{ended});
-        QCOMPARE(Messages().Last().caption, QStringLiteral("Calibrate Brake Letoff"));
+        const QStringList texts = MessageTexts();
+        QCOMPARE(texts.size(), 2);
+        QCOMPARE(texts.first(), ended);
+        QCOMPARE(Messages().Messages().first().caption, QStringLiteral("Calibrate Brake Letoff"));
+        QVERIFY2(texts.last().startsWith(QStringLiteral("These changes could not be written")),
+                 qPrintable(texts.last()));
+        QVERIFY2(texts.last().contains(QStringLiteral("(27) ")), qPrintable(texts.last()));
+        QVERIFY2(!texts.last().contains(QStringLiteral("(273) ")), qPrintable(texts.last()));
+        // The other restore reached the controller before the line closed.
+        QCOMPARE(sim->Param(1, 273), quint16(device->ParamValue(273)));
+        QCOMPARE(device->ParamWriteFlag(273), 0);
         QVERIFY(!Global::CommandWorkRunning());
         for (const auto &write : WriteRequests(*sim, COMMAND_ENTRY_PARAM))
             QVERIFY(write.first < requests);
