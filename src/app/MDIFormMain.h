@@ -77,8 +77,8 @@ public:
     void SetPrompts(StartupPrompts *prompts);
     // True when the stored tips option asks for the tips at start-up.
     bool TipsAtStartup();
-    // True once this run has read the stored settings (only then are they written back).
-    bool SettingsRead() const { return m_settingsRead; }
+    // True once this run's start-up has completed (only then are the settings written back).
+    bool StartupCompleted() const { return m_startupCompleted; }
 
     // ---- public variables other windows read and write
 
@@ -308,8 +308,9 @@ private:
     static QString Setting(const SettingKey &setting, const QString &defaultValue = QString());
     // Stored settings with the texts read from them.
     using StoredTexts = QList<std::pair<SettingKey, QString>>;
-    // A step over settings already read: an error it raises names them.
-    void SettingStep(const StoredTexts &used, const std::function<void()> &body);
+    // A step over serial-line settings an earlier step read: an error it
+    // raises names them, and a retry reads them again.
+    void SettingStep(const QList<SettingKey> &used, const std::function<void()> &body);
     // A step that reads a setting and uses its text: an error it raises names the setting.
     void ReadStep(const SettingKey &setting, const std::function<void(const QString &)> &use,
                   const QString &defaultValue = QString());
@@ -439,7 +440,7 @@ private:
     bool m_inStartup = false;
     // The last answer to the save question.
     int m_lastSaveAnswer = 0;
-    bool m_settingsRead = false;
+    bool m_startupCompleted = false;
     bool m_unloading = false;
     bool m_unloaded = false;
     // The windows the shut-down's questions asked, and the checkout state it began in.

@@ -80,6 +80,44 @@ float PlacementTwips(const QString &text)
     return twips;
 }
 
+// The stored port: a number or a device path; anything else is replaced by
+// the default, with a message.
+void ReadCommPort()
+{
+    QString port = Global::ReadSetting(SettingKeys::CommPort);
+    if (!port.trimmed().startsWith(QLatin1Char('/')) && !Vb::IsNumeric(port)) {
+        Global::ShowMessage(QStringLiteral("Error reading CommPort value from registry.  "
+                                           "CommPort has been reset to default value of 1."),
+                            MessageStyle::OkOnly + MessageStyle::Exclamation, Global::ProgramTitle());
+        port = SettingKeys::CommPort.Default();
+    }
+    Global::SetCommPort(port);
+}
+
+// The serial line's settings, kept in the program's values once read: how a
+// read of the store sets each, and the value it set.
+struct LineSetting
+{
+    const SettingKey &setting;
+    void (*read)();
+    QString (*value)();
+};
+
+const LineSetting LineSettings[] = {
+    {SettingKeys::CommPort, ReadCommPort, Global::CommPort},
+    {SettingKeys::BaudRate, [] { Global::SetBaudRate(Global::ReadSetting(SettingKeys::BaudRate)); }, Global::BaudRate},
+    {SettingKeys::Parity, [] { Global::SetParity(Global::ReadSetting(SettingKeys::Parity)); }, Global::Parity},
+    {SettingKeys::StopBits, [] { Global::SetStopBits(Global::ReadSetting(SettingKeys::StopBits)); }, Global::StopBits},
+};
+
+const LineSetting &LineSettingOf(const SettingKey &setting)
+{
+    for (const LineSetting &line : LineSettings)
+        if (qstrcmp(line.setting.section, setting.section) == 0 && qstrcmp(line.setting.key, setting.key) == 0)
+            return line;
+    throw AppError::InvalidCall();
+}
+
 } // namespace
 
 // ---------------------------------------------------------------- prompts
@@ -107,6 +145,7 @@ bool MDIFormMain::Startup(const QString &argumentText)
             m_inStartup = true;
             const bool running = RunStartup(argumentText);
             m_inStartup = false;
+            m_startupCompleted = running;
             return running;
         } catch (const StartupEnd &end) {
             m_inStartup = false;
@@ -169,13 +208,23 @@ QString MDIFormMain::Setting(const SettingKey &setting, const QString &defaultVa
     return defaultValue.isNull() ? Global::ReadSetting(setting) : Global::ReadSetting(setting, defaultValue);
 }
 
-void MDIFormMain::SettingStep(const StoredTexts &used, const std::function<void()> &body)
+void MDIFormMain::SettingStep(const QList<SettingKey> &used, const std::function<void()> &body)
 {
+    bool retry = false;
     Step([&] {
+        // A retry reads the settings again: one put right before Yes is the one used.
+        StoredTexts texts;
+        for (const SettingKey &setting : used) {
+            const LineSetting &line = LineSettingOf(setting);
+            if (retry)
+                line.read();
+            texts.append({setting, line.value()});
+        }
+        retry = true;
         try {
             body();
         } catch (const AppError &e) {
-            throw AppError(e.Number(), SettingProblem(used, e.Description()), e.Source());
+            throw AppError(e.Number(), SettingProblem(texts, e.Description()), e.Source());
         }
     });
 }
@@ -394,23 +443,13 @@ void MDIFormMain::ReadSettings()
     ReadStep(SettingKeys::TipNumber, [](const QString &t) { Global::SetTipNumber(ToInteger(t)); });
     LogStep(QStringLiteral("Loaded TipNumber"));
 
-    Step([&] {
-        QString port = Setting(SettingKeys::CommPort);
-        // A port is a number or a device path; anything else is replaced.
-        if (!port.trimmed().startsWith(QLatin1Char('/')) && !Vb::IsNumeric(port)) {
-            Global::ShowMessage(QStringLiteral("Error reading CommPort value from registry.  "
-                                               "CommPort has been reset to default value of 1."),
-                                MessageStyle::OkOnly + MessageStyle::Exclamation, Global::ProgramTitle());
-            port = SettingKeys::CommPort.Default();
-        }
-        Global::SetCommPort(port);
-    });
+    Step([] { LineSettingOf(SettingKeys::CommPort).read(); });
     LogStep(QStringLiteral("Loaded CommPort"));
-    Step([&] { Global::SetBaudRate(Setting(SettingKeys::BaudRate)); });
+    Step([] { LineSettingOf(SettingKeys::BaudRate).read(); });
     LogStep(QStringLiteral("Loaded BaudRate"));
-    Step([&] { Global::SetParity(Setting(SettingKeys::Parity)); });
+    Step([] { LineSettingOf(SettingKeys::Parity).read(); });
     LogStep(QStringLiteral("Loaded Parity"));
-    Step([&] { Global::SetStopBits(Setting(SettingKeys::StopBits)); });
+    Step([] { LineSettingOf(SettingKeys::StopBits).read(); });
     LogStep(QStringLiteral("Loaded StopBits"));
     ReadStep(SettingKeys::CrcErrorLevel, [](const QString &t) { Global::SetCrcErrorLevel(ToByte(t)); });
     LogStep(QStringLiteral("Loaded CRCErrorLevel"));
@@ -421,7 +460,6 @@ void MDIFormMain::ReadSettings()
     ReadStep(SettingKeys::Timeout, [](const QString &t) { Global::SetCommTimings(0, ToInteger(t)); });
     LogStep(QStringLiteral("Loaded Timeout"));
     LogStep(QStringLiteral("Loading Registry Values Complete"));
-    m_settingsRead = true;
 }
 
 void MDIFormMain::ApplyPlacement()
@@ -474,7 +512,7 @@ void MDIFormMain::UpdateModbusMasterTimings()
 void MDIFormMain::SetupComms()
 {
     LogStep(QStringLiteral("Setting up Comms..."));
-    SettingStep({{SettingKeys::CommPort, Global::CommPort()}}, [&] {
+    SettingStep({SettingKeys::CommPort}, [&] {
         const QString port = Global::CommPort().trimmed();
         if (port.startsWith(QLatin1Char('/')))
             MSComm1()->SetCommPort(port);
@@ -482,13 +520,10 @@ void MDIFormMain::SetupComms()
             MSComm1()->SetCommPort(int(Vb::CInt(port)));
     });
     LogStep(QStringLiteral("Setting CommPort"));
-    SettingStep({{SettingKeys::BaudRate, Global::BaudRate()},
-                 {SettingKeys::Parity, Global::Parity()},
-                 {SettingKeys::StopBits, Global::StopBits()}},
-                [&] {
-                    MSComm1()->SetSettings(Global::BaudRate() + QLatin1Char(',') + Global::Parity()
-                                           + QStringLiteral(",8,") + Global::StopBits());
-                });
+    SettingStep({SettingKeys::BaudRate, SettingKeys::Parity, SettingKeys::StopBits}, [&] {
+        MSComm1()->SetSettings(Global::BaudRate() + QLatin1Char(',') + Global::Parity() + QStringLiteral(",8,")
+                               + Global::StopBits());
+    });
     LogStep(QStringLiteral("Setting Comm values"));
     ReadStep(SettingKeys::SlaveAddress, [](const QString &t) { Global::SetSlaveAddress(SettingText::ToLong(t)); });
     LogStep(QStringLiteral("Setting SlaveAddress"));
@@ -798,8 +833,9 @@ void MDIFormMain::UnloadOffline()
     // 2. No emulation step during the shut-down.
     m_TimerEmulateQX.stop();
 
-    // 3. From here on a failing step is skipped. Settings this run never read are not written.
-    if (m_settingsRead) {
+    // 3. From here on a failing step is skipped. A run whose start-up did not
+    // complete writes no setting: the file keeps what the user put there.
+    if (m_startupCompleted) {
         try {
             SaveSettings();
         } catch (...) {

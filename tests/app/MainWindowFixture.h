@@ -25,7 +25,9 @@
 #include "StartupPrompts.h"
 
 #include <QAction>
+#include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QLabel>
 #include <QMap>
 #include <QPixmap>
@@ -261,6 +263,39 @@ inline bool SaveScreenshot(QWidget *window, const QString &name)
     const QString folder = qEnvironmentVariable("ARVEXQX_SCREENSHOTS");
     return folder.isEmpty() || window->grab().save(folder + QLatin1Char('/') + name + QStringLiteral(".png"));
 }
+
+// The program's own settings file (in the test's home folder) in place of
+// the settings in memory, for the fixture's lifetime; removed at its end.
+class SettingsFile
+{
+public:
+    SettingsFile()
+    {
+        Global::SetSettingsStore(nullptr);
+        QDir().mkpath(QFileInfo(m_path).path());
+    }
+    ~SettingsFile()
+    {
+        QFile::remove(m_path);
+        Global::SetSettingsStore(&Settings());
+    }
+    SettingsFile(const SettingsFile &) = delete;
+    SettingsFile &operator=(const SettingsFile &) = delete;
+    // Writes the whole file, as an editor would; false when it could not.
+    bool Write(const QByteArray &bytes) const
+    {
+        QFile f(m_path);
+        return f.open(QIODevice::WriteOnly) && f.write(bytes) == bytes.size();
+    }
+    QByteArray Bytes() const
+    {
+        QFile f(m_path);
+        return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
+    }
+
+private:
+    const QString m_path = IniSettingsStore::FileFor(Global::ProgramTitle());
+};
 
 // A main window with scripted prompts; Start runs the start-up.
 struct Window

@@ -6,8 +6,6 @@
 #include "TestMain.h"
 
 #include <QDir>
-#include <QFileInfo>
-#include <QScopeGuard>
 #include <QTemporaryDir>
 
 using namespace MainFixture;
@@ -383,18 +381,8 @@ private slots:
         const QStringList titles = {"plain.aqx", " back.aqx", "Line 2, roll.aqx", "50% speed.aqx",
                                     QString::fromUtf8("Wickler \xc3\xbc\xc3\xa9.aqx")};
 
-        Global::SetSettingsStore(nullptr);
-        const QString ini = IniSettingsStore::FileFor(Global::ProgramTitle());
-        const auto restore = qScopeGuard([&] {
-            QFile::remove(ini);
-            Global::SetSettingsStore(&Settings());
-        });
-        QVERIFY(QDir().mkpath(QFileInfo(ini).path()));
-        {
-            QFile f(ini);
-            QVERIFY(f.open(QIODevice::WriteOnly));
-            QCOMPARE(f.write(earlier), earlier.size());
-        }
+        const SettingsFile ini;
+        QVERIFY(ini.Write(earlier));
         const QString added = MakeFile("new.aqx");
         {
             Window win;
@@ -406,9 +394,7 @@ private slots:
             win->TriggerItem("mnuFileOpen");
             QCOMPARE(win->MRUFiles(), QStringList({added}) + names.mid(0, 4));
         }
-        QFile f(ini);
-        QVERIFY(f.open(QIODevice::ReadOnly));
-        const QByteArray written = f.readAll();
+        const QByteArray written = ini.Bytes();
         for (const char *line :
              {"Name2=/home/ann/Jobs 2024/plain.aqx\n", "Name3=/home/ann/Jobs 2024/#\\\"quoted\\\" \\\\ back.aqx\n",
               "Name4=\"/home/ann/Jobs 2024/Line 2, roll.aqx\"\n", "Name5=/home/ann/Jobs 2024/50% speed.aqx\n",

@@ -66,7 +66,37 @@ QString SettingError(const QString &named, const QString &description)
     return QStringLiteral("Error.  The stored setting %1 cannot be used: %2.").arg(named, description) + kSettingAdvice;
 }
 
+// The ladder's text for stored settings ("setting X=1 in section [S]", or
+// "settings ...") that cannot be used, in the settings file of the home folder.
+QString StoredSettingError(const QString &named, const QString &description)
+{
+    const bool several = named.startsWith(QLatin1String("settings"));
+    return QStringLiteral("Error.  The stored %1 cannot be used%2: %3.\r\nThe stored settings are in\r\n%5\r\nCorrect "
+                          "the %4 there and answer Yes to try again, or answer No and then Yes to clear the stored "
+                          "settings and start with their defaults.")
+        .arg(named, several ? QStringLiteral(" together") : QString(), description,
+             several ? QStringLiteral("settings") : QStringLiteral("setting"),
+             PathFunctions::Unbreakable(QStringLiteral("~/.config/ArvexQX Link/ArvexQX Link.ini")));
+}
+
+// What the user does while the ladder's first question is open, and what follows.
+struct Correction
+{
+    // Written over the stored text in the file; null: nothing.
+    QString text;
+    // Then Yes; else No, and No at the reset question.
+    bool yes = false;
+    // The messages after the first, before the reset question of a start-up that ends.
+    QStringList later;
+    // Once the start-up went on: the port's device and settings, and the
+    // key's text in the file after a normal end. Empty: the start-up ends.
+    QString port;
+    QString kept;
+};
+
 } // namespace
+
+Q_DECLARE_METATYPE(Correction)
 
 class TestMainStartup : public QObject
 {
@@ -265,86 +295,159 @@ private slots:
     }
 
     // A stored text that cannot be used reaches the ladder, which names the
-    // setting, its text, its section and file, and what the user can do.
+    // setting, its text, its section and file, and what the user can do. A
+    // text put right while the question is open is used at Yes, and kept; a
+    // start-up that ends writes nothing into the file.
     void conversionErrors_data()
     {
         QTest::addColumn<QString>("key");
         QTest::addColumn<QString>("stored");
         QTest::addColumn<QString>("named");
         QTest::addColumn<QString>("description");
+        QTest::addColumn<Correction>("correction");
         QTest::newRow("top not a number") << "Startup/Top"
                                           << "abc"
                                           << "setting Top=abc in section [Startup]"
-                                          << "Type mismatch";
+                                          << "Type mismatch" << Correction();
         QTest::newRow("placement far outside any screen") << "Startup/Left"
                                                           << "1e12"
                                                           << "setting Left=1e12 in section [Startup]"
-                                                          << "Invalid property value";
+                                                          << "Invalid property value" << Correction();
         QTest::newRow("a long text is quoted by its start")
             << "Startup/Width" << QString(60, QLatin1Char('w'))
             << "setting Width=" + QString(40, QLatin1Char('w')) + "... in section [Startup]"
-            << "Type mismatch";
+            << "Type mismatch" << Correction();
         QTest::newRow("window state 5") << "Startup/WindowState"
                                         << "5"
                                         << "setting WindowState=5 in section [Startup]"
-                                        << "Invalid property value";
+                                        << "Invalid property value" << Correction();
         QTest::newRow("colour too large") << "Colors/ICR-RW"
                                           << "99999999999"
                                           << "setting ICR-RW=99999999999 in section [Colors]"
-                                          << "Overflow";
+                                          << "Overflow" << Correction();
         QTest::newRow("level 256") << "Options/CrcErrorLevel"
                                    << "256"
                                    << "setting CrcErrorLevel=256 in section [Options]"
-                                   << "Overflow";
+                                   << "Overflow" << Correction();
         QTest::newRow("timeout beyond 16 bits") << "Options/Timeout"
                                                 << "40000"
                                                 << "setting Timeout=40000 in section [Options]"
-                                                << "Overflow";
+                                                << "Overflow" << Correction();
         QTest::newRow("toolbar not a Boolean") << "Options/ToolbarVisible"
                                                << "maybe"
                                                << "setting ToolbarVisible=maybe in section [Options]"
-                                               << "Type mismatch";
+                                               << "Type mismatch" << Correction();
         QTest::newRow("port 17") << "Options/CommPort"
                                  << "17"
                                  << "setting CommPort=17 in section [Options]"
-                                 << "Invalid port number";
+                                 << "Invalid port number" << Correction();
         QTest::newRow("parity X, with the settings it goes with")
             << "Options/Parity"
             << "X"
             << "settings BaudRate=38400, Parity=X and StopBits=2 in section [Options]"
-            << "Invalid property value";
+            << "Invalid property value" << Correction();
         QTest::newRow("slave address") << "Options/SlaveAddress"
                                        << "one"
                                        << "setting SlaveAddress=one in section [Options]"
-                                       << "Type mismatch";
+                                       << "Type mismatch" << Correction();
+        const QString baudRate = QStringLiteral("settings BaudRate=%1, Parity=N and StopBits=2 in section [Options]");
+        QTest::newRow("baud rate put right, then Yes")
+            << "Options/BaudRate"
+            << "12345x" << baudRate.arg("12345x") << "Invalid property value"
+            << Correction{"38400", true, {}, "/dev/ttyS0 38400,N,8,2", "38400"};
+        QTest::newRow("port put right, then Yes")
+            << "Options/CommPort"
+            << "17"
+            << "setting CommPort=17 in section [Options]"
+            << "Invalid port number" << Correction{"5", true, {}, "/dev/ttyS4 38400,N,8,2", "5"};
+        QTest::newRow("port put right to a name: replaced by 1 as at the first read")
+            << "Options/CommPort"
+            << "17"
+            << "setting CommPort=17 in section [Options]"
+            << "Invalid port number"
+            << Correction{
+                   "COM3",
+                   true,
+                   {"Error reading CommPort value from registry.  CommPort has been reset to default value of 1."},
+                   "/dev/ttyS0 38400,N,8,2",
+                   "1"};
+        QTest::newRow("baud rate changed to another bad text: the retry names it")
+            << "Options/BaudRate"
+            << "12345x" << baudRate.arg("12345x") << "Invalid property value"
+            << Correction{"fast",
+                          true,
+                          {StoredSettingError(baudRate.arg("fast"), "Invalid property value") + kContinue},
+                          {},
+                          {}};
+        QTest::newRow("baud rate put right, then No and No")
+            << "Options/BaudRate"
+            << "12345x" << baudRate.arg("12345x") << "Invalid property value" << Correction{"38400", false, {}, {}, {}};
     }
+
     void conversionErrors()
     {
         QFETCH(QString, key);
         QFETCH(QString, stored);
         QFETCH(QString, named);
         QFETCH(QString, description);
-        Settings().Set(key, stored);
-        // In the home folder, the file is named from "~".
-        Settings().location = QDir::homePath() + QStringLiteral("/.config/ArvexQX Link/ArvexQX Link.ini");
+        QFETCH(Correction, correction);
+        // The settings file in the home folder, named from "~".
+        const SettingsFile ini;
+        const QByteArray line = (key.section('/', 1) + '=' + stored + '\n').toUtf8();
+        QByteArray file = "; kept by hand\n[" + key.section('/', 0, 0).toUtf8() + "]\n" + line;
+        QVERIFY(ini.Write(file));
+        const bool started = !correction.port.isEmpty();
+        const auto answer = [](const QString &text) {
+            return int(text.endsWith(kContinue) ? MessageStyle::No : MessageStyle::Ok);
+        };
+        if (correction.text.isNull()) {
+            Messages().Answer(MessageStyle::No);
+        } else {
+            Messages().Answer(correction.yes ? MessageStyle::Yes : MessageStyle::No, [&] {
+                file.replace(line, (key.section('/', 1) + '=' + correction.text + '\n').toUtf8());
+                QVERIFY(ini.Write(file));
+            });
+        }
+        for (const QString &text : std::as_const(correction.later))
+            Messages().Answer(answer(text));
+        QStringList texts = QStringList({StoredSettingError(named, description) + kContinue}) + correction.later;
+        if (!started)
+            texts.append(kResetQuestion);
+        // No and No to anything more: a question asked again ends the start-up.
         Messages().Answer(MessageStyle::No);
         Messages().Answer(MessageStyle::No);
-        Window win;
-        QVERIFY(!win.Start());
-        const bool several = named.startsWith(QLatin1String("settings"));
-        const QString error =
-            QStringLiteral("Error.  The stored %1 cannot be used%2: %3.\r\nThe stored settings are in\r\n%5\r\nCorrect "
-                           "the %4 there and answer Yes to try again, or answer No and then Yes to clear the stored "
-                           "settings and start with their defaults.")
-                .arg(named, several ? QStringLiteral(" together") : QString(), description,
-                     several ? QStringLiteral("settings") : QStringLiteral("setting"),
-                     PathFunctions::Unbreakable(QStringLiteral("~/.config/ArvexQX Link/ArvexQX Link.ini")));
-        QCOMPARE(MessageTexts(), QStringList({error + kContinue, kResetQuestion}));
-        QCOMPARE(Messages().Messages().at(0).style, 52);
-        QCOMPARE(Messages().Messages().at(0).caption, QStringLiteral("ArvexQX Link"));
-        // The log keeps the entry on one line, the path as it is.
-        QCOMPARE(LogLines().last(),
-                 PathFunctions::Breakable(error).replace(QStringLiteral("\r\n"), QStringLiteral(" ")));
+        {
+            Window win;
+            QCOMPARE(win.Start(), started);
+            QCOMPARE(MessageTexts(), texts);
+            QCOMPARE(Messages().Messages().at(0).style, 52);
+            QCOMPARE(Messages().Messages().at(0).caption, QStringLiteral("ArvexQX Link"));
+            // The log keeps each error on one line, the path as it is; the
+            // error that ends the start-up is its last line.
+            QStringList errors;
+            for (const QString &text : std::as_const(texts))
+                if (text.endsWith(kContinue))
+                    errors.append(PathFunctions::Breakable(text.chopped(kContinue.size()))
+                                      .replace(QStringLiteral("\r\n"), QStringLiteral(" ")));
+            const QStringList log = LogLines();
+            QStringList logged;
+            for (const QString &entry : log)
+                if (entry.startsWith(QLatin1String("Error.  ")))
+                    logged.append(entry);
+            QCOMPARE(logged, errors);
+            if (started)
+                QCOMPARE(win->MSComm1()->DeviceName() + ' ' + win->MSComm1()->Settings(), correction.port);
+            else
+                QCOMPARE(log.last(), errors.last());
+            QVERIFY(win.Close());
+        }
+        // Gone on: the file keeps what the program used. Ended: the file is
+        // as the user left it, byte for byte.
+        if (started)
+            QCOMPARE(Global::Settings().Read(Global::ProgramTitle(), key.section('/', 0, 0), key.section('/', 1)),
+                     correction.kept);
+        else
+            QCOMPARE(ini.Bytes(), file);
     }
 
     // Yes retries the step (failing again); No and No end the program, and a
@@ -359,7 +462,7 @@ private slots:
         const QString error = SettingError("Top=abc in section [Startup]", "Type mismatch");
         QCOMPARE(MessageTexts(), QStringList({error + kContinue, error + kContinue, kResetQuestion}));
         QCOMPARE(LogLines().count(error), 2);
-        QVERIFY(!win->SettingsRead());
+        QVERIFY(!win->StartupCompleted());
         QVERIFY(win.Close());
         QVERIFY(Settings().writes.isEmpty());
         QCOMPARE(Settings().Get("Startup/Top"), QStringLiteral("abc"));
@@ -412,20 +515,43 @@ private slots:
         restarted.insert(restarted.indexOf("CommandLine examined") + 1, "QX Registry Settings Deleted");
         expected += restarted;
         QCOMPARE(LogLines(), expected);
+        // The restarted run has completed: the end writes the settings.
+        QVERIFY(win.Close());
+        QCOMPARE(Settings().WritesTo("Startup"),
+                 QStringList({"Top=100", "Left=150", "Height=7000", "Width=11000", "WindowState=0"}));
     }
 
     // The restarted run is not guarded: its first error ends the program,
-    // says so, and is the log's last line, after the first run's.
+    // says so, and is the log's last line, after the first run's. Ended
+    // before its start-up completed, the program writes no setting.
+    void restartedRunEndsOnError_data()
+    {
+        QTest::addColumn<QString>("key");
+        QTest::addColumn<QString>("stored");
+        QTest::addColumn<QString>("named");
+        QTest::addColumn<QString>("description");
+        QTest::newRow("tip number, before all settings are read") << "Options/TipNumber"
+                                                                  << "x"
+                                                                  << "TipNumber=x in section [Options]"
+                                                                  << "Type mismatch";
+        QTest::newRow("port, once they are read") << "Options/CommPort"
+                                                  << "17"
+                                                  << "CommPort=17 in section [Options]"
+                                                  << "Invalid port number";
+    }
     void restartedRunEndsOnError()
     {
-        Settings().sticky.insert("Options/TipNumber", "x");
+        QFETCH(QString, key);
+        QFETCH(QString, stored);
+        QFETCH(QString, named);
+        QFETCH(QString, description);
+        Settings().sticky.insert(key, stored);
         Messages().Answer(MessageStyle::No);
         Messages().Answer(MessageStyle::Yes);
         Window win;
         QVERIFY(!win.Start());
-        const QString first = SettingError("TipNumber=x in section [Options]", "Type mismatch");
-        const QString last =
-            QStringLiteral("The stored setting TipNumber=x in section [Options] cannot be used: Type mismatch.");
+        const QString first = SettingError(named, description);
+        const QString last = QStringLiteral("The stored setting %1 cannot be used: %2.").arg(named, description);
         QCOMPARE(MessageTexts(),
                  QStringList({first + kContinue, kResetQuestion, last + QStringLiteral("\r\n\r\nThe program ends.")}));
         QCOMPARE(Messages().Last().style, 16);
@@ -434,6 +560,7 @@ private slots:
         QVERIFY(log.indexOf(first) >= 0 && log.indexOf(first) < log.indexOf("QX Registry Settings Deleted"));
         QCOMPARE(log.last(), QStringLiteral("Error.  ") + last);
         QVERIFY(win.Close());
+        QVERIFY(Settings().writes.isEmpty());
     }
 
     // Without a first device the program cannot go on: the ladder asks once

@@ -11,8 +11,12 @@ int ScriptedMessages::ShowMessage(const QString &text, int style, const QString 
     QString line = PathFunctions::Breakable(text);
     line.replace(QStringLiteral("\r\n"), QStringLiteral(" ")).replace(QLatin1Char('\n'), QLatin1Char(' '));
     qInfo("Message: %s", qPrintable(line));
-    if (!m_answers.isEmpty())
-        return m_answers.takeFirst();
+    if (!m_answers.isEmpty()) {
+        const auto [code, meanwhile] = m_answers.takeFirst();
+        if (meanwhile)
+            meanwhile();
+        return code;
+    }
     return MessageStyle::FromStyle(style).DefaultAnswer();
 }
 

@@ -10,6 +10,8 @@
 #include <QString>
 #include <QStringList>
 
+#include <functional>
+
 struct RecordedMessage
 {
     QString text;
@@ -25,7 +27,13 @@ class ScriptedMessages : public MessageHost
 public:
     int ShowMessage(const QString &text, int style, const QString &caption) override;
 
-    void Answer(int code) { m_answers.append(code); }
+    void Answer(int code) { Answer(code, nullptr); }
+    // Answers the next message with `code`, after `meanwhile` has run (what
+    // the user does while the message is open).
+    void Answer(int code, std::function<void()> meanwhile)
+    {
+        m_answers.append(std::make_pair(code, std::move(meanwhile)));
+    }
     void Clear()
     {
         m_messages.clear();
@@ -42,5 +50,5 @@ public:
 
 private:
     QList<RecordedMessage> m_messages;
-    QList<int> m_answers;
+    QList<std::pair<int, std::function<void()>>> m_answers;
 };
