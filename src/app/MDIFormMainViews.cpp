@@ -80,8 +80,10 @@ void SaveWatchWindow(MDIFormMain &main, FormWatch &window, int index)
         const QString path = Global::FileDialogs().GetSaveFileName(&main, options);
         if (path.isNull())
             return;
-        window.setWindowTitle(PathFunctions::FileNameOf(path));
-        window.SetFileName(path);
+        // A refused save leaves the window its old name and file.
+        if (window.SaveWatchAs(path))
+            window.setWindowTitle(PathFunctions::FileNameOf(path));
+        return;
     }
     window.SaveWatch();
 }

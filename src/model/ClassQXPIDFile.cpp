@@ -102,7 +102,7 @@ QString ErrorText(const QSqlError &e) { return e.databaseText().isEmpty() ? e.te
     if (journal.exists() && journal.size() > 0)
         throw FileInUse{QStringLiteral("A change to it was left unfinished (the journal \"%1\" lies beside it); "
                                        "it is undone when the file is next opened for writing by a database program.")
-                            .arg(QDir::toNativeSeparators(journal.fileName()))};
+                            .arg(PathFunctions::Unbreakable(journal.fileName()))};
     throw NotParameterFile{ErrorText(e)};
 }
 
@@ -433,7 +433,7 @@ void ClassQXPID::WriteParameterFile(const QString &path, const QString &shownNam
 bool ClassQXPID::LoadSettingsFromFile(const QString &dbFileName, bool fromFactory)
 {
     const QFileInfo info(dbFileName);
-    const QString shown = QDir::toNativeSeparators(dbFileName);
+    const QString shown = PathFunctions::Unbreakable(QDir::toNativeSeparators(dbFileName));
     const auto refuse = [&](const QString &text, int style = MessageStyle::OkOnly) {
         Global::ShowMessage(text, style, style == MessageStyle::OkOnly ? QString() : Global::ProgramTitle());
         return false;

@@ -226,14 +226,19 @@ QList<WatchItemRecord> FormWatch::Records() const
     return out;
 }
 
-void FormWatch::SaveWatch()
+void FormWatch::SaveWatch() { SaveWatchAs(m_fileName); }
+
+bool FormWatch::SaveWatchAs(const QString &path)
 {
     try {
-        WatchFile::Write(m_fileName, Records());
-        SetModified(false);
+        WatchFile::Write(path, Records());
     } catch (const AppError &e) {
         ReportError(e);
+        return false;
     }
+    m_fileName = path;
+    SetModified(false);
+    return true;
 }
 
 QString FormWatch::FindDeviceKey(const QString &name)

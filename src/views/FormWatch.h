@@ -54,6 +54,9 @@ public:
     void OpenWatch();
     // Writes FileName; a failure shows its description and keeps Modified.
     void SaveWatch();
+    // Writes the items to `path`, which only once they are written becomes
+    // FileName (Save As); a failure shows its description and changes nothing.
+    bool SaveWatchAs(const QString &path);
 
     QTreeWidget *ListView1() const { return m_list; }
     QTimer *TimerUpdateWatch() const { return m_timer; }

@@ -19,6 +19,7 @@
 #include <QMessageBox>
 #include <QPointer>
 #include <QScreen>
+#include <QTemporaryDir>
 #include <QTextBlock>
 #include <QTextDocument>
 #include <QTextLayout>
@@ -111,6 +112,7 @@ class TestMessageTitles : public QObject
 
     MessageBoxHost host;
     MessageHost *previous = nullptr;
+    QTemporaryDir files;
 
 private slots:
     void initTestCase()
@@ -229,24 +231,27 @@ private slots:
     // A path longer than the box's widest line, at the screen's size: every
     // line of the box within its label, the box with its frame on the screen,
     // and the path broken only after a "/" (inside a name only where the name
-    // alone is wider than a line).
+    // alone is wider than a line). A File > Open refusal shows its message
+    // from the main window, the file made missing, a folder, unreadable or
+    // no database.
     void longPathReadsWhole_data()
     {
         QTest::addColumn<QString>("text");
         QTest::addColumn<QStringList>("paths");
         QTest::addColumn<QString>("longName");
+        QTest::addColumn<QString>("opened"); // empty: the text is shown as given
         const QString folder = QStringLiteral("/home/operator/Line 4 - Winder settings/2024-06 start-up - north "
                                               "hall/backups - keep until the end of the warranty/not made yet - new "
                                               "folder");
         QTest::newRow("a save refused, its folder missing")
             << QStringLiteral("Could not save the parameter file \"%1\": the folder \"%2\" does not exist")
-            << QStringList{folder + QStringLiteral("/QX-Winder 4 - final.aqx"), folder} << QString();
+            << QStringList{folder + QStringLiteral("/QX-Winder 4 - final.aqx"), folder} << QString() << QString();
         QTest::newRow("a typed port that does not exist")
             << QStringLiteral("The serial port \"%1\" does not exist.")
             << QStringList{QStringLiteral("/home/operator/test bench - simulator ports/ArvexQX simulator - "
                                           "controller 1 - line A/pseudo-terminal links - made by the "
                                           "simulator/ttyQX-bench-line-A")}
-            << QString();
+            << QString() << QString();
         QTest::newRow("a lost line") << QStringLiteral(
             "The line to the controller was lost; the command has ended.\r\nSerial port %1: the "
             "line has gone (adapter unplugged or far end closed)")
@@ -254,27 +259,63 @@ private slots:
                                             "/dev/serial/by-path/pci-0000:00:14.0-usb-0:2.4.1:1.0-port0 - test "
                                             "bench/adapters - RS-485 to USB - line A - FTDI FT232R USB UART "
                                             "A50285BI/port0")}
-                                     << QString();
+                                     << QString() << QString();
         const QString name = QStringLiteral("Line 4 - winder settings - north hall - start-up June 2024 - keep until "
                                             "the end of the warranty - copy made by the operator on the night "
                                             "shift - final.aqx");
         QTest::newRow("a name wider than a line")
             << QStringLiteral("Could not save the parameter file \"%1\": the folder \"%2\" does not exist")
-            << QStringList{QStringLiteral("/home/op/") + name, QStringLiteral("/home/op")} << name;
+            << QStringList{QStringLiteral("/home/op/") + name, QStringLiteral("/home/op")} << name << QString();
         const QString joined = QStringLiteral("QX-Winder_north-hall_line-4_start-up_2024-06_").repeated(5);
         QTest::newRow("a name wider than a line, no blank in it")
             << QStringLiteral("The buffer was not saved to %1: No such file or directory")
             << QStringList{QStringLiteral("/home/op/") + joined + QStringLiteral(".hex")}
-            << joined + QStringLiteral(".hex");
+            << joined + QStringLiteral(".hex") << QString();
+        const QString kept = files.path()
+            + QStringLiteral("/Line 4 - Winder settings/Version_1.2-final/2024-06 start-up - north hall/backups - "
+                             "keep until the end of the warranty/QX-Winder 4 - final copy.aqx");
+        QTest::newRow("File > Open, a missing file")
+            << QStringLiteral("Could not find file '%1'.") << QStringList{kept} << QString() << "missing";
+        QTest::newRow("File > Open, a folder") << QStringLiteral("\"%1\" is a folder, not a parameter file.")
+                                               << QStringList{kept} << QString() << "folder";
+        QTest::newRow("File > Open, an unreadable file")
+            << QStringLiteral("Cannot open file \"%1\": permission to read it is denied.") << QStringList{kept}
+            << QString() << "unreadable";
+        QTest::newRow("File > Open, a damaged file")
+            << QStringLiteral("\"%1\" is not a parameter file.\nfile is not a database") << QStringList{kept}
+            << QString() << "damaged";
     }
     void longPathReadsWhole()
     {
         QFETCH(QString, text);
         QFETCH(QStringList, paths);
         QFETCH(QString, longName);
+        QFETCH(QString, opened);
         QString message = text;
         for (const QString &path : paths)
             message = message.arg(PathFunctions::Unbreakable(path));
+        std::unique_ptr<Window> win;
+        if (!opened.isEmpty()) {
+            const QString file = paths.constFirst();
+            QFile::remove(file);
+            QDir(file).removeRecursively();
+            QVERIFY(QDir().mkpath(QFileInfo(file).path()));
+            if (opened == QLatin1String("folder")) {
+                QVERIFY(QDir().mkdir(file));
+            } else if (opened != QLatin1String("missing")) {
+                QFile f(file);
+                QVERIFY(f.open(QIODevice::WriteOnly));
+                f.write(QByteArray(4096, 'x'));
+                f.close();
+                // No read bit at all, so that even root is refused.
+                if (opened == QLatin1String("unreadable"))
+                    QVERIFY(f.setPermissions(QFileDevice::WriteOwner));
+            }
+            win = std::make_unique<Window>();
+            QVERIFY(win->Start());
+            (*win)->show();
+            Dialogs().openAnswers = {file};
+        }
         QList<QList<ShownLine>> blocks; // the lines of each paragraph
         QRect frame;
         QRect screen;
@@ -299,7 +340,10 @@ private slots:
             document = doc->size();
             box->escapeButton()->click();
         });
-        Global::ShowMessage(message, MessageStyle::Exclamation, Global::ProgramTitle());
+        if (win)
+            (*win)->TriggerItem(QStringLiteral("mnuFileOpen"));
+        else
+            Global::ShowMessage(message, MessageStyle::Exclamation, Global::ProgramTitle());
         QVERIFY(!blocks.isEmpty());
         const auto report = [&] {
             QStringList shown;

@@ -707,7 +707,8 @@ private slots:
     }
 
     // Files that are not parameter files, or whose content cannot be taken,
-    // are refused with a message naming them; the set stays as it was.
+    // are refused with a message naming them (the path marked); the set
+    // stays as it was.
     void refusedFiles_data()
     {
         QTest::addColumn<QString>("kind");
@@ -832,12 +833,13 @@ private slots:
         QVERIFY(!target.LoadSettingsFromFile(path, fromFactory));
         locker.reset();
         if (message.contains(QLatin1String("%1")))
-            message = message.arg(path);
+            message = message.arg(PathFunctions::Unbreakable(path));
 
         QCOMPARE(ScriptedMessages::Instance().Count(), 1);
         const RecordedMessage shown = ScriptedMessages::Instance().Last();
         QVERIFY2(shown.text.contains(message), qPrintable(shown.text));
-        QVERIFY2(shown.text.contains(path), qPrintable(shown.text));
+        // Named as every message names a path, so the box keeps it whole.
+        QVERIFY2(shown.text.contains(PathFunctions::Unbreakable(path)), qPrintable(shown.text));
         QCOMPARE(shown.style, 0);
         QCOMPARE(Snapshot(target), before);
         QCOMPARE(host->captionUpdates, captions);

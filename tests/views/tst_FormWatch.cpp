@@ -459,38 +459,54 @@ private slots:
     }
 
     // A save over what may not be replaced says why and leaves it as it was;
-    // the window keeps its changes.
+    // the window keeps its changes. A Save As refused (also where even root
+    // may not write) leaves the window's caption and file as they were, so
+    // its next Save goes to its own file again.
     void saveRefused_data()
     {
         QTest::addColumn<QString>("kind");
         QTest::addColumn<QString>("reason");
+        QTest::addColumn<bool>("saveAs");
         QTest::newRow("read-only file") << "read-only"
-                                        << "the Read Only attribute is set";
+                                        << "the Read Only attribute is set" << false;
         QTest::newRow("link to a read-only file") << "read-only link"
-                                                  << "the Read Only attribute is set (it links to";
+                                                  << "the Read Only attribute is set (it links to" << false;
         QTest::newRow("pipe") << "pipe"
-                              << "it is a device, pipe or socket, not a file";
+                              << "it is a device, pipe or socket, not a file" << false;
         QTest::newRow("its permission bits cannot be kept")
             << "bits"
-            << "its permission bits could not be kept: Operation not permitted";
+            << "its permission bits could not be kept: Operation not permitted" << false;
+        QTest::newRow("Save As over a read-only file") << "read-only"
+                                                       << "the Read Only attribute is set" << true;
+        QTest::newRow("Save As into a missing folder") << "missing folder"
+                                                       << "does not exist" << true;
+        QTest::newRow("Save As under a file") << "under a file"
+                                              << "Not a directory" << true;
     }
     void saveRefused()
     {
         QFETCH(QString, kind);
         QFETCH(QString, reason);
+        QFETCH(bool, saveAs);
         QTemporaryDir folder;
-        const QString path = folder.filePath(QStringLiteral("kept.wat"));
         const QString file = folder.filePath(QStringLiteral("file.wat"));
+        QString path = folder.filePath(QStringLiteral("kept.wat"));
+        if (kind == QLatin1String("missing folder"))
+            path = folder.filePath(QStringLiteral("missing/kept.wat"));
+        else if (kind == QLatin1String("under a file"))
+            path = file + QStringLiteral("/kept.wat");
         const QByteArray old = "0\r\n";
         const auto noFault = qScopeGuard([] { WholeFile::SetCopyFault({}); });
-        if (kind == QLatin1String("pipe")) {
+        if (kind == QLatin1String("under a file")) {
+            WriteBytes(file, old);
+        } else if (kind == QLatin1String("pipe")) {
             QCOMPARE(mkfifo(QFile::encodeName(path).constData(), 0644), 0);
         } else if (kind == QLatin1String("bits")) {
             // Bits the new file, made private, lacks.
             WriteBytes(path, old);
             QCOMPARE(chmod(QFile::encodeName(path).constData(), 0644), 0);
             WholeFile::SetCopyFault([](WholeFile::Kept what) { return what == WholeFile::Kept::Mode ? EPERM : 0; });
-        } else {
+        } else if (kind.startsWith(QLatin1String("read-only"))) {
             const QString written = kind == QLatin1String("read-only") ? path : file;
             WriteBytes(written, old);
             QCOMPARE(chmod(QFile::encodeName(written).constData(), 0444), 0);
@@ -499,9 +515,21 @@ private slots:
         }
         FormWatch *w = NewWatch();
         QVERIFY(w->ListView1_DragDrop(Drag(P1000).get()));
-        w->SetFileName(path);
+        // Save As starts from a window saved to a file of its own, changed since.
+        const QString own = files.filePath(QStringLiteral("own.wat"));
+        if (saveAs) {
+            Dialogs().Clear();
+            Dialogs().saveAnswers = {own};
+            win->w->TriggerItem(QStringLiteral("mnuToolsWatchSave(1)"));
+            QCOMPARE(w->FileName(), own);
+            QVERIFY(w->ListView1_DragDrop(Drag(P100_00).get()));
+            QCOMPARE(w->windowTitle(), QStringLiteral("own.wat*"));
+            Dialogs().saveAnswers = {path};
+        } else {
+            w->SetFileName(path);
+        }
         Messages().Clear();
-        win->w->TriggerItem(QStringLiteral("mnuToolsWatchSave(0)"));
+        win->w->TriggerItem(saveAs ? QStringLiteral("mnuToolsWatchSave(1)") : QStringLiteral("mnuToolsWatchSave(0)"));
         QCOMPARE(Messages().Count(), 1);
         const QString text = Messages().Last().text;
         QVERIFY2(
@@ -511,13 +539,31 @@ private slots:
         QVERIFY(w->Modified());
         if (kind == QLatin1String("pipe")) {
             QVERIFY(!QFileInfo(path).isFile());
+        } else if (kind == QLatin1String("missing folder") || kind == QLatin1String("under a file")) {
+            QVERIFY(!QFileInfo::exists(path));
         } else {
             QCOMPARE(ReadBytes(path), old);
             QCOMPARE(QFileInfo(path).isSymLink(), kind == QLatin1String("read-only link"));
         }
         const QStringList listing =
             QDir(folder.path()).entryList(QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot);
-        QCOMPARE(listing.size(), kind == QLatin1String("read-only link") ? 2 : 1);
+        QCOMPARE(listing.size(),
+                 kind == QLatin1String("read-only link")       ? 2
+                     : kind == QLatin1String("missing folder") ? 0
+                                                               : 1);
+        if (!saveAs)
+            return;
+        // The window is still its own file's, changed; Save writes there without asking.
+        QCOMPARE(w->windowTitle(), QStringLiteral("own.wat*"));
+        QCOMPARE(w->FileName(), own);
+        Dialogs().Clear();
+        Messages().Clear();
+        win->w->TriggerItem(QStringLiteral("mnuToolsWatchSave(0)"));
+        QCOMPARE(Dialogs().saved.size(), 0);
+        QCOMPARE(Messages().Count(), 0);
+        QCOMPARE(WatchFile::Read(own).size(), 2);
+        QVERIFY(!w->Modified());
+        QCOMPARE(w->windowTitle(), QStringLiteral("own.wat"));
     }
 
     // The most items a file holds open whole, in order, the last selected;
@@ -766,8 +812,9 @@ private slots:
 
     // The program's exit (the toolbar's Exit, File > Exit, the main window's
     // close box) asks a changed watch window's question before anything else
-    // ends: Yes saves (Save As where it has no file, cancelled keeping the
-    // program), No drops it, Cancel keeps the program running.
+    // ends: Yes saves (Save As where it has no file, cancelled or refused
+    // keeping the program and the window without a file), No drops it,
+    // Cancel keeps the program running.
     // The exit asks every question before any window closes: kept by Cancel
     // at any of them (the watch question, its Save As, the set's question),
     // the watch window and the Graph and List All Parameters opened after
@@ -777,30 +824,31 @@ private slots:
         QTest::addColumn<QString>("way");
         QTest::addColumn<int>("answer");
         QTest::addColumn<bool>("hasFile");
-        QTest::addColumn<bool>("saveAsChosen");
-        QTest::addColumn<int>("setAnswer"); // 0: the set is not changed
+        QTest::addColumn<QString>("saveAs"); // the Save As answer: "" cancels it
+        QTest::addColumn<int>("setAnswer");  // 0: the set is not changed
         QTest::addColumn<bool>("ends");
         for (const char *way : {"toolbar Exit", "File > Exit", "close box"}) {
-            QTest::addRow("%s, Yes", way) << way << int(MessageStyle::Yes) << true << false << 0 << true;
-            QTest::addRow("%s, No", way) << way << int(MessageStyle::No) << true << false << 0 << true;
-            QTest::addRow("%s, Cancel", way) << way << int(MessageStyle::Cancel) << true << false << 0 << false;
+            QTest::addRow("%s, Yes", way) << way << int(MessageStyle::Yes) << true << "" << 0 << true;
+            QTest::addRow("%s, No", way) << way << int(MessageStyle::No) << true << "" << 0 << true;
+            QTest::addRow("%s, Cancel", way) << way << int(MessageStyle::Cancel) << true << "" << 0 << false;
         }
-        QTest::newRow("Yes, Save As chosen") << "close box" << int(MessageStyle::Yes) << false << true << 0 << true;
-        QTest::newRow("Yes, Save As cancelled")
-            << "close box" << int(MessageStyle::Yes) << false << false << 0 << false;
+        QTest::newRow("Yes, Save As chosen") << "close box" << int(MessageStyle::Yes) << false << "chosen" << 0 << true;
+        QTest::newRow("Yes, Save As cancelled") << "close box" << int(MessageStyle::Yes) << false << "" << 0 << false;
+        QTest::newRow("Yes, Save As refused")
+            << "close box" << int(MessageStyle::Yes) << false << "refused" << 0 << false;
         QTest::newRow("No, the set's question Cancel")
-            << "File > Exit" << int(MessageStyle::No) << true << false << int(MessageStyle::Cancel) << false;
+            << "File > Exit" << int(MessageStyle::No) << true << "" << int(MessageStyle::Cancel) << false;
         QTest::newRow("Yes, the set's question Cancel")
-            << "File > Exit" << int(MessageStyle::Yes) << true << false << int(MessageStyle::Cancel) << false;
+            << "File > Exit" << int(MessageStyle::Yes) << true << "" << int(MessageStyle::Cancel) << false;
         QTest::newRow("No, the set's question No")
-            << "close box" << int(MessageStyle::No) << true << false << int(MessageStyle::No) << true;
+            << "close box" << int(MessageStyle::No) << true << "" << int(MessageStyle::No) << true;
     }
     void exitAsksTheWatchQuestion()
     {
         QFETCH(QString, way);
         QFETCH(int, answer);
         QFETCH(bool, hasFile);
-        QFETCH(bool, saveAsChosen);
+        QFETCH(QString, saveAs);
         QFETCH(int, setAnswer);
         QFETCH(bool, ends);
         const QString path = files.filePath(QStringLiteral("at-exit.wat"));
@@ -811,8 +859,10 @@ private slots:
         QVERIFY(w->windowTitle().endsWith(QLatin1Char('*')));
         if (hasFile)
             w->SetFileName(path);
-        if (saveAsChosen)
+        if (saveAs == QLatin1String("chosen"))
             Dialogs().saveAnswers = {path};
+        else if (saveAs == QLatin1String("refused"))
+            Dialogs().saveAnswers = {files.filePath(QStringLiteral("missing/at-exit.wat"))};
         // Opened after the watch window, so a close in Window > Close All's
         // order would reach them first.
         win->w->TriggerItem(QStringLiteral("mnuGraph"));
@@ -844,7 +894,7 @@ private slots:
             QVERIFY(Messages().Last().text.contains(QStringLiteral("has been modified.\r\n\r\nSave changes?")));
         }
         QCOMPARE(main->IsUnloaded(), ends);
-        const bool saved = answer == MessageStyle::Yes && (hasFile || saveAsChosen);
+        const bool saved = answer == MessageStyle::Yes && (hasFile || saveAs == QLatin1String("chosen"));
         QCOMPARE(QFile::exists(path), saved);
         if (saved)
             QCOMPARE(WatchFile::Read(path).size(), 1);
@@ -853,6 +903,8 @@ private slots:
             // windows open, and the program runs on.
             QVERIFY(guard);
             QCOMPARE(guard->Modified(), !saved);
+            QCOMPARE(guard->FileName(), hasFile ? path : QString());
+            QCOMPARE(guard->windowTitle(), saved ? QStringLiteral("Watch 1") : QStringLiteral("Watch 1*"));
             QVERIFY(graph && list);
             QVERIFY(!FrameOf(graph)->isHidden() && !FrameOf(list)->isHidden());
             int shown = 0;
