@@ -11,6 +11,7 @@
 #include "BlockParameters.h"
 #include "CalibrationAssistant.h"
 #include "CalibrationTabStrip.h"
+#include "Measurable.h"
 #include "MainWindowFixture.h"
 #include "TestMain.h"
 #include "TextFit.h"
@@ -88,6 +89,7 @@ private slots:
             win.Device()->SetParamValue(p.key(), p.value());
         CalibrationAssistant *w = OpenAssistant(win, item);
         QVERIFY(w);
+        VERIFY_MEASURABLE(w);
         const QWidget *sub = w->parentWidget();
 
         // The child window fits the main window's area on the screen.
@@ -138,6 +140,7 @@ private slots:
         CalibrationAssistant *w = OpenAssistant(win, item);
         QVERIFY(w);
         w->TabStrip()->SelectTab(step);
+        VERIFY_MEASURABLE(w);
         const auto inWindow = [&](const QWidget *c) { return QRect(c->mapTo(w, QPoint(0, 0)), c->size()); };
         const auto labelled = [&](const QString &text) -> QLabel * {
             for (QLabel *l : w->Page(2)->findChildren<QLabel *>())

@@ -8,6 +8,7 @@
 #include "FormWatch.h"
 #include "FormWatchAdd.h"
 #include "MainWindowFixture.h"
+#include "Measurable.h"
 #include "TestMain.h"
 
 #include <QApplication>
@@ -65,11 +66,14 @@ private slots:
         QVERIFY(watch);
         auto *list = watch->findChild<QTreeWidget *>(QStringLiteral("ListView1"));
         QTRY_COMPARE(QApplication::focusWidget(), list);
+        // The pop-up opens where the list lies.
+        VERIFY_MEASURABLE(watch);
 
         QTest::keyClick(list, Qt::Key(key), Qt::KeyboardModifiers(modifiers));
         QMenu *popup = watch->PopupMenu();
         QVERIFY(popup);
         QTRY_VERIFY(popup->isVisible());
+        VERIFY_MEASURABLE(popup);
         // At the list, with what an empty list offers.
         const QRect listOnScreen(list->viewport()->mapToGlobal(QPoint(0, 0)), list->viewport()->size());
         QVERIFY(listOnScreen.contains(popup->pos()));

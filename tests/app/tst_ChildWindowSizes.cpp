@@ -6,6 +6,7 @@
 // The suite runs it again on a 1024 x 768 screen at a scale of 1.25.
 
 #include "ChildFrame.h"
+#include "Measurable.h"
 #include "MainWindowFixture.h"
 #include "TestMain.h"
 #include "Twips.h"
@@ -30,7 +31,7 @@ private slots:
         win = std::make_unique<Window>();
         QVERIFY(win->Start());
         (*win)->showMaximized();
-        QVERIFY(QTest::qWaitForWindowExposed(win->w.get()));
+        QVERIFY(QTest::qWaitForWindowExposed(win->w.get(), Measurable::WaitMs));
     }
     void cleanupTestCase() { win.reset(); }
     void init() { Messages().Clear(); }
@@ -57,6 +58,7 @@ private slots:
         (*win)->TriggerItem(item);
         auto *frame = qobject_cast<ChildFrame *>(area->currentSubWindow());
         QVERIFY(frame && frame->isVisible());
+        VERIFY_MEASURABLE(frame->widget());
         // What the area leaves the window, inside its frame.
         const QSize room = WindowFit::Room(area, frame) - frame->Decoration();
         const QSize expected = Twips::Px(design).boundedTo(room);

@@ -7,6 +7,7 @@
 #include "FormReadWritePrompt.h"
 #include "FormVersionConflict.h"
 #include "MDIFormMainAnswers.h"
+#include "Measurable.h"
 #include "MessageBoxHost.h"
 #include "TestMain.h"
 
@@ -84,6 +85,7 @@ private slots:
         QVERIFY(window && window->isVisible());
         QCOMPARE(window->windowTitle(), QStringLiteral("Writing Parameters to Arvex QX 1"));
         // Wide enough for its caption.
+        VERIFY_MEASURABLE(window);
         QVERIFY(window->width() >= QFontMetrics(window->font()).horizontalAdvance(window->windowTitle()));
         QCOMPARE(window->ProgressBar1()->maximum(), 12);
         QCOMPARE(Global::ProgressCancelRequested(), Vb::False);

@@ -29,6 +29,7 @@
 #include "FormVersionConflict.h"
 #include "FormVirtualSignalInput.h"
 #include "FormWatch.h"
+#include "Measurable.h"
 #include "MainWindowFixture.h"
 #include "Mnemonics.h"
 #include "NetworkWindows.h"
@@ -149,14 +150,15 @@ QStringList Unreachable(QMdiSubWindow *sub, const QMdiArea *area)
         }
         QWidget *main = area->window();
         main->activateWindow();
-        if (!QTest::qWaitForWindowActive(main))
+        if (!QTest::qWaitForWindowActive(main, Measurable::WaitMs))
             return out << QStringLiteral("the main window does not become the active window");
         const_cast<QMdiArea *>(area)->setActiveSubWindow(sub);
         b->setFocus(Qt::TabFocusReason);
         // The frame places the window again once a change of its size has settled.
-        (void)QTest::qWaitFor([&] { return QApplication::focusWidget() == b && InView(r, frame->ShownPart()); });
-        if (QApplication::focusWidget() != b)
+        if (!QTest::qWaitFor([&] { return QApplication::focusWidget() == b; }, Measurable::WaitMs))
             out.append(QStringLiteral("its button \"%1\" does not take the focus").arg(b->text()));
+        else if (const QString unsettled = Measurable::Wait(window); !unsettled.isEmpty())
+            out.append(QStringLiteral("with the focus on its button \"%1\" it is %2").arg(b->text(), unsettled));
         else if (!InView(r, frame->ShownPart()))
             out.append(QStringLiteral("its button \"%1\" does not come into view with the focus (%2 shows %3)")
                            .arg(b->text(), shown(r), shown(frame->ShownPart())));
@@ -239,7 +241,7 @@ QStringList MnemonicProblems(QWidget *window, MDIFormMain *main)
     // The keys go where the user's would: into the window, focused.
     if (auto *sub = qobject_cast<QMdiSubWindow *>(window->parentWidget())) {
         main->activateWindow();
-        if (!QTest::qWaitForWindowActive(main))
+        if (!QTest::qWaitForWindowActive(main, Measurable::WaitMs))
             out.append(QStringLiteral("the main window does not become the active window"));
         main->MdiArea()->setActiveSubWindow(sub);
         for (QWidget *w : window->findChildren<QWidget *>())
@@ -251,8 +253,8 @@ QStringList MnemonicProblems(QWidget *window, MDIFormMain *main)
     } else {
         window->activateWindow();
         // Active as the application sees it, which is where the keys go.
-        if (!QTest::qWaitForWindowActive(window)
-            || !QTest::qWaitFor([&] { return QApplication::activeWindow() == window; }))
+        if (!QTest::qWaitForWindowActive(window, Measurable::WaitMs)
+            || !QTest::qWaitFor([&] { return QApplication::activeWindow() == window; }, Measurable::WaitMs))
             out.append(QStringLiteral("it does not become the active window"));
     }
     QSet<QKeySequence> pressed;
@@ -286,6 +288,9 @@ QStringList Look(QWidget *window, MDIFormMain *main, const QString &state = QStr
 {
     const QString name = Title(window) + (state.isEmpty() ? QString() : QStringLiteral(" (%1)").arg(state));
     QWidget *frame = qobject_cast<QMdiSubWindow *>(window->parentWidget()) ? window->parentWidget() : window;
+    // Measured as the user sees it: shown and laid out.
+    if (const QString unsettled = Measurable::Wait(window); !unsettled.isEmpty())
+        return {name + QStringLiteral(": ") + unsettled};
     // Pictures of every window, apart from the documented ones.
     if (const QString folder = qEnvironmentVariable("ARVEXQX_SCREENSHOTS"); !folder.isEmpty()) {
         QString file = name.toLower().replace(QRegularExpression(QStringLiteral("\\W+")), QStringLiteral("-"));
@@ -398,7 +403,7 @@ class TestEveryWindowReadable : public QObject
                     opened.append(w);
             return !opened.isEmpty() || modalSeen;
         };
-        (void)QTest::qWaitFor(collect, 20000);
+        (void)QTest::qWaitFor(collect, Measurable::WaitMs);
         return opened;
     }
 
@@ -416,13 +421,16 @@ private slots:
         QCOMPARE((QSizeF(screen->size()) * screen->devicePixelRatio()).toSize(),
                  QSize(size.value(0).toInt(), size.value(1).toInt()));
         Main()->showMaximized();
-        QVERIFY(QTest::qWaitForWindowExposed(Main()));
+        // A window manager maximises it in its own time (a bare X display never does: the bound passes).
+        (void)QTest::qWaitFor([&] { return Main()->isMaximized(); }, Measurable::WaitMs);
+        VERIFY_MEASURABLE(Main());
         if (Main()->frameGeometry() != Main()->screen()->availableGeometry()) {
             const QRect frame = Main()->frameGeometry();
             const QRect client = Main()->geometry();
             Main()->setGeometry(Main()->screen()->availableGeometry().marginsRemoved(
                 QMargins(client.left() - frame.left(), client.top() - frame.top(), frame.right() - client.right(),
                          frame.bottom() - client.bottom())));
+            VERIFY_MEASURABLE(Main());
         }
         for (QWidget *w : ShownWindows::Of(Main()))
             startWindows.append(w);
@@ -528,19 +536,22 @@ private slots:
                 // The parameter editor of one of its values.
                 const qsizetype dialogs = modal.seen.size();
                 QTest::mouseClick(block->Text1(1), Qt::LeftButton);
-                QTRY_VERIFY(modal.seen.size() > dialogs);
+                QTRY_VERIFY_WITH_TIMEOUT(modal.seen.size() > dialogs, Measurable::WaitMs);
             } else if (auto *watch = qobject_cast<FormWatch *>(w)) {
                 watch->AddWatch(QStringLiteral("Arvex QX"), QVariant(), 376, QStringLiteral("Arvex QX 1"),
                                 QStringLiteral("Roll 2 Delayed Tension Enable"));
                 auto *list = watch->findChild<QTreeWidget *>(QStringLiteral("ListView1"));
+                const QString unsettled = Measurable::Wait(watch);
                 const int valueEnd = list->header()->sectionViewportPosition(FormWatch::ColValue)
                     + list->header()->sectionSize(FormWatch::ColValue);
-                if (valueEnd > list->viewport()->width())
+                if (!unsettled.isEmpty())
+                    problems.append(QStringLiteral("Watch with an item: ") + unsettled);
+                else if (valueEnd > list->viewport()->width())
                     problems.append(QStringLiteral("Watch: the Value column is not shown whole"));
+                // Its dialog is modal: the watch on modal windows looks at it.
+                const qsizetype dialogs = modal.seen.size();
                 watch->PopupCommand(0x6001);
-                for (QWidget *dialog : ShownWindows::Of(Main()))
-                    if (!before.contains(dialog) && !opened.contains(dialog))
-                        problems += Look(dialog, Main());
+                QTRY_VERIFY_WITH_TIMEOUT(modal.seen.size() > dialogs, Measurable::WaitMs);
             } else if (auto *graph = qobject_cast<FormGraph *>(w)) {
                 // Five channels with the longest names there are.
                 for (int param : {375, 376, 47, 48, 14}) {
@@ -605,23 +616,19 @@ private slots:
                     shown.append(sub);
             return shown.size() == 7;
         };
-        QTRY_VERIFY(opened());
+        QTRY_VERIFY_WITH_TIMEOUT(opened(), Measurable::WaitMs);
         Choose(item);
-        QStringList problems;
-        const auto look = [&] {
-            problems.clear();
-            for (QMdiSubWindow *sub : shown) {
-                for (const QString &p : Unreachable(sub, area))
-                    problems.append(sub->windowTitle() + QStringLiteral(": ") + p);
-                if (item != QLatin1String("mnuWindowCascade"))
-                    for (QMdiSubWindow *other : shown)
-                        if (other != sub && other->geometry().intersects(sub->geometry()))
-                            problems.append(sub->windowTitle() + QStringLiteral(" overlaps ") + other->windowTitle());
-            }
-            return problems.isEmpty();
-        };
         // Windows that lay themselves out for their new frames do so once the arranging is done.
-        (void)QTest::qWaitFor(look);
+        VERIFY_MEASURABLE(Main());
+        QStringList problems;
+        for (QMdiSubWindow *sub : shown) {
+            for (const QString &p : Unreachable(sub, area))
+                problems.append(sub->windowTitle() + QStringLiteral(": ") + p);
+            if (item != QLatin1String("mnuWindowCascade"))
+                for (QMdiSubWindow *other : shown)
+                    if (other != sub && other->geometry().intersects(sub->geometry()))
+                        problems.append(sub->windowTitle() + QStringLiteral(" overlaps ") + other->windowTitle());
+        }
         QVERIFY2(problems.isEmpty(), qPrintable(problems.join(QLatin1Char('\n'))));
         QVERIFY(
             SaveScreenshot(Main(), QStringLiteral("arranged-") + QString(item).remove(QStringLiteral("mnuWindow"))));
@@ -634,7 +641,6 @@ private slots:
         QStringList problems;
         const auto look = [&](QWidget *w) {
             w->show();
-            QVERIFY(QTest::qWaitForWindowExposed(w));
             problems += Look(w, Main());
             w->close();
         };
@@ -650,7 +656,7 @@ private slots:
         progress.setWindowTitle(QStringLiteral("Writing Parameters to Arvex QX 1"));
         look(&progress);
         FormCommError::ShowReport(Main(), QStringLiteral("Communication error with Arvex QX 1 at address 1."));
-        QTRY_VERIFY(FormCommError::Loaded() && FormCommError::Loaded()->isVisible());
+        QTRY_VERIFY_WITH_TIMEOUT(FormCommError::Loaded() && FormCommError::Loaded()->isVisible(), Measurable::WaitMs);
         problems += Look(FormCommError::Loaded(), Main());
         QVERIFY2(problems.isEmpty(), qPrintable(problems.join(QLatin1Char('\n'))));
     }

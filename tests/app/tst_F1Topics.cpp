@@ -13,6 +13,7 @@
 #include "FormCheckOutMain.h"
 #include "FormCommError.h"
 #include "FormMakeParamsPerm.h"
+#include "Measurable.h"
 #include "FormNetwork.h"
 #include "FirmwareLoader.h"
 #include "FirmwareProgress.h"
@@ -100,6 +101,9 @@ QStringList PressF1AfterTitleBarClick(MDIFormMain *main, QWidget *window)
         return {QStringLiteral("the main window did not become active")};
     main->MdiArea()->setActiveSubWindow(sub);
     window->setFocus();
+    // The click goes to where the title bar lies.
+    if (const QString unsettled = Measurable::Wait(window); !unsettled.isEmpty())
+        return {unsettled};
     QTest::mouseClick(sub, Qt::LeftButton, {}, QPoint(sub->width() / 2, sub->contentsRect().top() / 2));
     QWidget *focus = QApplication::focusWidget();
     if (focus != sub && !sub->isAncestorOf(focus))

@@ -6,6 +6,7 @@
 
 #include "DialogFixture.h"
 #include "FormCommunications.h"
+#include "Measurable.h"
 #include "PtyEndpoint.h"
 #include "GlobalOptions.h"
 #include "TestMain.h"
@@ -621,6 +622,7 @@ private slots:
         const QString path = QStringLiteral("/dev/serial/by-id/usb-FTDI_FT232R_USB_UART_A50285BI-if00-port0");
         QLineEdit *edit = form->ComboCommPort()->lineEdit();
         edit->setText(path);
+        VERIFY_MEASURABLE(form.get());
         // The text with the box's frame and inner margins (2 pixels a side).
         const int frame = edit->style()->pixelMetric(QStyle::PM_DefaultFrameWidth, nullptr, edit);
         const int needed = edit->fontMetrics().horizontalAdvance(path) + 2 * (frame + 2);

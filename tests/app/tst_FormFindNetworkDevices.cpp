@@ -6,6 +6,7 @@
 #include "FormFindNetworkDevices.h"
 #include "FormNetwork.h"
 #include "MainWindowFixture.h"
+#include "Measurable.h"
 #include "NetworkDeviceSearch.h"
 #include "NetworkFixture.h"
 #include "SimulatedController.h"
@@ -251,6 +252,7 @@ private slots:
         auto *results = control<QPlainTextEdit>("TextResults");
         QCOMPARE(results->toPlainText(), line + QLatin1Char('\n'));
         // The text as the box lays it out, in the width it shows.
+        VERIFY_MEASURABLE(form.get());
         const int shown = results->viewport()->width();
         QTextBlock block = results->document()->firstBlock();
         QVERIFY(block.layout()->lineCount() > 0);

@@ -3,6 +3,7 @@
 
 #include "DialogFixture.h"
 #include "FormGettingStarted.h"
+#include "Measurable.h"
 #include "GlobalOptions.h"
 #include "TestMain.h"
 
@@ -88,6 +89,7 @@ private slots:
         host->SetShowTipsOnStartup(true);
         FormGettingStarted form(host->MainWindow());
         form.show();
+        VERIFY_MEASURABLE(&form);
         const QPoint box(6, form.chkLoadOnStartup()->height() / 2); // on the box itself
         QVERIFY(form.chkLoadOnStartup()->isChecked());
         QCOMPARE(form.chkLoadOnStartup()->text(), QStringLiteral("&Show Tips on Startup"));
@@ -105,6 +107,8 @@ private slots:
     {
         host->main.resize(1000, 800);
         FormGettingStarted form(host->MainWindow());
+        form.show();
+        VERIFY_MEASURABLE(&form);
         const QSize own = form.frameGeometry().size();
         QCOMPARE(form.frameGeometry().topLeft(),
                  QPoint((host->main.frameGeometry().width() - own.width()) / 2,

@@ -4,6 +4,7 @@
 #include "ClassQXPIDEmulation.h"
 #include "BlockParameters.h"
 #include "FormIOSimulator.h"
+#include "Measurable.h"
 #include "OnlineFixture.h"
 #include "TestMain.h"
 
@@ -114,7 +115,7 @@ private slots:
     {
         (*win)->show();
         FormIOSimulator *sim = Open();
-        QVERIFY(QTest::qWaitForWindowExposed(sim));
+        VERIFY_MEASURABLE(sim);
         const int analog = sim->HScrollAnalogInputStatus()->width();
         const int frequency = sim->HScrollFreqInputStatus(1)->width();
         QVERIFY2(analog >= 150 && analog * 3 >= frequency * 2,

@@ -8,6 +8,7 @@
 #include "FormVirtualInputConfigure.h"
 #include "FormVirtualSignalInput.h"
 #include "MainWindowFixture.h"
+#include "Measurable.h"
 #include "ParameterNumbers.h"
 #include "TestMain.h"
 #include "WindowFit.h"
@@ -155,6 +156,7 @@ private slots:
         // towards Min, the right one towards Max, Home gives Min and End Max.
         QScrollBar *bar = window->HScrollSignal();
         QTRY_VERIFY_WITH_TIMEOUT(bar->isVisible() && bar->width() > 100, 30000);
+        VERIFY_MEASURABLE(window);
         const int toMax = min < max ? 1 : -1;
         const qint16 middle = qint16((int(min) + int(max)) / 2);
         window->SetValue(middle);
@@ -228,7 +230,7 @@ private slots:
         QFETCH(qint32, first);
         QFETCH(qint32, second);
         (*win)->show();
-        QVERIFY(QTest::qWaitForWindowExposed(win->w.get()));
+        QVERIFY(QTest::qWaitForWindowExposed(win->w.get(), Measurable::WaitMs));
         VirtualInputWindow *window = OpenKind(type);
         QVERIFY(window);
         auto *frame = qobject_cast<QMdiSubWindow *>(window->parentWidget());
@@ -244,6 +246,7 @@ private slots:
         QWidget *control = digital ? static_cast<QWidget *>(digital->CommandDigitalInput())
                                    : window->findChild<QScrollBar *>(QStringLiteral("HScrollSignal"));
         QVERIFY(control);
+        VERIFY_MEASURABLE(window);
         const QRect place = frame->geometry();
         const QRect under(control->mapTo(frame->mdiArea()->viewport(), QPoint(0, 0)), control->size());
         QStringList captions;
@@ -253,6 +256,7 @@ private slots:
             else
                 QTest::keyClick(control, use % 2 ? Qt::Key_Home : Qt::Key_End);
             captions.append(window->windowTitle());
+            VERIFY_MEASURABLE(window);
             QCOMPARE(frame->geometry(), place);
             QCOMPARE(QRect(control->mapTo(frame->mdiArea()->viewport(), QPoint(0, 0)), control->size()), under);
             QVERIFY2(frame->width() >= WindowFit::CaptionWidth(frame), qPrintable(window->windowTitle()));

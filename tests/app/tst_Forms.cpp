@@ -4,6 +4,7 @@
 
 #include "GlobalForms.h"
 #include "MDIFormFunctions.h"
+#include "Measurable.h"
 #include "TestMain.h"
 #include "TextBoxFunctions.h"
 
@@ -109,6 +110,7 @@ private slots:
         };
         QWidget *first = open();
         QVERIFY(first && first->isVisible());
+        VERIFY_MEASURABLE(first);
         QCOMPARE(area.activeSubWindow()->widget(), first);
         QCOMPARE(first->size(), QSize(321, 123));
 
@@ -163,6 +165,7 @@ private slots:
         QMdiSubWindow *frame = MDIFormFunctions::AddChild(&area, window);
         frame->adjustSize();
         frame->show();
+        VERIFY_MEASURABLE(window);
         const auto noBars = [&] {
             for (const QScrollBar *bar : frame->findChildren<QScrollBar *>())
                 if (bar->isVisible())

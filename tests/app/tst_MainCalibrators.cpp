@@ -18,6 +18,7 @@
 #include "FormCalibrateBLO.h"
 #include "FormCalibrateCTCW.h"
 #include "FormCalibrateTurretWind.h"
+#include "Measurable.h"
 #include "OnlineFixture.h"
 #include "TestMain.h"
 
@@ -185,6 +186,7 @@ private slots:
         auto *w = Active<CalibrationAssistant>(win.w.get());
         QVERIFY(w);
         auto *sub = qobject_cast<QMdiSubWindow *>(w->parentWidget());
+        VERIFY_MEASURABLE(w);
         const QRect view = win->MdiArea()->viewport()->rect();
         QVERIFY2(view.contains(sub->geometry()),
                  qPrintable(QStringLiteral("%1x%2 in %3x%4")

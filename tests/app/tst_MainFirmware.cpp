@@ -14,6 +14,7 @@
 
 #include "FormFindNetworkDevices.h"
 #include "FormNetwork.h"
+#include "Measurable.h"
 #include "MainFirmwareFixture.h"
 #include "NetworkWindows.h"
 #include "PathFunctions.h"
@@ -381,6 +382,7 @@ private slots:
         FormProgress *progress = form->Progress();
         QVERIFY(progress && progress->isVisible());
         QCOMPARE(progress->parentWidget(), win.w.get());
+        VERIFY_MEASURABLE(progress);
         const int menuBottom = win->menuBar()->mapToGlobal(QPoint(0, win->menuBar()->height())).y();
         QVERIFY(progress->frameGeometry().top() >= menuBottom);
         QVERIFY(win->geometry().contains(progress->frameGeometry()));

@@ -2,6 +2,7 @@
 
 #include "FormWatch.h"
 #include "MDIFormFunctions.h"
+#include "Measurable.h"
 #include "MainWindowFixture.h"
 #include "TestMain.h"
 
@@ -449,19 +450,23 @@ private slots:
         QList<QMdiSubWindow *> subs;
         for (const char *caption : {"Timer 1", "Timer 2", "Timer 3"})
             subs.append(AddChild(win.w.get(), new QWidget, caption));
+        VERIFY_MEASURABLE(win.w.get());
         const QRect view = area->viewport()->rect();
 
         win->TriggerItem("mnuWindowTileHorizontal");
+        VERIFY_MEASURABLE(win.w.get());
         for (int i = 0; i < 3; ++i) {
             QCOMPARE(subs[i]->geometry().width(), view.width());
             QCOMPARE(subs[i]->geometry().top(), i * (view.height() / 3));
         }
         win->TriggerItem("mnuWindowTileVertical");
+        VERIFY_MEASURABLE(win.w.get());
         for (int i = 0; i < 3; ++i) {
             QCOMPARE(subs[i]->geometry().height(), view.height());
             QCOMPARE(subs[i]->geometry().left(), i * (view.width() / 3));
         }
         win->TriggerItem("mnuWindowCascade");
+        VERIFY_MEASURABLE(win.w.get());
         QVERIFY(subs[1]->geometry().topLeft() != subs[0]->geometry().topLeft());
 
         // The list of child windows below the items, the active one marked.
@@ -478,6 +483,7 @@ private slots:
             QVERIFY(s->isMinimized());
         QVERIFY(!win->isMinimized());
         win->TriggerItem("mnuWindowArrangeIcons");
+        VERIFY_MEASURABLE(win.w.get());
         for (QMdiSubWindow *s : subs)
             QCOMPARE(s->geometry().bottom(), view.bottom());
         QVERIFY(subs[0]->geometry().left() < subs[1]->geometry().left());

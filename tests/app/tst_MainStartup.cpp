@@ -5,6 +5,7 @@
 #include "FormCommunications.h"
 #include "FormSelectCommMode.h"
 #include "MainWindowFixture.h"
+#include "Measurable.h"
 #include "ModbusMaster.h"
 #include "PathFunctions.h"
 #include "SerialPortObject.h"
@@ -116,6 +117,7 @@ private slots:
         QCOMPARE(win.prompts.ctrlQueries, 1);
 
         // 150/100 twips from the left/top, 11000 by 7000, normal.
+        VERIFY_MEASURABLE(win.w.get());
         QCOMPARE(win->pos(), QPoint(10, 7));
         QCOMPARE(win->size(), QSize(733, 467));
         QVERIFY(!win->isMaximized());

@@ -6,6 +6,7 @@
 
 #include "FormGraph.h"
 #include "MainWindowFixture.h"
+#include "Measurable.h"
 #include "MessageBoxHost.h"
 #include "PathFunctions.h"
 #include "TestMain.h"
@@ -37,6 +38,7 @@ struct Shown
     QString text;
     int width = 0;
     int captionNeeds = 0;
+    QString unsettled; // why its width could not be measured
 };
 
 // Answers every message box that comes up (with its Escape button) after
@@ -51,7 +53,8 @@ public:
             if (!modal)
                 return;
             if (auto *box = qobject_cast<QMessageBox *>(modal)) {
-                boxes.append({box->windowTitle(), box->text(), box->width(), WindowFit::CaptionWidth(box)});
+                const QString unsettled = Measurable::Wait(box);
+                boxes.append({box->windowTitle(), box->text(), box->width(), WindowFit::CaptionWidth(box), unsettled});
                 if (QAbstractButton *escape = box->escapeButton())
                     escape->click();
                 else
@@ -143,10 +146,11 @@ private slots:
         win->MenuItem(item)->trigger();
         if (FormGraph *graph = FormGraph::Loaded())
             graph->ToolbarButton(QStringLiteral("Export"))->trigger();
-        QTRY_VERIFY(!watch.boxes.isEmpty());
+        QTRY_VERIFY_WITH_TIMEOUT(!watch.boxes.isEmpty(), Measurable::WaitMs);
         const Shown &box = watch.boxes.constFirst();
         QVERIFY2(box.text.startsWith(text), qPrintable(box.text));
         QCOMPARE(box.title, Global::ProgramTitle());
+        QVERIFY2(box.unsettled.isEmpty(), qPrintable(box.unsettled));
         QVERIFY(box.width >= box.captionNeeds);
         if (FormGraph *graph = FormGraph::Loaded())
             graph->close();
@@ -170,6 +174,7 @@ private slots:
         QCOMPARE(watch.boxes.size(), 1);
         QCOMPARE(watch.boxes[0].title, title);
         // A one-letter text would make a box too narrow for the caption.
+        QVERIFY2(watch.boxes[0].unsettled.isEmpty(), qPrintable(watch.boxes[0].unsettled));
         QVERIFY(watch.boxes[0].width >= watch.boxes[0].captionNeeds);
     }
 
@@ -325,7 +330,7 @@ private slots:
         QTimer::singleShot(0, [&] {
             auto *box = qobject_cast<QMessageBox *>(QApplication::activeModalWidget());
             QVERIFY(box);
-            QVERIFY(QTest::qWaitForWindowExposed(box));
+            VERIFY_MEASURABLE(box);
             const QLabel *shown = TextLabel(box);
             QVERIFY(shown);
             const auto *doc = shown->findChild<QTextDocument *>();

@@ -11,6 +11,7 @@
 #include "FormReadWritePrompt.h"
 #include "FormSelectCommMode.h"
 #include "HelpViewer.h"
+#include "Measurable.h"
 #include "MessageBoxHost.h"
 #include "OnlineFixture.h"
 #include "ParameterNumbers.h"
@@ -70,8 +71,9 @@ QPoint GlobalCenter(const QWidget *w) { return w->mapToGlobal(w->rect().center()
 // True when the window shows at the widget's centre: nothing stands above it there.
 bool InFront(const QWidget *w)
 {
-    return QTest::qWaitFor([&] { return QGuiApplication::topLevelAt(GlobalCenter(w)) == w->window()->windowHandle(); },
-                           5000);
+    return Measurable::Wait(w->window()).isEmpty()
+        && QTest::qWaitFor([&] { return QGuiApplication::topLevelAt(GlobalCenter(w)) == w->window()->windowHandle(); },
+                           Measurable::WaitMs);
 }
 
 // A click as the window system delivers it, so a blocked window ignores it.
@@ -135,7 +137,8 @@ private slots:
                 if (form->isVisible())
                     form->done(QDialog::Rejected);
             });
-            QVERIFY(QTest::qWaitForWindowActive(form));
+            QVERIFY(QTest::qWaitForWindowActive(form, Measurable::WaitMs));
+            VERIFY_MEASURABLE(form);
             Click(form->CommandHelp());
             QVERIFY(QTest::qWaitFor([&] { return viewer.Window() && viewer.Window()->isVisible(); }, 5000));
             QVERIFY(QTest::qWaitForWindowExposed(viewer.Window()));
@@ -188,7 +191,8 @@ private slots:
                 if (!QTest::qWaitFor([box] { return !box->isVisible(); }, 5000))
                     box->done(0);
             });
-            QVERIFY(QTest::qWaitForWindowExposed(box));
+            VERIFY_MEASURABLE(box);
+            VERIFY_MEASURABLE(&asker);
             boxInFront = InFront(box);
             // A corner of the asker the box leaves free.
             const QPoint corner = asker.mapToGlobal(QPoint(5, 5));
@@ -297,12 +301,15 @@ private slots:
 
         // True when a corner of the builder that `over` leaves free shows the builder.
         const auto builderShows = [](frmWizard &w, const QWidget *over) {
+            if (!Measurable::Wait(&w).isEmpty() || (over && !Measurable::Wait(over).isEmpty()))
+                return false;
             const QRect free = over ? over->frameGeometry() : QRect();
             for (const QPoint &p : {QPoint(5, 5), QPoint(w.width() - 5, 5), QPoint(5, w.height() - 5),
                                     QPoint(w.width() - 5, w.height() - 5)}) {
                 const QPoint at = w.mapToGlobal(p);
                 if (!free.contains(at))
-                    return QTest::qWaitFor([&] { return QGuiApplication::topLevelAt(at) == w.windowHandle(); }, 5000);
+                    return QTest::qWaitFor([&] { return QGuiApplication::topLevelAt(at) == w.windowHandle(); },
+                                           Measurable::WaitMs);
             }
             return false;
         };
@@ -313,7 +320,7 @@ private slots:
                 if (w.isVisible())
                     w.done(QDialog::Rejected);
             });
-            QVERIFY(QTest::qWaitForWindowActive(&w));
+            QVERIFY(QTest::qWaitForWindowActive(&w, Measurable::WaitMs));
             // To the calibration of the first input: its boxes open the editor.
             w.CheckBox(0)->setChecked(false);
             for (int option : {-1, 0, 2}) {
@@ -323,6 +330,7 @@ private slots:
             }
             const frmWizard::CalibrationControls *c = w.Calibration(w.CurrentScreen());
             QVERIFY(c && c->TextMinInputCal);
+            VERIFY_MEASURABLE(&w);
             OnModal<FormModifyValue> editor([&](FormModifyValue *form) {
                 const auto closing = qScopeGuard([form] {
                     if (!QTest::qWaitFor([form] { return !form->isVisible(); }, 5000))

@@ -8,6 +8,7 @@
 #include "BlockMenuFixture.h"
 #include "BlockWindow.h"
 #include "FormProcessOrder.h"
+#include "Measurable.h"
 #include "TestMain.h"
 
 #include <QApplication>
@@ -79,7 +80,7 @@ private slots:
         QVERIFY((*win).Start());
         (*win)->resize(1280, 760);
         (*win)->show();
-        QVERIFY(QTest::qWaitForWindowExposed(win->w.get()));
+        QVERIFY(QTest::qWaitForWindowExposed(win->w.get(), Measurable::WaitMs));
     }
     void cleanup()
     {
@@ -96,6 +97,8 @@ private slots:
         QVERIFY(one && two);
         BlockLabel *from = one->Label1(1); // (353) Prop Gain
         BlockLabel *onto = two->Label1(1); // (471) Prop Gain
+        // The drag goes from and to where the windows lie.
+        VERIFY_MEASURABLE(win->w.get());
         QVERIFY(Shows(from) && Shows(onto));
 
         Drag(win->w.get(), from, onto);
@@ -127,6 +130,8 @@ private slots:
         QWidget *icon = input->LinkLine(0);
         BlockLabel *setpoint = loop->Label1(7);
         QCOMPARE(setpoint->Tag(), 359);
+        // The drag goes from and to where the windows lie.
+        VERIFY_MEASURABLE(win->w.get());
         QVERIFY(Shows(icon) && Shows(setpoint));
 
         Drag(win->w.get(), icon, setpoint, icon->rect().center());
@@ -146,12 +151,15 @@ private slots:
         (*win)->TriggerItem(QStringLiteral("mnuProcessOrder"));
         QTRY_VERIFY(FormProcessOrder::Loaded() && FormProcessOrder::Loaded()->isVisible());
         FormProcessOrder *form = FormProcessOrder::Loaded();
+        // The drag goes from and to where the windows lie.
+        VERIFY_MEASURABLE(win->w.get());
         QVERIFY(Shows(form->BlockLabel(1)) && Shows(form->Label2Image()));
 
         Drag(win->w.get(), form->BlockLabel(1), form->Label2Image(), QPoint(8, 8),
              form->Label2Image()->rect().center());
         QTRY_COMPARE(device->ParamValue(394), second);
         QTRY_VERIFY(Shows(form->Label2(first)));
+        VERIFY_MEASURABLE(win->w.get());
 
         Drag(win->w.get(), form->Label2(first), form->BlockLabel(1), QPoint(8, 8), QPoint(8, 8));
         QTRY_COMPARE(device->ParamValue(394), first);

@@ -11,6 +11,7 @@
 #include "FormModifyValue.h"
 #include "FormNetwork.h"
 #include "MainWindowFixture.h"
+#include "Measurable.h"
 #include "NetworkWindows.h"
 #include "ParameterNumbers.h"
 #include "PathFunctions.h"
@@ -193,7 +194,7 @@ private slots:
         Window win;
         QVERIFY(win.Start());
         win->show();
-        QVERIFY(QTest::qWaitForWindowExposed(win.w.get()));
+        QVERIFY(QTest::qWaitForWindowExposed(win.w.get(), Measurable::WaitMs));
         QMdiArea *area = win->MdiArea();
         const auto reachable = [area](QMdiSubWindow *sub) {
             return area->viewport()->rect().contains(sub->geometry()) || area->verticalScrollBar()->isVisible()
@@ -203,9 +204,10 @@ private slots:
         win->TriggerItem("mnuDevice");
         QMdiSubWindow *comm = area->currentSubWindow();
         QVERIFY(comm);
+        VERIFY_MEASURABLE(comm);
         QVERIFY(comm->width() >= comm->minimumSizeHint().width());
         QVERIFY(comm->height() >= comm->minimumSizeHint().height());
-        QTRY_VERIFY(reachable(comm));
+        QTRY_VERIFY_WITH_TIMEOUT(reachable(comm), Measurable::WaitMs);
         comm->close();
 
         win->TriggerItem("mnuPIDLoopsBoth");
@@ -213,12 +215,13 @@ private slots:
         const QList<QMdiSubWindow *> blocks = area->subWindowList();
         for (const char *item : {"mnuWindowTileHorizontal", "mnuWindowTileVertical"}) {
             win->TriggerItem(item);
+            VERIFY_MEASURABLE(win.w.get());
             for (QMdiSubWindow *sub : blocks) {
                 if (sub->isHidden())
                     continue;
                 QVERIFY2(sub->width() >= sub->minimumSizeHint().width(), item);
                 QVERIFY2(sub->height() >= sub->minimumSizeHint().height(), item);
-                QTRY_VERIFY2(reachable(sub), item);
+                QTRY_VERIFY2_WITH_TIMEOUT(reachable(sub), item, Measurable::WaitMs);
             }
         }
     }
@@ -237,7 +240,9 @@ private slots:
             ++opened;
             form.show();
             const int needed = QFontMetrics(form.font()).horizontalAdvance(form.windowTitle());
-            if (form.width() < needed)
+            if (const QString unsettled = Measurable::Wait(&form); !unsettled.isEmpty())
+                cut.append(form.windowTitle() + QStringLiteral(": ") + unsettled);
+            else if (form.width() < needed)
                 cut.append(form.windowTitle());
             form.CommandCancel()->click();
         });
@@ -299,6 +304,7 @@ private slots:
         Settings().Set("Startup/Left", "-90000");
         Window win;
         QVERIFY(win.Start());
+        VERIFY_MEASURABLE(win.w.get());
         const QRect screen = win->screen()->availableGeometry();
         QVERIFY(screen.contains(QRect(win->pos(), win->size())));
         QVERIFY(win.Close());

@@ -12,6 +12,7 @@
 #include "CalibrationTabStrip.h"
 #include "ChildFrame.h"
 #include "HelpViewer.h"
+#include "Measurable.h"
 #include "MainWindowFixture.h"
 #include "ShippedHelp.h"
 #include "TestMain.h"
@@ -142,19 +143,24 @@ private slots:
         QFETCH(Params, params);
         Window win;
         QVERIFY(win.Start());
-        QVERIFY(QTest::qWaitForWindowExposed(win.w.get()));
+        QVERIFY(QTest::qWaitForWindowExposed(win.w.get(), Measurable::WaitMs));
         for (auto p = params.cbegin(); p != params.cend(); ++p)
             win.Device()->SetParamValue(p.key(), p.value());
         auto *w = qobject_cast<CalibrationAssistant *>(OpenChild(win, item));
         QVERIFY(w);
 
         const auto look = [&](const QString &when) {
+            if (const QString unsettled = Measurable::Wait(w); !unsettled.isEmpty())
+                return QStringList{when + QStringLiteral(": ") + unsettled};
             QStringList problems = OutOfArea(w, win->MdiArea());
             for (int tab = 1; tab <= w->TabStrip()->TabCount(); ++tab) {
                 w->TabStrip()->SelectTab(tab);
                 // A step's rules (skip notes, variant texts) apply at the screen timer's tick.
                 w->tmrUpdateScreen_Timer();
-                problems += BeyondTheWidth(w, tab);
+                if (const QString unsettled = Measurable::Wait(w); !unsettled.isEmpty())
+                    problems << QStringLiteral("step %1: ").arg(tab) + unsettled;
+                else
+                    problems += BeyondTheWidth(w, tab);
             }
             for (QString &p : problems)
                 p.prepend(when + QStringLiteral(": "));
@@ -170,6 +176,7 @@ private slots:
         w->Steps()->setFocus(Qt::TabFocusReason);
         QTest::keyClick(w->Steps(), Qt::Key_Tab);
         QCOMPARE(QApplication::focusWidget(), w->TabStrip());
+        VERIFY_MEASURABLE(w);
         const int selected = w->TabStrip()->SelectedTab();
         const QRect tab = w->TabStrip()->TabRect(selected);
         QVERIFY2(w->Steps()->viewport()->rect().contains(
@@ -179,7 +186,7 @@ private slots:
 
         // A larger area lays the window out again, as large as it now may be.
         win->showMaximized();
-        QTRY_VERIFY(w->width() > width);
+        QTRY_VERIFY_WITH_TIMEOUT(w->width() > width, Measurable::WaitMs);
         problems = look(QStringLiteral("maximised"));
         QVERIFY2(problems.isEmpty(), qPrintable(problems.join(QLatin1Char('\n'))));
 
@@ -188,10 +195,11 @@ private slots:
         win->showNormal();
         const QSize least = win->minimumSize().expandedTo(win->minimumSizeHint());
         win->resize(least);
-        QTRY_COMPARE(win->size(), least);
+        QTRY_COMPARE_WITH_TIMEOUT(win->size(), least, Measurable::WaitMs);
         // The assistant lays itself out again once the area has its new size.
-        QTRY_VERIFY(win->MdiArea()->viewport()->rect().contains(w->parentWidget()->geometry()));
-        QTRY_VERIFY(!w->Steps()->horizontalScrollBar()->isVisible());
+        QTRY_VERIFY_WITH_TIMEOUT(win->MdiArea()->viewport()->rect().contains(w->parentWidget()->geometry()),
+                                 Measurable::WaitMs);
+        QTRY_VERIFY_WITH_TIMEOUT(!w->Steps()->horizontalScrollBar()->isVisible(), Measurable::WaitMs);
         problems = look(QStringLiteral("narrowest main window"));
         const auto *frame = qobject_cast<ChildFrame *>(w->parentWidget());
         QVERIFY(frame);
@@ -220,12 +228,15 @@ private slots:
         QFETCH(QString, item);
         Window win;
         QVERIFY(win.Start(args));
-        QVERIFY(QTest::qWaitForWindowExposed(win.w.get()));
+        QVERIFY(QTest::qWaitForWindowExposed(win.w.get(), Measurable::WaitMs));
         const QList<QMdiSubWindow *> before = win->MdiArea()->subWindowList();
         win->TriggerItem(item);
         QMdiSubWindow *sub = nullptr;
-        QTRY_VERIFY((sub = win->MdiArea()->currentSubWindow()) && !before.contains(sub) && sub->isVisible());
+        QTRY_VERIFY_WITH_TIMEOUT((sub = win->MdiArea()->currentSubWindow()) && !before.contains(sub)
+                                     && sub->isVisible(),
+                                 Measurable::WaitMs);
         QVERIFY(sub->widget());
+        VERIFY_MEASURABLE(sub->widget());
         const QStringList problems = OutOfArea(sub->widget(), win->MdiArea());
         QVERIFY2(problems.isEmpty(), qPrintable(problems.join(QLatin1Char('\n'))));
     }
@@ -242,7 +253,7 @@ private slots:
         });
         Window win;
         QVERIFY(win.Start());
-        QVERIFY(QTest::qWaitForWindowExposed(win.w.get()));
+        QVERIFY(QTest::qWaitForWindowExposed(win.w.get(), Measurable::WaitMs));
         auto *w = qobject_cast<CalibrationAssistant *>(OpenChild(win, QStringLiteral("mnuCTCWCalib")));
         QVERIFY(w);
         const QRect screen = win->screen()->availableGeometry();
@@ -253,6 +264,7 @@ private slots:
                 win->TriggerItem(QStringLiteral("mnuHelpContents"));
             QWidget *help = viewer.Window();
             QVERIFY2(help && help->isVisible(), how);
+            VERIFY_MEASURABLE(help);
             const QRect frame = help->frameGeometry().adjusted(0, -TitleBarHeight, 0, 0);
             QVERIFY2(screen.contains(frame),
                      qPrintable(QStringLiteral("%1: %2 on %3").arg(how, Shown(frame), Shown(screen))));
@@ -265,16 +277,17 @@ private slots:
     {
         Window win;
         QVERIFY(win.Start());
-        QVERIFY(QTest::qWaitForWindowExposed(win.w.get()));
+        QVERIFY(QTest::qWaitForWindowExposed(win.w.get(), Measurable::WaitMs));
         win->TriggerItem(QStringLiteral("mnuBlockAnalogInput(1)"));
         win->TriggerItem(QStringLiteral("mnuToolsIOSimulator"));
         QMdiSubWindow *sub = win->MdiArea()->currentSubWindow();
         QVERIFY(sub && sub->widget());
         QCOMPARE(sub->widget()->objectName(), QStringLiteral("FormIOSimulator"));
+        VERIFY_MEASURABLE(sub->widget());
         // Taller than the area, the area scrolls to its buttons; the scroll bar takes room of the view.
         const bool taller = sub->height() > win->MdiArea()->maximumViewportSize().height();
         if (taller)
-            QTRY_VERIFY(win->MdiArea()->verticalScrollBar()->isVisible());
+            QTRY_VERIFY_WITH_TIMEOUT(win->MdiArea()->verticalScrollBar()->isVisible(), Measurable::WaitMs);
         const QRect view = win->MdiArea()->viewport()->rect();
         // Its close box in view: no wider than the area, it lies wholly within its width.
         QVERIFY2(sub->x() >= 0 && (sub->geometry().right() < view.width() || sub->x() == 0),

@@ -122,6 +122,27 @@ private slots:
         QVERIFY(problems.first().contains(QLatin1String("surface speed")));
     }
 
+    // A window is measured as the user sees it, once shown and laid out: a
+    // text made longer a moment before in the room its layout then gives it;
+    // a window hidden is one problem, not a window without any.
+    void measuredOnceShownAndLaidOut()
+    {
+        QWidget window;
+        auto *layout = new QVBoxLayout(&window);
+        auto *label = new QLabel(QStringLiteral("Gear"));
+        layout->addWidget(label);
+        window.show();
+        QVERIFY(TextFit::Problems(&window).isEmpty());
+        // The layout gives the longer text its room at its next turn.
+        label->setText(Sentence());
+        QVERIFY(label->width() < label->sizeHint().width());
+        const QStringList problems = TextFit::Problems(&window);
+        QVERIFY2(problems.isEmpty(), qPrintable(problems.join(QLatin1Char('\n'))));
+        QVERIFY(label->width() >= label->sizeHint().width());
+        window.hide();
+        QCOMPARE(TextFit::Problems(&window).size(), 1);
+    }
+
     // A caption too long for its window's title bar, alone and as a child
     // window; a child window whose frame is smaller than the window.
     void captionsAndFramesAreFound()

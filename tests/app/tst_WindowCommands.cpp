@@ -11,6 +11,7 @@
 #include "FormWatch.h"
 #include "FormWatchAdd.h"
 #include "MDIFormFunctions.h"
+#include "Measurable.h"
 #include "TestMain.h"
 
 #include <QAction>
@@ -101,7 +102,7 @@ class TestWindowCommands : public QObject
         QVERIFY(win->Start());
         Main()->setGeometry(QRect(QPoint(0, 0), size));
         Main()->show();
-        QVERIFY(QTest::qWaitForWindowExposed(Main()));
+        QVERIFY(QTest::qWaitForWindowExposed(Main(), Measurable::WaitMs));
     }
 
     // The tools and a block window, each opened from its menu item.
@@ -149,6 +150,7 @@ private slots:
         Main()->MenuItem(QStringLiteral("mnuPIDLoop(1)"))->trigger();
         Main()->MenuItem(QStringLiteral("mnuPIDLoop(2)"))->trigger();
         Main()->MenuItem(QStringLiteral("mnuWindowTileVertical"))->trigger();
+        VERIFY_MEASURABLE(Main());
         const QList<QMdiSubWindow *> windows = Shown(Area());
         QCOMPARE(windows.size(), 2);
         QCOMPARE(windows[0]->y(), windows[1]->y());
@@ -156,6 +158,7 @@ private slots:
         const QList<QSize> sizes{windows[0]->size(), windows[1]->size()};
 
         Main()->MenuItem(QStringLiteral("mnuWindowCascade"))->trigger();
+        VERIFY_MEASURABLE(Main());
         QList<QMdiSubWindow *> back;
         for (QMdiSubWindow *sub : Area()->subWindowList(QMdiArea::StackingOrder))
             if (sub->isVisible())
@@ -176,6 +179,7 @@ private slots:
         QCOMPARE(Area()->activeSubWindow(), active);
 
         Main()->MenuItem(QStringLiteral("mnuWindowCascade"))->trigger();
+        VERIFY_MEASURABLE(Main());
         QCOMPARE(back[0]->pos(), QPoint(0, 0));
         QCOMPARE(back[1]->pos(), QPoint(CaptionRow(back[0]), CaptionRow(back[0])));
     }
@@ -192,6 +196,7 @@ private slots:
         };
         for (const char *item : {"mnuPIDLoop(1)", "mnuAux", "mnuPIDQXBlockSum(1)", "mnuQXAccelDecel(1)"})
             Main()->MenuItem(QLatin1String(item))->trigger();
+        VERIFY_MEASURABLE(Main());
         allInside();
         if (!qEnvironmentVariableIsEmpty("ARVEXQX_SCREENSHOTS")) {
             BlockWindow *last = Active(Main());
@@ -201,7 +206,9 @@ private slots:
         for (const char *item : {"mnuBlockAnalogInputsAll", "mnuDebugShowall", "mnuToolsIOSimulator",
                                  "mnuListParameters(0)", "mnuGraph", "mnuToolsWatchNew", "mnuProcessOrder"})
             Main()->MenuItem(QLatin1String(item))->trigger();
-        QTRY_VERIFY(FormViewParameters::Loaded() && Area()->subWindowList().size() >= 18);
+        QTRY_VERIFY_WITH_TIMEOUT(FormViewParameters::Loaded() && Area()->subWindowList().size() >= 18,
+                                 Measurable::WaitMs);
+        VERIFY_MEASURABLE(Main());
         allInside();
     }
 
@@ -215,6 +222,7 @@ private slots:
         Main()->MenuItem(QStringLiteral("mnuInternalLinks"))->trigger();
         Main()->MenuItem(QStringLiteral("mnuListParameters(0)"))->trigger();
         Main()->MenuItem(QStringLiteral("mnuPIDLoop(1)"))->trigger();
+        VERIFY_MEASURABLE(Main());
         const QRect area = Area()->viewport()->rect();
         int scrolling = 0;
         for (QMdiSubWindow *sub : Shown(Area())) {
@@ -240,7 +248,8 @@ private slots:
             QVERIFY2(close, qPrintable(name));
             Area()->setActiveSubWindow(sub);
             close->setFocus(Qt::TabFocusReason);
-            QTRY_COMPARE(QApplication::focusWidget(), close);
+            QTRY_COMPARE_WITH_TIMEOUT(QApplication::focusWidget(), close, Measurable::WaitMs);
+            VERIFY_MEASURABLE(form);
             const QRect button(close->mapTo(sub, QPoint(0, 0)), close->size());
             QVERIFY2(sub->contentsRect().contains(button) && !(down->isVisible() && down->geometry().intersects(button))
                          && !(across->isVisible() && across->geometry().intersects(button)),
@@ -283,6 +292,7 @@ private slots:
                 Main()->MenuItem(QString::fromLatin1(kind).arg(n))->trigger();
         QCOMPARE(Shown(Area()).size(), 12);
         Main()->MenuItem(item)->trigger();
+        VERIFY_MEASURABLE(Main());
 
         const QRect view = Area()->viewport()->rect();
         QSet<int> rows, columns;
@@ -312,6 +322,7 @@ private slots:
         for (int round = 0; round < 2; ++round) {
             Main()->MenuItem(QStringLiteral("mnuBlockDigitalInputsAll"))->trigger();
             QCOMPARE(Shown(Area()).size(), 5);
+            VERIFY_MEASURABLE(Main());
             QStringList hidden;
             for (QMdiSubWindow *sub : Shown(Area())) {
                 const QRect caption(sub->pos(), QSize(sub->width(), CaptionRow(sub)));
@@ -402,6 +413,7 @@ private slots:
         watch->PopupCommand(0x6001);
         FormWatchAdd *dialog = watch->findChild<FormWatchAdd *>();
         QVERIFY(dialog && dialog->isVisible());
+        VERIFY_MEASURABLE(dialog);
         const QRect frame(watch->parentWidget()->mapToGlobal(QPoint(0, 0)), watch->parentWidget()->size());
         const QRect placed = dialog->frameGeometry();
         QVERIFY(Main()->screen()->availableGeometry().contains(placed));

@@ -17,6 +17,7 @@
 #include "FormIOSimulator.h"
 #include "FormProgress.h"
 #include "FormWatch.h"
+#include "Measurable.h"
 #include "MainWindowFixture.h"
 #include "ShippedHelp.h"
 #include "TestMain.h"
@@ -92,7 +93,9 @@ class TestWindowKeysOnDisplay : public QObject
         win = std::make_unique<Window>();
         QVERIFY(win->Start(args));
         Main()->showMaximized();
-        QVERIFY(QTest::qWaitForWindowActive(Main()));
+        QVERIFY(QTest::qWaitForWindowActive(Main(), Measurable::WaitMs));
+        // The window manager maximises it in its own time; where the windows lie decides where clicks go.
+        QTRY_VERIFY_WITH_TIMEOUT(Main()->isMaximized(), Measurable::WaitMs);
     }
 
     QMdiSubWindow *Frame(QWidget *form) const { return qobject_cast<QMdiSubWindow *>(form->parentWidget()); }
@@ -121,12 +124,15 @@ private slots:
         Main()->MenuItem(QStringLiteral("mnuToolsIOSimulator"))->trigger();
         FormIOSimulator *simulator = FormIOSimulator::Loaded();
         QVERIFY(simulator);
-        QTRY_VERIFY(Frame(simulator)->isVisible());
+        QTRY_VERIFY_WITH_TIMEOUT(Frame(simulator)->isVisible(), Measurable::WaitMs);
+        // Where the windows lie decides where the clicks go.
+        VERIFY_MEASURABLE(Main());
 
         const QPoint into = UncoveredPoint(input);
         QVERIFY(!into.isNull());
         Click(input, into);
         QTRY_COMPARE_WITH_TIMEOUT(Main()->MdiArea()->activeSubWindow(), Frame(input), 30000);
+        VERIFY_MEASURABLE(Main());
         ClickTitleBar(Frame(simulator));
         QTRY_COMPARE_WITH_TIMEOUT(Main()->MdiArea()->activeSubWindow(), Frame(simulator), 30000);
         Key(Qt::Key_F1);
@@ -136,10 +142,12 @@ private slots:
     void f1InTheCheckoutAfterEscape()
     {
         Start(QStringLiteral("/CHECKOUT"));
-        QTRY_VERIFY(FormCheckOutMain::Loaded() && FormCheckOutMain::Loaded()->isVisible());
+        QTRY_VERIFY_WITH_TIMEOUT(FormCheckOutMain::Loaded() && FormCheckOutMain::Loaded()->isVisible(),
+                                 Measurable::WaitMs);
         QMdiSubWindow *checkout = Frame(FormCheckOutMain::Loaded());
-        QTRY_COMPARE(Main()->MdiArea()->activeSubWindow(), checkout);
+        QTRY_COMPARE_WITH_TIMEOUT(Main()->MdiArea()->activeSubWindow(), checkout, Measurable::WaitMs);
         Key(Qt::Key_Escape);
+        VERIFY_MEASURABLE(Main());
         ClickTitleBar(checkout);
         Key(Qt::Key_F1);
         QCOMPARE(Help().pages, QStringList{Page(QStringLiteral("html\\Factory Checkout.htm"))});

@@ -9,6 +9,7 @@
 // macros used.
 
 #include "FirmwareFixture.h"
+#include "Measurable.h"
 #include "PathFunctions.h"
 #include "TestMain.h"
 #include "TextFit.h"
@@ -146,6 +147,9 @@ private slots:
         form.OptionPage()->click();
         form.TextFromPage()->setText("3");
         form.TextToPage()->setText("3");
+        // The controller takes its time: the progress window stays while it is measured.
+        rig.sim->SetReplyDelay(3600 * 1000);
+        form.Loader().mbMaster().SetmbTimeoutDuration(30000);
         form.MenuAction("mnuCommandsRead")->trigger();
         FormProgress *progress = form.Progress();
         QVERIFY(progress);
@@ -163,11 +167,23 @@ private slots:
                   & (Qt::WindowSystemMenuHint | Qt::WindowMinimizeButtonHint | Qt::WindowMaximizeButtonHint
                      | Qt::WindowCloseButtonHint)));
         QCOMPARE(progress->minimumSize(), progress->maximumSize());
+        VERIFY_MEASURABLE(progress);
         const int menuBottom = mainWindow->menuBar()->mapToGlobal(QPoint(0, mainWindow->menuBar()->height())).y();
         QVERIFY2(progress->frameGeometry().top() >= menuBottom,
                  qPrintable(QStringLiteral("%1 above %2").arg(progress->frameGeometry().top()).arg(menuBottom)));
         QVERIFY(mainWindow->geometry().contains(progress->frameGeometry()));
         QCOMPARE(TextFit::Problems(progress), QStringList{});
+        progress->CommandCancel()->click();
+        QVERIFY(rig.WaitIdle());
+        QVERIFY(!form.Progress());
+        QVERIFY(form.MenuAction("mnuCommands")->isEnabled());
+        QVERIFY(form.findChild<QPushButton *>("btnSendReset")->isEnabled());
+
+        // Answered at once, the command ends by itself.
+        rig.sim->SetReplyDelay(0);
+        ShortTimings(form.Loader());
+        form.MenuAction("mnuCommandsRead")->trigger();
+        QVERIFY(form.Progress());
         QVERIFY(rig.WaitIdle());
         QVERIFY(!form.Progress());
         QVERIFY(form.MenuAction("mnuCommands")->isEnabled());

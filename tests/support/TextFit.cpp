@@ -1,4 +1,5 @@
 #include "TextFit.h"
+#include "Measurable.h"
 
 #include <QAbstractButton>
 #include <QAbstractItemView>
@@ -290,6 +291,8 @@ QRect TextRect(const QWidget *w)
 
 QStringList Problems(const QWidget *window)
 {
+    if (const QString unsettled = Measurable::Wait(window); !unsettled.isEmpty())
+        return {QStringLiteral("cannot be measured: ") + unsettled};
     QStringList problems;
     if (const QString caption = CaptionProblem(window); !caption.isEmpty())
         problems.append(caption);

@@ -13,9 +13,11 @@ class QWidget;
 namespace TextFit {
 
 // One line per problem, naming the widget and its text; empty when every text
-// shows whole. Looks at `window` and its descendants, but not into an MDI area
-// (each child window is a window of its own), not at hidden widgets and not at
-// widgets moved wholly out of their container (but into scrolled areas).
+// shows whole. Measures the window once it is shown and laid out
+// (Measurable::Wait); one that does not come to be is one problem. Looks at
+// `window` and its descendants, but not into an MDI area (each child window
+// is a window of its own), not at hidden widgets and not at widgets moved
+// wholly out of their container (but into scrolled areas).
 QStringList Problems(const QWidget *window);
 
 // The same for several windows, each line prefixed with the window's title.

@@ -5,6 +5,7 @@
 #include "DataLogger.h"
 #include "FormGraph.h"
 #include "GlobalLinks.h"
+#include "Measurable.h"
 #include "PathFunctions.h"
 #include "TestMain.h"
 #include "ViewsFixture.h"
@@ -341,7 +342,8 @@ private slots:
         (*win)->resize(2700, 900);
         OpenGraph();
         graph->parentWidget()->resize(2450, 700);
-        QTRY_VERIFY(graph->width() >= 2400);
+        QTRY_VERIFY_WITH_TIMEOUT(graph->width() >= 2400, Measurable::WaitMs);
+        VERIFY_MEASURABLE(graph);
         QVERIFY(graph->MSChart1()->width() >= 2300);
         Messages().Clear();
         const auto drag = [](QWidget *target, QPoint from, int dx) {
