@@ -137,7 +137,7 @@ QString NotWrittenText(const QList<LineWrite> &writes, const ClassArvexQXDevices
     }
     if (lines.isEmpty())
         return QString();
-    return QStringLiteral("These changes could not be written to the Arvex QX before the connection closed. It may "
+    return QStringLiteral("These changes could not be written to the Arvex QX before the connection ends. It may "
                           "not hold them:\r\n\r\n")
         + lines.join(QStringLiteral("\r\n"));
 }
