@@ -764,9 +764,8 @@ QString MDIFormMain::AskGoingOffline()
     const bool notPermanent = m_machine && m_machine->ChangesNotPermanent();
     // While a device command runs the question would offer a second one;
     // not so for one the program's end has been told to stop.
-    const bool commandRuns =
-        (Global::CommandWorkRunning() && !Global::CommandWorkStopAgreed()) || Global::RestartQueued();
-    if (!notPermanent || Global::CheckoutActive() != Vb::False || commandRuns)
+    if (!notPermanent || Global::CheckoutActive() != Vb::False || Global::CommandWorkGoesOn()
+        || Global::RestartQueued())
         return QStringLiteral("1");
 
     // A window closed without one of its buttons leaves no answer: it counts
@@ -803,9 +802,9 @@ int MDIFormMain::GoOffline(const QString &answer, std::function<void(int)> done,
         m_offlineDone.append(std::move(done));
     // A device command that runs owns the line: going offline ends it as the
     // line closing does, at once, and the command tells its own end.
-    const bool commandOwnsLine = Global::CommandWorkRunning() && !Global::CommandWorkStopAgreed();
-    const QList<CommStateMachine::LineWrite> writes =
-        writesAwaited || commandOwnsLine ? QList<CommStateMachine::LineWrite>() : m_machine->WaitingWrites();
+    const QList<CommStateMachine::LineWrite> writes = writesAwaited || Global::CommandWorkGoesOn()
+        ? QList<CommStateMachine::LineWrite>()
+        : m_machine->WaitingWrites();
     if (writes.isEmpty()) {
         SendOffline(answer);
         return 0;

@@ -721,9 +721,10 @@ void MDIFormMain::WaitForEndWrites(const QList<ProgramEndWindow::Restore> &resto
                                    std::function<void(bool)> then)
 {
     using LineWrite = CommStateMachine::LineWrite;
-    QList<LineWrite> writes;
+    QList<LineWrite> restoreWrites;
     for (const ProgramEndWindow::Restore &r : restores)
-        writes.append({r.deviceKey, r.param});
+        restoreWrites.append({r.deviceKey, r.param});
+    QList<LineWrite> writes = restoreWrites;
     // The user's changes on their way go before the line closes too, unless
     // going offline, already under way, waits for them.
     const bool online = m_machine && IsPortOpen();
@@ -735,7 +736,8 @@ void MDIFormMain::WaitForEndWrites(const QList<ProgramEndWindow::Restore> &resto
         then(true);
         return;
     }
-    const auto told = [this, restores, makingPermanent, then = std::move(then)](const QList<LineWrite> &notWritten) {
+    const auto told = [restores, restoreWrites, makingPermanent,
+                       then = std::move(then)](const QList<LineWrite> &notWritten) {
         const auto deviceOf = [](const ProgramEndWindow::Restore &r) {
             return Global::MainDevices().AvxQx().Item(QVariant(r.deviceKey));
         };
@@ -763,13 +765,9 @@ void MDIFormMain::WaitForEndWrites(const QList<ProgramEndWindow::Restore> &resto
         }
         // The other changes not written, named after the outputs.
         QList<LineWrite> changes;
-        for (const LineWrite &w : notWritten) {
-            bool restore = false;
-            for (const ProgramEndWindow::Restore &r : restores)
-                restore = restore || (r.deviceKey == w.deviceKey && r.param == w.param);
-            if (!restore)
+        for (const LineWrite &w : notWritten)
+            if (!restoreWrites.contains(w))
                 changes.append(w);
-        }
         const QString changesText = WritesWait::NotWrittenText(changes, Global::MainDevices().AvxQx());
         if (lines.isEmpty() && changesText.isEmpty()) {
             then(true);

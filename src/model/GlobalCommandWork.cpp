@@ -143,6 +143,8 @@ void ForgetCommandWorkStop() { TheWork().stopAgreed = false; }
 
 bool CommandWorkStopAgreed() { return CommandWorkRunning() && TheWork().stopAgreed; }
 
+bool CommandWorkGoesOn() { return CommandWorkRunning() && !TheWork().stopAgreed; }
+
 bool DeviceCommandBusy() { return CommandWorkRunning() || RestartQueued(); }
 
 bool RefuseDeviceCommand()

@@ -36,6 +36,9 @@ bool AgreeToStopCommandWork(const QString &closing);
 void ForgetCommandWorkStop();
 // True while the running work goes on only until the decided end stops it.
 bool CommandWorkStopAgreed();
+// True while work runs that the program's end has not been told to stop: it
+// owns the line until its outcome.
+bool CommandWorkGoesOn();
 
 // True while a reset or re-initialise waits in the command parameter of a
 // device for the online machine, is on the line, or is in its restart wait.
